@@ -1,0 +1,14 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# platdoc_add_test(NAME SOURCES... LIBS...): one GoogleTest suite registered with CTest.
+# Tests run on Qt's offscreen platform with an isolated HOME so the user's odbc.ini is never touched.
+function(platdoc_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} platdoc_testsupport GTest::gtest)
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLATDOC_TEST_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}"
+        DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,118 @@
+#include "Cp1251File.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cerrno>
+#include <iconv.h>
+
+namespace platdoc {
+
+namespace {
+
+// One iconv conversion; an unconvertible input unit is replaced and skipped.
+class IconvConverter {
+public:
+    IconvConverter(const char* to, const char* from) : FHandle(iconv_open(to, from)) {}
+    ~IconvConverter() {
+        if (FHandle != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(FHandle);
+        }
+    }
+    IconvConverter(const IconvConverter&) = delete;
+    IconvConverter& operator=(const IconvConverter&) = delete;
+
+    QByteArray Convert(const QByteArray& input, std::size_t inputUnit,
+                       const QByteArray& replacement) const {
+        QByteArray output;
+        if (FHandle == reinterpret_cast<iconv_t>(-1)) {
+            return output;
+        }
+        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(input.constData());
+        std::size_t inLeft = static_cast<std::size_t>(input.size());
+        char buffer[4096];
+        while (inLeft > 0) {
+            char* out = buffer;
+            std::size_t outLeft = sizeof buffer;
+            const std::size_t rc = iconv(FHandle, &in, &inLeft, &out, &outLeft);
+            output.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
+            if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                // EILSEQ or EINVAL: replace one input unit and go on.
+                const std::size_t skip = inLeft < inputUnit ? inLeft : inputUnit;
+                in += skip;
+                inLeft -= skip;
+                output.append(replacement);
+            }
+        }
+        return output;
+    }
+
+private:
+    iconv_t FHandle;
+};
+
+}  // namespace
+
+QByteArray ToCp1251(const QString& text) {
+    static const IconvConverter converter("CP1251", "UTF-16LE");
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return converter.Convert(utf16, 2, QByteArray("?"));
+}
+
+QString FromCp1251(const QByteArray& bytes) {
+    static const IconvConverter converter("UTF-16LE", "CP1251");
+    const QByteArray utf16 = converter.Convert(bytes, 1, QByteArray("\xFD\xFF", 2));
+    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+}
+
+QStringList SplitCp1251Lines(const QByteArray& bytes) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char ch = bytes.at(i);
+        if (ch == '\r' || ch == '\n') {
+            lines.append(FromCp1251(bytes.mid(start, i - start)));
+            if (ch == '\r' && i + 1 < size && bytes.at(i + 1) == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < size) {
+        lines.append(FromCp1251(bytes.mid(start)));
+    }
+    return lines;
+}
+
+bool ReadCp1251Lines(const QString& path, QStringList* lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return false;
+    }
+    *lines = SplitCp1251Lines(bytes);
+    return true;
+}
+
+bool WriteCp1251Lines(const QString& path, const QStringList& lines) {
+    // QSaveFile replaces the old file only once the new one is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    for (const QString& line : lines) {
+        QByteArray bytes = ToCp1251(line);
+        bytes.append("\r\n");
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+}  // namespace platdoc

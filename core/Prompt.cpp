@@ -1,0 +1,59 @@
+#include "Prompt.h"
+
+namespace platdoc {
+
+namespace {
+
+class SilentPrompt : public IPrompt {
+public:
+    PromptAnswer Show(PromptKind, PromptButtons buttons, const QString&, const QString&) override {
+        return SafeAnswer(buttons);
+    }
+};
+
+std::unique_ptr<IPrompt>& Installed() {
+    static std::unique_ptr<IPrompt> prompt = std::make_unique<SilentPrompt>();
+    return prompt;
+}
+
+}  // namespace
+
+PromptAnswer SafeAnswer(PromptButtons buttons) {
+    switch (buttons) {
+        case PromptButtons::Ok:
+            return PromptAnswer::Ok;
+        case PromptButtons::RetryIgnore:
+            return PromptAnswer::Ignore;
+        case PromptButtons::YesNo:
+            return PromptAnswer::No;
+        case PromptButtons::OkCancel:
+        case PromptButtons::YesNoCancel:
+            return PromptAnswer::Cancel;
+    }
+    return PromptAnswer::Cancel;
+}
+
+IPrompt& Prompt() { return *Installed(); }
+
+std::unique_ptr<IPrompt> SetPrompt(std::unique_ptr<IPrompt> prompt) {
+    if (!prompt) {
+        prompt = std::make_unique<SilentPrompt>();
+    }
+    std::swap(prompt, Installed());
+    return prompt;
+}
+
+void ShowError(const QString& caption, const QString& text) {
+    Prompt().Show(PromptKind::Error, PromptButtons::Ok, caption, text);
+}
+
+PromptAnswer AskRetryIgnore(const QString& caption, const QString& text) {
+    return Prompt().Show(PromptKind::Warning, PromptButtons::RetryIgnore, caption, text);
+}
+
+bool AskYesNo(const QString& caption, const QString& text) {
+    return Prompt().Show(PromptKind::Question, PromptButtons::YesNo, caption, text) ==
+           PromptAnswer::Yes;
+}
+
+}  // namespace platdoc

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace platdoc {
+
+enum class PromptKind { Error, Warning, Question, Information };
+enum class PromptButtons { Ok, OkCancel, RetryIgnore, YesNo, YesNoCancel };
+enum class PromptAnswer { Ok, Cancel, Retry, Ignore, Yes, No };
+
+// The one way the program asks or tells the user something in a modal box. The application
+// installs the Qt implementation; tests install a scripted one.
+class IPrompt {
+public:
+    virtual ~IPrompt() = default;
+    virtual PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
+                              const QString& text) = 0;
+};
+
+// The prompt in use. Without one installed, a prompt answers as a user who only presses the
+// safe button would (Ok, Ignore, No, Cancel), so non-interactive runs never block.
+IPrompt& Prompt();
+
+// Installs a prompt and returns the one it replaces.
+std::unique_ptr<IPrompt> SetPrompt(std::unique_ptr<IPrompt> prompt);
+
+// The answer a user gives by closing the box: the safe choice of a button set.
+PromptAnswer SafeAnswer(PromptButtons buttons);
+
+// Shortcuts for the boxes the program shows.
+void ShowError(const QString& caption, const QString& text);
+PromptAnswer AskRetryIgnore(const QString& caption, const QString& text);
+bool AskYesNo(const QString& caption, const QString& text);
+
+}  // namespace platdoc

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages platdoc needs to build, test and run, if any is missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+    unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql sqlite3
+    postgresql
+    libgtest-dev libbenchmark-dev
+    fonts-liberation poppler-utils xvfb xauth locales
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then
+        SUDO=sudo
+    else
+        SUDO=
+    fi
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The SQLite3 and PostgreSQL ODBC drivers register themselves in /etc/odbcinst.ini; make sure.
+if ! odbcinst -q -d -n SQLite3 >/dev/null 2>&1; then
+    echo "The SQLite3 ODBC driver is not registered in odbcinst.ini" >&2
+    exit 1
+fi

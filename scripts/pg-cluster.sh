@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Starts or stops a throwaway PostgreSQL cluster on 127.0.0.1 for the tests.
+#   pg-cluster.sh start DIR   -> prints the ODBC connection string of a fresh test database
+#   pg-cluster.sh stop DIR
+set -euo pipefail
+
+cmd=$1
+dir=$2
+bindir=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+
+as_postgres() {
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u postgres -- "$@"
+    else
+        "$@"
+    fi
+}
+
+case "$cmd" in
+start)
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    # initdb refuses to run as root; the cluster belongs to the postgres user.
+    if [ "$(id -u)" -eq 0 ]; then
+        chown postgres: "$dir"
+        if ! runuser -u postgres -- test -w "$dir"; then
+            echo "postgres cannot write $dir" >&2
+            exit 1
+        fi
+    fi
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+    pwfile="$dir/pw"
+    printf '%s\n' "$password" > "$pwfile"
+    [ "$(id -u)" -eq 0 ] && chown postgres: "$pwfile"
+    chmod 600 "$pwfile"
+    as_postgres "$bindir/initdb" -D "$dir/data" -U postgres --pwfile="$pwfile" \
+        --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+    as_postgres "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+        -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off" start >/dev/null
+    as_postgres "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
+        -c "CREATE ROLE platdoc LOGIN PASSWORD '$password'" \
+        -c "CREATE DATABASE platdoc_test OWNER platdoc ENCODING 'UTF8'" >/dev/null
+    echo "$port" > "$dir/port"
+    echo "DRIVER={PostgreSQL Unicode};SERVERNAME=127.0.0.1;PORT=$port;DATABASE=platdoc_test;UID=platdoc;PWD=$password;"
+    ;;
+stop)
+    if [ -d "$dir/data" ]; then
+        as_postgres "$bindir/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
+    fi
+    ;;
+*)
+    echo "usage: $0 start|stop DIR" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "ProcessSettings.h"
+#include "ScriptedPrompt.h"
+
+using namespace platdoc;
+
+TEST(Prompt, ScriptedPromptRecordsAndAnswersInOrderThenSafely) {
+    ScopedScriptedPrompt prompt;
+    prompt->Answer(PromptAnswer::Retry);
+    prompt->Answer(PromptAnswer::Yes);
+    EXPECT_EQ(AskRetryIgnore(QStringLiteral("Ошибка"), QStringLiteral("Связь потеряна")),
+              PromptAnswer::Retry);
+    EXPECT_TRUE(AskYesNo(QStringLiteral("Вопрос"), QStringLiteral("Перезаписать?")));
+    EXPECT_FALSE(AskYesNo(QStringLiteral("Вопрос"), QStringLiteral("Ещё?")));
+    ShowError(QStringLiteral("Ошибка"), QStringLiteral("Текст"));
+    ASSERT_EQ(prompt->History().size(), 4u);
+    EXPECT_EQ(prompt->History()[0].Buttons, PromptButtons::RetryIgnore);
+    EXPECT_EQ(prompt->History()[1].Text, QStringLiteral("Перезаписать?"));
+    EXPECT_EQ(prompt->History()[3].Kind, PromptKind::Error);
+    EXPECT_EQ(prompt->History()[3].Caption, QStringLiteral("Ошибка"));
+}
+
+TEST(Prompt, WithoutAnInstalledPromptTheSafeButtonIsTaken) {
+    EXPECT_EQ(AskRetryIgnore(QString(), QString()), PromptAnswer::Ignore);
+    EXPECT_FALSE(AskYesNo(QString(), QString()));
+}
+
+TEST(ProcessSettings, ValuesChangedByTheProgramStayUntilReset) {
+    ProcessSettings& settings = ProcessSettings::Instance();
+    settings.SetDecimalSeparator(QLatin1Char('.'));
+    settings.SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(ProcessSettings::Instance().DecimalSeparator(), QLatin1Char('.'));
+    EXPECT_EQ(ProcessSettings::Instance().ShortDateFormat(), QStringLiteral("dd/mm/yyyy"));
+    settings.ResetFromSystemLocale();
+    EXPECT_FALSE(settings.ShortDateFormat().isEmpty());
+    EXPECT_TRUE(settings.ShortDateFormat().contains(QLatin1Char('m')));
+}

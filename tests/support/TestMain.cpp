@@ -1,0 +1,26 @@
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "ProcessSettings.h"
+
+// Every test program gets its own HOME, so the user's ~/.odbc.ini and settings are never touched
+// and user data sources registered by one test program are invisible to the others.
+int main(int argc, char** argv) {
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/platdoc-home-XXXXXX"));
+    if (!home.isValid()) {
+        return 2;
+    }
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit().constData(), 1);
+    unsetenv("ODBCINI");
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!std::getenv("PGCLIENTENCODING")) {
+        setenv("PGCLIENTENCODING", "UTF8", 1);
+    }
+    QApplication app(argc, argv);
+    platdoc::ProcessSettings::Instance().ResetFromSystemLocale();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
