@@ -20,6 +20,9 @@ if ! PLATDOC_PG_CONNSTR=$(scripts/pg-cluster.sh start "$pgdir"); then
     PLATDOC_PG_CONNSTR=$(scripts/pg-cluster.sh start "$pgdir")
 fi
 export PLATDOC_PG_CONNSTR
+# Lets a test stop and restart the server: "$PLATDOC_PG_CONTROL pause|resume".
+export PLATDOC_PG_CONTROL="$root/scripts/pg-cluster.sh"
+export PLATDOC_PG_DIR="$pgdir"
 echo "PostgreSQL test server on port $(cat "$pgdir/port")"
 
 run_suite() {

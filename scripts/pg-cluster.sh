@@ -2,6 +2,8 @@
 # Starts or stops a throwaway PostgreSQL cluster on 127.0.0.1 for the tests.
 #   pg-cluster.sh start DIR   -> prints the ODBC connection string of a fresh test database
 #   pg-cluster.sh stop DIR
+#   pg-cluster.sh pause DIR | resume DIR   -> stop the server and start it again on the same port
+#                                              (tests of a lost server link; run them serially)
 set -euo pipefail
 
 cmd=$1
@@ -43,6 +45,14 @@ start)
         -c "CREATE DATABASE platdoc_test OWNER platdoc ENCODING 'UTF8'" >/dev/null
     echo "$port" > "$dir/port"
     echo "DRIVER={PostgreSQL Unicode};SERVERNAME=127.0.0.1;PORT=$port;DATABASE=platdoc_test;UID=platdoc;PWD=$password;"
+    ;;
+pause)
+    as_postgres "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
+    ;;
+resume)
+    port=$(cat "$dir/port")
+    as_postgres "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+        -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off" start >/dev/null
     ;;
 stop)
     if [ -d "$dir/data" ]; then
