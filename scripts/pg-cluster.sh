@@ -7,7 +7,7 @@
 set -euo pipefail
 
 cmd=$1
-dir=$2
+dir=$(realpath -m "$2")
 bindir=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 
 as_postgres() {
