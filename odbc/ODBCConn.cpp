@@ -1,0 +1,581 @@
+#include "ODBCConn.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "ODBCDataSources.h"
+
+namespace platdoc {
+
+namespace {
+
+const char* const DriverAttributeKeys[] = {"APILevel",     "ConnectFunctions", "DriverODBCVer",
+                                           "FileUsage",    "FileExtns",        "SQLLevel",
+                                           "DirectConnect"};
+
+SQLULEN TransIsolationValue(TODBCTransIsolation value) {
+    switch (value) {
+        case tiReadUnCommitted:
+            return SQL_TXN_READ_UNCOMMITTED;
+        case tiReadCommitted:
+            return SQL_TXN_READ_COMMITTED;
+        case tiRepeatable:
+            return SQL_TXN_REPEATABLE_READ;
+        case tiSerializable:
+            return SQL_TXN_SERIALIZABLE;
+        case tiVersioning:
+            break;
+    }
+    return 16;  // SQL_TXN_VERSIONING of ODBC 2.x
+}
+
+SQLULEN CursorLibraryValue(TODBCCursorLibraryUsage value) {
+    switch (value) {
+        case cuDontUse:
+            return SQL_CUR_USE_DRIVER;
+        case cuUse:
+            return SQL_CUR_USE_ODBC;
+        case cuUseIfNeeded:
+            break;
+    }
+    return SQL_CUR_USE_IF_NEEDED;
+}
+
+// A value as a connection-string attribute wants it: braced when it would end the pair early.
+QString ConnectionStringValue(const QString& value) {
+    if (value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('{'))) {
+        return QLatin1Char('{') + value + QLatin1Char('}');
+    }
+    return value;
+}
+
+// The pairs of a connection string, split at ";" outside braces.
+QStringList SplitConnectionString(const QString& text) {
+    QStringList parts;
+    QString current;
+    bool braced = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('{')) {
+            braced = true;
+        } else if (c == QLatin1Char('}')) {
+            braced = false;
+        }
+        if (c == QLatin1Char(';') && !braced) {
+            parts.append(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty()) {
+        parts.append(current);
+    }
+    return parts;
+}
+
+QString PairKey(const QString& pair) {
+    return pair.section(QLatin1Char('='), 0, 0).trimmed();
+}
+
+QString PairValue(const QString& pair) {
+    const int equals = pair.indexOf(QLatin1Char('='));
+    return equals < 0 ? QString() : pair.mid(equals + 1);
+}
+
+// "DRIVER={driver};key=value;..." from a data source's section, or empty when it has none.
+QString ExpandDataSource(const QString& name) {
+    const TDataSourceEntries entries = ReadDataSourceSection(name);
+    QString driver;
+    QString keys;
+    for (const auto& [key, value] : entries) {
+        if (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0) {
+            driver = value;
+        } else {
+            keys += key + QLatin1Char('=') + ConnectionStringValue(value) + QLatin1Char(';');
+        }
+    }
+    if (driver.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("DRIVER={") + driver + QStringLiteral("};") + keys;
+}
+
+}  // namespace
+
+TODBCConnection::TODBCConnection(QObject* owner) : TODBCEnvironmentDependent(owner) {}
+
+TODBCConnection::~TODBCConnection() {
+    try {
+        SetODBCEnvironment(nullptr);  // disconnects first
+    } catch (...) {
+        ForgetEnvironment();
+    }
+    NotifyDependents(&TODBCConnectionDependent::ConnectionDestroying, false);
+    FDependents.clear();
+}
+
+TODBCHandle TODBCConnection::EnvironmentHandle() const {
+    return FEnvironment ? FEnvironment->EnvironmentHandle() : nullptr;
+}
+
+void TODBCConnection::SetConnected(bool value) {
+    if (Loading()) {
+        FPendingConnected = value;
+        return;
+    }
+    if (value) {
+        Connect();
+    } else {
+        Disconnect();
+    }
+}
+
+void TODBCConnection::Loaded() {
+    TODBCComponent::Loaded();
+    SetConnected(FPendingConnected);
+}
+
+void TODBCConnection::SetRebuilding(QString& field, const QString& value) {
+    if (field != value) {
+        field = value;
+        BuildConnectionString();
+    }
+}
+
+void TODBCConnection::SetUserId(const QString& value) {
+    SetRebuilding(FUserId, value);
+}
+void TODBCConnection::SetPassword(const QString& value) {
+    SetRebuilding(FPassword, value);
+}
+void TODBCConnection::SetDataSourceName(const QString& value) {
+    SetRebuilding(FDataSourceName, value);
+}
+void TODBCConnection::SetServer(const QString& value) {
+    SetRebuilding(FServer, value);
+}
+void TODBCConnection::SetDataBase(const QString& value) {
+    SetRebuilding(FDataBase, value);
+}
+void TODBCConnection::SetDriver(const QString& value) {
+    SetRebuilding(FDriver, value);
+}
+
+void TODBCConnection::BuildConnectionString() {
+    QString text;
+    const auto append = [&text](const char* key, const QString& value) {
+        if (!value.isEmpty()) {
+            text += QLatin1String(key) + value + QLatin1Char(';');
+        }
+    };
+    append("SERVER=", FServer);
+    append("DATABASE=", FDataBase);
+    append("DRIVER=", FDriver);
+    append("UID=", FUserId);
+    append("PWD=", FPassword);
+    append("DSN=", FDataSourceName);
+    FConnectionString = text;
+}
+
+void TODBCConnection::SetODBCCursorLibrary(TODBCCursorLibraryUsage value) {
+    if (FConnected) {
+        throw EODBCFatalError(QStringLiteral("Не могу выполнить при открытом соединении"));
+    }
+    FCursorLibrary = value;
+}
+
+void TODBCConnection::SetAutoCommit(TODBCAutoCommit value) {
+    FAutoCommit = value;
+}
+
+void TODBCConnection::SetQualifier(const QString& value) {
+    if (FQualifier == value) {
+        return;
+    }
+    FQualifier = value;
+    if (value.isEmpty()) {
+        FUseQualifier = false;
+    }
+}
+
+TODBCReturn TODBCConnection::CheckResult(TODBCReturn code) const {
+    try {
+        return CheckODBCResult(code, EnvironmentHandle(), FHandle, SQL_NULL_HSTMT,
+                               ConnectionOrigin());
+    } catch (const EODBCWarning&) {
+        if (FIgnoreWarnings) {
+            return code;
+        }
+        throw;
+    }
+}
+
+void TODBCConnection::AddDependent(TODBCConnectionDependent* dependent) {
+    if (std::find(FDependents.begin(), FDependents.end(), dependent) == FDependents.end()) {
+        FDependents.push_back(dependent);
+    }
+}
+
+void TODBCConnection::RemoveDependent(TODBCConnectionDependent* dependent) {
+    FDependents.erase(std::remove(FDependents.begin(), FDependents.end(), dependent),
+                      FDependents.end());
+}
+
+void TODBCConnection::NotifyDependents(void (TODBCConnectionDependent::*notification)(),
+                                       bool rethrow) {
+    // Dependents may detach themselves (or others) while told, so walk a copy and skip those
+    // already gone. Every dependent is told even when one fails; the first failure is raised.
+    const std::vector<TODBCConnectionDependent*> dependents = FDependents;
+    std::exception_ptr failure;
+    for (auto it = dependents.rbegin(); it != dependents.rend(); ++it) {
+        if (std::find(FDependents.begin(), FDependents.end(), *it) == FDependents.end()) {
+            continue;
+        }
+        try {
+            ((*it)->*notification)();
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (failure && rethrow) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void TODBCConnection::SetOption(int option, quintptr value) {
+    CheckResult(SQLSetConnectOption(FHandle, static_cast<SQLUSMALLINT>(option),
+                                    static_cast<SQLULEN>(value)));
+}
+
+void TODBCConnection::SetOption(int option, const QString& value) {
+    const QByteArray text = value.toUtf8();
+    SetOption(option, reinterpret_cast<quintptr>(text.constData()));
+}
+
+void TODBCConnection::ApplyOptionsBeforeConnect() {
+    if (FTraceOption == toTraceOn) {
+        if (FTraceFileName.isEmpty()) {
+            FTraceFileName = QStringLiteral("\\SQL.LOG");
+        }
+        SetOption(SQL_OPT_TRACE, SQL_OPT_TRACE_ON);
+        SetOption(SQL_OPT_TRACEFILE, FTraceFileName);
+    } else {
+        SetOption(SQL_OPT_TRACE, SQL_OPT_TRACE_OFF);
+    }
+    SetOption(SQL_TXN_ISOLATION, TransIsolationValue(FTransIsolation));
+    SetOption(SQL_LOGIN_TIMEOUT, static_cast<quintptr>(FLoginTimeOut));
+    SetOption(SQL_AUTOCOMMIT,
+              FAutoCommit == acAutoCommit_On ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
+    SetOption(SQL_ACCESS_MODE,
+              FAccessMode == amRead_Only ? SQL_MODE_READ_ONLY : SQL_MODE_READ_WRITE);
+    if (FUseQualifier) {
+        if (FQualifier.isEmpty()) {
+            FQualifier = QStringLiteral("b2");
+        }
+        SetOption(SQL_CURRENT_QUALIFIER, FQualifier);
+    }
+    if (FUsePacketSize) {
+        SetOption(SQL_PACKET_SIZE, static_cast<quintptr>(FPacketSize));
+    }
+    SetOption(SQL_QUIET_MODE, 0);  // no window: the driver shows no dialogs
+}
+
+void TODBCConnection::TakeDataSourceNameFromConnectionString() {
+    const int start = FConnectionString.indexOf(QLatin1String("DSN="));
+    if (start < 0) {
+        return;
+    }
+    QString part = FConnectionString.mid(start, 99);
+    const int end = part.indexOf(QLatin1Char(';'));
+    if (end >= 0) {
+        part.truncate(end);
+    }
+    FDataSourceName = part.mid(part.indexOf(QLatin1Char('=')) + 1);
+}
+
+QString TODBCConnection::DriverConnectString(const QString& connectionString) const {
+    // The driver manager refuses data-source names over 32 bytes (IM012), yet odbc.ini holds
+    // them: such a data source is connected by its section's keys instead of its name.
+    // Pinned by the start-up test that connects the program's own long-named data source.
+    const QStringList parts = SplitConnectionString(connectionString);
+    QString dsn;
+    QString rest;
+    for (const QString& part : parts) {
+        if (PairKey(part).compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0) {
+            dsn = PairValue(part);
+        } else if (!part.trimmed().isEmpty()) {
+            rest += part + QLatin1Char(';');
+        }
+    }
+    if (dsn.toUtf8().size() <= MaxDriverManagerDsnLength) {
+        return connectionString;
+    }
+    const QString expanded = ExpandDataSource(dsn);
+    return expanded.isEmpty() ? connectionString : expanded + rest;
+}
+
+void TODBCConnection::ConnectByDriver(const QString& connectionString) {
+    const QByteArray text = DriverConnectString(connectionString).toUtf8();
+    SQLCHAR out[255];
+    SQLSMALLINT outLength = 0;
+    CheckConnectCall(SQLDriverConnect(
+        FHandle, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.constData())), SQL_NTS,
+        out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT));
+}
+
+void TODBCConnection::CheckConnectCall(TODBCReturn code) {
+    try {
+        CheckResult(code);
+    } catch (const EODBCWarning&) {
+        // The link is open although the warning is raised: close it, so Connected (false) tells
+        // the truth and the next Connect starts afresh.
+        SQLDisconnect(FHandle);
+        throw;
+    }
+}
+
+void TODBCConnection::Connect() {
+    if (FConnected) {
+        return;
+    }
+    if (!FEnvironment) {
+        throw EODBCFatalError(QStringLiteral("Не определен ODBCEnvironment"));
+    }
+    ApplyOptionsBeforeConnect();
+    if (FConnectionMethod == cmDriverConnect) {
+        if (FConnectionString.isEmpty()) {
+            BuildConnectionString();
+        }
+        TakeDataSourceNameFromConnectionString();
+        ConnectByDriver(FConnectionString);
+    } else {
+        SetOption(SQL_ODBC_CURSORS, CursorLibraryValue(FCursorLibrary));
+        const QByteArray dsn = FDataSourceName.toUtf8();
+        if (dsn.size() > MaxDriverManagerDsnLength) {
+            // Same limit as above; the name and credentials go as a connection string.
+            QString text = QStringLiteral("DSN=") + FDataSourceName + QLatin1Char(';');
+            if (!FUserId.isEmpty()) {
+                text += QStringLiteral("UID=") + ConnectionStringValue(FUserId) + QLatin1Char(';');
+            }
+            if (!FPassword.isEmpty()) {
+                text +=
+                    QStringLiteral("PWD=") + ConnectionStringValue(FPassword) + QLatin1Char(';');
+            }
+            ConnectByDriver(text);
+        } else {
+            const QByteArray uid = FUserId.toUtf8();
+            const QByteArray pwd = FPassword.toUtf8();
+            const auto chars = [](const QByteArray& bytes) {
+                return reinterpret_cast<SQLCHAR*>(const_cast<char*>(bytes.constData()));
+            };
+            CheckConnectCall(
+                SQLConnect(FHandle, chars(dsn), SQL_NTS, chars(uid), SQL_NTS, chars(pwd), SQL_NTS));
+        }
+    }
+    try {
+        if (FDllTranslate && !FSQLDriveDll.isEmpty()) {
+            SetOption(SQL_TRANSLATE_DLL, FSQLDriveDll);
+            SetOption(SQL_TRANSLATE_OPTION, static_cast<quintptr>(FTranslateOption));
+        }
+    } catch (...) {
+        SQLDisconnect(FHandle);  // as above: a failed connect leaves no open link behind
+        throw;
+    }
+    FindDriver();
+    ReadDriverAttributes();
+    FConnected = true;
+    ProbeDBMS();
+}
+
+void TODBCConnection::FindDriver() {
+    // The name buffer holds any name odbc.ini can: the program's own data-source name is longer
+    // than the 32 bytes of ODBC's classic limit and would otherwise never match.
+    SQLCHAR name[256];
+    SQLCHAR description[255];
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT descriptionLength = 0;
+        const SQLRETURN rc =
+            SQLDataSources(EnvironmentHandle(), direction, name, sizeof name, &nameLength,
+                           description, sizeof description, &descriptionLength);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+            return;
+        }
+        direction = SQL_FETCH_NEXT;
+        if (QString::fromUtf8(reinterpret_cast<const char*>(name)) == FDataSourceName) {
+            FODBCDriver = QString::fromUtf8(reinterpret_cast<const char*>(description));
+            return;
+        }
+    }
+}
+
+void TODBCConnection::ReadDriverAttributes() {
+    SQLCHAR description[256];
+    SQLCHAR attributes[255];
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLSMALLINT descriptionLength = 0;
+        SQLSMALLINT attributesLength = 0;
+        const SQLRETURN rc =
+            SQLDrivers(EnvironmentHandle(), direction, description, sizeof description,
+                       &descriptionLength, attributes, sizeof attributes, &attributesLength);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+            return;
+        }
+        direction = SQL_FETCH_NEXT;
+        if (QString::fromUtf8(reinterpret_cast<const char*>(description)) != FODBCDriver) {
+            continue;
+        }
+        // The returned length is the full length, which a truncated list exceeds: stay inside
+        // the buffer.
+        const int length =
+            std::min<int>(std::max<int>(attributesLength, 0) + 1, int(sizeof attributes));
+        std::replace(attributes, attributes + length, SQLCHAR(0), SQLCHAR('='));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(attributes), length);
+        for (const char* key : DriverAttributeKeys) {
+            const int at = text.indexOf(QLatin1String(key));
+            if (at < 0) {
+                continue;
+            }
+            const int equals = text.indexOf(QLatin1Char('='), at);
+            if (equals < 0) {
+                continue;
+            }
+            const int next = text.indexOf(QLatin1Char('='), equals + 1);
+            const QString value = text.mid(equals + 1, next < 0 ? -1 : next - equals - 1);
+            const QLatin1String name(key);
+            if (name == QLatin1String("APILevel")) {
+                FAPILevel = value.toInt();
+            } else if (name == QLatin1String("ConnectFunctions")) {
+                FConnectFunctions = value;
+            } else if (name == QLatin1String("DriverODBCVer")) {
+                FDriverODBCVer = value;
+            } else if (name == QLatin1String("FileUsage")) {
+                FFileUsage = value.toInt();
+            } else if (name == QLatin1String("FileExtns")) {
+                FFileExtns = value;
+            } else if (name == QLatin1String("SQLLevel")) {
+                FSQLLevel = value.toInt();
+            } else {
+                FDirectConnect = value.toInt();
+            }
+        }
+        return;
+    }
+}
+
+void TODBCConnection::ProbeDBMS() {
+    SQLCHAR name[255] = {};
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLGetInfo(FHandle, SQL_DBMS_NAME, name, sizeof name, &length);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
+        return;
+    }
+    FDBMSName = QString::fromUtf8(reinterpret_cast<const char*>(name));
+    if (FDBMSName != QLatin1String("Microsoft SQL Server")) {
+        return;
+    }
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (SQLAllocStmt(FHandle, &statement) == SQL_ERROR) {
+        return;
+    }
+    const SQLRETURN executed = SQLExecDirect(
+        statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT @@spid")), SQL_NTS);
+    if ((executed == SQL_SUCCESS || executed == SQL_SUCCESS_WITH_INFO) &&
+        SQL_SUCCEEDED(SQLFetch(statement))) {
+        SQLSMALLINT spid = 0;
+        SQLLEN indicator = 0;
+        if (SQL_SUCCEEDED(SQLGetData(statement, 1, SQL_C_SSHORT, &spid, sizeof spid, &indicator))) {
+            FServerProcessId = spid;
+        }
+    }
+    SQLFreeStmt(statement, SQL_DROP);
+}
+
+void TODBCConnection::Disconnect() {
+    if (!FConnected) {
+        return;
+    }
+    std::exception_ptr failure;
+    try {
+        NotifyDependents(&TODBCConnectionDependent::ConnectionClosed, true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    SQLDisconnect(FHandle);  // its result does not matter: the link is gone either way
+    FConnected = false;
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void TODBCConnection::SetODBCEnvironment(TODBCEnvironment* value) {
+    if (value == FEnvironment) {
+        return;
+    }
+    // A dependent failing its notification does not stop the change; its failure is raised
+    // once the connection is in its new state.
+    std::exception_ptr failure;
+    try {
+        Disconnect();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (FEnvironment) {
+        try {
+            NotifyDependents(&TODBCConnectionDependent::ConnectionHandleFreed, true);
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+        const SQLRETURN rc = SQLFreeConnect(FHandle);
+        if (rc == SQL_ERROR) {
+            CheckResult(rc);  // the handle is still there, with its diagnostics
+        }
+        // A freed handle has no diagnostics to read, so a warning here cannot be reported.
+        FHandle = nullptr;
+        FEnvironment->RemoveConnection(this);
+        FEnvironment = nullptr;
+    }
+    if (value) {
+        SQLHDBC handle = SQL_NULL_HDBC;
+        const SQLRETURN rc = SQLAllocConnect(value->EnvironmentHandle(), &handle);
+        if (rc == SQL_ERROR) {
+            value->CheckResult(rc);
+        }
+        FEnvironment = value;
+        FHandle = handle;
+        FEnvironment->AddConnection(this);
+        value->CheckResult(rc);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void TODBCConnection::ForgetEnvironment() {
+    if (FEnvironment) {
+        FEnvironment->RemoveConnection(this);
+    }
+    FEnvironment = nullptr;
+    FHandle = nullptr;
+    FConnected = false;
+}
+
+void TODBCConnection::EnvironmentDestroying() {
+    try {
+        SetODBCEnvironment(nullptr);  // disconnects first
+    } catch (...) {
+        ForgetEnvironment();  // the environment goes regardless: never keep a pointer to it
+        throw;
+    }
+}
+
+}  // namespace platdoc
