@@ -34,3 +34,12 @@ if ! odbcinst -q -d -n SQLite3 >/dev/null 2>&1; then
     echo "The SQLite3 ODBC driver is not registered in odbcinst.ini" >&2
     exit 1
 fi
+
+# Tests of SQL texts run under a Russian locale, whose decimal separator is ",".
+if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+    else
+        localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+    fi
+fi
