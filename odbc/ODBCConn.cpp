@@ -189,6 +189,12 @@ void TODBCConnection::SetODBCCursorLibrary(TODBCCursorLibraryUsage value) {
 
 void TODBCConnection::SetAutoCommit(TODBCAutoCommit value) {
     FAutoCommit = value;
+    // A connected driver follows at once, or Rollback() after a failed multi-statement write
+    // would undo nothing; switching back on commits pending work (the ODBC rule).
+    if (FConnected && FHandle) {
+        SetOption(SQL_AUTOCOMMIT,
+                  value == acAutoCommit_On ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
+    }
 }
 
 void TODBCConnection::SetQualifier(const QString& value) {

@@ -95,8 +95,8 @@ class TODBCConnection : public TODBCEnvironmentDependent {
     TODBCAccessMode AccessMode() const { return FAccessMode; }
     void SetAccessMode(TODBCAccessMode value) { FAccessMode = value; }
 
-    // Read by statements at every execution, commit and rollback; the driver's own mode is set
-    // at Connect().
+    // Read by statements at every execution, commit and rollback; set at Connect() and, while
+    // connected, applied to the driver at once.
     TODBCAutoCommit AutoCommit() const { return FAutoCommit; }
     void SetAutoCommit(TODBCAutoCommit value);
 
