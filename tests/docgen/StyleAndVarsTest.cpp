@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "Exceptions.h"
+#include "ProcessSettings.h"
+#include "ScriptedPrompt.h"
+#include "Style.h"
+#include "VarsObj.h"
+
+using namespace platdoc;
+
+namespace {
+
+TEST(Style, NewStyleHasTheDefaults) {
+    const TStyle style;
+    EXPECT_EQ(style.Name, QStringLiteral("Normal"));
+    EXPECT_EQ(style.Font.family(), QStringLiteral("Arial"));
+    EXPECT_EQ(style.Font.pointSize(), 10);
+    EXPECT_EQ(style.BackColor, QColor(Qt::white));
+    EXPECT_EQ(style.FrameColor, QColor(Qt::black));
+    EXPECT_DOUBLE_EQ(style.LineSpacing, 0.1);
+    EXPECT_EQ(style.Alignment, 0);
+}
+
+TEST(Style, LookupIsExactAndTheFirstOfEqualNamesWins) {
+    TStyleList styles;
+    for (const char* name : {"Bold", "bold", "Bold"}) {
+        styles.push_back(std::make_unique<TStyle>());
+        styles.back()->Name = QString::fromUtf8(name);
+    }
+    EXPECT_EQ(FindStyle(styles, QStringLiteral("Bold")), styles[0].get());
+    EXPECT_EQ(FindStyle(styles, QStringLiteral("bold")), styles[1].get());
+    EXPECT_EQ(FindStyle(styles, QStringLiteral("BOLD")), nullptr);
+}
+
+struct CellProbe {
+    QColor Frame, Back;
+    QFont Font;
+    double Spacing = 0;
+    int Alignment = -1;
+    void SetFrameColor(const QColor& c) { Frame = c; }
+    void SetBackColor(const QColor& c) { Back = c; }
+    void SetFont(const QFont& f) { Font = f; }
+    void SetLineSpacing(double s) { Spacing = s; }
+    void SetAlignment(int a) { Alignment = a; }
+};
+
+TEST(Style, ApplyingSetsAlignmentOnlyWhenAsked) {
+    TStyle style;
+    style.FrameColor = Qt::red;
+    style.BackColor = Qt::yellow;
+    style.Font = QFont(QStringLiteral("Liberation Serif"), 14);
+    style.LineSpacing = 0.5;
+    style.Alignment = 2;
+    CellProbe cell;
+    ApplyStyle(style, cell, false);
+    EXPECT_EQ(cell.Frame, QColor(Qt::red));
+    EXPECT_EQ(cell.Back, QColor(Qt::yellow));
+    EXPECT_EQ(cell.Font.pointSize(), 14);
+    EXPECT_DOUBLE_EQ(cell.Spacing, 0.5);
+    EXPECT_EQ(cell.Alignment, -1);
+    ApplyStyle(style, cell, true);
+    EXPECT_EQ(cell.Alignment, 2);
+}
+
+TEST(VarList, FindByNameIsExactAndTellsWhenMissing) {
+    ScopedScriptedPrompt prompt;
+    TVarList list(true);
+    for (const char* name : {"Sum", "sum", "Sum"}) {
+        auto* var = new TVar;
+        var->Name = QString::fromUtf8(name);
+        list.Add(var);
+    }
+    EXPECT_EQ(list.FindByName(QStringLiteral("sum")), list[1]);
+    EXPECT_EQ(list.FindByName(QStringLiteral("Sum")), list[0]);
+    EXPECT_TRUE(prompt->History().empty());
+    EXPECT_EQ(list.FindByName(QStringLiteral(" Sum")), nullptr);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Не найдено поле \" Sum\" !"));
+}
+
+TEST(VarList, QueryWithoutOutputVariablesHasNoRowCount) {
+    TQue query;
+    EXPECT_THROW(query.RowCount(), Exception);
+    query.OutVars.Add(new TVar);
+    query.OutVars[0]->Values << "a"
+                             << "b";
+    EXPECT_EQ(query.RowCount(), 2);
+}
+
+struct DateCase {
+    const char* Label;
+    const char* Text;
+    int Year, Month, Day, Hour, Minute;  // Year 0: not a date
+};
+
+class DateTexts : public ::testing::TestWithParam<DateCase> {
+  protected:
+    void SetUp() override {
+        ProcessSettings::Instance().SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+        ProcessSettings::Instance().SetDateSeparator(QLatin1Char('/'));
+    }
+    void TearDown() override { ProcessSettings::Instance().ResetFromSystemLocale(); }
+};
+
+TEST_P(DateTexts, ParseInTheShortFormatOrIso) {
+    const DateCase& c = GetParam();
+    TDateTime value = 0;
+    const bool ok = TryStrToDateTimeValue(QString::fromUtf8(c.Text), &value);
+    ASSERT_EQ(ok, c.Year != 0);
+    if (ok) {
+        EXPECT_DOUBLE_EQ(value,
+                         EncodeDate(c.Year, c.Month, c.Day) + EncodeTime(c.Hour, c.Minute, 0, 0));
+    }
+}
+
+const DateCase kDateCases[] = {
+    {"ShortFormat", "05/01/2001", 2001, 1, 5, 0, 0},
+    {"ShortFormatWithTime", "05/01/2001 13:45", 2001, 1, 5, 13, 45},
+    {"Iso", "2001-01-05", 2001, 1, 5, 0, 0},
+    {"IsoTimestamp", "2001-01-05 13:45:00.000", 2001, 1, 5, 13, 45},
+    {"ImpossibleDay", "31/02/2001", 0, 0, 0, 0, 0},
+    {"OtherSeparator", "05.01.2001", 0, 0, 0, 0, 0},
+    {"Empty", "", 0, 0, 0, 0, 0},
+    {"Word", "завтра", 0, 0, 0, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DateTexts, ::testing::ValuesIn(kDateCases),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+}  // namespace

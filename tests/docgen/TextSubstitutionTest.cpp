@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "Exceptions.h"
+#include "FunDM.h"
+#include "MoneyWords.h"
+#include "ProcessSettings.h"
+#include "ScriptedPrompt.h"
+
+using namespace platdoc;
+
+namespace {
+
+TVar* MakeVar(const QString& name, int kind, const QStringList& values = {},
+              const QString& value = QString()) {
+    auto* var = new TVar;
+    var->Name = name;
+    var->Kind = kind;
+    var->Values = values;
+    var->Value = value;
+    return var;
+}
+
+// Two queries and three document variables, as a loaded template would have after its run.
+class Substitution : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ProcessSettings& settings = ProcessSettings::Instance();
+        settings.SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+        settings.SetDateSeparator(QLatin1Char('/'));
+        settings.SetDecimalSeparator(QLatin1Char('.'));
+
+        auto pay = std::make_unique<TQue>();
+        pay->Name = QStringLiteral("Pay");
+        pay->OutVars.Add(MakeVar(QStringLiteral("Num"), vkInteger, {"5", "x", "-3"}));
+        pay->OutVars.Add(
+            MakeVar(QStringLiteral("Sum"), vkMoney, {"1.234=50", "10=00", "bad", "-5=00"}));
+        pay->OutVars.Add(MakeVar(QStringLiteral("Who"), vkString, {"а", "ё", "Б"}));
+        pay->OutVars.Add(
+            MakeVar(QStringLiteral("Day"), vkDate, {"05/01/2001", "31/12/2000", "06/01/2001"}));
+        Queries.push_back(std::move(pay));
+        auto empty = std::make_unique<TQue>();
+        empty->Name = QStringLiteral("Empty");
+        empty->OutVars.Add(MakeVar(QStringLiteral("Sum"), vkMoney));
+        empty->OutVars.Add(MakeVar(QStringLiteral("Num"), vkInteger));
+        empty->OutVars.Add(MakeVar(QStringLiteral("Who"), vkString));
+        Queries.push_back(std::move(empty));
+
+        DocVars.Add(MakeVar(QStringLiteral("Client"), vkString, {}, QStringLiteral("ООО Ромашка")));
+        DocVars.Add(MakeVar(QStringLiteral("OnDate"), vkDate, {}, QStringLiteral("2001-01-05")));
+        DocVars.Add(MakeVar(QStringLiteral("BadDate"), vkDate, {}, QStringLiteral("вчера")));
+        Fun.Init(&Queries);
+    }
+    void TearDown() override { ProcessSettings::Instance().ResetFromSystemLocale(); }
+
+    QString Editor(const QString& text, bool inserting = false, int row = 0) {
+        return RewriteEditorText(text, Queries, DocVars, Fun, inserting, row);
+    }
+    QString Eval(const QString& expression) { return ResultToText(Fun.Evaluate(expression)); }
+
+    TQueList Queries;
+    TVarList DocVars{true};
+    TFun Fun;
+};
+
+TEST_F(Substitution, ReferencesAreFoundInOrderAndAnUnclosedBraceRunsToTheEnd) {
+    EXPECT_EQ(FindReferences(QStringLiteral("a {X} b { Y.Z } c")), (QStringList{"X", " Y.Z "}));
+    EXPECT_EQ(FindReferences(QStringLiteral("a {X} b {Y")), (QStringList{"X", "Y"}));
+    EXPECT_TRUE(FindReferences(QStringLiteral("no braces")).isEmpty());
+}
+
+TEST_F(Substitution, EditorReplacesVariablesColumnsAndFunctionsInPlace) {
+    EXPECT_EQ(Editor(QStringLiteral("no braces")), QStringLiteral("no braces"));
+    EXPECT_EQ(Editor(QStringLiteral("Кому: {Client}, {Client}!")),
+              QStringLiteral("Кому: ООО Ромашка, ООО Ромашка!"));
+    EXPECT_EQ(Editor(QStringLiteral("[{ Pay . Sum }]")), QStringLiteral("[1.234=50]"));
+    EXPECT_EQ(Editor(QStringLiteral("{OnDate}")), QStringLiteral("05/01/2001"));
+    EXPECT_EQ(Editor(QStringLiteral("{Количество_строк(Pay)} rows")), QStringLiteral("3 rows"));
+    // Without its closing brace the reference is not removed; its value goes to the start.
+    EXPECT_EQ(Editor(QStringLiteral("x {Client")), QStringLiteral("ООО Ромашкаx {Client"));
+}
+
+TEST_F(Substitution, ColumnGivesTheExpandedRowOrTheFirstValue) {
+    EXPECT_EQ(Editor(QStringLiteral("{Pay.Num}"), true, 2), QStringLiteral("-3"));
+    EXPECT_EQ(Editor(QStringLiteral("<{Pay.Num}>"), true, 7), QStringLiteral("<>"));
+    EXPECT_EQ(Editor(QStringLiteral("{Pay.Num}"), false, 2), QStringLiteral("5"));
+    EXPECT_EQ(Editor(QStringLiteral("<{Empty.Num}>")), QStringLiteral("<>"));
+}
+
+TEST_F(Substitution, DateVariableThatIsNoDateRaisesAndTheDateSeparatorIsTheProcessOne) {
+    EXPECT_THROW(Editor(QStringLiteral("{BadDate}")), EConvertError);
+    ProcessSettings::Instance().SetDateSeparator(QLatin1Char('.'));
+    EXPECT_EQ(Editor(QStringLiteral("{OnDate}")), QStringLiteral("05.01.2001"));
+}
+
+TEST_F(Substitution, PreviewKeepsTheLastAtFieldAndNumbersPages) {
+    TFun preview;
+    preview.Init(&Queries);
+    QStringList footers;
+    for (int page = 0; page < 3; ++page) {
+        preview.SetCounters(page, QStringLiteral("@old"));
+        footers << RewriteHeaderFooterText(QStringLiteral("Стр. {Нумерация_страниц(1,1)}"), Queries,
+                                           DocVars, preview);
+    }
+    EXPECT_EQ(footers, (QStringList{"Стр. 1", "Стр. 2", "Стр. 3"}));
+    EXPECT_EQ(RewriteHeaderFooterText(QStringLiteral("left@{Pay.Num}@right {Pay.Num}"), Queries,
+                                      DocVars, preview),
+              QStringLiteral("right 5"));
+    // The editor's own module does not follow the preview's pages.
+    EXPECT_EQ(Editor(QStringLiteral("{Нумерация_страниц(1,1)}")), QStringLiteral("1"));
+}
+
+TEST_F(Substitution, ErrorTextsAndLetterCase) {
+    ScopedScriptedPrompt prompt;
+    EXPECT_EQ(Eval(QStringLiteral("НетТакой(1)")), ErrFunctionNotFound);
+    EXPECT_EQ(Eval(QStringLiteral("сумма(Pay.Day)")), ErrSumOfDates);
+    EXPECT_EQ(Eval(QStringLiteral("СУММА ( Pay.Sum )")), QStringLiteral("1.239=50"));
+    EXPECT_EQ(Eval(QStringLiteral("Нумерация_страниц(один,1)")), ErrWrongParameters);
+    EXPECT_EQ(Eval(QStringLiteral("Сумма(Nobody.Sum)")), ErrWrongParameters);
+    EXPECT_TRUE(prompt->History().empty());
+    EXPECT_EQ(Eval(QStringLiteral("Сумма(Pay.Nothing)")), ErrWrongParameters);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Не найдено поле \"Nothing\" !"));
+    EXPECT_EQ(Eval(QStringLiteral("Максимальное(Empty.Num)")), ErrWrongParameters);
+    EXPECT_EQ(Eval(QStringLiteral("Минимальное(Empty.Sum)")), ErrWrongParameters);
+}
+
+TEST_F(Substitution, UpTo101ArgumentsAreAccepted) {
+    QStringList args;
+    for (int i = 0; i < 101; ++i) {
+        args << QString::number(i + 3);
+    }
+    EXPECT_EQ(Eval("Нумерация_выборки(" + args.join(',') + ")"), QStringLiteral("3"));
+    EXPECT_EQ(Fun.DM()->Args[100].toString(), QStringLiteral("103"));
+    args << QStringLiteral("104");
+    EXPECT_EQ(Eval("Нумерация_выборки(" + args.join(',') + ")"), ErrWrongParameters);
+}
+
+TEST_F(Substitution, NumberingFollowsTheCounters) {
+    QStringList byOnes, byTens;
+    for (int row = 0; row < 3; ++row) {
+        Fun.SetCounters(QStringLiteral("@old"), row);
+        byOnes << Eval(QStringLiteral("Нумерация_выборки(1,1)"));
+        byTens << Eval(QStringLiteral("Нумерация_выборки ( 10 , 10 )"));
+    }
+    EXPECT_EQ(byOnes, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(byTens, (QStringList{"10", "20", "30"}));
+    EXPECT_EQ(Fun.DM()->PageNumber, 0);
+    Fun.SetCounters(4, QStringLiteral("@old"));
+    EXPECT_EQ(Eval(QStringLiteral("Нумерация_страниц(1,0.5)")), QStringLiteral("3"));
+    EXPECT_EQ(Eval(QStringLiteral("Нумерация_страниц(0.5,0.5)")), QStringLiteral("2.5"));
+    EXPECT_EQ(Fun.DM()->RowNumber, 2);
+}
+
+// One row per function and column: the value each kind gives.
+struct ColumnCase {
+    const char* Label;
+    const char* Expression;
+    const char* Expected;
+};
+
+class ColumnFunctions : public Substitution, public ::testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(ColumnFunctions, GiveTheValueOfTheirKind) {
+    ScopedScriptedPrompt prompt;
+    EXPECT_EQ(Eval(QString::fromUtf8(GetParam().Expression)),
+              QString::fromUtf8(GetParam().Expected));
+}
+
+const ColumnCase kColumnCases[] = {
+    {"CountIgnoresColumn", "Количество_строк(Pay.Whatever)", "3"},
+    {"CountOfEmpty", "Количество_строк(Empty)", "0"},
+    {"MaxInteger", "Максимальное(Pay.Num)", "5"},
+    {"MinIntegerNonNumberIsZero", "Минимальное(Pay.Num)", "-3"},
+    {"MaxMoneyAsPlainDecimal", "Максимальное(Pay.Sum)", "1234.50"},
+    {"MinMoneySkipsUnparsed", "Минимальное(Pay.Sum)", "-5.00"},
+    {"MaxStringBy1251Bytes", "Максимальное(Pay.Who)", "а"},
+    {"MinStringBy1251Bytes", "Минимальное(Pay.Who)", "ё"},
+    {"MaxDate", "Максимальное(Pay.Day)", "06/01/2001"},
+    {"MinDate", "Минимальное(Pay.Day)", "31/12/2000"},
+    {"SumInteger", "Сумма(Pay.Num)", "2"},
+    {"SumMoney", "Сумма(Pay.Sum)", "1.239=50"},
+    {"SumString", "Сумма(Pay.Who)", "аёБ"},
+    {"SumEmptyMoney", "Сумма(Empty.Sum)", "0=00"},
+    {"SumEmptyInteger", "Сумма(Empty.Num)", "0"},
+    {"SumEmptyString", "Сумма(Empty.Who)", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(ByKind, ColumnFunctions, ::testing::ValuesIn(kColumnCases),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(Substitution, MoneySumIsExactAndWrittenInWords) {
+    auto que = std::make_unique<TQue>();
+    que->Name = QStringLiteral("Two");
+    que->OutVars.Add(MakeVar(QStringLiteral("Sum"), vkMoney, {"1.234=50", "10=00"}));
+    que->OutVars.Add(MakeVar(QStringLiteral("Big"), vkMoney, {"9.007.199.254.740.993=01", "0=02"}));
+    Queries.push_back(std::move(que));
+    EXPECT_EQ(Eval(QStringLiteral("Сумма(Two.Sum)")), QStringLiteral("1.244=50"));
+    EXPECT_EQ(Eval(QStringLiteral("Сумма(Two.Big)")), QStringLiteral("9.007.199.254.740.993=03"));
+    EXPECT_EQ(Eval(QStringLiteral("Сумма_прописью(Two.Sum)")),
+              MoneyToWords(QStringLiteral("1244.50"), ctRUB, 2));
+    EXPECT_TRUE(Eval(QStringLiteral("Сумма_прописью(Two.Sum)")).contains(QStringLiteral("50")));
+}
+
+}  // namespace
