@@ -1,9 +1,219 @@
 #include "MainFrm.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "MdiChildren.h"
+#include "WindowMessage.h"
+
 namespace platdoc {
 
-TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Документы первичные"));
+namespace {
+
+const QString kCaption = QStringLiteral("Документы первичные");
+
+// Stands in for the payment-order list window until that window exists.
+class TListPlaceholder : public TRForm {
+  public:
+    TListPlaceholder() {
+        setWindowTitle(QStringLiteral("Список платежных поручений"));
+        resize(400, 413);
+    }
+    QString FConnectStr;
+};
+
+}  // namespace
+
+TFormMain::TFormMain(QWidget* parent) : TRForm(parent) {
+    setWindowTitle(kCaption);
+    FMdiArea = new QMdiArea(this);
+    FMdiArea->setObjectName(QStringLiteral("MdiArea"));
+    CreateMenus();
+    CreateStatusBar();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(FMdiArea, 1);
+    layout->addWidget(StatusBar1);
+
+    // Opens maximized; the restored size is centred on the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        const QSize normal(available.width() * 3 / 4, available.height() * 3 / 4);
+        setGeometry(QRect(QPoint(0, 0), normal)
+                        .translated(available.center() - QRect(QPoint(0, 0), normal).center()));
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    SetMainForm(this, FMdiArea);
+    FormCreate();
+}
+
+TFormMain::~TFormMain() {
+    if (MainForm() == this) {
+        SetMainForm(nullptr, nullptr);
+    }
+}
+
+void TFormMain::CreateMenus() {
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* session = MainMenu1->addMenu(QStringLiteral("Сеанс"));
+    N2 =
+        session->addAction(QStringLiteral("Список Платежных поручений"), this, &TFormMain::N2Click);
+    session->addSeparator();
+    N5 = session->addAction(QStringLiteral("Завершение сеанса"), this, &TFormMain::N5Click);
+
+    MMWindows = MainMenu1->addMenu(QStringLiteral("Окна"));
+    MMWindows->setObjectName(QStringLiteral("MMWindows"));
+    QMenu* arrange = MMWindows->addMenu(QStringLiteral("Расположить"));
+    MMVertical =
+        arrange->addAction(QStringLiteral("Вертикально"), this, &TFormMain::MMVerticalClick);
+    MMHorisontal =
+        arrange->addAction(QStringLiteral("Горизонтально"), this, &TFormMain::MMHorisontalClick);
+    MMCascade = MMWindows->addAction(QStringLiteral("Каскад"), this, &TFormMain::MMCascadeClick);
+    connect(MMWindows, &QMenu::aboutToShow, this, &TFormMain::UpdateWindowList);
+
+    QMenu* help = MainMenu1->addMenu(QStringLiteral("Справка"));
+    N8 = help->addAction(QStringLiteral("Замечания по работе программы"));
+    N8->setEnabled(false);
+}
+
+void TFormMain::CreateStatusBar() {
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    for (int width : {200, 200, 50}) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setFixedWidth(width);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        StatusBar1->addWidget(panel);
+    }
+}
+
+void TFormMain::FormCreate() {
+    // Start-up: find or register the data source and compose the connection string.
+}
+
+void TFormMain::FormClose() {}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    // A child that refuses to close keeps the whole application open.
+    for (QMdiSubWindow* subWindow : FMdiArea->subWindowList()) {
+        if (!subWindow->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    FormClose();
+    event->accept();
+    emit Closed();
+}
+
+void TFormMain::N2Click() {
+    auto* list = new TListPlaceholder;
+    list->FConnectStr = FConnectStr;
+    AddMdiChild(FMdiArea, list);
+    PostMessage(list, amCreateObject);
+}
+
+void TFormMain::N5Click() {
+    close();
+}
+
+void TFormMain::MMVerticalClick() {
+    SetTileMode(tbVertical);
+    Tile();
+}
+
+void TFormMain::MMHorisontalClick() {
+    SetTileMode(tbHorizontal);
+    Tile();
+}
+
+void TFormMain::MMCascadeClick() {
+    Cascade();
+}
+
+void TFormMain::Tile() {
+    QList<QMdiSubWindow*> windows;
+    const QList<QMdiSubWindow*> history = FMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        if ((*it)->isVisible() && !(*it)->isMinimized()) {
+            windows.append(*it);
+        }
+    }
+    if (windows.isEmpty()) {
+        return;
+    }
+    const QSize area = FMdiArea->viewport()->size();
+    const int count = static_cast<int>(windows.size());
+    // Integer strips; the last one takes the remainder so the area is covered exactly.
+    const int extent = FTileMode == tbVertical ? area.width() : area.height();
+    const int strip = extent / count;
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* window = windows[i];
+        if (window->isMaximized()) {
+            window->showNormal();
+        }
+        const int start = i * strip;
+        const int length = i == count - 1 ? extent - start : strip;
+        if (FTileMode == tbVertical) {
+            window->setGeometry(start, 0, length, area.height());
+        } else {
+            window->setGeometry(0, start, area.width(), length);
+        }
+    }
+}
+
+void TFormMain::Cascade() {
+    FMdiArea->cascadeSubWindows();
+}
+
+void TFormMain::UpdateWindowList() {
+    qDeleteAll(FWindowListActions);
+    FWindowListActions.clear();
+    const QList<QMdiSubWindow*> windows = FMdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty()) {
+        return;
+    }
+    FWindowListActions.append(MMWindows->addSeparator());
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        QAction* action =
+            MMWindows->addAction(QStringLiteral("&%1 %2").arg(++number).arg(window->windowTitle()));
+        action->setCheckable(true);
+        action->setChecked(window == FMdiArea->activeSubWindow());
+        connect(action, &QAction::triggered, this,
+                [this, window = QPointer<QMdiSubWindow>(window)] {
+                    if (window) {
+                        FMdiArea->setActiveSubWindow(window);
+                    }
+                });
+        FWindowListActions.append(action);
+    }
+}
+
+void TFormMain::MessageReceived(const TWindowMessage& message) {
+    if (message.Msg() != amOrderSaved) {
+        return;
+    }
+    const QList<QMdiSubWindow*> children = FMdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        PostMessage((*it)->widget(), amOrderSaved, message.WParam(), message.LParam());
+    }
 }
 
 }  // namespace platdoc

@@ -1,14 +1,80 @@
 #pragma once
 
-#include <QMainWindow>
+#include <QList>
+#include <QString>
+
+#include "RForm.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QMdiSubWindow;
+class QStatusBar;
 
 namespace platdoc {
 
-// The main window of the program.
-class TFormMain : public QMainWindow {
+// How Tile arranges the MDI children.
+enum TTileMode {
+    tbHorizontal,  // one above the other
+    tbVertical,    // side by side
+};
+
+// The MDI frame of the application: its menus, the arrangement of the child windows, and the
+// relay of "an order was saved" to every child window.
+class TFormMain : public TRForm {
     Q_OBJECT
-public:
+  public:
     explicit TFormMain(QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // The connection string every child window gets a copy of; empty when start-up failed.
+    const QString& ConnectStr() const { return FConnectStr; }
+
+    QMdiArea* MdiArea() const { return FMdiArea; }
+    TTileMode TileMode() const { return FTileMode; }
+    void SetTileMode(TTileMode mode) { FTileMode = mode; }
+    // Arranges the children that are neither hidden nor minimized in one row (tbVertical) or one
+    // column (tbHorizontal), the active child first; a maximized child is restored first.
+    void Tile();
+    void Cascade();
+
+    void N2Click();
+    void N5Click();
+    void MMVerticalClick();
+    void MMHorisontalClick();
+    void MMCascadeClick();
+
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N5 = nullptr;
+    QMenu* MMWindows = nullptr;
+    QAction* MMVertical = nullptr;
+    QAction* MMHorisontal = nullptr;
+    QAction* MMCascade = nullptr;
+    QAction* N8 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+  signals:
+    // The window closed: every child window is closed and the program is to end.
+    void Closed();
+
+  protected:
+    void MessageReceived(const TWindowMessage& message) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateMenus();
+    void CreateStatusBar();
+    void FormCreate();
+    void FormClose();
+    void UpdateWindowList();
+
+    QMdiArea* FMdiArea = nullptr;
+    TTileMode FTileMode = tbHorizontal;
+    QString FConnectStr;
+    QList<QAction*> FWindowListActions;
 };
 
 }  // namespace platdoc

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QMenu;
+
+namespace platdoc {
+
+class TWindowMessage;
+
+// The base of every window of the application. It gives the window's system menu Russian texts
+// and hands the application's window messages to MessageReceived.
+//
+// Under Qt a window has a system menu of its own only as an MDI child (QMdiSubWindow's menu);
+// the texts are set when the form is put into a sub-window. A top-level window's menu belongs
+// to the window manager.
+class TRForm : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TRForm(QWidget* owner = nullptr);
+
+    // Renames a system menu's items by their place in the Windows system menu, keeping each
+    // item's command. Qt's extra "stay on top" toggle is taken out first, which gives the menu
+    // the Windows order (restore, move, size, minimize, maximize, separator, close); places the
+    // menu lacks are skipped and separators keep no text.
+    static void SetSystemMenuTexts(QMenu* menu);
+
+  protected:
+    bool event(QEvent* event) override;
+
+    // An application window message arrived (posted to this form). The base does nothing.
+    virtual void MessageReceived(const TWindowMessage& message);
+
+  private:
+    void TranslateSubWindowMenu();
+};
+
+}  // namespace platdoc

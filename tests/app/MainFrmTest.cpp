@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+
+#include "MainFrm.h"
+#include "MdiChildren.h"
+#include "WindowHandle.h"
+#include "WindowMessage.h"
+
+namespace platdoc {
+namespace {
+
+// Every window message any object receives, in arrival order.
+class TMessageLog : public QObject {
+  public:
+    struct TEntry {
+        QObject* Receiver;
+        int Msg;
+        qintptr WParam;
+        qintptr LParam;
+    };
+    TMessageLog() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TMessageLog() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::vector<TEntry> Entries;
+
+    std::vector<QObject*> ReceiversOf(int msg) const {
+        std::vector<QObject*> receivers;
+        for (const TEntry& e : Entries) {
+            if (e.Msg == msg) {
+                receivers.push_back(e.Receiver);
+            }
+        }
+        return receivers;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (const TWindowMessage* m = TWindowMessage::From(event)) {
+            Entries.push_back({watched, m->Msg(), m->WParam(), m->LParam()});
+        }
+        return false;
+    }
+};
+
+class TChild : public TRForm {
+  public:
+    explicit TChild(const QString& caption, bool refuseClose = false) : FRefuseClose(refuseClose) {
+        setWindowTitle(caption);
+        resize(200, 120);
+    }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (FRefuseClose) {
+            event->ignore();
+        }
+    }
+
+  private:
+    bool FRefuseClose;
+};
+
+QStringList Texts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return texts;
+}
+
+class MainFrmTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Main = std::make_unique<TFormMain>(); }
+    void TearDown() override {
+        Main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QMdiSubWindow* AddChild(const QString& caption, bool refuseClose = false) {
+        return AddMdiChild(Main->MdiArea(), new TChild(caption, refuseClose));
+    }
+
+    std::unique_ptr<TFormMain> Main;
+};
+
+TEST_F(MainFrmTest, CaptionMenusAndStatusBar) {
+    Main->show();
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Документы первичные"));
+    EXPECT_TRUE(Main->isMaximized());
+    EXPECT_EQ(MainForm(), Main.get());
+
+    QStringList titles;
+    for (QAction* menu : Main->MainMenu1->actions()) {
+        titles << menu->text();
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Сеанс"), QStringLiteral("Окна"),
+                                   QStringLiteral("Справка")}));
+    const QList<QAction*> top = Main->MainMenu1->actions();
+    EXPECT_EQ(Texts(top[0]->menu()),
+              (QStringList{QStringLiteral("Список Платежных поручений"), QStringLiteral("-"),
+                           QStringLiteral("Завершение сеанса")}));
+    EXPECT_EQ(top[1]->menu(), Main->MMWindows);
+    EXPECT_EQ(Texts(Main->MMWindows),
+              (QStringList{QStringLiteral("Расположить"), QStringLiteral("Каскад")}));
+    EXPECT_EQ(Texts(Main->MMWindows->actions()[0]->menu()),
+              (QStringList{QStringLiteral("Вертикально"), QStringLiteral("Горизонтально")}));
+    EXPECT_EQ(Texts(top[2]->menu()), QStringList{QStringLiteral("Замечания по работе программы")});
+    EXPECT_FALSE(Main->N8->isEnabled());
+
+    const QList<QLabel*> panels =
+        Main->StatusBar1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panels.size(), 3);
+    EXPECT_EQ(panels[0]->width(), 200);
+    EXPECT_EQ(panels[1]->width(), 200);
+    EXPECT_EQ(panels[2]->width(), 50);
+    for (QLabel* panel : panels) {
+        EXPECT_TRUE(panel->text().isEmpty());
+    }
+}
+
+TEST_F(MainFrmTest, ListMenuOpensARussianMdiChildAndPostsItCreateObject) {
+    Main->show();
+    TMessageLog log;
+    Main->N2->trigger();
+    const QList<QMdiSubWindow*> children = Main->MdiArea()->subWindowList();
+    ASSERT_EQ(children.size(), 1);
+    EXPECT_EQ(children[0]->windowTitle(), QStringLiteral("Список платежных поручений"));
+    // The child keeps its own size and opens centred in the frame.
+    EXPECT_EQ(children[0]->widget()->size(), QSize(400, 413));
+    const QPoint centre = Main->MdiArea()->viewport()->rect().center();
+    EXPECT_LE((children[0]->geometry().center() - centre).manhattanLength(), 2);
+    EXPECT_EQ(children[0]->systemMenu()->actions().at(0)->text(), QStringLiteral("&Восстановить"));
+    EXPECT_TRUE(log.Entries.empty()) << "the message is posted, not sent";
+
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(log.ReceiversOf(amCreateObject), std::vector<QObject*>{children[0]->widget()});
+}
+
+TEST_F(MainFrmTest, OrderSavedIsRelayedToEveryChildFromTheLastToTheFirst) {
+    QMdiSubWindow* first = AddChild(QStringLiteral("first"));
+    QMdiSubWindow* second = AddChild(QStringLiteral("second"));
+    QMdiSubWindow* third = AddChild(QStringLiteral("third"));
+    Main->MdiArea()->setActiveSubWindow(first);  // the relay follows the list, not the focus
+    const qintptr sender = WindowHandle(second->widget());
+
+    TMessageLog log;
+    PostToMainForm(amOrderSaved, sender, 17);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();  // the relayed copies
+
+    ASSERT_EQ(log.Entries.size(), 4u);
+    const std::vector<QObject*> expected = {Main.get(), third->widget(), second->widget(),
+                                            first->widget()};
+    EXPECT_EQ(log.ReceiversOf(amOrderSaved), expected);
+    for (const auto& entry : log.Entries) {
+        EXPECT_EQ(entry.WParam, sender);
+        EXPECT_EQ(entry.LParam, 17);
+    }
+}
+
+TEST_F(MainFrmTest, OrderSavedWithNoChildIsRelayedToNobodyAndOtherMessagesAreNotRelayed) {
+    TMessageLog log;
+    PostToMainForm(amOrderSaved, 1, 2);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(log.ReceiversOf(amOrderSaved), std::vector<QObject*>{Main.get()});
+
+    AddChild(QStringLiteral("child"));
+    log.Entries.clear();
+    PostToMainForm(amCreateObject);
+    PostToMainForm(amLoadOrder, 0, 5);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(log.Entries.size(), 2u);
+}
+
+TEST_F(MainFrmTest, WindowMenuListsTheChildrenAndActivatesTheChosenOne) {
+    Main->show();
+    QMdiSubWindow* first = AddChild(QStringLiteral("Один"));
+    QMdiSubWindow* second = AddChild(QStringLiteral("Два"));
+    Main->MdiArea()->setActiveSubWindow(second);
+    emit Main->MMWindows->aboutToShow();
+    const QStringList expected = {QStringLiteral("Расположить"), QStringLiteral("Каскад"),
+                                  QStringLiteral("-"), QStringLiteral("&1 Один"),
+                                  QStringLiteral("&2 Два")};
+    ASSERT_EQ(Texts(Main->MMWindows), expected);
+    const QList<QAction*> items = Main->MMWindows->actions();
+    EXPECT_FALSE(items[3]->isChecked());
+    EXPECT_TRUE(items[4]->isChecked());
+
+    items[3]->trigger();
+    EXPECT_EQ(Main->MdiArea()->activeSubWindow(), first);
+
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    emit Main->MMWindows->aboutToShow();
+    EXPECT_EQ(Texts(Main->MMWindows),
+              (QStringList{QStringLiteral("Расположить"), QStringLiteral("Каскад")}));
+}
+
+TEST_F(MainFrmTest, TilingSideBySideAndOneAboveTheOther) {
+    Main->show();
+    QMdiSubWindow* a = AddChild(QStringLiteral("a"));
+    QMdiSubWindow* b = AddChild(QStringLiteral("b"));
+    QMdiSubWindow* c = AddChild(QStringLiteral("c"));
+    QMdiSubWindow* minimized = AddChild(QStringLiteral("minimized"));
+    minimized->showMinimized();
+    b->showMaximized();
+    Main->MdiArea()->setActiveSubWindow(b);
+    const QSize area = Main->MdiArea()->viewport()->size();
+    const int third = area.width() / 3;
+
+    Main->MMVertical->trigger();
+    EXPECT_EQ(Main->TileMode(), tbVertical);
+    EXPECT_FALSE(b->isMaximized());
+    EXPECT_TRUE(minimized->isMinimized()) << "a minimized child stays where it is";
+    // The active child first, then the others as they were last active.
+    EXPECT_EQ(b->geometry(), QRect(0, 0, third, area.height()));
+    std::vector<QRect> rest = {a->geometry(), c->geometry()};
+    std::sort(rest.begin(), rest.end(),
+              [](const QRect& l, const QRect& r) { return l.x() < r.x(); });
+    EXPECT_EQ(rest[0], QRect(third, 0, third, area.height()));
+    EXPECT_EQ(rest[1], QRect(2 * third, 0, area.width() - 2 * third, area.height()));
+
+    Main->MMHorisontal->trigger();
+    EXPECT_EQ(Main->TileMode(), tbHorizontal);
+    const int row = area.height() / 3;
+    EXPECT_EQ(b->geometry(), QRect(0, 0, area.width(), row));
+    int covered = 0;
+    for (QMdiSubWindow* w : {a, b, c}) {
+        EXPECT_EQ(w->width(), area.width());
+        covered += w->height();
+    }
+    EXPECT_EQ(covered, area.height());
+}
+
+TEST_F(MainFrmTest, CascadeStaggersTheChildren) {
+    Main->show();
+    QMdiSubWindow* a = AddChild(QStringLiteral("a"));
+    QMdiSubWindow* b = AddChild(QStringLiteral("b"));
+    Main->MMVertical->trigger();
+    Main->MMCascade->trigger();
+    // Each next child a step right and down, no longer full height as the tiling left them.
+    const QPoint step = b->pos() - a->pos();
+    EXPECT_GT(step.x() * step.y(), 0) << step.x() << "," << step.y();
+    EXPECT_LT(a->height(), Main->MdiArea()->viewport()->height());
+}
+
+TEST_F(MainFrmTest, EndingTheSessionClosesEveryChildThenTheWindow) {
+    Main->show();
+    QPointer<QMdiSubWindow> a = AddChild(QStringLiteral("a"));
+    QPointer<QMdiSubWindow> b = AddChild(QStringLiteral("b"));
+    int closed = 0;
+    QObject::connect(Main.get(), &TFormMain::Closed, [&closed] { ++closed; });
+
+    Main->N5->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(a.isNull());
+    EXPECT_TRUE(b.isNull());
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(MainFrmTest, AChildThatRefusesToCloseKeepsTheMainWindowOpen) {
+    Main->show();
+    QPointer<QMdiSubWindow> stubborn = AddChild(QStringLiteral("stubborn"), true);
+    int closed = 0;
+    QObject::connect(Main.get(), &TFormMain::Closed, [&closed] { ++closed; });
+
+    EXPECT_FALSE(Main->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(stubborn.isNull());
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(closed, 0);
+}
+
+}  // namespace
+}  // namespace platdoc
