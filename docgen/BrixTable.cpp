@@ -1,0 +1,482 @@
+#include "BrixTable.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "Printer.h"
+#include "Prompt.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+namespace {
+
+using units::FrameToPx;
+using units::FrameToPxF;
+using units::Round;
+
+// The array keeps one column more than a table can use.
+constexpr int kArrayCols = TBrixTable::kMaxCols + 1;
+constexpr int kDefaultColWidth = 4;  // grid cells
+constexpr int kDefaultFrame = 2;     // 1/260 inch
+
+}  // namespace
+
+// ---- cell ----
+
+TBrixCell::TBrixCell(TWorkPlace* place) : Place(place) {}
+
+void TBrixCell::SetText(const QString& s) {
+    FText = NotifyText(Place->NotifyHandle, WPM_TEXTSET, s, this, TWPMSender::Cell);
+    Wrap();
+    if (Table) {
+        Table->LayoutDirty = true;
+        Table->Repaint();
+    }
+}
+
+void TBrixCell::PrepareFont() {
+    FCanvasFont = Font.ForCanvas(Place->PrinterDpiY).ToQFont();
+}
+
+int TBrixCell::LineExtra() const {
+    return Round(FrameToPxF(FrameLeft, Place->PrinterDpiX) +
+                 FrameToPxF(FrameRight, Place->PrinterDpiX) + 2 * Place->PadX);
+}
+
+int TBrixCell::MeasureLine(const QString& s) {
+    PrepareFont();
+    return TTextMeasure(FCanvasFont).TextWidth(s) + LineExtra();
+}
+
+QString TBrixCell::BreakWord(const QString& word) {
+    PrepareFont();
+    const TTextMeasure measure(FCanvasFont);
+    return TTextWrapper(measure, LineExtra(), PrnWidth).BreakWord(word, Lines);
+}
+
+void TBrixCell::Wrap() {
+    PrepareFont();
+    PrnWidth = Place->GridWidthToPx(GridWidth);
+    const TTextMeasure measure(FCanvasFont);
+    Lines = TTextWrapper(measure, LineExtra(), PrnWidth).Wrap(FText);
+    PrnHeight = units::CellTextHeightPx(Lines.size(), measure.TextHeight(), LineSpacing,
+                                        Place->PadY, FrameTop, FrameBottom, Place->PrinterDpiY);
+}
+
+// ---- table ----
+
+TBrixTable::TBrixTable(TWorkPlace* owner) : TPlaceComponent(owner) {
+    FCells.resize(kArrayCols);
+    for (auto& column : FCells) {
+        column.resize(1);
+    }
+    auto cell = std::make_unique<TBrixCell>(owner);
+    cell->Alignment = taLeftJustify;
+    cell->FrameLeft = cell->FrameRight = cell->FrameTop = cell->FrameBottom = kDefaultFrame;
+    cell->LineSpacing = 0.1;
+    cell->BackColor = Qt::white;
+    cell->FrameColor = Qt::black;
+    cell->SetText(QString());
+    cell->GridWidth = kDefaultColWidth;
+    cell->GridHeight = 2;
+    FCells[0][0] = std::move(cell);
+    ColGridWidth.fill(kDefaultColWidth);
+    ColWidth.fill(0);
+    UpdateColumnWidths();
+    PrepareCellFont(*FCells[0][0]);
+}
+
+TBrixTable::~TBrixTable() = default;
+
+TBrixCell* TBrixTable::GetCell(int col, int row) const {
+    col = std::clamp(col, 0, FColCount - 1);
+    row = std::clamp(row, 0, FRowCount - 1);
+    TBrixCell* cell = nullptr;
+    if (col < static_cast<int>(FCells.size()) && row < static_cast<int>(FCells[col].size())) {
+        cell = FCells[col][row].get();
+    }
+    if (!cell) {
+        ShowError(QString(), QStringLiteral("Поймано!!! x=%1 y=%2rx =%3").arg(col).arg(row).arg(2));
+    }
+    return cell;
+}
+
+void TBrixTable::SetCell(int col, int row, std::unique_ptr<TBrixCell> cell) {
+    col = std::clamp(col, 0, FColCount - 1);
+    row = std::clamp(row, 0, FRowCount - 1);
+    FCells[col][row] = std::move(cell);
+}
+
+TBrixCell* TBrixTable::NewCellLike(const TBrixCell& model, int col, int row) {
+    auto cell = std::make_unique<TBrixCell>(Place());
+    cell->Alignment = model.Alignment;
+    cell->FrameLeft = model.FrameLeft;
+    cell->FrameRight = model.FrameRight;
+    cell->FrameTop = model.FrameTop;
+    cell->FrameBottom = model.FrameBottom;
+    cell->LineSpacing = model.LineSpacing;
+    cell->BackColor = model.BackColor;
+    cell->FrameColor = model.FrameColor;
+    cell->SetText(QString());
+    cell->GridWidth = model.GridWidth;
+    cell->GridHeight = model.GridHeight;
+    cell->Font.Name = model.Font.Name;
+    cell->Font.Size = model.Font.Size;
+    cell->Font.Style = model.Font.Style;
+    cell->Font.PixelsPerInch = model.Font.PixelsPerInch;
+    cell->Font.Color = model.Font.Color;
+    TBrixCell* result = cell.get();
+    SetCell(col, row, std::move(cell));
+    return result;
+}
+
+void TBrixTable::SetColCount(int value) {
+    if (value == FColCount) {
+        return;
+    }
+    value = std::clamp(value, 1, kMaxCols);
+    for (int c = value; c < FColCount; ++c) {
+        for (auto& cell : FCells[c]) {
+            cell.reset();
+        }
+    }
+    const int old = FColCount;
+    FColCount = value;
+    for (int c = old; c < value; ++c) {
+        for (int r = 0; r < FRowCount; ++r) {
+            NewCellLike(*GetCell(c - 1, r), c, r);
+        }
+        ColGridWidth[c] = ColGridWidth[c - 1];
+    }
+    UpdateColumnWidths();
+    Repaint();
+}
+
+void TBrixTable::SetRowCount(int value) {
+    if (value == FRowCount) {
+        return;
+    }
+    value = std::max(1, value);
+    for (auto& column : FCells) {
+        column.resize(value);  // frees the cells of removed rows
+    }
+    const int old = FRowCount;
+    FRowCount = value;
+    for (int r = old; r < value; ++r) {
+        for (int c = 0; c < FColCount; ++c) {
+            NewCellLike(*GetCell(c, r - 1), c, r);
+        }
+    }
+    Repaint();
+}
+
+void TBrixTable::EndUpdate() {
+    UpdateLock = false;
+    Repaint();
+}
+
+void TBrixTable::UpdateColumnWidths() {
+    for (int c = 0; c < kMaxCols; ++c) {
+        ColWidth[c] = Place()->GridWidthToPx(ColGridWidth[c]);
+    }
+}
+
+void TBrixTable::UpdatePosition() {
+    TWorkPlace& wp = *Place();
+    PrnLeft = wp.GridColToX(GridX);
+    PrnTop = wp.GridRowToY(GridY);
+    move(wp.ScreenX(PrnLeft), wp.ScreenY(PrnTop));
+}
+
+void TBrixTable::UpdateMergeVisibility() {
+    for (int r = 0; r < FRowCount; ++r) {
+        for (int c = 0; c < FColCount; ++c) {
+            FCells[c][r]->Visible = true;
+        }
+    }
+    for (int r = 0; r < FRowCount; ++r) {
+        for (int c = 0; c < FColCount; ++c) {
+            const TBrixCell& cell = *FCells[c][r];
+            if (!cell.Visible) {
+                continue;
+            }
+            if (cell.MergeRows > 0) {
+                for (int i = r + 1; i <= std::min(r + cell.MergeRows, FRowCount - 1); ++i) {
+                    FCells[c][i]->Visible = false;
+                }
+            }
+            if (cell.MergeCols > 0) {
+                for (int i = c + 1; i <= std::min(c + cell.MergeCols, FColCount - 1); ++i) {
+                    FCells[i][r]->Visible = false;
+                }
+            }
+        }
+    }
+}
+
+void TBrixTable::ProgressStart(int steps, int phase) {
+    FProgress = 0;
+    SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTART, steps,
+            reinterpret_cast<void*>(static_cast<qintptr>(phase)));
+    QCoreApplication::processEvents();
+}
+
+void TBrixTable::ProgressStep() {
+    ++FProgress;
+    SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTEP, FProgress);
+    QCoreApplication::processEvents();
+}
+
+void TBrixTable::ProgressEnd() {
+    SendWPM(Place()->NotifyHandle, WPM_PROGRESSEND);
+}
+
+void TBrixTable::Layout() {
+    if (UpdateLock || FBusy) {
+        return;
+    }
+    FBusy = true;
+    TWorkPlace& wp = *Place();
+    UpdatePosition();
+    UpdateMergeVisibility();
+    const bool progress = ShowProgress;
+    if (progress) {
+        ProgressStart(FColCount * FRowCount * 2, 0);
+    }
+    for (int r = 0; r < FRowCount; ++r) {
+        for (int c = 0; c < FColCount; ++c) {
+            FCells[c][r]->GridWidth = ColGridWidth[c];
+        }
+    }
+    for (int r = 0; r < FRowCount; ++r) {
+        for (int c = 0; c < FColCount; ++c) {
+            if (progress) {
+                ProgressStep();
+            }
+            TBrixCell& cell = *FCells[c][r];
+            if (cell.Visible && cell.MergeCols > 0) {
+                int width = 0;
+                for (int i = c; i <= std::min(c + cell.MergeCols, FColCount - 1); ++i) {
+                    width += ColGridWidth[i];
+                }
+                cell.GridWidth = width;
+                cell.Wrap();
+            }
+        }
+    }
+    for (int r = 0; r < FRowCount; ++r) {
+        int h = 0;
+        for (int c = 0; c < FColCount; ++c) {
+            if (progress) {
+                ProgressStep();
+            }
+            TBrixCell& cell = *FCells[c][r];
+            if (cell.MergeRows != 0 || !cell.Visible) {
+                PrepareCellFont(cell);
+                cell.PrnHeight = units::CellMinimalHeightPx(wp.PadY, cell.FrameTop,
+                                                            cell.FrameBottom, wp.PrinterDpiY);
+            } else if (LayoutDirty) {
+                cell.Wrap();
+            }
+            h = std::max(h, cell.PrnHeight);
+        }
+        for (int c = 0; c < FColCount; ++c) {
+            FCells[c][r]->PrnHeight = h;
+        }
+    }
+    LayoutDirty = false;
+    PrnHeight = 0;
+    for (int r = 0; r < FRowCount; ++r) {
+        PrnHeight += RowHeight(r);
+    }
+    PrnWidth = 0;
+    for (int c = 0; c < FColCount; ++c) {
+        PrnWidth += ColumnWidth(c);
+    }
+    resize(wp.ScreenX(PrnWidth), wp.ScreenY(PrnHeight));
+    GridWidth = wp.PxToGridWidth(PrnWidth);
+    FitBitmap();
+    if (progress) {
+        ProgressEnd();
+    }
+    FBusy = false;
+}
+
+void TBrixTable::Render(QPainter& canvas) {
+    if (UpdateLock || FBusy) {
+        return;
+    }
+    FBusy = true;
+    const bool progress = ShowProgress;
+    if (progress) {
+        ProgressStart(FRowCount * FColCount, 1);
+    }
+    // Origins accumulate as CellOrigin gives them, once for the whole drawing.
+    std::vector<int> lefts(FColCount + 1, 0);
+    for (int c = 0; c < FColCount; ++c) {
+        lefts[c + 1] = lefts[c] + ColumnWidth(c);
+    }
+    int top = 0;
+    for (int r = 0; r < FRowCount; ++r) {
+        for (int c = 0; c < FColCount; ++c) {
+            TBrixCell& cell = *FCells[c][r];
+            if (!cell.Table) {
+                cell.Table = this;
+                LayoutDirty = true;
+            }
+            if (progress) {
+                ProgressStep();
+            }
+            RenderCell(canvas, cell, top, lefts[c]);
+        }
+        top += RowHeight(r);
+    }
+    GridHeight = Place()->PxToGridHeight(PrnHeight) + 1;
+    if (progress) {
+        ProgressEnd();
+    }
+    FBusy = false;
+    if (!IsPrinterCanvas(canvas)) {
+        update();
+    }
+}
+
+void TBrixTable::PrepareCellFont(TBrixCell& cell) {
+    cell.PrepareFont();
+}
+
+void TBrixTable::RenderCell(QPainter& canvas, TBrixCell& cell, int top, int left) {
+    PrepareCellFont(cell);
+    if (!cell.Visible) {
+        return;
+    }
+    const TWorkPlace& wp = *Place();
+    const bool printer = IsPrinterCanvas(canvas);
+    const int ox = printer ? PrnLeft - wp.PhysOffsetX : 0;
+    const int oy = printer ? PrnTop - wp.PhysOffsetY : 0;
+    const long double s = printer ? 1 : wp.AspectRatio;
+    const int k = printer ? 0 : wp.RoundKoef();
+    const int dpiX = wp.PrinterDpiX;
+    const int dpiY = wp.PrinterDpiY;
+
+    canvas.save();
+    if (!printer) {
+        canvas.setTransform(QTransform::fromScale(1.0 / std::max(1, k), 1.0 / std::max(1, k)));
+    }
+    const int boxLeft = Round(left * s + ox);
+    const int boxRight = Round(cell.PrnWidth * s + boxLeft);
+    const int boxTop = top + oy;
+    const int boxBottom = boxTop + cell.PrnHeight;
+    canvas.fillRect(QRect(QPoint(boxLeft, boxTop), QPoint(boxRight - 1, boxBottom - 1)),
+                    cell.BackColor);
+    DrawFrameRuns(canvas, printer, cell.FrameColor,
+                  TFrameRuns{boxLeft, boxTop, boxRight, boxBottom, FrameToPx(cell.FrameTop, dpiY),
+                             FrameToPx(cell.FrameBottom, dpiY), FrameToPx(cell.FrameLeft * s, dpiX),
+                             FrameToPx(cell.FrameRight * s, dpiX), k, 0});
+
+    const TTextMeasure measure(cell.CanvasFont());
+    const long double h = measure.TextHeight();
+    const long double fl = FrameToPxF(cell.FrameLeft, dpiX);
+    const long double fr = FrameToPxF(cell.FrameRight, dpiX);
+    TLinePlacement placement;
+    placement.Scale = s;
+    placement.FirstY = Round(h * cell.LineSpacing) + FrameToPxF(cell.FrameTop, dpiY) + oy + top;
+    placement.Left = Round(FrameToPxF(cell.FrameLeft * s, dpiX) + wp.PadX + ox + left * s);
+    placement.Right =
+        Round(cell.PrnWidth * s + placement.Left - FrameToPxF(cell.FrameLeft * s, dpiX) -
+              FrameToPxF(cell.FrameRight * s, dpiX) - 2 * wp.PadX);
+    placement.BottomLimit = boxBottom - k - FrameToPx(cell.FrameBottom, dpiY) + 1;
+    placement.Available = Round(placement.Left + cell.PrnWidth - left * s - fl - fr - 2 * wp.PadX -
+                                (fl + wp.PadX + ox));
+    DrawTextLines(canvas, measure, cell, placement);
+    canvas.restore();
+}
+
+void TBrixTable::PrintOn() {
+    QPainter* canvas = Printer().Canvas();
+    const bool progress = ShowProgress;
+    ShowProgress = false;
+    Layout();
+    if (canvas) {
+        Render(*canvas);
+    }
+    ShowProgress = progress;
+}
+
+int TBrixTable::RowHeight(int row) const {
+    for (int c = 0; c < FColCount; ++c) {
+        const TBrixCell& cell = *FCells[c][row];
+        if (cell.Visible && cell.MergeRows == 0) {
+            return cell.PrnHeight;
+        }
+    }
+    return 0;
+}
+
+QPoint TBrixTable::CellOrigin(int col, int row) const {
+    int left = 0;
+    for (int c = 0; c < col; ++c) {
+        left += ColumnWidth(c);
+    }
+    int top = 0;
+    for (int r = 0; r < row; ++r) {
+        top += RowHeight(r);
+    }
+    return QPoint(left, top);
+}
+
+QPoint TBrixTable::CellAt(int x, int y) const {
+    int top = 0;
+    for (int r = 0; r < FRowCount; ++r) {
+        int left = 0;
+        for (int c = 0; c < FColCount; ++c) {
+            const TBrixCell& cell = *FCells[c][r];
+            if (left <= x && x <= left + ColWidth[c] && top <= y && y <= top + cell.PrnHeight) {
+                return QPoint(c, r);
+            }
+            left += ColWidth[c];
+        }
+        top += RowHeight(r);
+    }
+    return QPoint(-1, -1);
+}
+
+void TBrixTable::PaintControl() {
+    if (Locked() || UpdateLock) {
+        return;
+    }
+    try {
+        Layout();
+        if (!FBitmap.isNull()) {
+            QPainter painter(&FBitmap);
+            Render(painter);
+        }
+    } catch (const std::exception& e) {
+        ReportFailure(e);
+    }
+}
+
+void TBrixTable::PrintComponent() {
+    PrintOn();
+}
+
+void TBrixTable::mousePressEvent(QMouseEvent* event) {
+    DownX = event->position().toPoint().x();
+    DownY = event->position().toPoint().y();
+    TPlaceComponent::mousePressEvent(event);
+}
+
+void TBrixTable::mouseDoubleClickEvent(QMouseEvent*) {
+    TWorkPlace& wp = *Place();
+    wp.CurrentComponent = this;
+    const int k = wp.RoundKoef();
+    const QPoint cell =
+        CellAt(Round(k * static_cast<long double>(DownX) / wp.AspectRatio), Round(k * DownY));
+    CurCol = cell.x();
+    CurRow = cell.y();
+    PostWPM(wp.NotifyHandle, WPM_EDITTEXT, reinterpret_cast<qintptr>(this), this,
+            TWPMSender::Table);
+}
+
+}  // namespace platdoc

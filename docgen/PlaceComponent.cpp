@@ -1,0 +1,79 @@
+#include "PlaceComponent.h"
+
+#include <QPainter>
+
+#include "DocGenMessages.h"
+#include "Exceptions.h"
+#include "Prompt.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+namespace {
+// The images are exact reductions of printer geometry in a handful of colours; 16 bits per
+// pixel keep tall tables affordable.
+constexpr QImage::Format kBitmapFormat = QImage::Format_RGB16;
+}  // namespace
+
+TPlaceComponent::TPlaceComponent(TWorkPlace* owner) : QWidget(owner), FPlace(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPlaceComponent::Repaint() {
+    if (FInPaint) {
+        return;  // a notification handled inside our own paint; the running paint covers it
+    }
+    if (isVisible()) {
+        repaint();
+    } else {
+        FInPaint = true;
+        PaintControl();
+        FInPaint = false;
+    }
+}
+
+bool TPlaceComponent::event(QEvent* e) {
+    switch (static_cast<int>(e->type())) {
+        case WPM_PRINT:
+            PrintComponent();
+            return true;
+        case WPM_RELAYOUT:
+            Repaint();
+            return true;
+        case WPM_RESCALE: {
+            const bool locked = FLocked;
+            FLocked = false;
+            Repaint();
+            FLocked = locked;
+            return true;
+        }
+        default:
+            return QWidget::event(e);
+    }
+}
+
+void TPlaceComponent::paintEvent(QPaintEvent*) {
+    if (!FInPaint) {
+        FInPaint = true;
+        PaintControl();
+        FInPaint = false;
+    }
+    QPainter painter(this);
+    if (!FBitmap.isNull()) {
+        painter.drawImage(0, 0, FBitmap);
+    }
+}
+
+void TPlaceComponent::ReportFailure(const std::exception& failure) {
+    const auto* own = dynamic_cast<const Exception*>(&failure);
+    ShowError(QString(), own ? own->Message() : QString::fromLocal8Bit(failure.what()));
+}
+
+void TPlaceComponent::FitBitmap() {
+    const QSize size(width(), height());
+    if (size.width() > 0 && size.height() > 0 && FBitmap.size() != size) {
+        FBitmap = QImage(size, kBitmapFormat);
+        FBitmap.fill(Qt::white);
+    }
+}
+
+}  // namespace platdoc

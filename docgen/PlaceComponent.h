@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+
+namespace platdoc {
+
+class TWorkPlace;
+
+// What labels and tables share: a control owned by and placed on a work place, positioned in
+// grid cells and drawn from an off-screen image sized like the control. It answers the work
+// place's broadcasts: WPM_PRINT draws on the printer, WPM_RELAYOUT repaints, WPM_RESCALE
+// repaints even when locked.
+class TPlaceComponent : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TPlaceComponent(TWorkPlace* owner);
+
+    TWorkPlace* Place() const { return FPlace; }
+
+    int GridX = 0, GridY = 0;                                  // grid cells; GridY counts body rows
+    int GridWidth = 0, GridHeight = 0;                         // grid cells
+    int PrnLeft = 0, PrnTop = 0, PrnWidth = 0, PrnHeight = 0;  // printer pixels
+    int AnchorId = 0;      // id of the component this one is placed under; 0: none
+    int AnchorOffset = 0;  // rows below that component's bottom, or the body row
+
+    bool Locked() const { return FLocked; }
+    void SetLocked(bool flag) { FLocked = flag; }
+
+    // The off-screen image (screen pixels).
+    const QImage& Bitmap() const { return FBitmap; }
+
+    // Runs the paint routine now, also while the control is not shown.
+    void Repaint();
+
+  protected:
+    // The paint routine without the copy to the screen: brings the image up to date.
+    virtual void PaintControl() = 0;
+    // Draws the component on the printer canvas of the running print job.
+    virtual void PrintComponent() = 0;
+
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    // Shows a failure in a message box: its own text, or the given one for foreign failures.
+    static void ReportFailure(const std::exception& failure);
+
+    // The image takes the control's size (when positive).
+    void FitBitmap();
+    QImage FBitmap;
+
+  private:
+    TWorkPlace* FPlace;
+    bool FLocked = false;
+    bool FInPaint = false;
+};
+
+}  // namespace platdoc

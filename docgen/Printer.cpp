@@ -1,0 +1,138 @@
+#include "Printer.h"
+
+#include <QCoreApplication>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinterInfo>
+
+namespace platdoc {
+namespace {
+
+constexpr int kPdfDpi = 600;
+constexpr double kPdfMarginMm = 25.4 / 4;  // 150 pixels at 600 dpi, a common unprintable edge
+
+void ConfigurePdf(QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(kPdfDpi);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+                           QPageLayout::Millimeter);
+}
+
+std::optional<int> Positive(double value) {
+    if (value > 0) {
+        return static_cast<int>(RoundHalfEven(value));
+    }
+    return std::nullopt;
+}
+
+std::optional<int> NonNegative(double value) {
+    if (value >= 0) {
+        return static_cast<int>(RoundHalfEven(value));
+    }
+    return std::nullopt;
+}
+
+TPrinter* GPrinter = nullptr;
+
+void DestroyPrinter() {
+    delete GPrinter;
+    GPrinter = nullptr;
+}
+
+}  // namespace
+
+TPrinter::TPrinter() : FMeasureDevice(1, 1, QImage::Format_RGB32) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+        FDevice = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        FInstalled = true;
+    } else {
+        FDevice = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ConfigurePdf(*FDevice);
+    }
+}
+
+TPrinter::~TPrinter() {
+    if (FCanvas) {
+        FCanvas->end();
+    }
+}
+
+void TPrinter::SetPdfOutput(const QString& fileName) {
+    if (FDevice->outputFormat() != QPrinter::PdfFormat) {
+        ConfigurePdf(*FDevice);
+    }
+    FDevice->setOutputFileName(fileName);
+}
+
+TPrinterMetrics TPrinter::Metrics() const {
+    if (FOverride) {
+        return *FOverride;
+    }
+    TPrinterMetrics metrics;
+    const QPrinter& printer = *FDevice;
+    if (!printer.isValid()) {
+        return metrics;
+    }
+    metrics.DpiX = Positive(printer.logicalDpiX());
+    metrics.DpiY = Positive(printer.logicalDpiY());
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    metrics.PhysWidth = Positive(paper.width());
+    metrics.PhysHeight = Positive(paper.height());
+    metrics.PhysOffsetX = NonNegative(page.left() - paper.left());
+    metrics.PhysOffsetY = NonNegative(page.top() - paper.top());
+    return metrics;
+}
+
+bool TPrinter::BeginDoc() {
+    if (FCanvas) {
+        return true;
+    }
+    FDevice->setDocName(FTitle);
+    auto canvas = std::make_unique<QPainter>();
+    if (!canvas->begin(FDevice.get())) {
+        return false;
+    }
+    FCanvas = std::move(canvas);
+    return true;
+}
+
+void TPrinter::NewPage() {
+    if (FCanvas) {
+        FDevice->newPage();
+    }
+}
+
+void TPrinter::EndDoc() {
+    if (FCanvas) {
+        FCanvas->end();
+        FCanvas.reset();
+    }
+}
+
+QFontMetrics TPrinter::FontMetrics(const QFont& font) const {
+    return QFontMetrics(font, &FMeasureDevice);
+}
+
+TPrinter& Printer() {
+    if (!GPrinter) {
+        GPrinter = new TPrinter();
+        // The printer must go before the application object it relies on.
+        qAddPostRoutine(DestroyPrinter);
+    }
+    return *GPrinter;
+}
+
+ScopedPrinterMetrics::ScopedPrinterMetrics(const TPrinterMetrics& metrics) {
+    Printer().SetMetricsOverride(metrics);
+}
+
+ScopedPrinterMetrics::~ScopedPrinterMetrics() {
+    Printer().SetMetricsOverride(std::nullopt);
+}
+
+}  // namespace platdoc

@@ -1,0 +1,180 @@
+#include "TextBox.h"
+
+#include <QPainter>
+
+#include "Printer.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+namespace {
+const QChar kCR(0x0D);
+const QChar kSpace(0x20);
+}  // namespace
+
+TTextMeasure::TTextMeasure(const QFont& font)
+    : FFont(font), FMetrics(Printer().FontMetrics(font)), FHeight(FMetrics.height()) {}
+
+int TTextMeasure::TextWidth(const QString& s) const {
+    if (s.contains(kCR)) {
+        QString visible = s;
+        visible.remove(kCR);
+        return FMetrics.horizontalAdvance(visible);
+    }
+    return FMetrics.horizontalAdvance(s);
+}
+
+QStringList TTextWrapper::Wrap(const QString& text) const {
+    QStringList lines;
+    const QString t = TrimBlanks(text);
+    const QStringList paragraphs = t.split(kCR);
+    for (const QString& paragraph : paragraphs) {
+        // Trimmed before the end mark goes on, so that blanks at a paragraph's end are dropped
+        // like those at its start.
+        const QString p = TrimBlanks(paragraph) + kCR;
+        const QStringList words = p.split(kSpace);
+        QString acc;
+        for (const QString& w : words) {
+            acc += w;
+            if (!acc.contains(kSpace) && MeasureLine(acc) > FWidth) {
+                acc = BreakWord(acc, lines) + kSpace;
+                continue;
+            }
+            if (MeasureLine(acc) <= FWidth) {
+                acc += kSpace;
+                continue;
+            }
+            const int cut = acc.lastIndexOf(kSpace);
+            const QString v = acc.mid(cut + 1);
+            lines.append(acc.left(acc.length() - v.length() - 1));
+            acc = v;
+            if (MeasureLine(acc) > FWidth) {
+                acc = BreakWord(acc, lines);
+            }
+            acc += kSpace;
+        }
+        if (acc != QString(kSpace)) {
+            lines.append(acc);
+        }
+    }
+    for (QString& line : lines) {
+        line = TrimBlanks(line);
+    }
+    return lines;
+}
+
+QString TTextWrapper::BreakWord(QString word, QStringList& lines) const {
+    while (word.length() > 1 && MeasureLine(word) > FWidth) {
+        int prefix = 1;
+        while (prefix < word.length() && MeasureLine(word.left(prefix)) <= FWidth) {
+            ++prefix;
+        }
+        const int take = prefix == 1 ? 1 : prefix - 1;
+        lines.append(word.left(take));
+        word.remove(0, take);
+    }
+    return word;
+}
+
+QVector<int> JustifyGaps(const QString& line, int available, const TTextMeasure& measure) {
+    const QStringList words = line.split(kSpace);
+    const int n = words.size();
+    QVector<int> gaps(n, 0);
+    if (n != 1) {
+        const int w = measure.TextWidth(words.join(QString()));
+        const int q = (available - w) / (n - 1);  // both truncate, as the remainder's sign
+        const int r = (available - w) % (n - 1);
+        for (int i = 0; i < n; ++i) {
+            gaps[i] = q + (i < r ? 1 : 0);
+        }
+    }
+    return gaps;
+}
+
+void DrawTextLines(QPainter& canvas, const TTextMeasure& measure, const TTextBox& box,
+                   const TLinePlacement& placement) {
+    canvas.setFont(measure.Font());
+    canvas.setPen(box.Font.Color);
+    const long double h = measure.TextHeight();
+    const long double s = placement.Scale;
+    long double y = placement.FirstY;
+    for (const QString& line : box.Lines) {
+        const int top = units::Round(y);
+        const int bottom = std::min(units::Round(h + y), placement.BottomLimit);
+        QRect rect(QPoint(placement.Left, top), QPoint(placement.Right - 1, bottom - 1));
+        if (rect.height() > 0 && rect.width() > 0) {
+            const bool lastOfParagraph = line.endsWith(kCR);
+            QString visible = line;
+            visible.remove(kCR);
+            if (box.Alignment == taJustify && !lastOfParagraph) {
+                const QVector<int> gaps = JustifyGaps(line, placement.Available, measure);
+                const QStringList words = line.split(kSpace);
+                for (int i = 0; i < words.size(); ++i) {
+                    canvas.drawText(rect, Qt::AlignLeft | Qt::AlignTop, words[i]);
+                    rect.setLeft(
+                        units::Round(measure.TextWidth(words[i]) * s + rect.left() + gaps[i] * s));
+                    if (rect.width() <= 0) {
+                        break;
+                    }
+                }
+            } else {
+                int flags = Qt::AlignLeft;
+                if (box.Alignment == taRightJustify) {
+                    flags = Qt::AlignRight;
+                } else if (box.Alignment == taCenter) {
+                    flags = Qt::AlignHCenter;
+                }
+                canvas.drawText(rect, flags | Qt::AlignTop, visible);
+            }
+        }
+        y = y + h * box.LineSpacing + h;
+    }
+}
+
+void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TFrameRuns& f) {
+    const int x2 = f.Right - f.EndInset;
+    const int y2 = f.Bottom - f.EndInset;
+    if (printer) {
+        // A run of one-pixel lines is a filled strip; lines end before their end point.
+        if (f.TopCount > 0) {
+            canvas.fillRect(QRect(f.Left, f.Top, x2 - f.Left, f.TopCount), color);
+        }
+        if (f.BottomCount > 0) {
+            canvas.fillRect(
+                QRect(f.Left, f.Bottom - f.K - f.BottomCount + 1, x2 - f.Left, f.BottomCount),
+                color);
+        }
+        if (f.LeftCount > 0) {
+            canvas.fillRect(QRect(f.Left, f.Top, f.LeftCount, y2 - f.Top), color);
+        }
+        if (f.RightCount > 0) {
+            canvas.fillRect(
+                QRect(f.Right - f.K - f.RightCount + 1, f.Top, f.RightCount, y2 - f.Top), color);
+        }
+        return;
+    }
+    QPen pen(color);
+    pen.setCosmetic(true);
+    pen.setWidth(1);
+    canvas.setPen(pen);
+    for (int i = 0; i < f.TopCount; ++i) {
+        canvas.drawLine(QPointF(f.Left, f.Top + i), QPointF(x2, f.Top + i));
+    }
+    for (int i = 0; i < f.BottomCount; ++i) {
+        canvas.drawLine(QPointF(f.Left, f.Bottom - i - f.K), QPointF(x2, f.Bottom - i - f.K));
+    }
+    for (int i = 0; i < f.LeftCount; ++i) {
+        canvas.drawLine(QPointF(f.Left + i, f.Top), QPointF(f.Left + i, y2));
+    }
+    for (int i = 0; i < f.RightCount; ++i) {
+        canvas.drawLine(QPointF(f.Right - i - f.K, f.Top), QPointF(f.Right - i - f.K, y2));
+    }
+}
+
+QString DisplayText(const QString& s) {
+    QString text = s;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(kCR, QChar(0x0A));
+    return text;
+}
+
+}  // namespace platdoc

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QStringList>
+#include <QVector>
+
+#include "DocFont.h"
+
+class QPainter;
+
+namespace platdoc {
+
+// The format and the wrapped lines a label and a table cell share.
+struct TTextBox {
+    TDocFont Font;
+    int Alignment = taLeftJustify;  // TAlignment
+    long double LineSpacing = 0.1;  // extra space between lines, fraction of the line height
+    QColor BackColor = Qt::white;
+    QColor FrameColor = Qt::black;
+    int FrameLeft = 0, FrameRight = 0, FrameTop = 0, FrameBottom = 0;  // 1/260 inch
+    // Wrapped lines; a line ending with a carriage return is the last of its paragraph.
+    QStringList Lines;
+};
+
+// Text extents of one font at printer resolution.
+class TTextMeasure {
+  public:
+    explicit TTextMeasure(const QFont& font);
+    const QFont& Font() const { return FFont; }
+    // Advance of s; carriage returns take no room.
+    int TextWidth(const QString& s) const;
+    // Height of a line, as of "W".
+    int TextHeight() const { return FHeight; }
+
+  private:
+    QFont FFont;
+    QFontMetrics FMetrics;
+    int FHeight;
+};
+
+// The word wrap of labels and cells. Measure gives the pixels a line with a text needs, frames
+// and paddings included; Width is the box width in printer pixels.
+class TTextWrapper {
+  public:
+    TTextWrapper(const TTextMeasure& measure, int extra, int width)
+        : FMeasure(measure), FExtra(extra), FWidth(width) {}
+
+    int MeasureLine(const QString& s) const { return FMeasure.TextWidth(s) + FExtra; }
+    // Lines of a text: paragraphs at carriage returns (line feeds dropped), words at single
+    // spaces, runs of spaces kept inside a line, over-long words broken at characters.
+    QStringList Wrap(const QString& text) const;
+    // Appends to lines the leading pieces of word that fit one line each and returns the rest
+    // (which fits, or is a single character).
+    QString BreakWord(QString word, QStringList& lines) const;
+
+  private:
+    const TTextMeasure& FMeasure;
+    int FExtra;
+    int FWidth;
+};
+
+// One gap per space-separated word of a justified line so that the words fill available pixels:
+// the quotient of the spare room by the gap count, the leftmost gaps one pixel more for the
+// remainder. A one-word line keeps gap 0. The last gap is not used.
+QVector<int> JustifyGaps(const QString& line, int available, const TTextMeasure& measure);
+
+// Where the lines of a box go on a canvas.
+struct TLinePlacement {
+    long double FirstY = 0;  // top of the first line, kept fractional
+    int Left = 0;            // text rectangle left edge
+    int Right = 0;           // text rectangle right edge
+    int BottomLimit = 0;     // the rectangle's bottom is never lower than this
+    int Available = 0;       // width a justified line fills
+    long double Scale = 1;   // X scale of the canvas (AspectRatio on screen, 1 on the printer)
+};
+
+// Draws the lines one below the other with pitch h * (1 + LineSpacing).
+void DrawTextLines(QPainter& canvas, const TTextMeasure& measure, const TTextBox& box,
+                   const TLinePlacement& placement);
+
+// Frame runs: widths in pixels (number of one-pixel lines) per side. The top and bottom runs go
+// from left to right - endInset, the side runs from top to bottom - endInset; the bottom and
+// right runs start k pixels inside, so that on the screen they stay within the control.
+struct TFrameRuns {
+    int Left, Top, Right, Bottom;  // box
+    int TopCount, BottomCount, LeftCount, RightCount;
+    int K;         // 0 on the printer, RoundKoef on the screen
+    int EndInset;  // how far the line ends are pulled in
+};
+void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TFrameRuns& runs);
+
+// Text as DrawText shows it: carriage returns and line feeds make line breaks.
+QString DisplayText(const QString& s);
+
+}  // namespace platdoc
