@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+#include "ODBCConn.h"
+
+namespace platdoc::test {
+
+// Records every notification a connection sends to it, as "<name>:<notification>". Like a
+// statement, it detaches itself when destroyed first and forgets a connection that is destroyed.
+class TRecordingDependent : public TODBCConnectionDependent {
+  public:
+    TRecordingDependent(QString name, QStringList& log) : FName(std::move(name)), FLog(log) {}
+    ~TRecordingDependent() override {
+        if (FConnection) {
+            FConnection->RemoveDependent(this);
+        }
+    }
+
+    void Attach(TODBCConnection& connection) {
+        FConnection = &connection;
+        connection.AddDependent(this);
+    }
+
+    void ConnectionDestroying() override {
+        FLog << FName + QStringLiteral(":destroying");
+        FConnection = nullptr;
+    }
+    void ConnectionClosed() override { FLog << FName + QStringLiteral(":closed"); }
+    void ConnectionHandleFreed() override { FLog << FName + QStringLiteral(":freed"); }
+
+  private:
+    QString FName;
+    QStringList& FLog;
+    TODBCConnection* FConnection = nullptr;
+};
+
+// Raw statement calls on a connected TODBCConnection, checked by the shared routine with the
+// SQL text as origin (the statement component is not needed for these tests).
+void ExecDirect(TODBCConnection& connection, const QString& sql);
+QString QueryText(TODBCConnection& connection, const QString& sql);
+
+// A connection option as the driver keeps it.
+quint64 ConnectOption(TODBCConnection& connection, int option);
+
+// The value of a "key=value;" pair of a connection string (key compared without case).
+QString ConnectionStringPart(const QString& connectionString, const QString& key);
+
+}  // namespace platdoc::test
+
+// Readable parameter values in test output.
+inline void PrintTo(const QString& value, std::ostream* out) {
+    *out << value.toStdString();
+}
