@@ -477,6 +477,11 @@ void TODBCConnection::ReadDriverAttributes() {
 }
 
 void TODBCConnection::ProbeDBMS() {
+    SQLUSMALLINT identifierCase = 0;
+    if (SQLGetInfo(FHandle, SQL_IDENTIFIER_CASE, &identifierCase, sizeof identifierCase, nullptr) ==
+        SQL_SUCCESS) {
+        FFoldsIdentifiers = identifierCase == SQL_IC_LOWER || identifierCase == SQL_IC_UPPER;
+    }
     SQLCHAR name[255] = {};
     SQLSMALLINT length = 0;
     const SQLRETURN rc = SQLGetInfo(FHandle, SQL_DBMS_NAME, name, sizeof name, &length);

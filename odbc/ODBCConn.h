@@ -134,6 +134,9 @@ class TODBCConnection : public TODBCEnvironmentDependent {
     // Filled after connecting (at most 255 characters).
     const QString& DBMSName() const { return FDBMSName; }
     int ServerProcessId() const { return FServerProcessId; }
+    // The driver folds unquoted identifiers to one case (SQL_IDENTIFIER_CASE lower or upper,
+    // PostgreSQL: Inn_debet comes back as inn_debet); learnt at connect.
+    bool FoldsIdentifiers() const { return FFoldsIdentifiers; }
 
     // Replaces ConnectionString with the SERVER, DATABASE, DRIVER, UID, PWD and DSN parts that
     // are not empty, in that order.
@@ -205,6 +208,7 @@ class TODBCConnection : public TODBCEnvironmentDependent {
     QString FDriver;
     QString FDBMSName;
     int FServerProcessId = 0;
+    bool FFoldsIdentifiers = false;
 };
 
 }  // namespace platdoc
