@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
