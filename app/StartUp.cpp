@@ -1,0 +1,165 @@
+#include "StartUp.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <algorithm>
+#include <cstdlib>
+
+#include "ODBCConn.h"
+#include "Prompt.h"
+
+namespace platdoc {
+
+namespace {
+
+const QString ErrorCaption = QStringLiteral("Ошибка");
+const QString NothingFoundMessage = QStringLiteral("Не найдены источник и база данных!");
+
+// The driver's lock wait in milliseconds: its own default is 100 s, waited twice.
+const char* const SqliteTimeout = "3000";
+
+QString CreateFailedMessage(const TDataSourceProfile& profile, const QString& path) {
+    return QStringLiteral("Не удалось создать DSN - \"Платежное поручение - Demo\"") + QChar(13) +
+           QStringLiteral("для файла \"") + path + QLatin1Char('"') + QChar(13) + QLatin1Char('(') +
+           profile.DriverName + QStringLiteral("). Попробуйте создать DSN из контрольной панели!");
+}
+
+QByteArray Pair(const char* key, const QString& value) {
+    return QByteArray(key) + '=' + value.toUtf8() + '\0';
+}
+
+QString EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? QString::fromLocal8Bit(value) : QString();
+}
+
+}  // namespace
+
+TDataSourceProfile LinuxDataSourceProfile() {
+    return {dpLinux, QStringLiteral("SQLite3"), QStringLiteral("accdemo.db"), QLatin1Char('/')};
+}
+
+TDataSourceProfile WindowsDataSourceProfile() {
+    return {dpWindows, QStringLiteral("Microsoft Access Driver (*.mdb)"),
+            QStringLiteral("accdemo.mdb"), QLatin1Char('\\')};
+}
+
+TDataSourceProfile PlatformDataSourceProfile() {
+#ifdef Q_OS_WIN
+    return WindowsDataSourceProfile();
+#else
+    return LinuxDataSourceProfile();
+#endif
+}
+
+QString DemoDataSourceName() {
+    return QStringLiteral("Платежное поручение - Demo");
+}
+
+TStartUpSettings ReadStartUpSettings() {
+    QSettings settings(QStringLiteral("platdoc"), QStringLiteral("platdoc"));
+    TStartUpSettings result;
+    result.ApplicationTitle =
+        settings.value(QStringLiteral("ApplicationTitle"), QStringLiteral("Платежные поручения"))
+            .toString();
+    result.UserId = EnvironmentValue("PLATDOC_UID");
+    if (result.UserId.isEmpty()) {
+        result.UserId = settings.value(QStringLiteral("UserId")).toString();
+    }
+    result.Password = EnvironmentValue("PLATDOC_PWD");
+    return result;
+}
+
+QString ExecutableDirectory() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+std::unique_ptr<IDataSourceRegistry> CreateDataSourceRegistry() {
+    return std::make_unique<TODBCDataSourceRegistry>();
+}
+
+QByteArray AddAttributeText(const TDataSourceProfile& profile, const QString& name,
+                            const QString& path) {
+    if (profile.Platform == dpWindows) {
+        const QString directory = path.left(path.lastIndexOf(profile.Separator) + 1);
+        return Pair("DSN", name) + Pair("DefaultDir", directory) + Pair("DBQ", path) +
+               Pair("DRIVERID", QStringLiteral("25"));
+    }
+    return Pair("DSN", name) + Pair("Database", path) +
+           Pair("Timeout", QString::fromLatin1(SqliteTimeout));
+}
+
+QByteArray& FillAttributeBuffer(QByteArray& buffer, int last, const QByteArray& text) {
+    buffer.resize(last + 1);
+    for (int i = 0; i <= last; ++i) {
+        buffer[i] = i < text.size() ? text[i] : '\0';
+    }
+    return buffer;
+}
+
+QString ReadDataSourceEntry(IDataSourceRegistry& registry, const QString& name) {
+    return registry.ReadDataSourceDriver(name);
+}
+
+bool CreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& profile,
+                      const QString& name, const QString& path) {
+    QByteArray buffer;
+    FillAttributeBuffer(buffer, AttributeBufferLast, Pair("DSN", name));
+    registry.ConfigDataSource(drRemoveDsn, profile.DriverName, buffer);  // a missing one is fine
+
+    // A long installation directory would not fit the fixed buffer with its closing NUL: the
+    // buffer grows instead, so the list always ends properly.
+    const QByteArray text = AddAttributeText(profile, name, path);
+    FillAttributeBuffer(buffer, std::max<int>(AttributeBufferLast, text.size()), text);
+    return registry.ConfigDataSource(drAddDsn, profile.DriverName, buffer);
+}
+
+bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& profile,
+                            const QString& executableDirectory) {
+    const QString path = executableDirectory + profile.DatabaseFileName;
+    const bool fileExists = QFileInfo::exists(path);
+    if (!ReadDataSourceEntry(registry, DemoDataSourceName()).isEmpty()) {
+        return true;
+    }
+    if (fileExists) {
+        if (CreateDataSource(registry, profile, DemoDataSourceName(), path)) {
+            return true;
+        }
+        ShowError(ErrorCaption, CreateFailedMessage(profile, path));
+        return false;
+    }
+    ShowError(ErrorCaption, NothingFoundMessage);
+    return false;
+}
+
+void ComposeConnectionString(TODBCConnection& conn, const QString& applicationTitle,
+                             QString& connectStr) {
+    conn.SetDataSourceName(DemoDataSourceName());
+    conn.SetConnectionMethod(cmDriverConnect);
+    QString text = QStringLiteral("DSN=") + conn.DataSourceName() + QLatin1Char(';');
+    // An empty "UID=" or "PWD=" would override the credentials the data source holds.
+    if (!conn.UserId().isEmpty()) {
+        text += QStringLiteral("UID=") + conn.UserId() + QLatin1Char(';');
+    }
+    if (!conn.Password().isEmpty()) {
+        text += QStringLiteral("PWD=") + conn.Password() + QLatin1Char(';');
+    }
+    text += QStringLiteral("APP=") + applicationTitle + QLatin1Char(';');
+    conn.SetConnectionString(text);
+    connectStr = conn.ConnectionString();
+}
+
+QString RunDataSourceStartUp(IDataSourceRegistry& registry, TODBCConnection& conn,
+                             const TStartUpSettings& settings, const TDataSourceProfile& profile,
+                             const QString& executableDirectory) {
+    conn.SetUserId(settings.UserId);
+    conn.SetPassword(settings.Password);
+    QString connectStr;
+    if (FindOrCreateDataSource(registry, profile, executableDirectory)) {
+        ComposeConnectionString(conn, settings.ApplicationTitle, connectStr);
+    }
+    return connectStr;
+}
+
+}  // namespace platdoc
