@@ -11,16 +11,51 @@ const QChar kCR(0x0D);
 const QChar kSpace(0x20);
 }  // namespace
 
-TTextMeasure::TTextMeasure(const QFont& font)
-    : FFont(font), FMetrics(Printer().FontMetrics(font)), FHeight(FMetrics.height()) {}
+namespace {
+
+struct TFontAdvances {
+    QFontMetrics Metrics;
+    QHash<char16_t, int> Advances;
+};
+
+// Per-font character advances, kept for the life of the process (a document uses a handful of
+// fonts). GUI thread only.
+TFontAdvances& AdvancesOf(const QFont& font) {
+    static QHash<QString, TFontAdvances*> cache;
+    const QString key = font.key();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        it = cache.insert(key, new TFontAdvances{Printer().FontMetrics(font), {}});
+    }
+    return **it;
+}
+
+QFont WithoutKerning(QFont font) {
+    font.setKerning(false);
+    return font;
+}
+
+}  // namespace
+
+TTextMeasure::TTextMeasure(const QFont& font) : FFont(WithoutKerning(font)) {
+    TFontAdvances& advances = AdvancesOf(FFont);
+    FAdvances = &advances.Advances;
+    FHeight = advances.Metrics.height();
+}
 
 int TTextMeasure::TextWidth(const QString& s) const {
-    if (s.contains(kCR)) {
-        QString visible = s;
-        visible.remove(kCR);
-        return FMetrics.horizontalAdvance(visible);
+    int width = 0;
+    for (const QChar c : s) {
+        if (c == kCR) {
+            continue;
+        }
+        auto it = FAdvances->constFind(c.unicode());
+        if (it == FAdvances->constEnd()) {
+            it = FAdvances->insert(c.unicode(), AdvancesOf(FFont).Metrics.horizontalAdvance(c));
+        }
+        width += *it;
     }
-    return FMetrics.horizontalAdvance(s);
+    return width;
 }
 
 QStringList TTextWrapper::Wrap(const QString& text) const {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -24,10 +25,13 @@ struct TTextBox {
     QStringList Lines;
 };
 
-// Text extents of one font at printer resolution.
+// Text extents of one font at printer resolution. A text is as wide as the sum of its
+// characters' whole-pixel advances (no kerning), so that the width of a line is the sum of the
+// widths of its words and justified lines end exactly where they are meant to.
 class TTextMeasure {
   public:
     explicit TTextMeasure(const QFont& font);
+    // The font as drawn: kerning off, like the measurement.
     const QFont& Font() const { return FFont; }
     // Advance of s; carriage returns take no room.
     int TextWidth(const QString& s) const;
@@ -36,7 +40,7 @@ class TTextMeasure {
 
   private:
     QFont FFont;
-    QFontMetrics FMetrics;
+    QHash<char16_t, int>* FAdvances;  // shared by every measure of the same font
     int FHeight;
 };
 

@@ -1,0 +1,290 @@
+#include "BrixTable.h"
+
+#include <gtest/gtest.h>
+#include <QMouseEvent>
+
+#include "DocGenUnits.h"
+#include "LayoutFixture.h"
+
+namespace platdoc {
+namespace {
+
+using test::SheetFixture;
+
+struct TableFixture : SheetFixture {
+    TableFixture() : Table(new TBrixTable(Place.get())) {}
+
+    // Line height of the cells' default font at printer resolution.
+    int LineHeight() const {
+        return TTextMeasure(Table->GetCell(0, 0)->Font.ForCanvas(600).ToQFont()).TextHeight();
+    }
+    int OneLineCell() const {
+        return units::CellTextHeightPx(1, LineHeight(), 0.1L, Place->PadY, 2, 2, 600);
+    }
+    int MinimalCell() const { return units::CellMinimalHeightPx(Place->PadY, 2, 2, 600); }
+
+    TBrixTable* Table;
+};
+
+TEST(TableCells, NewTableIsOneEmptyFramedCellFourCellsWide) {
+    TableFixture f;
+    EXPECT_EQ(f.Table->ColCount(), 1);
+    EXPECT_EQ(f.Table->RowCount(), 1);
+    const TBrixCell& cell = *f.Table->GetCell(0, 0);
+    EXPECT_EQ(cell.Text(), "");
+    EXPECT_EQ(cell.Alignment, taLeftJustify);
+    EXPECT_EQ(cell.FrameLeft + cell.FrameRight + cell.FrameTop + cell.FrameBottom, 8);
+    EXPECT_EQ(cell.BackColor, QColor(Qt::white));
+    EXPECT_EQ(cell.GridWidth, 4);
+    EXPECT_EQ(cell.GridHeight, 2);
+    EXPECT_EQ(cell.Font.Name, "Arial");
+    EXPECT_EQ(cell.Font.Size, 10);
+    EXPECT_EQ(f.Table->ColumnWidth(0), 462);  // 4 x 115.38
+}
+
+TEST(TableCells, AccessIsClampedIntoTheTable) {
+    TableFixture f;
+    f.Table->SetColCount(2);
+    f.Table->SetRowCount(2);
+    EXPECT_EQ(f.Table->GetCell(5, 7), f.Table->GetCell(1, 1));
+    EXPECT_EQ(f.Table->GetCell(-1, -1), f.Table->GetCell(0, 0));
+    auto replacement = std::make_unique<TBrixCell>(f.Place.get());
+    TBrixCell* raw = replacement.get();
+    f.Table->SetCell(9, -3, std::move(replacement));
+    EXPECT_EQ(f.Table->GetCell(1, 0), raw);
+}
+
+TEST(TableGrowth, NewColumnsCopyFormatAndWidthOfTheirLeftNeighbour) {
+    TableFixture f;
+    TBrixCell& model = *f.Table->GetCell(0, 0);
+    model.Alignment = taCenter;
+    model.FrameTop = 7;
+    model.BackColor = Qt::yellow;
+    model.Font.Name = "Times New Roman";
+    model.Font.Size = 14;
+    model.Font.Charset = 0;
+    model.MergeRows = 1;
+    model.GroupMode = 2;
+    model.SetText("образец");
+    f.Table->ColGridWidth[0] = 6;
+    f.Table->SetColCount(3);
+    for (int c = 1; c < 3; ++c) {
+        const TBrixCell& cell = *f.Table->GetCell(c, 0);
+        EXPECT_EQ(cell.Alignment, taCenter);
+        EXPECT_EQ(cell.FrameTop, 7);
+        EXPECT_EQ(cell.BackColor, QColor(Qt::yellow));
+        EXPECT_EQ(cell.Font.Name, "Times New Roman");
+        EXPECT_EQ(cell.Font.Size, 14);
+        EXPECT_EQ(cell.Font.Charset, 204);  // not copied
+        EXPECT_EQ(cell.MergeRows, 0);
+        EXPECT_EQ(cell.GroupMode, 0);
+        EXPECT_EQ(cell.Text(), "");
+        EXPECT_EQ(f.Table->ColGridWidth[c], 6);
+        EXPECT_EQ(f.Table->ColumnWidth(c), 692);
+    }
+    f.Table->SetColCount(150);
+    EXPECT_EQ(f.Table->ColCount(), 100);
+    f.Table->SetColCount(0);
+    EXPECT_EQ(f.Table->ColCount(), 1);
+    EXPECT_EQ(f.Table->GetCell(1, 0), f.Table->GetCell(0, 0));
+}
+
+TEST(TableGrowth, NewRowsCopyTheRowAboveAndAtLeastOneRowStays) {
+    TableFixture f;
+    f.Table->SetColCount(2);
+    f.Table->SetRowCount(2);
+    f.Table->GetCell(0, 1)->Alignment = taRightJustify;
+    f.Table->GetCell(1, 1)->LineSpacing = 0.5;
+    f.Table->SetRowCount(5);
+    for (int r = 2; r < 5; ++r) {
+        EXPECT_EQ(f.Table->GetCell(0, r)->Alignment, taRightJustify);
+        EXPECT_DOUBLE_EQ(static_cast<double>(f.Table->GetCell(1, r)->LineSpacing), 0.5);
+    }
+    EXPECT_EQ(f.Table->GetCell(0, 0)->Alignment, taLeftJustify);
+    f.Table->SetRowCount(0);
+    EXPECT_EQ(f.Table->RowCount(), 1);
+}
+
+TEST(TableLayout, RowsTakeTheTallestCellAndTheTableSumsThem) {
+    TableFixture f;
+    f.Table->SetColCount(3);
+    f.Table->SetRowCount(2);
+    f.Table->GetCell(1, 0)->SetText("один\rдва\rтри");
+    f.Table->GetCell(2, 1)->SetText("строка");
+    f.Table->Layout();
+    const int h = f.LineHeight();
+    const int three = units::CellTextHeightPx(3, h, 0.1L, f.Place->PadY, 2, 2, 600);
+    EXPECT_EQ(f.Table->RowHeight(0), three);
+    EXPECT_EQ(f.Table->RowHeight(1), f.OneLineCell());
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(f.Table->GetCell(c, 0)->PrnHeight, three);
+    }
+    EXPECT_EQ(f.Table->PrnHeight, three + f.OneLineCell());
+    EXPECT_EQ(f.Table->PrnWidth, 3 * 462);
+    EXPECT_EQ(f.Table->CellOrigin(2, 1), QPoint(924, three));
+    EXPECT_EQ(f.Table->GridWidth, 12);
+    EXPECT_EQ(f.Table->size(), QSize(231, f.Place->ScreenY(f.Table->PrnHeight)));
+}
+
+TEST(TableSpans, ColumnSpanWrapsIntoTheSumOfWidthsAndHidesCovered) {
+    TableFixture f;
+    f.Table->SetColCount(3);
+    f.Table->ColGridWidth[1] = 6;
+    f.Table->UpdateColumnWidths();
+    TBrixCell& wide = *f.Table->GetCell(0, 0);
+    wide.MergeCols = 2;
+    wide.SetText("Получатель платежа общество с ограниченной ответственностью");
+    f.Table->Layout();
+    EXPECT_EQ(wide.GridWidth, 14);
+    EXPECT_EQ(wide.PrnWidth, 1615);  // 14 x 115.38
+    EXPECT_FALSE(f.Table->GetCell(1, 0)->Visible);
+    EXPECT_FALSE(f.Table->GetCell(2, 0)->Visible);
+    for (const QString& line : wide.Lines) {
+        EXPECT_LE(wide.MeasureLine(line), 1615);
+    }
+    // Past the last column the span is cut.
+    f.Table->SetColCount(4);
+    wide.MergeCols = 0;
+    f.Table->GetCell(2, 0)->MergeCols = 5;
+    f.Table->UpdateMergeVisibility();
+    EXPECT_TRUE(f.Table->GetCell(1, 0)->Visible);
+    EXPECT_TRUE(f.Table->GetCell(2, 0)->Visible);
+    EXPECT_FALSE(f.Table->GetCell(3, 0)->Visible);
+    f.Table->Layout();
+    EXPECT_EQ(f.Table->GetCell(2, 0)->GridWidth, 8);
+}
+
+TEST(TableSpans, RowSpanDoesNotSizeItsRowAndHidesTheCellBelow) {
+    TableFixture f;
+    f.Table->SetColCount(2);
+    f.Table->SetRowCount(3);
+    TBrixCell& tall = *f.Table->GetCell(0, 0);
+    tall.MergeRows = 1;
+    tall.SetText("раз\rдва\rтри\rчетыре");
+    f.Table->GetCell(1, 0)->SetText("x");
+    f.Table->Layout();
+    EXPECT_FALSE(f.Table->GetCell(0, 1)->Visible);
+    EXPECT_EQ(f.Table->RowHeight(0), f.OneLineCell());
+    EXPECT_EQ(tall.PrnHeight, f.OneLineCell());  // drawn one row high
+    // Row 1 has the hidden cell and an empty one.
+    EXPECT_EQ(f.Table->RowHeight(1), f.OneLineCell());
+    // A spanning cell over a hidden one: the row has no cell to take its height from.
+    f.Table->SetColCount(1);
+    f.Table->SetRowCount(2);
+    f.Table->Layout();
+    EXPECT_EQ(f.Table->RowHeight(0), 0);
+    EXPECT_EQ(f.Table->RowHeight(1), 0);
+    EXPECT_EQ(f.Table->PrnHeight, 0);
+}
+
+TEST(TableSpans, HiddenCellsSpansAreIgnored) {
+    TableFixture f;
+    f.Table->SetColCount(3);
+    f.Table->SetRowCount(3);
+    f.Table->GetCell(0, 0)->MergeCols = 1;
+    f.Table->GetCell(0, 0)->MergeRows = 1;
+    f.Table->GetCell(1, 0)->MergeRows = 2;  // hidden: no effect
+    f.Table->UpdateMergeVisibility();
+    EXPECT_FALSE(f.Table->GetCell(1, 0)->Visible);
+    EXPECT_FALSE(f.Table->GetCell(0, 1)->Visible);
+    EXPECT_TRUE(f.Table->GetCell(1, 1)->Visible);  // only its own row and column
+    EXPECT_TRUE(f.Table->GetCell(1, 2)->Visible);
+}
+
+TEST(TableHitTest, CellAtFindsCellsAndNothingBeside) {
+    TableFixture f;
+    f.Table->SetColCount(2);
+    f.Table->SetRowCount(2);
+    f.Table->Layout();
+    const int h = f.OneLineCell();
+    struct Case {
+        int X, Y;
+        QPoint Cell;
+    };
+    const Case cases[] = {{10, 10, {0, 0}},     {470, 10, {1, 0}},   {10, h + 5, {0, 1}},
+                          {900, 2 * h, {1, 1}}, {925, 10, {-1, -1}}, {10, 2 * h + 1, {-1, -1}},
+                          {-1, 10, {-1, -1}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.Table->CellAt(c.X, c.Y), c.Cell) << c.X << "," << c.Y;
+    }
+}
+
+TEST(TableMouse, DoubleClickBesideTheCellsEditsTheFirstCell) {
+    TableFixture f;
+    f.Table->Layout();
+    f.Table->SetLocked(true);
+    const QPointF inside(40, 5);  // screen pixels: 240, 30 printer pixels
+    QMouseEvent press(QEvent::MouseButtonPress, inside, inside, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Table, &press);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, inside, inside, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Table, &dbl);
+    EXPECT_EQ(f.Place->CurrentComponent, f.Table);
+    EXPECT_EQ(QPoint(f.Table->CurCol, f.Table->CurRow), QPoint(0, 0));
+    EXPECT_EQ(f.Host.Count(WPM_EDITTEXT), 0);  // posted
+    SheetFixture::Drain();
+    EXPECT_EQ(f.Host.Count(WPM_EDITTEXT), 1);
+
+    const QPointF beside(120, 5);
+    QMouseEvent press2(QEvent::MouseButtonPress, beside, beside, Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Table, &press2);
+    QCoreApplication::sendEvent(f.Table, &dbl);
+    EXPECT_EQ(QPoint(f.Table->CurCol, f.Table->CurRow), QPoint(-1, -1));
+    EXPECT_EQ(f.Table->GetCell(f.Table->CurCol, f.Table->CurRow), f.Table->GetCell(0, 0));
+}
+
+TEST(TableProgress, LayoutAndDrawingReportEveryCellPrintingNothing) {
+    TableFixture f;
+    f.Table->SetColCount(3);
+    f.Table->SetRowCount(2);
+    f.Table->ShowProgress = true;
+    f.Host.Messages.clear();
+    f.Table->Repaint();  // layout and drawing on the image
+    ASSERT_EQ(f.Host.Count(WPM_PROGRESSSTART), 2);
+    EXPECT_EQ(f.Host.Count(WPM_PROGRESSSTEP), 12 + 6);
+    EXPECT_EQ(f.Host.Count(WPM_PROGRESSEND), 2);
+    EXPECT_EQ(f.Host.Messages.front().WParam, 12);
+    EXPECT_EQ(f.Host.Messages.front().LParam, nullptr);  // 0: laying out
+    const auto& drawing = f.Host.Messages[1 + 12 + 1];
+    EXPECT_EQ(drawing.Message, WPM_PROGRESSSTART);
+    EXPECT_EQ(drawing.WParam, 6);
+    EXPECT_EQ(reinterpret_cast<qintptr>(drawing.LParam), 1);
+    EXPECT_EQ(f.Host.Messages[1 + 12 + 1 + 6].WParam, 6);  // the last step's count
+
+    f.Host.Messages.clear();
+    f.Table->PrintOn();
+    EXPECT_TRUE(f.Host.Messages.empty());
+    EXPECT_TRUE(f.Table->ShowProgress);
+}
+
+TEST(TableUpdate, BulkFillingLaysOutOnceAtTheEnd) {
+    TableFixture f;
+    f.Table->Repaint();  // cells learn their table
+    f.Table->ShowProgress = true;
+    f.Table->BeginUpdate();
+    f.Host.Messages.clear();
+    f.Table->SetRowCount(50);
+    for (int r = 0; r < 50; ++r) {
+        f.Table->GetCell(0, r)->SetText(QString::number(r));
+    }
+    EXPECT_EQ(f.Host.Count(WPM_PROGRESSSTART), 0);
+    f.Table->EndUpdate();
+    EXPECT_EQ(f.Host.Count(WPM_PROGRESSSTART), 2);
+    EXPECT_EQ(f.Table->PrnHeight, 50 * f.OneLineCell());
+    EXPECT_EQ(f.Table->GridHeight, f.Place->PxToGridHeight(f.Table->PrnHeight) + 1);
+}
+
+TEST(TableText, CellTextsPassThroughTheHost) {
+    TableFixture f;
+    f.Host.Rewrite = [](const QString& s) { return s.toUpper(); };
+    TBrixCell& cell = *f.Table->GetCell(0, 0);
+    cell.SetText("итого");
+    EXPECT_EQ(cell.Text(), "ИТОГО");
+    EXPECT_EQ(f.Host.Messages.back().Kind, TWPMSender::Cell);
+    EXPECT_EQ(f.Host.Messages.back().LParam, &cell);
+}
+
+}  // namespace
+}  // namespace platdoc

@@ -1,0 +1,232 @@
+#include "WorkPlace.h"
+
+#include <gtest/gtest.h>
+
+#include "BrixLabel.h"
+#include "DocFont.h"
+#include "LayoutFixture.h"
+#include "ScriptedPrompt.h"
+
+namespace platdoc {
+namespace {
+
+using test::NoPrinter;
+using test::PrinterOf;
+using test::SheetFixture;
+
+TEST(WorkPlaceMetrics, FallbackA4PageWithDefaultMargins) {
+    SheetFixture sheet;
+    TWorkPlace& wp = *sheet.Place;
+    EXPECT_EQ(wp.ScreenDpiY, 96);
+    EXPECT_EQ(wp.PrinterDpiX, 600);
+    EXPECT_EQ(wp.PhysWidth, 4962);
+    EXPECT_EQ(wp.PhysHeight, 7014);
+    EXPECT_EQ(wp.PhysOffsetX, 150);
+    EXPECT_EQ(wp.NetWidth, 36);
+    EXPECT_EQ(wp.NetTotal, 56);
+    EXPECT_EQ(wp.NetHeight(), 54);
+    EXPECT_EQ(wp.RoundKoef(), 6);
+    EXPECT_EQ(wp.width(), 827);
+    EXPECT_EQ(wp.height(), 1169);
+    // 8 points at 600 dpi: Liberation Sans is 75 pixels high.
+    EXPECT_EQ(wp.PadY, 7);
+    EXPECT_EQ(wp.PadX, 25);
+}
+
+TEST(WorkPlaceMetrics, EachMissingPrinterValueFallsBackAlone) {
+    TPrinterMetrics partial;
+    partial.DpiX = 300;
+    partial.PhysHeight = 3508;
+    SheetFixture sheet(partial);
+    EXPECT_EQ(sheet.Place->PrinterDpiX, 300);
+    EXPECT_EQ(sheet.Place->PrinterDpiY, 600);
+    EXPECT_EQ(sheet.Place->PhysWidth, 4962);
+    EXPECT_EQ(sheet.Place->PhysHeight, 3508);
+    EXPECT_DOUBLE_EQ(static_cast<double>(sheet.Place->AspectRatio), 2.0);
+}
+
+struct KoefCase {
+    const char* Name;
+    int DpiY;
+    int Scale;
+    int Expected;
+};
+
+class RoundKoefTest : public ::testing::TestWithParam<KoefCase> {};
+
+TEST_P(RoundKoefTest, IsPrinterOverScreenPixelsRoundedToEvenAndAtLeastOne) {
+    const KoefCase& c = GetParam();
+    SheetFixture sheet(PrinterOf(c.DpiY, c.DpiY, 4962, 7014));
+    sheet.Place->SetScale(c.Scale);
+    EXPECT_EQ(sheet.Place->RoundKoef(), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RoundKoefTest,
+                         ::testing::Values(KoefCase{"Dpi600Scale100", 600, 100, 6},
+                                           KoefCase{"Dpi600Scale50HalfToEven", 600, 50,
+                                                    12},                                    // 12.5
+                                           KoefCase{"Dpi300Scale400", 300, 400, 1},         // 0.78
+                                           KoefCase{"Dpi150Scale400NotZero", 150, 400, 1},  // 0.39
+                                           KoefCase{"Dpi600Scale48", 600, 48, 13}),         // 13.02
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(WorkPlaceMetrics, ScaleOutsideRangeIsIgnoredButStillRescales) {
+    SheetFixture sheet;
+    TWorkPlace& wp = *sheet.Place;
+    auto* label = new TBrixLabel(&wp);
+    int rescales = 0;
+    struct Spy : QObject {
+        int* Count;
+        bool eventFilter(QObject*, QEvent* e) override {
+            *Count += e->type() == static_cast<QEvent::Type>(WPM_RESCALE) ? 1 : 0;
+            return false;
+        }
+    } spy;
+    spy.Count = &rescales;
+    label->installEventFilter(&spy);
+    wp.SetScale(50);
+    wp.SetScale(0);
+    wp.SetScale(401);
+    SheetFixture::Drain();
+    EXPECT_EQ(wp.Scale(), 50);
+    EXPECT_EQ(wp.RoundKoef(), 12);
+    EXPECT_EQ(rescales, 3);
+    wp.SetRoundKoef(-3);
+    EXPECT_EQ(wp.RoundKoef(), 1);
+}
+
+TEST(WorkPlaceMetrics, NetHeightWrittenWithBandsIsStoredAsTotal) {
+    SheetFixture sheet;
+    TWorkPlace& wp = *sheet.Place;
+    wp.HeaderHeight = 2;
+    wp.FooterHeight = 1;
+    wp.SetNetHeight(54);
+    EXPECT_EQ(wp.NetTotal, 54);
+    EXPECT_EQ(wp.NetHeight(), 49);
+}
+
+TEST(WorkPlaceMetrics, EditorSheetIsAsHighAsItsRows) {
+    SheetFixture sheet;
+    TWorkPlace& wp = *sheet.Place;
+    wp.FullPage = false;
+    wp.NetTotal = 100;
+    wp.UpdateMetrics();
+    // 100 rows of 115.38 pixels and the two margins of 230.77.
+    EXPECT_EQ(wp.PhysHeight, 12000);
+    EXPECT_EQ(wp.NetTotal, 100);
+    EXPECT_EQ(wp.height(), 2000);
+}
+
+TEST(WorkPlaceMetrics, AnisotropicPrinterHalvesRowHeights) {
+    SheetFixture sheet(PrinterOf(600, 300, 4962, 3507));
+    TWorkPlace& wp = *sheet.Place;
+    EXPECT_DOUBLE_EQ(static_cast<double>(wp.AspectRatio), 0.5);
+    int w = 2, h = 2;
+    EXPECT_EQ(wp.GridWidthToPx(w), 231);   // 2 x 115.38
+    EXPECT_EQ(wp.GridHeightToPx(h), 115);  // 2 x 57.69
+    // X values use the Y resolution on screen: 4962 x 0.5 over RoundKoef round(300 / 96) = 3.
+    EXPECT_EQ(wp.RoundKoef(), 3);
+    EXPECT_EQ(wp.width(), 827);
+}
+
+// Clamping on the fallback page: L 462, R 4731, T 231, B 6783, cells of 115.38 pixels.
+struct ClampCase {
+    const char* Name;
+    int (TWorkPlace::*Convert)(int&) const;
+    int In;
+    int Out;
+    int Px;
+};
+
+class GridClampTest : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(GridClampTest, CorrectsTheArgumentAndConverts) {
+    const ClampCase& c = GetParam();
+    SheetFixture sheet;
+    int value = c.In;
+    EXPECT_EQ((sheet.Place.get()->*c.Convert)(value), c.Px);
+    EXPECT_EQ(value, c.Out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, GridClampTest,
+    ::testing::Values(ClampCase{"ColInside", &TWorkPlace::GridColToX, 3, 3, 808},
+                      ClampCase{"ColBeyondRightMargin", &TWorkPlace::GridColToX, 50, 35, 4500},
+                      ClampCase{"ColHuge", &TWorkPlace::GridColToX, 2000000000, 35, 4500},
+                      ClampCase{"ColNegative", &TWorkPlace::GridColToX, -4, 0, 462},
+                      ClampCase{"RowFirstBody", &TWorkPlace::GridRowToY, 0, 0, 346},
+                      ClampCase{"RowBeyondBottom", &TWorkPlace::GridRowToY, 80, 54, 6577},
+                      ClampCase{"RowAboveTopMargin", &TWorkPlace::GridRowToY, -5, 0, 231},
+                      ClampCase{"WidthZeroIsOneCell", &TWorkPlace::GridWidthToPx, 0, 1, 115},
+                      ClampCase{"WidthNegative", &TWorkPlace::GridWidthToPx, -7, 1, 115},
+                      ClampCase{"WidthTooWide", &TWorkPlace::GridWidthToPx, 40, 36, 4154},
+                      ClampCase{"HeightTooHigh", &TWorkPlace::GridHeightToPx, 70, 56, 6462}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(WorkPlaceGrid, PixelsToCellsAreAtLeastOne) {
+    SheetFixture sheet;
+    EXPECT_EQ(sheet.Place->PxToGridHeight(321), 3);  // 2.78
+    EXPECT_EQ(sheet.Place->PxToGridHeight(0), 1);
+    EXPECT_EQ(sheet.Place->PxToGridWidth(173), 1);  // 1.4993
+    EXPECT_EQ(sheet.Place->PxToGridWidth(404), 4);  // 3.5014
+}
+
+TEST(WorkPlaceGrid, ZeroGridStepReportsInsteadOfDividing) {
+    SheetFixture sheet;
+    ScopedScriptedPrompt prompt;
+    sheet.Place->SetNetConst(0);
+    EXPECT_EQ(sheet.Place->NetWidth, 0);
+    EXPECT_EQ(sheet.Place->PxToGridHeight(500), 1);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Text, "WP must die!!!");
+}
+
+TEST(WorkPlaceTexts, HeaderAndFooterPassThroughTheHost) {
+    SheetFixture sheet;
+    sheet.Host.Rewrite = [](const QString& s) { return QString(s).replace("{PAGE}", "3"); };
+    sheet.Place->SetHeaderStr("Страница {PAGE}");
+    sheet.Place->SetFooterStr("{PAGE}");
+    EXPECT_EQ(sheet.Place->HeaderStr(), "Страница 3");
+    EXPECT_EQ(sheet.Place->FooterStr(), "3");
+    ASSERT_EQ(sheet.Host.Count(WPM_HEADERSET), 1);
+    ASSERT_EQ(sheet.Host.Count(WPM_FOOTERSET), 1);
+    EXPECT_EQ(sheet.Host.Messages[0].Kind, TWPMSender::WorkPlace);
+    EXPECT_EQ(sheet.Host.Messages[0].LParam, sheet.Place.get());
+
+    sheet.Place->NotifyHandle = nullptr;
+    sheet.Place->SetHeaderStr("{PAGE}");
+    EXPECT_EQ(sheet.Place->HeaderStr(), "{PAGE}");
+}
+
+TEST(WorkPlaceHelpers, TrimBlanksDropsSpacesAndLineFeedsOnly) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"", ""},           {"  \n ", ""},    {" \n a b \n", "a b"}, {"\r\n x \r", "\r\n x \r"},
+        {"\nx\r\n", "x\r"}, {"\t x", "\t x"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(TrimBlanks(in), out) << in.toStdString();
+    }
+}
+
+TEST(WorkPlaceHelpers, CopyFontKeepsCharsetAndResolution) {
+    TDocFont src;
+    src.Name = "Times New Roman";
+    src.Size = 14;
+    src.Color = Qt::red;
+    src.Style = fsBold | fsItalic;
+    src.Charset = 0;
+    src.PixelsPerInch = 300;
+    TDocFont dest;
+    dest.PixelsPerInch = 600;
+    CopyFont(dest, src);
+    EXPECT_EQ(dest.Name, "Times New Roman");
+    EXPECT_EQ(dest.Size, 14);
+    EXPECT_EQ(dest.Color, QColor(Qt::red));
+    EXPECT_EQ(dest.Style, fsBold | fsItalic);
+    EXPECT_EQ(dest.Charset, 204);
+    EXPECT_EQ(dest.PixelsPerInch, 600);
+    EXPECT_EQ(dest.PixelHeight(), 117);
+}
+
+}  // namespace
+}  // namespace platdoc
