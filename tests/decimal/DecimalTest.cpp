@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 #include "Int128Reference.h"
+#include "QStringPrinter.h"
 
 using namespace platdoc;
 using platdoc::test::Int128;

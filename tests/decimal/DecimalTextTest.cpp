@@ -3,6 +3,7 @@
 #include "DecimalText.h"
 #include "Int128Reference.h"
 #include "ProcessSettings.h"
+#include "QStringPrinter.h"
 
 using namespace platdoc;
 using platdoc::test::Int128;

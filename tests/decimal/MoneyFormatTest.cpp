@@ -2,6 +2,7 @@
 
 #include "MoneyFormat.h"
 #include "ProcessSettings.h"
+#include "QStringPrinter.h"
 
 using namespace platdoc;
 

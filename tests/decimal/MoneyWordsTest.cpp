@@ -4,6 +4,7 @@
 
 #include "Decimal.h"
 #include "MoneyWords.h"
+#include "QStringPrinter.h"
 #include "WordsCommand.h"
 
 using namespace platdoc;

@@ -1,0 +1,17 @@
+#include "CurrencyEdit.h"
+
+namespace platdoc {
+
+TCustomCurrencyEdit::TCustomCurrencyEdit(QWidget* parent) : TCustomDecimalEdit(parent) {
+    SetCurrencyType(ctRUB);
+    SetAlignment(taRightJustify);
+    SetFontColor_Negative(Qt::red);
+    SetPrecision(2);
+    SetValueAutoResize(false);
+}
+
+QString TCustomCurrencyEdit::AmountInWords() const {
+    return MoneyToWords(Value(), FCurrencyType, Precision());
+}
+
+}  // namespace platdoc

@@ -1,0 +1,7 @@
+#include "ZolEdit.h"
+
+namespace platdoc {
+
+TCustomZolEdit::TCustomZolEdit(QWidget* parent) : QLineEdit(parent) {}
+
+}  // namespace platdoc
