@@ -1,0 +1,351 @@
+#include "QBilder.h"
+
+#include "ODBCStmt.h"
+
+namespace platdoc {
+
+namespace {
+
+QString TextOf(const TODBCQuery& query, const char* column) {
+    return query.GetValue(QString::fromLatin1(column)).toString().trimmed();
+}
+
+int IntOf(const TODBCQuery& query, const char* column) {
+    return query.GetValue(QString::fromLatin1(column)).toInt();
+}
+
+QString JoinTrimmedRight(const QStringList& lines) {
+    QString text = lines.join(QStringLiteral("\r\n"));
+    int end = static_cast<int>(text.size());
+    while (end > 0 && text[end - 1].isSpace()) {
+        --end;
+    }
+    return text.left(end);
+}
+
+}  // namespace
+
+TQBilderDM::TQBilderDM() {
+    ODBCConnection1.SetODBCEnvironment(&ODBCEnvironment1);
+    ODBCConnection1.SetConnectionMethod(cmDriverConnect);
+    ODBCConnection1.SetLoginTimeOut(15);
+    ODBCConnection1.SetQualifier(QStringLiteral("b1"));
+
+    const std::pair<TODBCQuery*, QStringList> queries[] = {
+        {&GetIDObjQue,
+         {"SELECT id_vqb_query, vqb_query_type FROM vqb_query",
+          "WHERE vqb_query_name = @vqb_query_name"}},
+        {&GetObjQue,
+         {"SELECT vqb_object.vqb_table_name, vqb_object.id_vqb_object, vqb_object.vqb_select",
+          "FROM vqb_query_object INNER JOIN",
+          "    vqb_object ON vqb_query_object.id_vqb_object = vqb_object.id_vqb_object",
+          "WHERE (vqb_query_object.id_vqb_query = @id_vqb_query)"}},
+        {&ReadColQue,
+         {"SELECT vqb_field.vqb_field_name, vqb_field.id_vqb_field,",
+          "    vqb_field.vqb_column_name, vqb_field.id_vqb_field_link,",
+          "    vqb_datatype.vqb_datatype_sql, vqb_field.vqb_datatype_length",
+          "FROM vqb_field INNER JOIN",
+          "    vqb_datatype ON vqb_field.id_vqb_datatype = vqb_datatype.id_vqb_datatype",
+          "WHERE (vqb_field.id_vqb_object = @id_vqb_object)"}},
+        {&GetQFieldsQue,
+         {"SELECT vqb_field.vqb_column_name, vqb_query_field.field_out, "
+          "vqb_query_field.field_sort, ",
+          "    vqb_query_field.id_vqb_field, vqb_object.vqb_table_name",
+          "FROM vqb_query_field INNER JOIN",
+          "    vqb_field ON vqb_query_field.id_vqb_field = vqb_field.id_vqb_field INNER JOIN",
+          "    vqb_object ON vqb_field.id_vqb_object = vqb_object.id_vqb_object",
+          "WHERE (vqb_query_field.id_vqb_query =  @id_vqb_query)"}},
+        // The inner join of the two list tables is in parentheses: the same join for SQL Server,
+        // and the only form SQLite parses (BuilderTest runs these texts on SQLite).
+        {&GetEquQue,
+         {"SELECT vqb_oper_ver_list.id_vqb_oper_ver_list, vqb_oper_hor_list.id_vqb_oper_hor_list, "
+          "vqb_query_oper.id_vqb_field, ",
+          "    vqb_query_oper.id_vqb_field_right, vqb_query_oper.vqb_field_right, "
+          "vqb_oper.vqb_oper_sql, ",
+          "    vqb_field.id_vqb_datatype", "FROM vqb_oper INNER JOIN",
+          "    vqb_query_oper ON vqb_oper.id_vqb_oper = vqb_query_oper.id_vqb_oper INNER JOIN",
+          "    vqb_field ON vqb_query_oper.id_vqb_field = vqb_field.id_vqb_field LEFT OUTER JOIN",
+          "    (vqb_oper_ver_list INNER JOIN",
+          "    vqb_oper_hor_list ON vqb_oper_ver_list.id_vqb_oper_ver_list = "
+          "vqb_oper_hor_list.id_vqb_oper_ver_list) ON ",
+          "    vqb_query_oper.id_vqb_oper_hor_list = vqb_oper_hor_list.id_vqb_oper_hor_list",
+          "WHERE (vqb_oper_ver_list.id_vqb_query = @id_vqb_query)"}},
+        {&GetJoinQue,
+         {"SELECT vqb_link.primary_all, vqb_link.foreign_all, vqb_link.id_vqb_field_primary,",
+          "       vqb_link.id_vqb_field_foreign,",
+          "       vqb_field.id_vqb_object AS id_vqb_object_primary, vqb_field1.vqb_column_name,",
+          "       vqb_field.vqb_column_name AS vqb_column_name_primary", "FROM vqb_link INNER JOIN",
+          "     vqb_field ON vqb_link.id_vqb_field_primary = vqb_field.id_vqb_field INNER JOIN",
+          "     vqb_field vqb_field1 ON vqb_link.id_vqb_field_foreign = vqb_field1.id_vqb_field",
+          "WHERE (vqb_field1.id_vqb_object = @id_vqb_object)"}},
+    };
+    for (const auto& [query, lines] : queries) {
+        query->SetQuery(lines);
+        query->OnGetConnection = [this](TODBCCustomQuery*, TODBCStatement* stmt) {
+            stmt->SetODBCConnection(&ODBCConnection1);
+        };
+    }
+    GetIDObjQue.setObjectName(QStringLiteral("GetIDObjQue"));
+    GetObjQue.setObjectName(QStringLiteral("GetObjQue"));
+    ReadColQue.setObjectName(QStringLiteral("ReadColQue"));
+    GetQFieldsQue.setObjectName(QStringLiteral("GetQFieldsQue"));
+    GetEquQue.setObjectName(QStringLiteral("GetEquQue"));
+    GetJoinQue.setObjectName(QStringLiteral("GetJoinQue"));
+}
+
+TQBilderDM::~TQBilderDM() = default;
+
+int TQBilderDM::BuildQuery(const QString& name, const QString& connectionString,
+                           QStringList& output) {
+    FName = name;
+    if (ODBCConnection1.ConnectionString() != connectionString) {
+        ODBCConnection1.Disconnect();
+        ODBCConnection1.SetConnectionString(connectionString);
+    }
+    output << QStringLiteral("SET NOCOUNT ON");
+
+    GetIDObjQue.SetVariable(QStringLiteral("@vqb_query_name"), name, true);
+    if (!GetIDObjQue.Next()) {
+        throw EQueryBuilderError(QStringLiteral("Запрос построителя \"") + name +
+                                 QStringLiteral("\" не найден"));
+    }
+    FQueryId = TextOf(GetIDObjQue, "id_vqb_query");
+    const int queryType = IntOf(GetIDObjQue, "vqb_query_type");
+    while (GetIDObjQue.Next()) {
+        // Read to the end so the statement is released.
+    }
+
+    FObjects.clear();
+    GetObjQue.SetVariable(QStringLiteral("@id_vqb_query"), FQueryId, false);
+    while (GetObjQue.Next()) {
+        FObjects.push_back({QLatin1Char('#') + TextOf(GetObjQue, "vqb_table_name"),
+                            TextOf(GetObjQue, "id_vqb_object")});
+    }
+    output << QStringLiteral("/* Создание временных таблиц */");
+    for (const ObjectItem& object : FObjects) {
+        output << QString() << CreateTableLine(object);
+    }
+    output << QStringLiteral("/* Заполнение временных таблиц */");
+    while (GetObjQue.Next()) {
+        output << QString() << GetObjQue.GetValue(QStringLiteral("vqb_select")).toString();
+    }
+
+    ReadFields();
+    MakeJoins();
+    MakeWhere(queryType);
+
+    output << QStringLiteral("SET NOCOUNT OFF") << QString()
+           << QStringLiteral("SELECT\t") + SelectList()
+           << QStringLiteral("FROM\t") + (FObjects.empty() ? QString() : FObjects[0].Table)
+           << JoinTrimmedRight(FJoins) << JoinTrimmedRight(FWhereLines) << OrderClause();
+    return 1;
+}
+
+QString TQBilderDM::CreateTableLine(const ObjectItem& object) {
+    ReadColQue.SetVariable(QStringLiteral("@id_vqb_object"), object.Id, false);
+    QStringList columns;
+    while (ReadColQue.Next()) {
+        QString type = TextOf(ReadColQue, "vqb_datatype_sql");
+        if (type.contains(QStringLiteral("VARCHAR"))) {
+            type = QStringLiteral("VARCHAR(") + TextOf(ReadColQue, "vqb_datatype_length") +
+                   QLatin1Char(')');
+        }
+        columns << TextOf(ReadColQue, "vqb_column_name") + QLatin1Char(' ') + type +
+                       QStringLiteral(" NULL");
+    }
+    return QStringLiteral("CREATE TABLE ") + object.Table + QStringLiteral(" ( ") +
+           columns.join(QStringLiteral(" ,")) + QLatin1Char(')');
+}
+
+void TQBilderDM::ReadFields() {
+    FFields.clear();
+    GetQFieldsQue.SetVariable(QStringLiteral("@id_vqb_query"), FQueryId, false);
+    while (GetQFieldsQue.Next()) {
+        FieldItem field;
+        const QString table = TextOf(GetQFieldsQue, "vqb_table_name");
+        field.Obj.Column = TextOf(GetQFieldsQue, "vqb_column_name");
+        field.Obj.Id = IntOf(GetQFieldsQue, "id_vqb_field");
+        field.Obj.Sort = IntOf(GetQFieldsQue, "field_sort");
+        field.Obj.Out = IntOf(GetQFieldsQue, "field_out");
+        field.Obj.Table = QLatin1Char('#') + table;
+        field.Item =
+            field.Obj.Column + QStringLiteral(" AS ") + table + QLatin1Char('_') + field.Obj.Column;
+        FFields.push_back(std::move(field));
+    }
+}
+
+QString TQBilderDM::SelectList() const {
+    QStringList items;
+    for (const FieldItem& field : FFields) {
+        if (field.Obj.Out == 1) {
+            items << field.Obj.Table + QLatin1Char('.') + field.Item;
+        }
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+QString TQBilderDM::OrderClause() const {
+    QStringList items;
+    int wanted = 1;
+    for (size_t pass = 0; pass < FFields.size(); ++pass) {
+        for (const FieldItem& field : FFields) {
+            if (field.Obj.Sort == wanted) {
+                items << field.Obj.Table + QLatin1Char('.') + field.Obj.Column;
+                ++wanted;
+                break;
+            }
+        }
+    }
+    return items.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + items.join(", ");
+}
+
+void TQBilderDM::MakeJoins() {
+    FJoins.clear();
+    FJoined.clear();
+    const int count = static_cast<int>(FObjects.size());
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            for (const auto& [foreign, primary] : {std::pair{i, j}, std::pair{j, i}}) {
+                GetJoinQue.SetVariable(QStringLiteral("@id_vqb_object"), FObjects[foreign].Id,
+                                       false);
+                while (GetJoinQue.Next()) {
+                    if (TextOf(GetJoinQue, "id_vqb_object_primary") == FObjects[primary].Id) {
+                        MakeJoin(foreign, primary, IntOf(GetJoinQue, "primary_all"),
+                                 IntOf(GetJoinQue, "foreign_all"),
+                                 TextOf(GetJoinQue, "vqb_column_name"),
+                                 TextOf(GetJoinQue, "vqb_column_name_primary"));
+                    }
+                }
+            }
+        }
+    }
+}
+
+void TQBilderDM::MakeJoin(int foreign, int primary, int primaryAll, int foreignAll,
+                          const QString& foreignColumn, const QString& primaryColumn) {
+    const QString& f = FObjects[foreign].Table;
+    const QString& p = FObjects[primary].Table;
+    const QString on = p + QLatin1Char('.') + primaryColumn + QStringLiteral(" = ") + f +
+                       QLatin1Char('.') + foreignColumn;
+    QString table;
+    if (foreign != 0 && !FJoined.contains(f)) {
+        table = f;
+    } else if (FJoined.contains(p)) {
+        FJoins[FJoined.indexOf(p)] += QStringLiteral(" AND ") + on;
+        return;
+    } else if (primary == 0) {
+        // The primary side is the FROM table and the foreign side is already joined: the link
+        // belongs to the foreign side's clause (joining the FROM table again is no valid SQL).
+        FJoins[FJoined.indexOf(f)] += QStringLiteral(" AND ") + on;
+        return;
+    } else {
+        table = p;
+    }
+    FJoined << table;
+    QString keyword;
+    if (primaryAll == 0 && foreignAll == 0) {
+        keyword = QStringLiteral("INNER JOIN");
+    } else if (primaryAll == 1 && foreignAll == 1) {
+        keyword = QStringLiteral("FULL OUTER JOIN");
+    } else if (primaryAll == 1 && foreignAll == 0) {
+        keyword =
+            table == f ? QStringLiteral("LEFT OUTER JOIN") : QStringLiteral("RIGHT OUTER JOIN");
+    } else if (primaryAll == 0 && foreignAll == 1) {
+        keyword =
+            table == p ? QStringLiteral("LEFT OUTER JOIN") : QStringLiteral("RIGHT OUTER JOIN");
+    }
+    FJoins << QStringLiteral("  ") + keyword + QLatin1Char(' ') + table + QStringLiteral(" ON ") +
+                  on;
+}
+
+const TFieldObj* TQBilderDM::FieldById(const QString& id) const {
+    for (const FieldItem& field : FFields) {
+        if (QString::number(field.Obj.Id) == id) {
+            return &field.Obj;
+        }
+    }
+    return nullptr;
+}
+
+QString TQBilderDM::Condition() const {
+    const int type = IntOf(GetEquQue, "id_vqb_datatype");
+    const QString q = (type == 1 || type == 3 || type == 4) ? QStringLiteral("'") : QString();
+    auto fieldText = [this](const QString& id) {
+        const TFieldObj* field = FieldById(id);
+        return field ? field->Table + QLatin1Char('.') + field->Column : QString();
+    };
+    QString right;
+    if (!GetEquQue.GetValue(QStringLiteral("id_vqb_field_right")).isValid()) {
+        QString literal = GetEquQue.GetValue(QStringLiteral("vqb_field_right")).toString();
+        if (literal.size() >= 2 && literal.trimmed().startsWith(QLatin1Char('@'))) {
+            right = literal;
+        } else {
+            // A quoted literal keeps its own apostrophes inside the quotes.
+            if (!q.isEmpty()) {
+                literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+            }
+            right = q + literal + q;
+        }
+    } else {
+        right = fieldText(TextOf(GetEquQue, "id_vqb_field_right"));
+    }
+    QString left = fieldText(TextOf(GetEquQue, "id_vqb_field"));
+    QString op = GetEquQue.GetValue(QStringLiteral("vqb_oper_sql")).toString();
+    if (op.contains(QStringLiteral("NULL"))) {
+        return left + QLatin1Char(' ') + op;
+    }
+    if (op.contains(QStringLiteral("LIKE"))) {
+        if (op.contains(QStringLiteral("NOT"))) {
+            left = QStringLiteral("NOT ") + left;
+            op = op.mid(4);
+        }
+        if (op.contains(QLatin1Char('%'))) {
+            right = op.startsWith(QLatin1Char('%')) ? QStringLiteral("'%'+") + right
+                                                    : right + QStringLiteral("+'%'");
+            op = QStringLiteral("LIKE");
+        } else {
+            right = QStringLiteral("'%'+") + right + QStringLiteral("+'%'");
+        }
+        return left + QLatin1Char(' ') + op + QLatin1Char(' ') + right;
+    }
+    return left + op + right;
+}
+
+void TQBilderDM::MakeWhere(int queryType) {
+    QString groupConnective;
+    QString innerConnective;
+    if (queryType == 0) {
+        groupConnective = QStringLiteral("AND");
+        innerConnective = QStringLiteral("OR");
+    } else if (queryType == 1) {
+        groupConnective = QStringLiteral("OR");
+        innerConnective = QStringLiteral("AND");
+    }
+    FWhereLines = QStringList{QStringLiteral("WHERE")};
+    QString t;
+    QString group = QStringLiteral("0");
+    GetEquQue.SetVariable(QStringLiteral("@id_vqb_query"), FQueryId, false);
+    while (GetEquQue.Next()) {
+        const QString rowGroup = TextOf(GetEquQue, "id_vqb_oper_ver_list");
+        const QString condition = Condition();
+        if (rowGroup != group) {
+            if (!t.trimmed().isEmpty()) {
+                t += QStringLiteral(" )");
+                FWhereLines << t << QStringLiteral("  ") + groupConnective;
+                t = QStringLiteral("  ( (") + condition + QStringLiteral(") ");
+            } else {
+                t = QStringLiteral("  (( (") + condition + QStringLiteral(") ");
+            }
+            group = rowGroup;
+        } else {
+            t += innerConnective + QStringLiteral(" ( ") + condition + QStringLiteral(" )");
+        }
+    }
+    if (!t.isEmpty()) {
+        FWhereLines << t + QStringLiteral("))");
+    } else {
+        FWhereLines.clear();
+    }
+}
+
+}  // namespace platdoc

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "DateTime.h"
+#include "Exceptions.h"
+#include "VarsObj.h"
+
+namespace platdoc {
+
+class TODBCStatement;
+class TDict;
+
+// Answers a query of the host kind: appends one string per result row to each output variable.
+using TExecuteQueryEvent = std::function<void(const QString& name, TVarList& varsOut)>;
+
+// Turns builder metadata into SQL lines appended to `output` for the query `name`.
+using TBuildQueryFunction =
+    std::function<void(const QString& name, const QString& connectionString, QStringList& output)>;
+
+// A parameter whose value cannot go into SQL text as it is (a number kind that holds no
+// number); the query it belongs to is not run.
+class EQueryParameterError : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+// The progress panel of the editor window, as the query run uses it.
+class IQueryProgress {
+  public:
+    virtual ~IQueryProgress() = default;
+    virtual void ShowProgress(const QString& text, int maximum, int position) = 0;
+    virtual void SetProgressPosition(int position) = 0;
+    virtual void HideProgress() = 0;
+};
+
+// Runs the named queries of one document: by the host, by stored procedure, or by builder SQL.
+class TQueryMakerDM {
+  public:
+    TQueryMakerDM();
+    ~TQueryMakerDM();
+    TQueryMakerDM(const TQueryMakerDM&) = delete;
+    TQueryMakerDM& operator=(const TQueryMakerDM&) = delete;
+
+    TQue* Query() const { return FQuery; }
+    void SetQuery(TQue* query) { FQuery = query; }
+    const TVarList* DocVars() const { return FDocVars; }
+    void SetDocVars(const TVarList* docVars) { FDocVars = docVars; }
+    TODBCStatement* Statement() const { return FStatement; }
+    void SetStatement(TODBCStatement* statement) { FStatement = statement; }
+    TDict* Dict() const { return FDict.get(); }
+
+    // Creates the storage dictionary over the statement.
+    void PrepareDictionary();
+    // Runs the current query and fills the Values of its output variables.
+    void RunQuery();
+
+    // Raised for a query answered by the host.
+    TExecuteQueryEvent OnExecuteQuery;
+    // Produces builder SQL; the query builder module by default.
+    TBuildQueryFunction BuildQuery;
+    // Sees, and may replace, the lines the statement is about to run. Lets tests run the
+    // procedure and builder paths on databases that speak neither EXEC nor the builder's
+    // dialect.
+    std::function<void(QStringList& lines)> OnStatementLines;
+
+    // The EXEC lines for the current stored-procedure query.
+    QStringList ProcedureCallLines();
+    // The substituted builder SQL for the current builder query.
+    QStringList BuilderQueryLines();
+
+  private:
+    void ReadResult();
+
+    TQue* FQuery = nullptr;                // not owned
+    const TVarList* FDocVars = nullptr;    // not owned
+    TODBCStatement* FStatement = nullptr;  // not owned
+    std::unique_ptr<TDict> FDict;
+};
+
+// A date as an SQL literal: NULL for the zero date, else '05 Jan 2001' (English months).
+QString FormatSqlDate(TDateTime date);
+
+// The EXEC lines of a stored-procedure call. Each input variable first takes the value of the
+// document variable named by its Source. Number kinds that hold no number raise
+// EQueryParameterError; a date that is no date raises EConvertError.
+QStringList BuildProcedureCall(const QString& procedure, TVarList& inVars, const TVarList& docVars,
+                               const QString& queryName = QString());
+
+// Substitutes the @Name@ variables of builder SQL from the document variables. Shows
+// "Не все входные параметры запроса ..." when a Source is missing and goes on.
+QStringList SubstituteBuilderQuery(const QStringList& lines, const QString& storageName,
+                                   const TVarList& inVars, const TVarList& docVars,
+                                   const QString& queryName = QString());
+
+// Gives the i-th host parameter to the i-th document variable; missing ones leave it empty.
+void AssignDocumentParams(TVarList& docVars, const QStringList& params);
+
+// Runs every query of a document in template order with progress. Asks before going on when a
+// query returned more than 1000 rows; the answer No gives false and runs no further query.
+bool RunDocumentQueries(const TQueList& queries, const TVarList& docVars, TODBCStatement* statement,
+                        IQueryProgress* progress, const TExecuteQueryEvent& onExecuteQuery,
+                        const std::function<void(TQueryMakerDM&)>& configure = {});
+
+}  // namespace platdoc

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include "DictionForm.h"
+#include "ODBCConn.h"
+#include "ODBCEnvr.h"
+#include "ODBCStmt.h"
+#include "ProcessSettings.h"
+#include "QueryMaker.h"
+#include "ScriptedPrompt.h"
+#include "TestDatabases.h"
+
+using namespace platdoc;
+
+inline void PrintTo(const QString& value, std::ostream* out) {
+    *out << value.toStdString();
+}
+
+namespace {
+
+TVar* AddVar(TVarList& list, const QString& name, int kind, const QString& value = QString(),
+             const QString& source = QString()) {
+    auto* var = new TVar;
+    var->Name = name;
+    var->FieldName = name;
+    var->Kind = kind;
+    var->Value = value;
+    var->Source = source;
+    list.Add(var);
+    return var;
+}
+
+// The editor's statement on a fresh SQLite database, with the storage dictionary.
+class QueryRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ProcessSettings& settings = ProcessSettings::Instance();
+        settings.SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+        settings.SetDateSeparator(QLatin1Char('/'));
+        Connection.SetODBCEnvironment(&Environment);
+        Connection.SetConnectionMethod(cmDriverConnect);
+        Connection.SetConnectionString(Database.ConnectionString());
+        FS.SetODBCConnection(&Connection);
+        Exec("CREATE TABLE storage (rus_name varchar(60), eng_name varchar(60))");
+        Exec("INSERT INTO storage VALUES ('Платежи О''Брайена', 'sp_pays')");
+        Exec(
+            "CREATE TABLE pays (n integer, amount varchar(20), name varchar(20), "
+            "d varchar(20))");
+        Exec("INSERT INTO pays VALUES (1, '1234567.5', 'O''Brien', '2001-01-05')");
+        Exec("INSERT INTO pays VALUES (NULL, NULL, NULL, NULL)");
+        Exec("INSERT INTO pays VALUES (3, 'много', 'x', 'вчера')");
+        Maker.SetStatement(&FS);
+        Maker.SetDocVars(&DocVars);
+        Maker.PrepareDictionary();
+        Maker.SetQuery(&Query);
+    }
+    void TearDown() override { ProcessSettings::Instance().ResetFromSystemLocale(); }
+
+    void Exec(const char* sql) {
+        TODBCStatement statement;
+        statement.SetODBCConnection(&Connection);
+        statement.SetSQL({QString::fromUtf8(sql)});
+        statement.ExecSQL();
+    }
+
+    // Replaces whatever the runner built by `sql` and keeps the built lines.
+    void RunInstead(const QString& sql) {
+        Maker.OnStatementLines = [this, sql](QStringList& lines) {
+            Built = lines;
+            lines = QStringList{sql};
+        };
+    }
+
+    test::TempSqliteDatabase Database;
+    TODBCEnvironment Environment;
+    TODBCConnection Connection;
+    TODBCStatement FS;
+    TVarList DocVars{true};
+    TQue Query;
+    TQueryMakerDM Maker;
+    QStringList Built;
+};
+
+TEST_F(QueryRun, HostKindAppendsThroughTheHandlerOrHasNoRows) {
+    Query.Name = QStringLiteral("Платеж");
+    TVar* a = AddVar(Query.OutVars, QStringLiteral("A"), vkString);
+    a->Values << QStringLiteral("kept");
+    Maker.RunQuery();
+    EXPECT_EQ(a->Values, QStringList{"kept"});
+
+    QString askedFor;
+    Maker.OnExecuteQuery = [&](const QString& name, TVarList& out) {
+        askedFor = name;
+        out[0]->Values << QStringLiteral("1234.5");
+    };
+    Maker.RunQuery();
+    EXPECT_EQ(askedFor, QStringLiteral("Платеж"));
+    EXPECT_EQ(a->Values, (QStringList{"kept", "1234.5"})) << "host values are neither cleared "
+                                                             "nor formatted";
+}
+
+TEST_F(QueryRun, ProcedureResultIsFormattedByKindRowByRow) {
+    Query.Kind = 1;
+    Query.StorageName = QStringLiteral("Платежи О'Брайена");
+    TVar* n = AddVar(Query.OutVars, QStringLiteral("n"), vkInteger);
+    TVar* amount = AddVar(Query.OutVars, QStringLiteral("amount"), vkMoney);
+    TVar* name = AddVar(Query.OutVars, QStringLiteral("name"), vkString);
+    TVar* d = AddVar(Query.OutVars, QStringLiteral("d"), vkDate);
+    TVar* missing = AddVar(Query.OutVars, QStringLiteral("nosuch"), vkString, "before");
+    missing->Values << QStringLiteral("old");
+    RunInstead(QStringLiteral("SELECT n, amount, name, d FROM pays ORDER BY n IS NULL, n"));
+    Maker.RunQuery();
+
+    EXPECT_EQ(Built, QStringList{"EXEC sp_pays "}) << "the procedure name comes from storage";
+    EXPECT_EQ(n->Values, (QStringList{"1", "3", ""}));
+    EXPECT_EQ(amount->Values, (QStringList{"1.234.567=50", ""}));
+    EXPECT_EQ(name->Values, (QStringList{"O'Brien", "x", ""}));
+    EXPECT_EQ(d->Values, (QStringList{"05/01/2001", ""}));
+    EXPECT_TRUE(missing->Values.isEmpty()) << "every output list is cleared before the rows";
+    EXPECT_EQ(n->Value, QStringLiteral("1"));
+    EXPECT_EQ(amount->Value, QStringLiteral("1234567.5"));
+    EXPECT_EQ(d->Value, QStringLiteral("2001-01-05"));
+    EXPECT_EQ(missing->Value, QStringLiteral("before"));
+}
+
+TEST_F(QueryRun, EmptyResultLeavesTheValues) {
+    Query.Kind = 1;
+    TVar* n = AddVar(Query.OutVars, QStringLiteral("n"), vkInteger);
+    n->Values << QStringLiteral("7");
+    RunInstead(QStringLiteral("SELECT n FROM pays WHERE n > 100"));
+    Maker.RunQuery();
+    EXPECT_EQ(n->Values, QStringList{"7"});
+}
+
+TEST_F(QueryRun, DictionaryQuotesTheNameAndMissesGiveEmpty) {
+    TDict dict(&FS);
+    EXPECT_EQ(dict.Lookup(QStringLiteral("Платежи О'Брайена")), QStringLiteral("sp_pays"));
+    EXPECT_EQ(dict.Lookup(QStringLiteral("x' OR '1'='1")), QString());
+}
+
+TEST(ProcedureCall, ParametersTakeTheirSourceAndAreWrittenByKind) {
+    TVarList docVars(true);
+    AddVar(docVars, QStringLiteral("Id"), vkInteger, QStringLiteral("42"));
+    AddVar(docVars, QStringLiteral("Who"), vkString, QStringLiteral("O'Brien"));
+    AddVar(docVars, QStringLiteral("On"), vkDate, QStringLiteral("05/01/2001"));
+    AddVar(docVars, QStringLiteral("Sum"), vkMoney, QStringLiteral("1234.50"));
+    ProcessSettings::Instance().SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    ProcessSettings::Instance().SetDateSeparator(QLatin1Char('/'));
+
+    TVarList one(true);
+    AddVar(one, QStringLiteral("p"), vkInteger, QString(), QStringLiteral("Id"));
+    EXPECT_EQ(BuildProcedureCall("sp", one, docVars), (QStringList{"EXEC sp ", "42 "}));
+    EXPECT_EQ(one[0]->Value, QStringLiteral("42"));
+
+    TVarList all(true);
+    AddVar(all, QStringLiteral("a"), vkString, QString(), QStringLiteral("Who"));
+    AddVar(all, QStringLiteral("b"), vkDate, QString(), QStringLiteral("On"));
+    AddVar(all, QStringLiteral("c"), vkMoney, QString(), QStringLiteral("Sum"));
+    AddVar(all, QStringLiteral("d"), vkString, QStringLiteral("kept"), QStringLiteral("None"));
+    EXPECT_EQ(BuildProcedureCall("sp", all, docVars),
+              (QStringList{"EXEC sp ", "'O''Brien' ", ",", " '05 Jan 2001' ", ",", "1234.50", ",",
+                           "'kept' "}));
+    ProcessSettings::Instance().ResetFromSystemLocale();
+}
+
+TEST(ProcedureCall, NumberKindsRefuseWhatIsNoNumber) {
+    TVarList docVars(true);
+    AddVar(docVars, QStringLiteral("Id"), vkInteger, QStringLiteral("1; DROP TABLE pays"));
+    AddVar(docVars, QStringLiteral("Sum"), vkMoney, QStringLiteral("1.5)--"));
+    for (const int kind : {vkInteger, vkMoney}) {
+        TVarList params(true);
+        AddVar(params, QStringLiteral("p"), kind, QString(),
+               kind == vkInteger ? QStringLiteral("Id") : QStringLiteral("Sum"));
+        EXPECT_THROW(BuildProcedureCall("sp", params, docVars, "Q"), EQueryParameterError);
+    }
+}
+
+TEST(SqlDate, ZeroIsNullAndMonthsAreEnglish) {
+    EXPECT_EQ(FormatSqlDate(NoDate), QStringLiteral("NULL"));
+    EXPECT_EQ(FormatSqlDate(EncodeDate(2001, 1, 5)), QStringLiteral("'05 Jan 2001'"));
+    EXPECT_EQ(FormatSqlDate(EncodeDate(1999, 12, 31) + 0.75), QStringLiteral("'31 Dec 1999'"));
+}
+
+TEST_F(QueryRun, BuilderQueryIsSubstitutedAndRun) {
+    ScopedScriptedPrompt prompt;
+    Query.Kind = -1;
+    Query.StorageName = QStringLiteral("Выписка");
+    AddVar(DocVars, QStringLiteral("Who"), vkString, QStringLiteral("O'Brien"));
+    AddVar(DocVars, QStringLiteral("Min"), vkInteger, QStringLiteral(" 0 "));
+    AddVar(Query.InVars, QStringLiteral("who"), vkString, QString(), QStringLiteral("Who"));
+    AddVar(Query.InVars, QStringLiteral("min"), vkInteger, QString(), QStringLiteral("Min"));
+    TVar* n = AddVar(Query.OutVars, QStringLiteral("n"), vkInteger);
+    QString builtFor, builtOn;
+    Maker.BuildQuery = [&](const QString& name, const QString& connection, QStringList& out) {
+        builtFor = name;
+        builtOn = connection;
+        out << QStringLiteral("SELECT n FROM pays") << QStringLiteral("WHERE name = @who@")
+            << QStringLiteral("AND n > @min@");
+    };
+    Maker.RunQuery();
+    EXPECT_EQ(builtFor, QStringLiteral("Выписка"));
+    EXPECT_EQ(builtOn, Database.ConnectionString());
+    EXPECT_EQ(n->Values, QStringList{"1"});
+    EXPECT_TRUE(prompt->History().empty());
+
+    EXPECT_EQ(Maker.BuilderQueryLines(),
+              (QStringList{"SELECT n FROM pays", "WHERE name = 'O''Brien'", "AND n > 0"}));
+}
+
+TEST_F(QueryRun, BuilderQueryTellsOfMissingInputsAndGoesOn) {
+    ScopedScriptedPrompt prompt;
+    Query.Kind = -1;
+    Query.StorageName = QStringLiteral("Выписка");
+    AddVar(DocVars, QStringLiteral("On"), vkDate, QStringLiteral("05/01/2001"));
+    AddVar(Query.InVars, QStringLiteral("on"), vkDate, QString(), QStringLiteral("On"));
+    AddVar(Query.InVars, QStringLiteral("x"), vkString, QString(), QStringLiteral("Nobody"));
+    Maker.BuildQuery = [](const QString&, const QString&, QStringList& out) {
+        out << QStringLiteral("SELECT @on@, @x@");
+    };
+    EXPECT_EQ(Maker.BuilderQueryLines(), QStringList{"SELECT '05 Jan 2001', @x@"});
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(prompt->History()[0].Text,
+              QStringLiteral("Не все входные параметры запроса \"Выписка\" заданы!"));
+}
+
+TEST_F(QueryRun, BuilderValueCannotBringInAnotherVariable) {
+    Query.Kind = -1;
+    AddVar(DocVars, QStringLiteral("A"), vkString, QStringLiteral("@b@"));
+    AddVar(DocVars, QStringLiteral("B"), vkString, QStringLiteral(" OR 1=1 --"));
+    AddVar(Query.InVars, QStringLiteral("a"), vkString, QString(), QStringLiteral("A"));
+    AddVar(Query.InVars, QStringLiteral("b"), vkString, QString(), QStringLiteral("B"));
+    Maker.BuildQuery = [](const QString&, const QString&, QStringList& out) {
+        out << QStringLiteral("WHERE x = @a@ AND y = @b@");
+    };
+    EXPECT_EQ(Maker.BuilderQueryLines(), QStringList{"WHERE x = '@b@' AND y = 'OR 1=1 --'"});
+}
+
+// Records what the run shows on the editor's progress panel.
+class ProgressLog : public IQueryProgress {
+  public:
+    void ShowProgress(const QString& text, int maximum, int position) override {
+        Log << QStringLiteral("show %1 %2 %3").arg(text).arg(maximum).arg(position);
+    }
+    void SetProgressPosition(int position) override { Log << QString::number(position); }
+    void HideProgress() override { Log << QStringLiteral("hide"); }
+    QStringList Log;
+};
+
+struct LargeCase {
+    const char* Label;
+    int Rows;
+    bool AnswerYes;
+    bool Asked;
+    bool Result;
+};
+
+class LargeResult : public ::testing::TestWithParam<LargeCase> {};
+
+TEST_P(LargeResult, IsQuestionedAboveOneThousandRows) {
+    const LargeCase& c = GetParam();
+    ScopedScriptedPrompt prompt;
+    prompt->Answer(c.AnswerYes ? PromptAnswer::Yes : PromptAnswer::No);
+    TQueList queries;
+    for (const char* name : {"Big", "After"}) {
+        queries.push_back(std::make_unique<TQue>());
+        queries.back()->Name = QString::fromUtf8(name);
+        AddVar(queries.back()->OutVars, QStringLiteral("v"), vkString);
+    }
+    QStringList asked;
+    auto host = [&](const QString& name, TVarList& out) {
+        asked << name;
+        for (int i = 0; i < (name == QStringLiteral("Big") ? c.Rows : 1); ++i) {
+            out[0]->Values << QString::number(i);
+        }
+    };
+    TVarList docVars(true);
+    ProgressLog progress;
+    EXPECT_EQ(RunDocumentQueries(queries, docVars, nullptr, &progress, host), c.Result);
+    ASSERT_EQ(prompt->History().size(), c.Asked ? 1u : 0u);
+    if (c.Asked) {
+        EXPECT_EQ(prompt->History()[0].Caption, QStringLiteral("Подтверждение"));
+        EXPECT_EQ(prompt->History()[0].Buttons, PromptButtons::YesNo);
+        EXPECT_EQ(prompt->History()[0].Text,
+                  QStringLiteral("Выборка, вставляемая в таблицу, содержит 1001 строк. "
+                                 "Операция\r\nможет занять много времени. Хотите продолжить?"));
+    }
+    const QStringList all{"Big", "After"};
+    EXPECT_EQ(asked, c.Result ? all : QStringList{"Big"});
+    EXPECT_EQ(progress.Log.first(), QStringLiteral("show идет выполнение запросов... 2 0"));
+    EXPECT_EQ(progress.Log.last(), QStringLiteral("hide"));
+}
+
+const LargeCase kLargeCases[] = {
+    {"Exactly1000", 1000, false, false, true},
+    {"Over1000AnsweredYes", 1001, true, true, true},
+    {"Over1000AnsweredNo", 1001, false, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LargeResult, ::testing::ValuesIn(kLargeCases),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(QueryRun, RefusedParameterSkipsOnlyItsQuery) {
+    ScopedScriptedPrompt prompt;
+    AddVar(DocVars, QStringLiteral("Id"), vkInteger, QStringLiteral("1; DROP TABLE pays"));
+    TQueList queries;
+    queries.push_back(std::make_unique<TQue>());
+    queries[0]->Name = QStringLiteral("Unsafe");
+    queries[0]->Kind = 1;
+    AddVar(queries[0]->InVars, QStringLiteral("id"), vkInteger, QString(), QStringLiteral("Id"));
+    AddVar(queries[0]->OutVars, QStringLiteral("n"), vkInteger);
+    queries.push_back(std::make_unique<TQue>());
+    queries[1]->Name = QStringLiteral("Next");
+    queries[1]->Kind = 1;
+    AddVar(queries[1]->OutVars, QStringLiteral("n"), vkInteger);
+    QStringList ran;
+    const bool result =
+        RunDocumentQueries(queries, DocVars, &FS, nullptr, {}, [&](TQueryMakerDM& maker) {
+            maker.OnStatementLines = [&](QStringList& lines) {
+                ran << lines.join(QString());
+                lines = QStringList{QStringLiteral("SELECT count(*) AS n FROM pays")};
+            };
+        });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(ran, QStringList{"EXEC  "}) << "only the second query ran";
+    EXPECT_TRUE(queries[0]->OutVars[0]->Values.isEmpty());
+    EXPECT_EQ(queries[1]->OutVars[0]->Values, QStringList{"3"});
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("\"Unsafe\"")));
+}
+
+TEST(DocumentParams, AreGivenByPosition) {
+    TVarList docVars(true);
+    for (const char* name : {"A", "B", "C"}) {
+        AddVar(docVars, QString::fromUtf8(name), vkString, QStringLiteral("old"));
+    }
+    AssignDocumentParams(docVars, {"1", "2"});
+    EXPECT_EQ(docVars[0]->Value, QStringLiteral("1"));
+    EXPECT_EQ(docVars[1]->Value, QStringLiteral("2"));
+    EXPECT_EQ(docVars[2]->Value, QString());
+    AssignDocumentParams(docVars, {"x", "y", "z", "extra"});
+    EXPECT_EQ(docVars[2]->Value, QStringLiteral("z"));
+}
+
+}  // namespace
