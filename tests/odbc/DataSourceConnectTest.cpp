@@ -81,6 +81,22 @@ TEST_F(DataSourceConnect, LongNameIsConnectedThroughItsSectionAndRestOfTheString
     EXPECT_THROW(Conn.Connect(), EODBCError);
 }
 
+TEST_F(DataSourceConnect, ConnectByNameTakesShortAndLongNames) {
+    for (const QString& name :
+         {QStringLiteral("platdoc-by-name"), QStringLiteral("Платежное поручение - по имени")}) {
+        SCOPED_TRACE(name.toStdString());
+        ScopedDataSource dsn(name, QStringLiteral("SQLite3"),
+                             {{QStringLiteral("Database"), Db.Path()}});
+        Conn.SetConnectionMethod(cmConnect);
+        Conn.SetODBCCursorLibrary(cuUseIfNeeded);
+        Conn.SetDataSourceName(name);
+        Conn.Connect();
+        EXPECT_TRUE(Conn.Connected());
+        EXPECT_EQ(Conn.ODBCDriver(), QStringLiteral("SQLite3"));
+        Conn.Disconnect();
+    }
+}
+
 class PostgresConnect : public ::testing::Test {
   protected:
     void SetUp() override {
