@@ -65,6 +65,8 @@ TCustomDateEdit::TCustomDateEdit(QWidget* parent) : QLineEdit(parent) {
     ProcessSettings::Instance().SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     // A plain edit of the old toolkit took no dropped text; a drop would break the mask.
     setAcceptDrops(false);
+    // Only digits are typed; an input method would insert text past the key rules.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     ShowValueText();
 }
 

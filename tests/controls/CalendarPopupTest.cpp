@@ -197,7 +197,7 @@ TEST(CalendarPopup, MouseChoosesADayAndTheButtonsMoveMonthsAndYears) {
     EXPECT_TRUE(WaitFor([&] { return popup.isNull(); }));
 }
 
-TEST(CalendarPopup, ClosesWhenThePressFallsOutsideIt) {
+TEST(CalendarPopup, ClosesWhenItLosesActivation) {
     DateEditForm form;
     form.Edit->SetValue(D(2000, 2, 15));
     ASSERT_TRUE(form.ShowActive());
@@ -207,4 +207,10 @@ TEST(CalendarPopup, ClosesWhenThePressFallsOutsideIt) {
     QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-20, -20));
     EXPECT_TRUE(WaitFor([&] { return popup.isNull(); }));
     EXPECT_EQ(form.Edit->Value(), D(2000, 2, 15));
+
+    popup = OpenPopup(form);
+    ASSERT_TRUE(popup);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(popup, &deactivate);
+    EXPECT_TRUE(WaitFor([&] { return popup.isNull(); })) << "another window became active";
 }
