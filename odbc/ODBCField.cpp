@@ -486,17 +486,22 @@ bool TODBCBlobField::IsNull() const {
 void TODBCBlobField::ReadChunks(QIODevice& stream) const {
     TODBCStatement* statement = Statement();
     TODBCStatement::GetDataScope scope(*statement);
+    // Long text is read as character data: psqlODBC puts a NUL over the last byte of a text
+    // value read in binary chunks. Character chunks end in a NUL of their own.
+    const bool text = SQLType() == SQL_LONGVARCHAR;
+    const SQLSMALLINT cType = text ? SQL_C_CHAR : SQL_C_BINARY;
+    const SQLLEN room = text ? BlobChunkSize - 1 : BlobChunkSize;
     char buffer[BlobChunkSize];
     for (;;) {
         SQLLEN indicator = 0;
         const TODBCReturn rc = statement->CheckResult(
-            SQLGetData(statement->StatementHandle(), SQLUSMALLINT(ColumnNo()), SQL_C_BINARY, buffer,
+            SQLGetData(statement->StatementHandle(), SQLUSMALLINT(ColumnNo()), cType, buffer,
                        BlobChunkSize, &indicator));
         if (rc == SQL_NO_DATA || (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)) {
             break;
         }
         if (indicator > 0) {
-            stream.write(buffer, std::min<SQLLEN>(indicator, BlobChunkSize));
+            stream.write(buffer, std::min<SQLLEN>(indicator, room));
         }
         if (indicator < 0) {
             break;
