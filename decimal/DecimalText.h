@@ -6,7 +6,8 @@
 namespace platdoc {
 
 // Operations on decimal texts ("-1234.50": "." as the point, a leading "-" for negatives).
-// Each parses its texts with TDecimal, so a stray character counts as a zero digit.
+// Each parses its texts with TDecimal, so a stray character counts as a zero digit, and a text
+// with more than 255 integer or fraction digits raises EDecimalConvertError.
 
 // Validates a number as typed and brings it into text form: blanks trimmed, grouping marks and
 // a leading "+" dropped, the decimal character turned into ".", redundant leading zeros dropped.

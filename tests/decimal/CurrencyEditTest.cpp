@@ -126,6 +126,12 @@ TEST_F(CurrencyEditTest, SignKeys) {
     QTest::keyClicks(&edit, QStringLiteral("-+"));
     EXPECT_EQ(edit.Value(), "5.00");
     EXPECT_EQ(edit.Beeps, 0);
+
+    edit.SetFontColor_Positive(Qt::darkGreen);
+    edit.SetFontColor_Zero(Qt::gray);
+    EXPECT_EQ(TextColour(edit), QColor(Qt::darkGreen));
+    edit.SetValue(QStringLiteral("0"));
+    EXPECT_EQ(TextColour(edit), QColor(Qt::gray));
 }
 
 TEST_F(CurrencyEditTest, ClearingGivesZeroAndANonNumberValueIsZero) {
