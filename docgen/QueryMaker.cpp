@@ -9,6 +9,7 @@
 #include "ODBCQuery.h"
 #include "ODBCStmt.h"
 #include "Prompt.h"
+#include "QBilder.h"
 
 namespace platdoc {
 
@@ -147,7 +148,11 @@ void AssignDocumentParams(TVarList& docVars, const QStringList& params) {
     }
 }
 
-TQueryMakerDM::TQueryMakerDM() = default;
+TQueryMakerDM::TQueryMakerDM() : FQBilder(std::make_unique<TQBilderDM>()) {
+    BuildQuery = [this](const QString& name, const QString& connectionString, QStringList& output) {
+        FQBilder->BuildQuery(name, connectionString, output);
+    };
+}
 TQueryMakerDM::~TQueryMakerDM() = default;
 
 void TQueryMakerDM::PrepareDictionary() {
@@ -165,9 +170,6 @@ QStringList TQueryMakerDM::ProcedureCallLines() {
 }
 
 QStringList TQueryMakerDM::BuilderQueryLines() {
-    if (!BuildQuery) {
-        throw Exception(QStringLiteral("Построитель запросов не задан"));
-    }
     QStringList built;
     const TODBCConnection* connection = FStatement->ODBCConnection();
     BuildQuery(FQuery->StorageName, connection ? connection->ConnectionString() : QString(), built);

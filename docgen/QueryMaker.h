@@ -13,6 +13,7 @@ namespace platdoc {
 
 class TODBCStatement;
 class TDict;
+class TQBilderDM;
 
 // Answers a query of the host kind: appends one string per result row to each output variable.
 using TExecuteQueryEvent = std::function<void(const QString& name, TVarList& varsOut)>;
@@ -60,8 +61,9 @@ class TQueryMakerDM {
 
     // Raised for a query answered by the host.
     TExecuteQueryEvent OnExecuteQuery;
-    // Produces builder SQL; the query builder module by default.
+    // Produces builder SQL; the module's own query builder by default.
     TBuildQueryFunction BuildQuery;
+    TQBilderDM* QBilder() const { return FQBilder.get(); }
     // Sees, and may replace, the lines the statement is about to run. Lets tests run the
     // procedure and builder paths on databases that speak neither EXEC nor the builder's
     // dialect.
@@ -79,6 +81,7 @@ class TQueryMakerDM {
     const TVarList* FDocVars = nullptr;    // not owned
     TODBCStatement* FStatement = nullptr;  // not owned
     std::unique_ptr<TDict> FDict;
+    std::unique_ptr<TQBilderDM> FQBilder;
 };
 
 // A date as an SQL literal: NULL for the zero date, else '05 Jan 2001' (English months).

@@ -1,12 +1,8 @@
 #include "Style.h"
 
-namespace platdoc {
+#include "TextBox.h"
 
-TStyle::TStyle()
-    : Font(QStringLiteral("Arial"), 10),
-      BackColor(Qt::white),
-      FrameColor(Qt::black),
-      Name(QStringLiteral("Normal")) {}
+namespace platdoc {
 
 TStyle* FindStyle(const TStyleList& styles, const QString& name) {
     for (const auto& style : styles) {
@@ -15,6 +11,16 @@ TStyle* FindStyle(const TStyleList& styles, const QString& name) {
         }
     }
     return nullptr;
+}
+
+void ApplyStyle(const TStyle& style, TTextBox& box, bool withAlignment) {
+    box.FrameColor = style.FrameColor;
+    box.BackColor = style.BackColor;
+    CopyFont(box.Font, style.Font);
+    box.LineSpacing = style.LineSpacing;
+    if (withAlignment) {
+        box.Alignment = style.Alignment;
+    }
 }
 
 }  // namespace platdoc

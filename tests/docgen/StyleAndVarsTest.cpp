@@ -4,6 +4,7 @@
 #include "ProcessSettings.h"
 #include "ScriptedPrompt.h"
 #include "Style.h"
+#include "TextBox.h"
 #include "VarsObj.h"
 
 using namespace platdoc;
@@ -13,11 +14,12 @@ namespace {
 TEST(Style, NewStyleHasTheDefaults) {
     const TStyle style;
     EXPECT_EQ(style.Name, QStringLiteral("Normal"));
-    EXPECT_EQ(style.Font.family(), QStringLiteral("Arial"));
-    EXPECT_EQ(style.Font.pointSize(), 10);
+    EXPECT_EQ(style.Font.Name, QStringLiteral("Arial"));
+    EXPECT_EQ(style.Font.Size, 10);
     EXPECT_EQ(style.BackColor, QColor(Qt::white));
+    EXPECT_EQ(style.BackColor.rgb() & 0xFFFFFF, 16777215u);
     EXPECT_EQ(style.FrameColor, QColor(Qt::black));
-    EXPECT_DOUBLE_EQ(style.LineSpacing, 0.1);
+    EXPECT_DOUBLE_EQ(static_cast<double>(style.LineSpacing), 0.1);
     EXPECT_EQ(style.Alignment, 0);
 }
 
@@ -32,34 +34,29 @@ TEST(Style, LookupIsExactAndTheFirstOfEqualNamesWins) {
     EXPECT_EQ(FindStyle(styles, QStringLiteral("BOLD")), nullptr);
 }
 
-struct CellProbe {
-    QColor Frame, Back;
-    QFont Font;
-    double Spacing = 0;
-    int Alignment = -1;
-    void SetFrameColor(const QColor& c) { Frame = c; }
-    void SetBackColor(const QColor& c) { Back = c; }
-    void SetFont(const QFont& f) { Font = f; }
-    void SetLineSpacing(double s) { Spacing = s; }
-    void SetAlignment(int a) { Alignment = a; }
-};
-
 TEST(Style, ApplyingSetsAlignmentOnlyWhenAsked) {
     TStyle style;
     style.FrameColor = Qt::red;
     style.BackColor = Qt::yellow;
-    style.Font = QFont(QStringLiteral("Liberation Serif"), 14);
+    style.Font.Name = QStringLiteral("Liberation Serif");
+    style.Font.Size = 14;
+    style.Font.Style = fsBold;
+    style.Font.PixelsPerInch = 96;
     style.LineSpacing = 0.5;
-    style.Alignment = 2;
-    CellProbe cell;
+    style.Alignment = taCenter;
+    TTextBox cell;
+    cell.Font.PixelsPerInch = 600;
     ApplyStyle(style, cell, false);
-    EXPECT_EQ(cell.Frame, QColor(Qt::red));
-    EXPECT_EQ(cell.Back, QColor(Qt::yellow));
-    EXPECT_EQ(cell.Font.pointSize(), 14);
-    EXPECT_DOUBLE_EQ(cell.Spacing, 0.5);
-    EXPECT_EQ(cell.Alignment, -1);
+    EXPECT_EQ(cell.FrameColor, QColor(Qt::red));
+    EXPECT_EQ(cell.BackColor, QColor(Qt::yellow));
+    EXPECT_EQ(cell.Font.Name, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(cell.Font.Size, 14);
+    EXPECT_EQ(cell.Font.Style, fsBold);
+    EXPECT_EQ(cell.Font.PixelsPerInch, 600) << "the cell keeps its resolution";
+    EXPECT_DOUBLE_EQ(static_cast<double>(cell.LineSpacing), 0.5);
+    EXPECT_EQ(cell.Alignment, taLeftJustify);
     ApplyStyle(style, cell, true);
-    EXPECT_EQ(cell.Alignment, 2);
+    EXPECT_EQ(cell.Alignment, taCenter);
 }
 
 TEST(VarList, FindByNameIsExactAndTellsWhenMissing) {
