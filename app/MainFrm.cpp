@@ -14,6 +14,10 @@
 #include <algorithm>
 
 #include "MdiChildren.h"
+#include "ODBCConn.h"
+#include "ODBCDataSources.h"
+#include "ODBCEnvr.h"
+#include "StartUp.h"
 #include "WindowMessage.h"
 
 namespace platdoc {
@@ -36,6 +40,9 @@ class TListPlaceholder : public TRForm {
 
 TFormMain::TFormMain(QWidget* parent) : TRForm(parent) {
     setWindowTitle(kCaption);
+    Env = new TODBCEnvironment(this);
+    Conn = new TODBCConnection(this);
+    Conn->SetODBCEnvironment(Env);
     FMdiArea = new QMdiArea(this);
     FMdiArea->setObjectName(QStringLiteral("MdiArea"));
     CreateMenus();
@@ -104,10 +111,13 @@ void TFormMain::CreateStatusBar() {
 }
 
 void TFormMain::FormCreate() {
-    // Start-up: find or register the data source and compose the connection string.
+    FRegistry = CreateDataSourceRegistry();
+    FConnectStr = RunDataSourceStartUp(*FRegistry, *Conn, ReadStartUpSettings());
 }
 
-void TFormMain::FormClose() {}
+void TFormMain::FormClose() {
+    FRegistry.reset();
+}
 
 void TFormMain::closeEvent(QCloseEvent* event) {
     // A child that refuses to close keeps the whole application open.

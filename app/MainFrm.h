@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "RForm.h"
 
@@ -14,6 +15,10 @@ class QMdiSubWindow;
 class QStatusBar;
 
 namespace platdoc {
+
+class IDataSourceRegistry;
+class TODBCConnection;
+class TODBCEnvironment;
 
 // How Tile arranges the MDI children.
 enum TTileMode {
@@ -55,6 +60,10 @@ class TFormMain : public TRForm {
     QAction* MMCascade = nullptr;
     QAction* N8 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    // Start-up gives the connection its data source and composes its connection string; the
+    // main window itself never connects.
+    TODBCEnvironment* Env = nullptr;
+    TODBCConnection* Conn = nullptr;
 
   signals:
     // The window closed: every child window is closed and the program is to end.
@@ -74,6 +83,7 @@ class TFormMain : public TRForm {
     QMdiArea* FMdiArea = nullptr;
     TTileMode FTileMode = tbHorizontal;
     QString FConnectStr;
+    std::unique_ptr<IDataSourceRegistry> FRegistry;
     QList<QAction*> FWindowListActions;
 };
 

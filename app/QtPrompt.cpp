@@ -41,11 +41,16 @@ PromptAnswer QtPrompt::Show(PromptKind kind, PromptButtons buttons, const QStrin
             break;
     }
     QMessageBox box(icon, caption, text, standard, QApplication::activeWindow());
-    if (auto* b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("Отмена"));
-    if (auto* b = box.button(QMessageBox::Retry)) b->setText(QStringLiteral("Повтор"));
-    if (auto* b = box.button(QMessageBox::Ignore)) b->setText(QStringLiteral("Пропустить"));
-    if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("Да"));
-    if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("Нет"));
+    if (auto* b = box.button(QMessageBox::Cancel))
+        b->setText(QStringLiteral("Отмена"));
+    if (auto* b = box.button(QMessageBox::Retry))
+        b->setText(QStringLiteral("Повтор"));
+    if (auto* b = box.button(QMessageBox::Ignore))
+        b->setText(QStringLiteral("Пропустить"));
+    if (auto* b = box.button(QMessageBox::Yes))
+        b->setText(QStringLiteral("Да"));
+    if (auto* b = box.button(QMessageBox::No))
+        b->setText(QStringLiteral("Нет"));
     switch (box.exec()) {
         case QMessageBox::Ok:
             return PromptAnswer::Ok;

@@ -6,7 +6,7 @@ namespace platdoc {
 
 // Modal message boxes over the active window.
 class QtPrompt : public IPrompt {
-public:
+  public:
     PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
                       const QString& text) override;
 };

@@ -3,6 +3,7 @@
 
 #include "MainFrm.h"
 #include "QtPrompt.h"
+#include "StartUp.h"
 
 int main(int argc, char** argv) {
     // psqlODBC takes its client encoding from the locale; the databases speak UTF-8.
@@ -10,8 +11,14 @@ int main(int argc, char** argv) {
         setenv("PGCLIENTENCODING", "UTF8", 1);
     }
     QApplication app(argc, argv);
+    // The program's display name: the window manager shows it with the main window's caption.
+    QApplication::setApplicationDisplayName(platdoc::ReadStartUpSettings().ApplicationTitle);
     platdoc::SetPrompt(std::make_unique<platdoc::QtPrompt>());
+
     platdoc::TFormMain mainForm;
-    mainForm.showMaximized();
+    // Closing the main window ends the program even while other top-level windows are open.
+    QObject::connect(&mainForm, &platdoc::TFormMain::Closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    mainForm.show();
     return app.exec();
 }

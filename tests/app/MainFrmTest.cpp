@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +13,10 @@
 
 #include "MainFrm.h"
 #include "MdiChildren.h"
+#include "ODBCConn.h"
+#include "ODBCDataSources.h"
+#include "ScriptedPrompt.h"
+#include "StartUp.h"
 #include "WindowHandle.h"
 #include "WindowMessage.h"
 
@@ -282,6 +287,60 @@ TEST_F(MainFrmTest, AChildThatRefusesToCloseKeepsTheMainWindowOpen) {
     EXPECT_FALSE(stubborn.isNull());
     EXPECT_TRUE(Main->isVisible());
     EXPECT_EQ(closed, 0);
+}
+
+// unixODBC finds the user's odbc.ini through the password database, not HOME; ODBCINI points it
+// into the test program's own HOME so the real list is never read or changed.
+class TOdbcIniInTestHome : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        setenv("ODBCINI",
+               (QDir::homePath() + QStringLiteral("/.odbc.ini")).toLocal8Bit().constData(), 1);
+    }
+};
+const auto* const kOdbcIniInTestHome = ::testing::AddGlobalTestEnvironment(new TOdbcIniInTestHome);
+
+// Creating the main window runs start-up against the driver manager's real lists (in the test
+// program's own HOME); no database file lies beside the test program.
+class MainFrmStartUpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        unsetenv("PLATDOC_UID");
+        unsetenv("PLATDOC_PWD");
+        RemoveDemoDataSource();
+    }
+    void TearDown() override { RemoveDemoDataSource(); }
+    static bool ConfigDemoDataSource(TDataSourceRequest request, const QByteArray& more) {
+        return TODBCDataSourceRegistry().ConfigDataSource(
+            request, QStringLiteral("SQLite3"),
+            "DSN=" + DemoDataSourceName().toUtf8() + '\0' + more + '\0');
+    }
+    static void RemoveDemoDataSource() { ConfigDemoDataSource(drRemoveDsn, QByteArray()); }
+    ScopedScriptedPrompt Prompt;
+};
+
+TEST_F(MainFrmStartUpTest, RegisteredDataSourceGivesTheConnectionString) {
+    ASSERT_TRUE(
+        ConfigDemoDataSource(drAddDsn, "Database=/nonexistent/accdemo.db" + QByteArray(1, '\0')));
+    TFormMain main;
+    const QString expected =
+        QStringLiteral("DSN=Платежное поручение - Demo;APP=Платежные поручения;");
+    EXPECT_EQ(main.ConnectStr(), expected);
+    EXPECT_EQ(main.Conn->ConnectionString(), expected);
+    EXPECT_FALSE(main.Conn->Connected()) << "the main window never connects";
+    EXPECT_TRUE(Prompt->History().empty());
+}
+
+TEST_F(MainFrmStartUpTest, WithoutDataSourceAndFileTheWindowOpensWithNoConnectionString) {
+    TFormMain main;
+    ASSERT_EQ(Prompt->History().size(), 1u);
+    EXPECT_EQ(Prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_EQ(Prompt->History()[0].Text, QStringLiteral("Не найдены источник и база данных!"));
+    EXPECT_TRUE(main.ConnectStr().isEmpty());
+
+    main.show();
+    main.N2->trigger();
+    EXPECT_EQ(main.MdiArea()->subWindowList().size(), 1) << "a list window still opens";
 }
 
 }  // namespace
