@@ -19,10 +19,16 @@ Statement Execute(TODBCConnection& connection, const QString& sql) {
     connection.CheckResult(SQLAllocStmt(connection.ConnectionHandle(), &handle));
     Statement statement(handle);
     const QByteArray text = sql.toUtf8();
-    CheckODBCResult(
-        SQLExecDirect(handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.constData())),
-                      SQL_NTS),
-        connection.EnvironmentHandle(), connection.ConnectionHandle(), handle, sql);
+    const SQLRETURN rc = SQLExecDirect(
+        handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.constData())), SQL_NTS);
+    try {
+        CheckODBCResult(rc, connection.EnvironmentHandle(), connection.ConnectionHandle(), handle,
+                        sql);
+    } catch (const EODBCWarning&) {
+        if (!connection.IgnoreWarnings()) {  // server notices, as a statement would drop them
+            throw;
+        }
+    }
     return statement;
 }
 
@@ -41,6 +47,41 @@ QString QueryText(TODBCConnection& connection, const QString& sql) {
     SQLLEN indicator = 0;
     SQLGetData(statement.get(), 1, SQL_C_CHAR, value.data(), value.size(), &indicator);
     return indicator == SQL_NULL_DATA ? QString() : QString::fromUtf8(value.constData());
+}
+
+QStringList ColumnNames(TODBCConnection& connection, const QString& sql) {
+    Statement statement = Execute(connection, sql);
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(statement.get(), &count);
+    QStringList names;
+    for (SQLUSMALLINT i = 1; i <= count; ++i) {
+        SQLCHAR name[256] = {};
+        SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLDescribeCol(statement.get(), i, name, sizeof name, &length, &type, &size, &digits,
+                       &nullable);
+        names << QString::fromUtf8(reinterpret_cast<const char*>(name));
+    }
+    return names;
+}
+
+QStringList QueryRows(TODBCConnection& connection, const QString& sql) {
+    Statement statement = Execute(connection, sql);
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(statement.get(), &count);
+    QStringList rows;
+    while (SQL_SUCCEEDED(SQLFetch(statement.get()))) {
+        QStringList values;
+        for (SQLUSMALLINT i = 1; i <= count; ++i) {
+            QByteArray value(4096, '\0');
+            SQLLEN indicator = 0;
+            SQLGetData(statement.get(), i, SQL_C_CHAR, value.data(), value.size(), &indicator);
+            values << (indicator == SQL_NULL_DATA ? QStringLiteral("NULL")
+                                                  : QString::fromUtf8(value.constData()));
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
 }
 
 quint64 ConnectOption(TODBCConnection& connection, int option) {

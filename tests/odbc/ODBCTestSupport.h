@@ -42,6 +42,12 @@ class TRecordingDependent : public TODBCConnectionDependent {
 void ExecDirect(TODBCConnection& connection, const QString& sql);
 QString QueryText(TODBCConnection& connection, const QString& sql);
 
+// Result column names of a query, in order.
+QStringList ColumnNames(TODBCConnection& connection, const QString& sql);
+
+// Every row of a query, its columns read as text and joined by "|".
+QStringList QueryRows(TODBCConnection& connection, const QString& sql);
+
 // A connection option as the driver keeps it.
 quint64 ConnectOption(TODBCConnection& connection, int option);
 

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "ODBCConn.h"
+#include "ODBCEnvr.h"
+#include "ODBCTestSupport.h"
+#include "TestDatabases.h"
+
+namespace platdoc {
+namespace {
+
+const QStringList PaymentOrderColumns = {"id",
+                                         "PlatNum",
+                                         "PlatDate",
+                                         "summa",
+                                         "vid",
+                                         "description",
+                                         "Inn_debet",
+                                         "Name_debet",
+                                         "Acc_debet",
+                                         "Name_bank_debet",
+                                         "BIK_bank_debet",
+                                         "Acc_bank_debet",
+                                         "Inn_credit",
+                                         "Name_credit",
+                                         "Acc_credit",
+                                         "Name_bank_credit",
+                                         "BIK_bank_credit",
+                                         "Acc_bank_credit",
+                                         "vid_op",
+                                         "naz_op",
+                                         "kod",
+                                         "Srok_plat",
+                                         "Ocher_plat",
+                                         "Reserve"};
+
+// The statements of a script file: comment lines dropped, split where a line ends in ";".
+QStringList ScriptStatements(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QString text;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QLatin1String("--"))) {
+            text += line + QLatin1Char('\n');
+        }
+    }
+    QStringList statements;
+    for (const QString& s : text.split(QRegularExpression(QStringLiteral(";\\s*\\n")))) {
+        if (!s.trimmed().isEmpty()) {
+            statements << s.trimmed();
+        }
+    }
+    return statements;
+}
+
+void ExpectDemoContent(TODBCConnection& conn) {
+    QStringList columns = test::ColumnNames(conn, QStringLiteral("SELECT * FROM Platechky"));
+    ASSERT_EQ(columns.size(), PaymentOrderColumns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(columns[i].toLower(), PaymentOrderColumns[i].toLower());
+    }
+    // Amounts of 13 integer and 2 fraction digits come back as the exact decimal text; order
+    // numbers sort as text within a date.
+    EXPECT_EQ(test::QueryRows(conn, QStringLiteral("SELECT PlatNum, summa FROM Platechky "
+                                                   "WHERE PlatDate = {d '1998-06-01'} "
+                                                   "ORDER BY PlatDate, PlatNum")),
+              QStringList({"10|100.50", "9|9999999999999.99"}));
+    EXPECT_EQ(test::QueryText(conn, QStringLiteral("SELECT Name_credit FROM Platechky "
+                                                   "WHERE PlatNum = '2'")),
+              QStringLiteral("ИП Д'Артаньянов А. А."));
+    EXPECT_EQ(test::QueryText(conn, QStringLiteral("SELECT eng_name FROM storage "
+                                                   "WHERE rus_name = 'Сумма'")),
+              QStringLiteral("summa"));
+}
+
+TEST(DemoDatabase, BuiltBesideTheProgramInWalMode) {
+    TODBCEnvironment env;
+    TODBCConnection conn;
+    conn.SetODBCEnvironment(&env);
+    conn.SetConnectionMethod(cmDriverConnect);
+    conn.SetConnectionString(test::SqliteConnectionString(QStringLiteral(PLATDOC_DEMO_DB)));
+    conn.Connect();
+    EXPECT_EQ(test::QueryText(conn, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    ExpectDemoContent(conn);
+}
+
+TEST(DemoDatabase, ServerSchemaTakesTheDemoOrders) {
+    const QString connStr = test::PostgresConnectionString();
+    if (connStr.isEmpty()) {
+        GTEST_SKIP() << "PLATDOC_PG_CONNSTR is not set";
+    }
+    TODBCEnvironment env;
+    TODBCConnection conn;
+    conn.SetODBCEnvironment(&env);
+    conn.SetConnectionMethod(cmDriverConnect);
+    conn.SetConnectionString(connStr);
+    conn.Connect();
+    // A schema of its own keeps the test apart from every other one on the server.
+    const QString schema =
+        QStringLiteral("platdoc_demo_%1").arg(QCoreApplication::applicationPid());
+    test::ExecDirect(conn, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+    test::ExecDirect(conn, QStringLiteral("CREATE SCHEMA %1").arg(schema));
+    test::ExecDirect(conn, QStringLiteral("SET search_path TO %1").arg(schema));
+    for (const QString& file :
+         {QStringLiteral("postgresql/schema.sql"), QStringLiteral("sqlite/demo.sql")}) {
+        for (const QString& statement :
+             ScriptStatements(QStringLiteral(PLATDOC_SQL_DIR "/") + file)) {
+            test::ExecDirect(conn, statement);
+        }
+    }
+    ExpectDemoContent(conn);
+    // The key is assigned by the server and grows.
+    test::ExecDirect(conn, QStringLiteral("INSERT INTO Platechky (PlatNum) VALUES ('99')"));
+    EXPECT_EQ(test::QueryText(conn, QStringLiteral("SELECT Max(id) FROM Platechky")),
+              QStringLiteral("6"));
+    test::ExecDirect(conn, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+}
+
+}  // namespace
+}  // namespace platdoc
