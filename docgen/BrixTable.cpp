@@ -273,6 +273,11 @@ void TBrixTable::Layout() {
             }
             TBrixCell& cell = *FCells[c][r];
             if (cell.MergeRows != 0 || !cell.Visible) {
+                // A visible cell spanning rows still needs its lines for its current width,
+                // else it is drawn with the width it had when its text was set.
+                if (cell.Visible && LayoutDirty) {
+                    cell.Wrap();
+                }
                 PrepareCellFont(cell);
                 cell.PrnHeight = units::CellMinimalHeightPx(wp.PadY, cell.FrameTop,
                                                             cell.FrameBottom, wp.PrinterDpiY);

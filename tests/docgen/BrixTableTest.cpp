@@ -158,11 +158,14 @@ TEST(TableSpans, RowSpanDoesNotSizeItsRowAndHidesTheCellBelow) {
     TableFixture f;
     f.Table->SetColCount(2);
     f.Table->SetRowCount(3);
+    f.Table->ColGridWidth[0] = 8;  // wider than the cell's own GridWidth when its text is set
+    f.Table->UpdateColumnWidths();
     TBrixCell& tall = *f.Table->GetCell(0, 0);
     tall.MergeRows = 1;
     tall.SetText("раз\rдва\rтри\rчетыре");
     f.Table->GetCell(1, 0)->SetText("x");
     f.Table->Layout();
+    EXPECT_EQ(tall.PrnWidth, f.Table->ColumnWidth(0));
     EXPECT_FALSE(f.Table->GetCell(0, 1)->Visible);
     EXPECT_EQ(f.Table->RowHeight(0), f.OneLineCell());
     EXPECT_EQ(tall.PrnHeight, f.OneLineCell());  // drawn one row high
