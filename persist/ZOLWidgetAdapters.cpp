@@ -4,8 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+
+#include "DateEdit.h"
+#include "DecimalEdit.h"
 
 namespace platdoc {
 
@@ -18,30 +19,6 @@ QString TZOLLineEditAdapter::Text() const {
 void TZOLLineEditAdapter::SetText(const QString& text) {
     if (FEdit) {
         FEdit->setText(text);
-    }
-}
-
-TZOLPlainTextEditAdapter::TZOLPlainTextEditAdapter(QPlainTextEdit* edit) : FEdit(edit) {}
-
-QString TZOLPlainTextEditAdapter::Text() const {
-    return FEdit ? FEdit->toPlainText() : QString();
-}
-
-void TZOLPlainTextEditAdapter::SetText(const QString& text) {
-    if (FEdit) {
-        FEdit->setPlainText(text);
-    }
-}
-
-TZOLTextEditAdapter::TZOLTextEditAdapter(QTextEdit* edit) : FEdit(edit) {}
-
-QString TZOLTextEditAdapter::Text() const {
-    return FEdit ? FEdit->toPlainText() : QString();
-}
-
-void TZOLTextEditAdapter::SetText(const QString& text) {
-    if (FEdit) {
-        FEdit->setPlainText(text);
     }
 }
 
@@ -71,6 +48,34 @@ void TZOLImageLabelAdapter::LoadBitmap(const QByteArray& bytes) {
         pixmap.loadFromData(bytes, "BMP");
     }
     FLabel->setPixmap(pixmap);
+}
+
+TZOLDateEditAdapter::TZOLDateEditAdapter(TCustomDateEdit* edit) : FEdit(edit) {}
+
+TDateTime TZOLDateEditAdapter::Value() const {
+    return FEdit ? FEdit->Value() : NoDate;
+}
+
+void TZOLDateEditAdapter::SetValue(TDateTime value) {
+    if (FEdit) {
+        FEdit->SetValue(value);
+    }
+}
+
+TZOLDecimalEditAdapter::TZOLDecimalEditAdapter(TCustomDecimalEdit* edit) : FEdit(edit) {}
+
+QString TZOLDecimalEditAdapter::Value() const {
+    return FEdit ? FEdit->Value() : QString();
+}
+
+void TZOLDecimalEditAdapter::SetValue(const QString& value) {
+    if (FEdit) {
+        FEdit->SetValue(value);
+    }
+}
+
+void TZOLDecimalEditAdapter::SetText(const QString& text) {
+    SetValue(text);
 }
 
 }  // namespace platdoc

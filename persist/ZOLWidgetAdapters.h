@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 
 #include "ZOLControls.h"
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QTextEdit;
 
 namespace platdoc {
+
+class TCustomDateEdit;
+class TCustomDecimalEdit;
 
 // Adapters letting attribute values drive Qt's own widgets. Each keeps a guarded pointer: a
 // destroyed widget reads as empty and ignores writes.
@@ -24,26 +27,23 @@ class TZOLLineEditAdapter : public IZOLTextControl {
     QPointer<QLineEdit> FEdit;
 };
 
-class TZOLPlainTextEditAdapter : public IZOLTextControl {
+// A multi-line edit's plain text (QPlainTextEdit, or a rich-text QTextEdit).
+template <class Edit>
+class TZOLPlainTextAdapter : public IZOLTextControl {
   public:
-    explicit TZOLPlainTextEditAdapter(QPlainTextEdit* edit);
-    QString Text() const override;
-    void SetText(const QString& text) override;
+    explicit TZOLPlainTextAdapter(Edit* edit) : FEdit(edit) {}
+    QString Text() const override { return FEdit ? FEdit->toPlainText() : QString(); }
+    void SetText(const QString& text) override {
+        if (FEdit) {
+            FEdit->setPlainText(text);
+        }
+    }
 
   private:
-    QPointer<QPlainTextEdit> FEdit;
+    QPointer<Edit> FEdit;
 };
-
-// Plain text of a rich-text edit.
-class TZOLTextEditAdapter : public IZOLTextControl {
-  public:
-    explicit TZOLTextEditAdapter(QTextEdit* edit);
-    QString Text() const override;
-    void SetText(const QString& text) override;
-
-  private:
-    QPointer<QTextEdit> FEdit;
-};
+using TZOLPlainTextEditAdapter = TZOLPlainTextAdapter<QPlainTextEdit>;
+using TZOLTextEditAdapter = TZOLPlainTextAdapter<QTextEdit>;
 
 // A label showing a picture; the bitmap travels as BMP bytes.
 class TZOLImageLabelAdapter : public IZOLImageControl {
@@ -54,6 +54,31 @@ class TZOLImageLabelAdapter : public IZOLImageControl {
 
   private:
     QPointer<QLabel> FLabel;
+};
+
+// The date edit's Value; 0 for no date.
+class TZOLDateEditAdapter : public IZOLDateControl {
+  public:
+    explicit TZOLDateEditAdapter(TCustomDateEdit* edit);
+    TDateTime Value() const override;
+    void SetValue(TDateTime value) override;
+
+  private:
+    QPointer<TCustomDateEdit> FEdit;
+};
+
+// A decimal or currency edit's Value text.
+class TZOLDecimalEditAdapter : public IZOLDecimalControl {
+  public:
+    explicit TZOLDecimalEditAdapter(TCustomDecimalEdit* edit);
+    QString Value() const override;
+    void SetValue(const QString& value) override;
+    // The text is a decimal text with "."; it goes in as the value, so that it means the same
+    // whatever separators the edit displays.
+    void SetText(const QString& text) override;
+
+  private:
+    QPointer<TCustomDecimalEdit> FEdit;
 };
 
 }  // namespace platdoc

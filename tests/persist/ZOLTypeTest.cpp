@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "CurrencyEdit.h"
+#include "DateEdit.h"
 #include "Exceptions.h"
 #include "ZOLType.h"
 #include "ZOLWidgetAdapters.h"
@@ -145,6 +147,34 @@ TEST(ZOLDecimal, ComparesTextsAndRevertGoesThroughTheEditText) {
     EXPECT_EQ(edit.FLastText, QStringLiteral("1234.50"));
     EXPECT_EQ(value.Value(), QStringLiteral("1234.50"));
     EXPECT_FALSE(value.IsChanged());
+}
+
+TEST(ZOLWidgetAdapters, DateAndCurrencyEditsFollowTheirValues) {
+    TDateEdit dateEdit;
+    TZOLDateEditAdapter dateAdapter(&dateEdit);
+    TZOLDateTime date;
+    date.SetControl(&dateAdapter);
+    date.SetValue(EncodeDate(2026, 12, 18));
+    EXPECT_EQ(dateEdit.Value(), EncodeDate(2026, 12, 18));
+    date.Accept();
+    dateEdit.SetValue(EncodeDate(2027, 1, 2));
+    EXPECT_TRUE(date.IsChanged());
+    EXPECT_EQ(date.Value(), EncodeDate(2027, 1, 2));
+
+    TCurrencyEdit currencyEdit;
+    TZOLDecimalEditAdapter currencyAdapter(&currencyEdit);
+    TZOLDecimal amount;
+    amount.SetControl(&currencyAdapter);
+    amount.SetValue(QStringLiteral("1234.50"));
+    EXPECT_EQ(currencyEdit.Value(), QStringLiteral("1234.50"));
+    amount.Accept();
+    EXPECT_FALSE(amount.IsChanged());
+
+    currencyEdit.SetValue(QStringLiteral("-7.25"));
+    EXPECT_TRUE(amount.IsChanged());
+    amount.Revert();
+    EXPECT_EQ(currencyEdit.Value(), QStringLiteral("1234.50"));
+    EXPECT_FALSE(amount.IsChanged());
 }
 
 TEST(ZOLBlob, StreamsCompareBySizeAndBytesAndEndAtTheirLastByte) {

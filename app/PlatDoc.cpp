@@ -1,0 +1,167 @@
+#include "PlatDoc.h"
+
+#include "ODBCField.h"
+#include "ODBCStmt.h"
+
+namespace platdoc {
+
+namespace {
+
+const QString PlatechkyTable = QStringLiteral("Platechky");
+
+// Result columns the list window shows: number, date, amount, payer, recipient.
+constexpr int ListColumns[] = {1, 2, 3, 7, 13};
+
+}  // namespace
+
+template <class T>
+T* TPlatDoc::Register(const QString& column, const QString& alias, bool isKey) {
+    auto value = std::make_unique<T>();
+    value->SetFieldName(column);
+    value->SetTableName(PlatechkyTable);
+    value->SetIsKey(isKey);
+    T* raw = value.get();
+    FOwned.push_back(std::move(value));
+    Attributes().push_back(raw);
+    QString entry = PlatechkyTable + QLatin1Char('.') + column;
+    if (!alias.isEmpty()) {
+        entry += QStringLiteral(" as \"") + alias + QLatin1Char('"');
+    }
+    SelectList().append(entry);
+    FResultColumns.append(alias.isEmpty() ? column : alias);
+    return raw;
+}
+
+TPlatDoc::TPlatDoc(const QString& connectionString) : TZOLCustomObject(connectionString) {
+    FId = Register<TZOLInteger>(QStringLiteral("id"), QString(), true);
+    FPlatNum = Register<TZOLString>(QStringLiteral("PlatNum"), QStringLiteral("Номер"));
+    FPlatDate = Register<TZOLDateTime>(QStringLiteral("PlatDate"), QStringLiteral("Дата"));
+    FSumma = Register<TZOLDecimal>(QStringLiteral("summa"), QStringLiteral("Сумма"));
+    FVid = Register<TZOLString>(QStringLiteral("vid"), QString());
+    FDescription =
+        Register<TZOLString>(QStringLiteral("description"), QStringLiteral("Назначение"));
+    FInnDebet = Register<TZOLString>(QStringLiteral("Inn_debet"), QString());
+    FNameDebet = Register<TZOLString>(QStringLiteral("Name_debet"), QStringLiteral("Плательщик"));
+    FAccDebet = Register<TZOLString>(QStringLiteral("Acc_debet"), QString());
+    FNameBankDebet = Register<TZOLString>(QStringLiteral("Name_bank_debet"), QString());
+    FBikBankDebet = Register<TZOLString>(QStringLiteral("BIK_bank_debet"), QString());
+    FAccBankDebet = Register<TZOLString>(QStringLiteral("Acc_bank_debet"), QString());
+    FInnCredit = Register<TZOLString>(QStringLiteral("Inn_credit"), QString());
+    FNameCredit = Register<TZOLString>(QStringLiteral("Name_credit"), QStringLiteral("Получатель"));
+    FAccCredit = Register<TZOLString>(QStringLiteral("Acc_credit"), QString());
+    FNameBankCredit = Register<TZOLString>(QStringLiteral("Name_bank_credit"), QString());
+    FBikBankCredit = Register<TZOLString>(QStringLiteral("BIK_bank_credit"), QString());
+    FAccBankCredit = Register<TZOLString>(QStringLiteral("Acc_bank_credit"), QString());
+    FVidOp = Register<TZOLString>(QStringLiteral("vid_op"), QString());
+    FNazOp = Register<TZOLString>(QStringLiteral("naz_op"), QString());
+    FKod = Register<TZOLString>(QStringLiteral("kod"), QString());
+    FSrokPlat = Register<TZOLDateTime>(QStringLiteral("Srok_plat"), QString());
+    FOcherPlat = Register<TZOLString>(QStringLiteral("Ocher_plat"), QString());
+    FReserve = Register<TZOLString>(QStringLiteral("Reserve"), QString());
+    Tables().append(PlatechkyTable);
+}
+
+// The values go before the base's statements and connections.
+TPlatDoc::~TPlatDoc() {
+    Attributes().clear();
+    FOwned.clear();
+}
+
+void TPlatDoc::OpenSelect(const QStringList& extraLines) {
+    BuildSQL(skSelect, -1);
+    SQL() += extraLines;
+    ReadStatement()->Close();
+    ReadStatement()->SetSQL(SQL());
+    ReadStatement()->Open();
+    ReadStatement()->First();
+}
+
+void TPlatDoc::Load() {
+    OpenSelect({});
+    if (!ReadStatement()->Eof()) {
+        ReadRow();
+    }
+}
+
+void TPlatDoc::ReadRow() {
+    TODBCStatement* statement = ReadStatement();
+    if (!statement->Active() || (statement->Bof() && statement->Eof())) {
+        return;
+    }
+    const std::vector<TZOLType*>& attributes = Attributes();
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        TODBCField* field = ResultField(FResultColumns.at(static_cast<int>(i)));
+        TZOLType* attribute = attributes[i];
+        switch (attribute->Kind()) {
+            case zkInteger:
+                static_cast<TZOLInteger*>(attribute)->SetValue(field->AsInteger());
+                break;
+            case zkDateTime:
+                static_cast<TZOLDateTime*>(attribute)->SetValue(field->AsDateTime());
+                break;
+            case zkString:
+                static_cast<TZOLString*>(attribute)->SetValue(field->AsString());
+                break;
+            case zkDecimal:
+                static_cast<TZOLDecimal*>(attribute)->SetValue(
+                    DecimalFromResultText(field->AsString()));
+                break;
+            default:
+                break;
+        }
+        attribute->Accept();
+    }
+}
+
+void TPlatDoc::Insert(int tables) {
+    // The row is in the table once the base committed, even if re-reading the list failed
+    // afterwards: the key must still reach id, or the next save would insert the order again.
+    auto takeNewId = [this] {
+        if (NewId() != 0) {
+            FId->SetValue(NewId());
+            FId->Accept();
+        }
+    };
+    try {
+        TZOLCustomObject::Insert(tables);
+    } catch (...) {
+        takeNewId();
+        throw;
+    }
+    takeNewId();
+}
+
+void TPlatDocOne::Load() {
+    OpenSelect({QStringLiteral("Where Platechky.id = ") + QString::number(id().GetValue())});
+    if (!ReadStatement()->Eof()) {
+        ReadRow();
+    }
+}
+
+void TPlatDocList::Load() {
+    OpenSelect({QStringLiteral("Where Platechky.PlatDate >= ") + DateLiteral(FPeriodStart),
+                QStringLiteral("And Platechky.PlatDate <= ") + DateLiteral(FPeriodEnd),
+                QStringLiteral("ORDER BY PlatDate,PlatNum")});
+    TODBCStatement* statement = ReadStatement();
+    for (int i = 0; i < statement->FieldCount(); ++i) {
+        bool shown = false;
+        for (int column : ListColumns) {
+            shown = shown || column == i;
+        }
+        if (!shown) {
+            statement->Fields(i)->SetVisible(false);
+        }
+    }
+    if (!statement->Eof()) {
+        ReadRow();
+    }
+}
+
+void TPlatDocList::MoveNext() {
+    if (ReadStatement()->ODBCConnection()) {
+        ReadStatement()->Next();
+    }
+    ReadRow();
+}
+
+}  // namespace platdoc

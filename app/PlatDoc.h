@@ -1,0 +1,115 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ZOLCustomObject.h"
+
+namespace platdoc {
+
+// A payment order: one row of the table Platechky mapped to 24 attribute values, owned here.
+// Writing is inherited; after an insert the database's key goes into id.
+class TPlatDoc : public TZOLCustomObject {
+  public:
+    explicit TPlatDoc(const QString& connectionString);
+    ~TPlatDoc() override;
+
+    // The SELECT of every column, then the current row into the values.
+    void Load() override;
+    // Copies the current row of ReadStatement into the 24 values, each left clean. Nothing
+    // happens on an inactive statement or an empty result.
+    void ReadRow() override;
+    void Insert(int tables) override;
+
+    TZOLInteger& id() { return *FId; }
+    TZOLString& PlatNum() { return *FPlatNum; }
+    TZOLDateTime& PlatDate() { return *FPlatDate; }
+    TZOLDecimal& summa() { return *FSumma; }
+    TZOLString& vid() { return *FVid; }
+    TZOLString& description() { return *FDescription; }
+    TZOLString& Inn_debet() { return *FInnDebet; }
+    TZOLString& Name_debet() { return *FNameDebet; }
+    TZOLString& Acc_debet() { return *FAccDebet; }
+    TZOLString& Name_bank_debet() { return *FNameBankDebet; }
+    TZOLString& BIK_bank_debet() { return *FBikBankDebet; }
+    TZOLString& Acc_bank_debet() { return *FAccBankDebet; }
+    TZOLString& Inn_credit() { return *FInnCredit; }
+    TZOLString& Name_credit() { return *FNameCredit; }
+    TZOLString& Acc_credit() { return *FAccCredit; }
+    TZOLString& Name_bank_credit() { return *FNameBankCredit; }
+    TZOLString& BIK_bank_credit() { return *FBikBankCredit; }
+    TZOLString& Acc_bank_credit() { return *FAccBankCredit; }
+    TZOLString& vid_op() { return *FVidOp; }
+    TZOLString& naz_op() { return *FNazOp; }
+    TZOLString& kod() { return *FKod; }
+    TZOLDateTime& Srok_plat() { return *FSrokPlat; }
+    TZOLString& Ocher_plat() { return *FOcherPlat; }
+    TZOLString& Reserve() { return *FReserve; }
+
+    // Result column name of each attribute in registration order: its alias, else its column.
+    const QStringList& ResultColumns() const { return FResultColumns; }
+
+  protected:
+    // The SELECT of all 24 columns handed to ReadStatement, with extra lines after it.
+    void OpenSelect(const QStringList& extraLines);
+
+  private:
+    template <class T>
+    T* Register(const QString& column, const QString& alias, bool isKey = false);
+
+    std::vector<std::unique_ptr<TZOLType>> FOwned;
+    QStringList FResultColumns;
+    TZOLInteger* FId;
+    TZOLString* FPlatNum;
+    TZOLDateTime* FPlatDate;
+    TZOLDecimal* FSumma;
+    TZOLString* FVid;
+    TZOLString* FDescription;
+    TZOLString* FInnDebet;
+    TZOLString* FNameDebet;
+    TZOLString* FAccDebet;
+    TZOLString* FNameBankDebet;
+    TZOLString* FBikBankDebet;
+    TZOLString* FAccBankDebet;
+    TZOLString* FInnCredit;
+    TZOLString* FNameCredit;
+    TZOLString* FAccCredit;
+    TZOLString* FNameBankCredit;
+    TZOLString* FBikBankCredit;
+    TZOLString* FAccBankCredit;
+    TZOLString* FVidOp;
+    TZOLString* FNazOp;
+    TZOLString* FKod;
+    TZOLDateTime* FSrokPlat;
+    TZOLString* FOcherPlat;
+    TZOLString* FReserve;
+};
+
+// All orders of an inclusive date range, ordered by date and order number, for the list window.
+class TPlatDocList : public TPlatDoc {
+  public:
+    using TPlatDoc::TPlatDoc;
+
+    TDateTime PeriodStart() const { return FPeriodStart; }
+    void SetPeriodStart(TDateTime value) { FPeriodStart = value; }
+    TDateTime PeriodEnd() const { return FPeriodEnd; }
+    void SetPeriodEnd(TDateTime value) { FPeriodEnd = value; }
+
+    // Runs the list query, shows only the list's five columns, and reads the first row.
+    void Load() override;
+    // The next row into the values.
+    void MoveNext();
+
+  private:
+    TDateTime FPeriodStart = 0;
+    TDateTime FPeriodEnd = 0;
+};
+
+// The one order whose key is the current value of id; a missing key changes nothing.
+class TPlatDocOne : public TPlatDoc {
+  public:
+    using TPlatDoc::TPlatDoc;
+    void Load() override;
+};
+
+}  // namespace platdoc

@@ -1,0 +1,238 @@
+// Connections of the persistent object and its writes: every write runs on the write connection
+// with auto-commit off and is rolled back unless it committed.
+#include "ZOLCustomObject.h"
+
+#include <QBuffer>
+
+#include "ODBCConn.h"
+#include "ODBCEnvr.h"
+#include "ODBCField.h"
+#include "ODBCParam.h"
+#include "ODBCStmt.h"
+
+namespace platdoc {
+
+namespace {
+
+// Rolls the write connection back unless Commit() ran, whatever left the scope: any failure
+// between the first statement and the commit (not only an ODBC error) must not leave half a
+// write pending, because switching auto-commit back on would commit it.
+class TWriteTransaction {
+  public:
+    explicit TWriteTransaction(TODBCStatement* statement) : FStatement(statement) {}
+    ~TWriteTransaction() {
+        if (!FCommitted) {
+            try {
+                FStatement->Rollback();
+            } catch (...) {
+                // The original failure is what the caller needs to see.
+            }
+        }
+    }
+    TWriteTransaction(const TWriteTransaction&) = delete;
+    TWriteTransaction& operator=(const TWriteTransaction&) = delete;
+
+    void Commit() {
+        FStatement->Commit();
+        FCommitted = true;
+    }
+    bool Committed() const { return FCommitted; }
+
+  private:
+    TODBCStatement* FStatement;
+    bool FCommitted = false;
+};
+
+std::unique_ptr<TODBCConnection> MakeConnection(const QString& connectionString,
+                                                TODBCEnvironment* environment) {
+    auto connection = std::make_unique<TODBCConnection>();
+    connection->SetConnectionString(connectionString);
+    connection->SetConnectionMethod(cmDriverConnect);
+    connection->SetODBCEnvironment(environment);
+    return connection;
+}
+
+std::unique_ptr<TODBCStatement> MakeStatement(TODBCConnection* connection) {
+    auto statement = std::make_unique<TODBCStatement>();
+    statement->SetODBCConnection(connection);
+    return statement;
+}
+
+}  // namespace
+
+TZOLCustomObject::TZOLCustomObject(const QString& connectionString)
+    : FEnvironment(std::make_unique<TODBCEnvironment>()),
+      FReadConnection(MakeConnection(connectionString, FEnvironment.get())),
+      FReadStatement(MakeStatement(FReadConnection.get())),
+      FWriteConnection(MakeConnection(connectionString, FEnvironment.get())),
+      FWriteStatement(MakeStatement(FWriteConnection.get())) {}
+
+// Members go in reverse order: write statement, write connection, read statement, read
+// connection, environment.
+TZOLCustomObject::~TZOLCustomObject() = default;
+
+TODBCField* TZOLCustomObject::ResultField(const QString& name) const {
+    const int count = FReadStatement->FieldCount();
+    for (int i = 0; i < count; ++i) {
+        if (FReadStatement->Fields(i)->FieldName() == name) {
+            return FReadStatement->Fields(i);
+        }
+    }
+    if (FReadConnection->FoldsIdentifiers()) {
+        for (int i = 0; i < count; ++i) {
+            if (FReadStatement->Fields(i)->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
+                return FReadStatement->Fields(i);
+            }
+        }
+    }
+    return FReadStatement->FieldByName(name);
+}
+
+void TZOLCustomObject::ExecuteStatements(bool callAfterWrite, bool isUpdate) {
+    for (const QStringList& statement : FStatements) {
+        FSQL = statement;
+        if (statement.isEmpty()) {
+            continue;
+        }
+        FWriteStatement->Close();
+        FWriteStatement->SetSQL(statement);
+        FWriteStatement->ExecSQL();
+        if (callAfterWrite) {
+            AfterWrite(isUpdate, FWriteStatement.get());
+        }
+    }
+}
+
+void TZOLCustomObject::ReopenReadStatement() {
+    if (FReadStatement->SQL().isEmpty()) {
+        return;
+    }
+    const std::int64_t recNo = FReadStatement->RecNo();
+    FReadStatement->Close();
+    FReadStatement->Open();
+    FReadStatement->First();
+    if (recNo > 0) {
+        FReadStatement->MoveBy(static_cast<int>(recNo));
+    }
+}
+
+void TZOLCustomObject::Insert(int tables) {
+    BuildSQL(skInsert, tables);
+    FWriteConnection->SetAutoCommit(acAutoCommit_Off);
+    TWriteTransaction transaction(FWriteStatement.get());
+    try {
+        ExecuteStatements(true, false);
+        transaction.Commit();
+        MarkLoaded();
+        ReopenReadStatement();
+    } catch (...) {
+        // After the commit the row exists and NewId names it.
+        if (!transaction.Committed()) {
+            FNewId = 0;
+        }
+        throw;
+    }
+    FWriteConnection->SetAutoCommit(acAutoCommit_On);
+}
+
+void TZOLCustomObject::Update(int tables) {
+    BuildSQL(skUpdate, tables);
+    if (FStatements.empty()) {
+        return;
+    }
+    FWriteConnection->SetAutoCommit(acAutoCommit_Off);
+    FWriteStatement->SetExecuteMethod(emExecDirect);
+    TWriteTransaction transaction(FWriteStatement.get());
+    ExecuteStatements(true, true);
+    transaction.Commit();
+    MarkLoaded();
+    ReopenReadStatement();
+    FWriteConnection->SetAutoCommit(acAutoCommit_On);
+}
+
+void TZOLCustomObject::Delete(int tables) {
+    BuildSQL(skDelete, tables);
+    FWriteConnection->SetAutoCommit(acAutoCommit_Off);
+    TWriteTransaction transaction(FWriteStatement.get());
+    ExecuteStatements(false, false);
+    transaction.Commit();
+    MarkLoaded();
+    ReopenReadStatement();
+    FWriteConnection->SetAutoCommit(acAutoCommit_On);
+}
+
+QString TZOLCustomObject::NewKeyQuery(const QString& keyColumn, const QString& tableName) const {
+    // The key this connection's own insert got: the largest key is another clerk's as soon as
+    // two insert at once.
+    const QString dbms = FWriteConnection->DBMSName();
+    if (dbms.startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
+        return QStringLiteral("SELECT last_insert_rowid()");
+    }
+    if (dbms.startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)) {
+        return QStringLiteral("SELECT lastval()");
+    }
+    return QStringLiteral("SELECT Max(") + keyColumn + QStringLiteral(") from ") + tableName;
+}
+
+void TZOLCustomObject::AfterWrite(bool isUpdate, TODBCStatement* statement) {
+    const QString firstLine = statement->SQL().isEmpty() ? QString() : statement->SQL().first();
+    int tableIndex = -1;
+    for (int i = 0; i < FTables.size() && tableIndex < 0; ++i) {
+        const QString& name = FTables.at(i);
+        if (firstLine == QStringLiteral("UPDATE ") + name + QStringLiteral(" SET") ||
+            firstLine == QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (")) {
+            tableIndex = i;
+        }
+    }
+    if (tableIndex < 0) {
+        return;
+    }
+    const QString tableName = FTables.at(tableIndex);
+
+    const TSubObject* image = nullptr;
+    for (const auto& param : FBlobParams) {
+        if (param->TableIndex == tableIndex) {
+            image = param.get();
+        }
+    }
+    TZOLType* keyAttribute = nullptr;
+    for (TZOLType* attribute : FAttributes) {
+        if (attribute->IsKey() && attribute->TableName() == tableName) {
+            keyAttribute = attribute;
+        }
+    }
+    const QString keyColumn = keyAttribute ? keyAttribute->FieldName() : QString();
+
+    QString keyText;
+    if (!isUpdate) {
+        statement->Close();
+        statement->SetSQL(QStringList{NewKeyQuery(keyColumn, tableName)});
+        statement->Open();
+        statement->First();
+        keyText = statement->Fields(0)->AsString();
+        bool ok = false;
+        const int key = keyText.toInt(&ok);
+        FNewId = ok ? key : 0;
+        statement->Close();
+    } else if (keyAttribute) {
+        keyText = ValueLiteral(*keyAttribute);
+    }
+
+    if (image && image->Stream.Size() > 1 && keyAttribute) {
+        // Binding the bytes needs a prepared statement; an update runs the others directly.
+        const TODBCExecuteMethod method = statement->ExecuteMethod();
+        statement->Close();
+        statement->SetExecuteMethod(emPrepareThenExecute);
+        statement->SetSQL(QStringList{
+            QStringLiteral("Update ") + tableName + QStringLiteral(" SET ") + image->FieldName +
+            QStringLiteral(" = ? Where ") + keyColumn + QStringLiteral(" = ") + keyText});
+        QByteArray bytes = image->Stream.Bytes();
+        QBuffer stream(&bytes);
+        stream.open(QIODevice::ReadOnly);
+        statement->ExecWithParams({TODBCArg(static_cast<QIODevice*>(&stream))});
+        statement->Close();
+        statement->SetExecuteMethod(method);
+    }
+}
+
+}  // namespace platdoc

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <thread>
+
+#include "ODBCConn.h"
+#include "ODBCField.h"
+#include "ODBCStmt.h"
+#include "PlatDoc.h"
+#include "TestSchema.h"
+
+namespace platdoc {
+namespace {
+
+QStringList Lines(const QString& text) {
+    return text.split(QLatin1Char('\n'));
+}
+
+const char* const ExpectedSelect =
+    "SELECT\n"
+    "Platechky.id,\n"
+    "Platechky.PlatNum as \"Номер\",\n"
+    "Platechky.PlatDate as \"Дата\",\n"
+    "Platechky.summa as \"Сумма\",\n"
+    "Platechky.vid,\n"
+    "Platechky.description as \"Назначение\",\n"
+    "Platechky.Inn_debet,\n"
+    "Platechky.Name_debet as \"Плательщик\",\n"
+    "Platechky.Acc_debet,\n"
+    "Platechky.Name_bank_debet,\n"
+    "Platechky.BIK_bank_debet,\n"
+    "Platechky.Acc_bank_debet,\n"
+    "Platechky.Inn_credit,\n"
+    "Platechky.Name_credit as \"Получатель\",\n"
+    "Platechky.Acc_credit,\n"
+    "Platechky.Name_bank_credit,\n"
+    "Platechky.BIK_bank_credit,\n"
+    "Platechky.Acc_bank_credit,\n"
+    "Platechky.vid_op,\n"
+    "Platechky.naz_op,\n"
+    "Platechky.kod,\n"
+    "Platechky.Srok_plat,\n"
+    "Platechky.Ocher_plat,\n"
+    "Platechky.Reserve\n"
+    "FROM\n"
+    "Platechky";
+
+// Every text column of an order, with Cyrillic texts and apostrophes.
+void FillOrder(TPlatDoc& doc, const QString& number, TDateTime date) {
+    doc.PlatNum().SetValue(number);
+    doc.PlatDate().SetValue(date);
+    doc.summa().SetValue(QStringLiteral("9999999999999.99"));
+    doc.vid().SetValue(QStringLiteral("электронно"));
+    doc.description().SetValue(QStringLiteral("Оплата по счёту №5 за 'услуги', НДС не облагается"));
+    doc.Inn_debet().SetValue(QStringLiteral("7701234567"));
+    doc.Name_debet().SetValue(QStringLiteral("ООО 'Ромашка'"));
+    doc.Acc_debet().SetValue(QStringLiteral("40702810900000000001"));
+    doc.Name_bank_debet().SetValue(QStringLiteral("ПАО \"Банк\" г. Москва"));
+    doc.BIK_bank_debet().SetValue(QStringLiteral("044525225"));
+    doc.Acc_bank_debet().SetValue(QStringLiteral("30101810400000000225"));
+    doc.Inn_credit().SetValue(QStringLiteral("7809876543"));
+    doc.Name_credit().SetValue(QStringLiteral("АО 'Лютик' д'Артаньян"));
+    doc.Acc_credit().SetValue(QStringLiteral("40702810900000000002"));
+    doc.Name_bank_credit().SetValue(QStringLiteral("Северо-Западный банк"));
+    doc.BIK_bank_credit().SetValue(QStringLiteral("044030653"));
+    doc.Acc_bank_credit().SetValue(QStringLiteral("30101810500000000653"));
+    doc.vid_op().SetValue(QStringLiteral("01"));
+    doc.naz_op().SetValue(QStringLiteral("ПОД"));
+    doc.kod().SetValue(QStringLiteral("0"));
+    doc.Srok_plat().SetValue(date + 3);
+    doc.Ocher_plat().SetValue(QStringLiteral("5"));
+    doc.Reserve().SetValue(QStringLiteral("''"));
+}
+
+QStringList Values(TPlatDoc& doc) {
+    QStringList values;
+    for (TZOLType* attribute : doc.Attributes()) {
+        values.append(TZOLCustomObject::ValueLiteral(*attribute));
+    }
+    return values;
+}
+
+class PlatDocDb : public ::testing::TestWithParam<QString> {
+  protected:
+    void SetUp() override { FDb.CreatePlatechky(); }
+
+    // A saved order with only number and date.
+    int InsertOrder(const QString& number, TDateTime date) {
+        TPlatDocOne doc(FDb.ConnectionString());
+        doc.PlatNum().SetValue(number);
+        doc.PlatDate().SetValue(date);
+        doc.Insert(-1);
+        return doc.id().Value();
+    }
+
+    test::TTestSchema FDb{GetParam()};
+};
+
+TEST_P(PlatDocDb, OrderRoundTripWithTheGeneratedStatements) {
+    const TDateTime date = EncodeDate(2026, 12, 18);
+    TPlatDocOne doc(FDb.ConnectionString());
+    FillOrder(doc, QStringLiteral("17"), date);
+    doc.Insert(-1);
+    ASSERT_GT(doc.id().Value(), 0);
+    EXPECT_EQ(doc.id().Value(), doc.NewId());
+    EXPECT_FALSE(doc.id().Modified());
+    EXPECT_EQ(doc.CountChanged(), 0);
+
+    const QStringList insert = doc.SQL();
+    ASSERT_EQ(insert.size(), 1 + 23 + 1 + 23);
+    EXPECT_EQ(insert.first(), QStringLiteral("INSERT INTO Platechky ("));
+    EXPECT_EQ(insert[1], QStringLiteral("PlatNum,"));
+    EXPECT_EQ(insert[23], QStringLiteral("Reserve)"));
+    EXPECT_EQ(insert[24], QStringLiteral("VALUES ("));
+    EXPECT_EQ(insert[25], QStringLiteral("'17',"));
+    EXPECT_EQ(insert[26], QStringLiteral("{d '2026-12-18'},"));
+    EXPECT_EQ(insert[27], QStringLiteral("'9999999999999.99',"));
+    EXPECT_EQ(insert[31], QStringLiteral("'ООО ''Ромашка''',"));
+    EXPECT_EQ(insert.last(), QStringLiteral("'''''')"));
+
+    TPlatDocOne loaded(FDb.ConnectionString());
+    loaded.id().SetValue(doc.id().Value());
+    loaded.Load();
+    EXPECT_EQ(loaded.SQL(), Lines(QString::fromUtf8(ExpectedSelect) +
+                                  "\nWhere Platechky.id = " + QString::number(doc.id().Value())));
+    EXPECT_EQ(Values(loaded), Values(doc));
+    EXPECT_EQ(loaded.CountChanged(), 0);
+
+    // Only the changed column is written, its quote doubled.
+    loaded.PlatNum().SetValue(QStringLiteral("17'а"));
+    loaded.Update(-1);
+    EXPECT_EQ(loaded.SQL(), Lines("UPDATE Platechky SET\nPlatNum = '17''а' \nWhere \nid = " +
+                                  QString::number(doc.id().Value())));
+    EXPECT_EQ(loaded.ReadStatement()->FieldByName(QStringLiteral("Номер"))->AsString(),
+              QStringLiteral("17'а"));
+    doc.Load();
+    EXPECT_EQ(doc.PlatNum().Value(), QStringLiteral("17'а"));
+
+    loaded.Delete(-1);
+    EXPECT_EQ(loaded.SQL(),
+              Lines("DELETE FROM Platechky\nWhere \nid = " + QString::number(doc.id().Value())));
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM Platechky")), QStringList{"0"});
+}
+
+TEST_P(PlatDocDb, ListsADateRangeOrderedByDateAndNumberText) {
+    const TDateTime first = EncodeDate(2026, 5, 1);
+    InsertOrder(QStringLiteral("before"), first - 1);
+    InsertOrder(QStringLiteral("9"), first);
+    InsertOrder(QStringLiteral("10"), first);
+    InsertOrder(QStringLiteral("end"), first + 2);
+    InsertOrder(QStringLiteral("after"), first + 3);
+
+    TPlatDocList list(FDb.ConnectionString());
+    list.SetPeriodStart(first + 0.6);  // the time of day does not narrow the range
+    list.SetPeriodEnd(first + 2);
+    list.Load();
+    EXPECT_EQ(list.SQL().mid(list.SQL().size() - 3),
+              Lines("Where Platechky.PlatDate >= {d '2026-05-01'}\n"
+                    "And Platechky.PlatDate <= {d '2026-05-03'}\nORDER BY PlatDate,PlatNum"));
+    QStringList numbers;
+    while (!list.ReadStatement()->Eof()) {
+        numbers.append(list.PlatNum().Value());
+        list.MoveNext();
+    }
+    EXPECT_EQ(numbers, (QStringList{"10", "9", "end"}));
+
+    QStringList visible;
+    for (int i = 0; i < list.ReadStatement()->FieldCount(); ++i) {
+        if (list.ReadStatement()->Fields(i)->Visible()) {
+            visible.append(list.ReadStatement()->Fields(i)->FieldName());
+        }
+    }
+    EXPECT_EQ(visible, (QStringList{"Номер", "Дата", "Сумма", "Плательщик", "Получатель"}));
+
+    // Empty ranges leave the values as they were.
+    list.PlatNum().SetValue(QStringLiteral("kept"));
+    for (const auto& range : {std::pair{first + 2, first}, std::pair{0.0, first + 3}}) {
+        list.SetPeriodStart(range.first);
+        list.SetPeriodEnd(range.second);
+        list.Load();
+        EXPECT_TRUE(list.ReadStatement()->Eof());
+        EXPECT_EQ(list.PlatNum().Value(), QStringLiteral("kept"));
+    }
+}
+
+TEST_P(PlatDocDb, LoadOfAMissingKeyChangesNothing) {
+    InsertOrder(QStringLiteral("1"), EncodeDate(2026, 1, 1));
+    TPlatDocOne doc(FDb.ConnectionString());
+    doc.PlatNum().SetValue(QStringLiteral("typed"));
+    for (int key : {0, 999999}) {
+        doc.id().SetValue(key);
+        doc.Load();
+        EXPECT_EQ(doc.PlatNum().Value(), QStringLiteral("typed"));
+        EXPECT_TRUE(doc.PlatNum().Modified());
+        EXPECT_EQ(doc.PlatDate().Value(), 0.0);
+    }
+}
+
+TEST_P(PlatDocDb, AfterAWriteTheListStandsOnTheSameRow) {
+    const TDateTime day = EncodeDate(2026, 3, 1);
+    for (const char* number : {"1", "2", "3", "4"}) {
+        InsertOrder(QString::fromLatin1(number), day);
+    }
+    TPlatDocList list(FDb.ConnectionString());
+    list.SetPeriodStart(day);
+    list.SetPeriodEnd(day);
+    list.Load();
+    list.MoveNext();
+    list.MoveNext();
+    ASSERT_EQ(list.ReadStatement()->RecNo(), 2);
+    list.description().SetValue(QStringLiteral("изменено"));
+    list.Update(-1);
+    EXPECT_EQ(list.ReadStatement()->RecNo(), 2);
+    EXPECT_EQ(list.ReadStatement()->FieldByName(QStringLiteral("Номер"))->AsString(),
+              QStringLiteral("3"));
+    EXPECT_EQ(list.ReadStatement()->FieldByName(QStringLiteral("Назначение"))->AsString(),
+              QStringLiteral("изменено"));
+}
+
+// Every clerk gets the key of the row they wrote, however the inserts interleave.
+TEST_P(PlatDocDb, ConcurrentWritersEachGetTheirOwnKeys) {
+    if (!FDb.IsPostgres()) {
+        GTEST_SKIP() << "concurrent writers need a server";
+    }
+    constexpr int Writers = 8;
+    constexpr int OrdersEach = 100;
+    std::vector<std::vector<std::pair<int, QString>>> written(Writers);
+    std::vector<std::string> failures(Writers);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < Writers; ++w) {
+        threads.emplace_back([&, w] {
+            try {
+                TPlatDocOne doc(FDb.ConnectionString());
+                for (int i = 0; i < OrdersEach; ++i) {
+                    const QString number = QStringLiteral("%1-%2").arg(w).arg(i);
+                    doc.id().SetValue(0);
+                    doc.PlatNum().SetValue(number);
+                    doc.PlatDate().SetValue(EncodeDate(2026, 12, 18));
+                    doc.Insert(-1);
+                    written[w].emplace_back(doc.id().Value(), number);
+                }
+            } catch (const std::exception& e) {
+                failures[w] = e.what();
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto& failure : failures) {
+        ASSERT_EQ(failure, std::string());
+    }
+    QSet<int> keys;
+    QStringList rows = FDb.Column(QStringLiteral("SELECT id || ':' || PlatNum FROM Platechky"));
+    QSet<QString> stored(rows.begin(), rows.end());
+    for (const auto& writer : written) {
+        for (const auto& [key, number] : writer) {
+            keys.insert(key);
+            EXPECT_TRUE(stored.contains(QString::number(key) + ':' + number)) << key;
+        }
+    }
+    EXPECT_EQ(keys.size(), Writers * OrdersEach);
+    EXPECT_EQ(rows.size(), Writers * OrdersEach);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, PlatDocDb, ::testing::ValuesIn(test::DatabaseKinds()),
+                         [](const auto& info) { return info.param.toStdString(); });
+
+}  // namespace
+}  // namespace platdoc
