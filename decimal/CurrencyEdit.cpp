@@ -4,7 +4,7 @@ namespace platdoc {
 
 TCustomCurrencyEdit::TCustomCurrencyEdit(QWidget* parent) : TCustomDecimalEdit(parent) {
     SetCurrencyType(ctRUB);
-    SetAlignment(taRightJustify);
+    SetAlignment(Qt::AlignRight);
     SetFontColor_Negative(Qt::red);
     SetPrecision(2);
     SetValueAutoResize(false);

@@ -106,18 +106,13 @@ void TCustomDecimalEdit::SetValueAutoResize(bool autoResize) {
     }
 }
 
-void TCustomDecimalEdit::SetAlignment(TAlignment alignment) {
+void TCustomDecimalEdit::SetAlignment(Qt::Alignment alignment) {
+    alignment &= Qt::AlignHorizontal_Mask;
     if (alignment == FAlignment) {
         return;
     }
     FAlignment = alignment;
-    Qt::Alignment horizontal = Qt::AlignLeft;
-    if (alignment == taRightJustify) {
-        horizontal = Qt::AlignRight;
-    } else if (alignment == taCenter) {
-        horizontal = Qt::AlignHCenter;
-    }
-    setAlignment(horizontal | Qt::AlignVCenter);
+    setAlignment(alignment | Qt::AlignVCenter);
 }
 
 void TCustomDecimalEdit::SetFontColor_Negative(const QColor& color) {

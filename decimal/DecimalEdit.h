@@ -9,8 +9,6 @@ class QMenu;
 
 namespace platdoc {
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-
 // A single-line edit whose content is an exact decimal: it takes only what makes a number,
 // shows the value grouped with a fixed number of fraction digits, coloured by sign, and exposes
 // the value as a decimal text ("-1234.50").
@@ -34,8 +32,9 @@ class TCustomDecimalEdit : public TCustomZolEdit {
     void SetPrecision(int precision);
     bool ValueAutoResize() const { return FValue.AutoResize(); }
     void SetValueAutoResize(bool autoResize);
-    TAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TAlignment alignment);
+    // Horizontal alignment of the text: Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter.
+    Qt::Alignment Alignment() const { return FAlignment; }
+    void SetAlignment(Qt::Alignment alignment);
     QColor FontColor_Negative() const { return FFontColorNegative; }
     void SetFontColor_Negative(const QColor& color);
     QColor FontColor_Positive() const { return FFontColorPositive; }
@@ -75,7 +74,7 @@ class TCustomDecimalEdit : public TCustomZolEdit {
     QChar FDecimalSeparator;
     bool FUseRegionalSettings = true;
     bool FHasCommas = true;
-    TAlignment FAlignment = taLeftJustify;
+    Qt::Alignment FAlignment = Qt::AlignLeft;
     QColor FFontColorNegative;
     QColor FFontColorPositive;
     QColor FFontColorZero;

@@ -55,7 +55,7 @@ TEST_F(CurrencyEditTest, Defaults) {
     EXPECT_EQ(decimal.text(), "0");
     EXPECT_EQ(decimal.Precision(), 0);
     EXPECT_TRUE(decimal.ValueAutoResize());
-    EXPECT_EQ(decimal.Alignment(), taLeftJustify);
+    EXPECT_EQ(decimal.Alignment(), Qt::AlignLeft);
     EXPECT_EQ(decimal.FontColor_Negative(), windowText);
     EXPECT_TRUE(decimal.HasCommas());
     EXPECT_TRUE(decimal.UseRegionalSettings());
@@ -66,7 +66,7 @@ TEST_F(CurrencyEditTest, Defaults) {
     EXPECT_EQ(currency.text(), "0.00");
     EXPECT_EQ(currency.Precision(), 2);
     EXPECT_FALSE(currency.ValueAutoResize());
-    EXPECT_EQ(currency.Alignment(), taRightJustify);
+    EXPECT_EQ(currency.Alignment(), Qt::AlignRight);
     EXPECT_TRUE(currency.alignment() & Qt::AlignRight);
     EXPECT_EQ(currency.FontColor_Negative(), QColor(Qt::red));
     EXPECT_EQ(currency.FontColor_Positive(), windowText);
