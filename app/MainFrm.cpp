@@ -57,9 +57,9 @@ TFormMain::TFormMain(QWidget* parent) : TRForm(parent) {
     // Opens maximized; the restored size is centred on the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
-        const QSize normal(available.width() * 3 / 4, available.height() * 3 / 4);
-        setGeometry(QRect(QPoint(0, 0), normal)
-                        .translated(available.center() - QRect(QPoint(0, 0), normal).center()));
+        QRect normal(QPoint(), available.size() * 3 / 4);
+        normal.moveCenter(available.center());
+        setGeometry(normal);
     }
     setWindowState(windowState() | Qt::WindowMaximized);
 
