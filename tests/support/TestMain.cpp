@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
     }
     setenv("HOME", home.path().toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit().constData(), 1);
-    unsetenv("ODBCINI");
+    // unixODBC finds the user's odbc.ini through the account, not HOME: name it explicitly.
+    const QString odbcIni = home.path() + QStringLiteral("/.odbc.ini");
+    setenv("ODBCINI", odbcIni.toLocal8Bit().constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!std::getenv("PGCLIENTENCODING")) {
         setenv("PGCLIENTENCODING", "UTF8", 1);
