@@ -15,17 +15,6 @@
 namespace platdoc {
 namespace {
 
-// unixODBC finds the user's odbc.ini through the password database, not HOME: ODBCINI points it
-// into the test program's own HOME, so the real user's list is never read or changed.
-class UserOdbcIniInTestHome : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        setenv("ODBCINI",
-               (QDir::homePath() + QStringLiteral("/.odbc.ini")).toLocal8Bit().constData(), 1);
-    }
-};
-const auto* const UserOdbcIni = ::testing::AddGlobalTestEnvironment(new UserOdbcIniInTestHome);
-
 const QString Title = QStringLiteral("Платежные поручения");
 
 // The real data-source list of the isolated HOME, with every installer request recorded.

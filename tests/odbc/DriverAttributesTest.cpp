@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -33,9 +32,6 @@ class DriverListWithAttributes : public ::testing::Environment {
         copy.write(list);
         copy.close();
         setenv("ODBCSYSINI", FDir.path().toLocal8Bit().constData(), 1);
-        // The user's list is found through the password database, not HOME: keep it in ours.
-        setenv("ODBCINI",
-               (QDir::homePath() + QStringLiteral("/.odbc.ini")).toLocal8Bit().constData(), 1);
     }
 
   private:

@@ -3,26 +3,11 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <cstdlib>
 #include <memory>
 
 namespace platdoc::test {
 
 namespace {
-
-// unixODBC finds the user's odbc.ini through the password database, not HOME: ODBCINI points it
-// into the test program's own HOME, so the real user's list is never read or changed.
-class UserOdbcIniInTestHome : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        setenv("ODBCINI",
-               (QDir::homePath() + QStringLiteral("/.odbc.ini")).toLocal8Bit().constData(), 1);
-    }
-};
-const auto* const UserOdbcIni = ::testing::AddGlobalTestEnvironment(new UserOdbcIniInTestHome);
 
 struct StatementDeleter {
     void operator()(void* handle) const { SQLFreeStmt(handle, SQL_DROP); }
