@@ -31,6 +31,10 @@ TQBilderDM::TQBilderDM() {
     ODBCConnection1.SetLoginTimeOut(15);
     ODBCConnection1.SetQualifier(QStringLiteral("b1"));
 
+    // Every list is read in the order of its ids: the objects' order makes the FROM table, the
+    // columns' order the temporary tables' layout, and a group's conditions must come together.
+    // Without ORDER BY a server may return them in any order (PostgreSQL does, in
+    // QueryBuilderTest).
     const std::pair<TODBCQuery*, QStringList> queries[] = {
         {&GetIDObjQue,
          {"SELECT id_vqb_query, vqb_query_type FROM vqb_query",
@@ -39,14 +43,15 @@ TQBilderDM::TQBilderDM() {
          {"SELECT vqb_object.vqb_table_name, vqb_object.id_vqb_object, vqb_object.vqb_select",
           "FROM vqb_query_object INNER JOIN",
           "    vqb_object ON vqb_query_object.id_vqb_object = vqb_object.id_vqb_object",
-          "WHERE (vqb_query_object.id_vqb_query = @id_vqb_query)"}},
+          "WHERE (vqb_query_object.id_vqb_query = @id_vqb_query)",
+          "ORDER BY vqb_object.id_vqb_object"}},
         {&ReadColQue,
          {"SELECT vqb_field.vqb_field_name, vqb_field.id_vqb_field,",
           "    vqb_field.vqb_column_name, vqb_field.id_vqb_field_link,",
           "    vqb_datatype.vqb_datatype_sql, vqb_field.vqb_datatype_length",
           "FROM vqb_field INNER JOIN",
           "    vqb_datatype ON vqb_field.id_vqb_datatype = vqb_datatype.id_vqb_datatype",
-          "WHERE (vqb_field.id_vqb_object = @id_vqb_object)"}},
+          "WHERE (vqb_field.id_vqb_object = @id_vqb_object)", "ORDER BY vqb_field.id_vqb_field"}},
         {&GetQFieldsQue,
          {"SELECT vqb_field.vqb_column_name, vqb_query_field.field_out, "
           "vqb_query_field.field_sort, ",
@@ -54,9 +59,10 @@ TQBilderDM::TQBilderDM() {
           "FROM vqb_query_field INNER JOIN",
           "    vqb_field ON vqb_query_field.id_vqb_field = vqb_field.id_vqb_field INNER JOIN",
           "    vqb_object ON vqb_field.id_vqb_object = vqb_object.id_vqb_object",
-          "WHERE (vqb_query_field.id_vqb_query =  @id_vqb_query)"}},
+          "WHERE (vqb_query_field.id_vqb_query =  @id_vqb_query)",
+          "ORDER BY vqb_query_field.id_vqb_field"}},
         // The inner join of the two list tables is in parentheses: the same join for SQL Server,
-        // and the only form SQLite parses (BuilderTest runs these texts on SQLite).
+        // and the only form SQLite parses (QueryBuilderTest runs these texts on SQLite).
         {&GetEquQue,
          {"SELECT vqb_oper_ver_list.id_vqb_oper_ver_list, vqb_oper_hor_list.id_vqb_oper_hor_list, "
           "vqb_query_oper.id_vqb_field, ",
@@ -69,7 +75,9 @@ TQBilderDM::TQBilderDM() {
           "    vqb_oper_hor_list ON vqb_oper_ver_list.id_vqb_oper_ver_list = "
           "vqb_oper_hor_list.id_vqb_oper_ver_list) ON ",
           "    vqb_query_oper.id_vqb_oper_hor_list = vqb_oper_hor_list.id_vqb_oper_hor_list",
-          "WHERE (vqb_oper_ver_list.id_vqb_query = @id_vqb_query)"}},
+          "WHERE (vqb_oper_ver_list.id_vqb_query = @id_vqb_query)",
+          "ORDER BY vqb_oper_ver_list.id_vqb_oper_ver_list, "
+          "vqb_oper_hor_list.id_vqb_oper_hor_list"}},
         {&GetJoinQue,
          {"SELECT vqb_link.primary_all, vqb_link.foreign_all, vqb_link.id_vqb_field_primary,",
           "       vqb_link.id_vqb_field_foreign,",
@@ -77,7 +85,8 @@ TQBilderDM::TQBilderDM() {
           "       vqb_field.vqb_column_name AS vqb_column_name_primary", "FROM vqb_link INNER JOIN",
           "     vqb_field ON vqb_link.id_vqb_field_primary = vqb_field.id_vqb_field INNER JOIN",
           "     vqb_field vqb_field1 ON vqb_link.id_vqb_field_foreign = vqb_field1.id_vqb_field",
-          "WHERE (vqb_field1.id_vqb_object = @id_vqb_object)"}},
+          "WHERE (vqb_field1.id_vqb_object = @id_vqb_object)",
+          "ORDER BY vqb_link.id_vqb_field_foreign, vqb_link.id_vqb_field_primary"}},
     };
     for (const auto& [query, lines] : queries) {
         query->SetQuery(lines);

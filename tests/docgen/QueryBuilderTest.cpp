@@ -4,6 +4,8 @@
 #include "QBilder.h"
 #include "TestDatabases.h"
 
+#include <QRandomGenerator>
+
 using namespace platdoc;
 
 inline void PrintTo(const QString& value, std::ostream* out) {
@@ -14,13 +16,27 @@ namespace {
 
 enum DataType { dtVarchar = 1, dtInt = 2, dtDate = 3, dtNVarchar = 4, dtMoney = 5 };
 
-// Query-builder metadata in a fresh SQLite database, written through small helpers.
-class Builder : public ::testing::Test {
+// Query-builder metadata in a fresh SQLite database, or in a schema of its own on the
+// PostgreSQL server, written through small helpers.
+class MetadataFixture : public ::testing::Test {
   protected:
+    virtual QString DriverKind() const { return QStringLiteral("SQLite"); }
+
     void SetUp() override {
         Connection.SetODBCEnvironment(&Environment);
         Connection.SetConnectionMethod(cmDriverConnect);
-        Connection.SetConnectionString(Database.ConnectionString());
+        if (DriverKind() == QStringLiteral("PostgreSQL")) {
+            FSchema = QStringLiteral("vqb_%1").arg(QRandomGenerator::global()->generate(), 0, 36);
+            Connection.SetConnectionString(test::PostgresConnectionString());
+            Exec(QStringLiteral("CREATE SCHEMA ") + FSchema);
+            Connection.Disconnect();
+            FConnectionString = test::PostgresConnectionString() +
+                                QStringLiteral("pqopt={options=-csearch_path=%1};").arg(FSchema);
+        } else {
+            FSqlite = std::make_unique<test::TempSqliteDatabase>();
+            FConnectionString = FSqlite->ConnectionString();
+        }
+        Connection.SetConnectionString(FConnectionString);
         for (const char* sql : {
                  "CREATE TABLE vqb_query (id_vqb_query integer, vqb_query_name varchar(60), "
                  "vqb_query_type integer)",
@@ -52,6 +68,12 @@ class Builder : public ::testing::Test {
                  "INSERT INTO vqb_datatype VALUES (5, 'MONEY')",
              }) {
             Exec(QString::fromUtf8(sql));
+        }
+    }
+
+    void TearDown() override {
+        if (!FSchema.isEmpty()) {
+            Exec(QStringLiteral("DROP SCHEMA ") + FSchema + QStringLiteral(" CASCADE"));
         }
     }
 
@@ -129,19 +151,30 @@ class Builder : public ::testing::Test {
 
     QStringList Build(const QString& name) {
         QStringList output{QStringLiteral("kept")};
-        EXPECT_EQ(Dm.BuildQuery(name, Database.ConnectionString(), output), 1);
+        EXPECT_EQ(Dm.BuildQuery(name, FConnectionString, output), 1);
         EXPECT_EQ(output.first(), QStringLiteral("kept")) << "output is appended to";
         return output.mid(1);
     }
 
-    test::TempSqliteDatabase Database;
+    std::unique_ptr<test::TempSqliteDatabase> FSqlite;
+    QString FSchema;
+    QString FConnectionString;
     TODBCEnvironment Environment;
     TODBCConnection Connection;
     TQBilderDM Dm;
     int FLastId = 0;
 };
 
-TEST_F(Builder, WorkedExampleLineByLine) {
+// The metadata is read through ODBC from either database; the generated text is the same.
+class Builder : public MetadataFixture, public ::testing::WithParamInterface<QString> {
+  protected:
+    QString DriverKind() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Builder, ::testing::ValuesIn(test::DatabaseKinds()),
+                         [](const auto& info) { return info.param.toStdString(); });
+
+TEST_P(Builder, WorkedExampleLineByLine) {
     const int q = Query(QStringLiteral("AB"), 0);
     const int a = Object(q, QStringLiteral("a"));
     const int b = Object(q, QStringLiteral("b"));
@@ -172,14 +205,14 @@ TEST_F(Builder, WorkedExampleLineByLine) {
                                            }));
 }
 
-TEST_F(Builder, OneObjectWithoutLinksOrConditionsAndAnUnknownName) {
+TEST_P(Builder, OneObjectWithoutLinksOrConditionsAndAnUnknownName) {
     const int q = Query(QStringLiteral("One"), 0);
     Field(Object(q, QStringLiteral("t")), QStringLiteral("c"), dtVarchar, 5, q, 0, 0);
     const QStringList lines = Build(QStringLiteral("One"));
     EXPECT_EQ(lines.mid(lines.size() - 6), (QStringList{"", "SELECT\t", "FROM\t#t", "", "", ""}));
     try {
         QStringList output;
-        Dm.BuildQuery(QStringLiteral("Нет такого"), Database.ConnectionString(), output);
+        Dm.BuildQuery(QStringLiteral("Нет такого"), FConnectionString, output);
         FAIL() << "an unknown query is an error";
     } catch (const EQueryBuilderError& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("\"Нет такого\"")))
@@ -194,7 +227,7 @@ struct JoinCase {
     const char* Clause;
 };
 
-class JoinFlags : public Builder, public ::testing::WithParamInterface<JoinCase> {};
+class JoinFlags : public MetadataFixture, public ::testing::WithParamInterface<JoinCase> {};
 
 TEST_P(JoinFlags, ChooseTheJoinKeyword) {
     const JoinCase& c = GetParam();
@@ -225,7 +258,7 @@ const JoinCase kJoinCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pairs, JoinFlags, ::testing::ValuesIn(kJoinCases),
                          [](const auto& info) { return std::string(info.param.Label); });
 
-TEST_F(Builder, FurtherLinksBetweenJoinedTablesExtendTheOnClause) {
+TEST_P(Builder, FurtherLinksBetweenJoinedTablesExtendTheOnClause) {
     const int q = Query(QStringLiteral("J2"), 0);
     const int a = Object(q, QStringLiteral("a"));
     const int b = Object(q, QStringLiteral("b"));
@@ -246,7 +279,7 @@ TEST_F(Builder, FurtherLinksBetweenJoinedTablesExtendTheOnClause) {
                              "#a.k2 = #b.k3\r\n  INNER JOIN #c ON #b.k3 = #c.k3"));
 }
 
-TEST_F(Builder, GroupsOfConditionsCombineByQueryType) {
+TEST_P(Builder, GroupsOfConditionsCombineByQueryType) {
     for (const int type : {0, 1, 2}) {
         const QString name = QStringLiteral("W%1").arg(type);
         const int q = Query(name, type);
@@ -276,7 +309,7 @@ struct ConditionCase {
     const char* Expected;
 };
 
-class Conditions : public Builder, public ::testing::WithParamInterface<ConditionCase> {};
+class Conditions : public MetadataFixture, public ::testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(Conditions, QuoteLiteralsByTypeAndWriteLikeAndNull) {
     const ConditionCase& c = GetParam();
@@ -307,7 +340,7 @@ const ConditionCase kConditionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Conditions, ::testing::ValuesIn(kConditionCases),
                          [](const auto& info) { return std::string(info.param.Label); });
 
-TEST_F(Builder, RightFieldAndUnknownFieldSides) {
+TEST_P(Builder, RightFieldAndUnknownFieldSides) {
     const int q = Query(QStringLiteral("R"), 0);
     const int t = Object(q, QStringLiteral("t"));
     const int a = Field(t, QStringLiteral("a"), dtInt, 0, q, 1, 0);
@@ -320,7 +353,7 @@ TEST_F(Builder, RightFieldAndUnknownFieldSides) {
               QStringLiteral("WHERE\r\n  (( (#t.a = #t.b) OR ( #t.a =  )))"));
 }
 
-TEST_F(Builder, OrderFollowsSortNumbersUntilOneIsMissing) {
+TEST_P(Builder, OrderFollowsSortNumbersUntilOneIsMissing) {
     const int q1 = Query(QStringLiteral("S13"), 0);
     const int t1 = Object(q1, QStringLiteral("t"));
     Field(t1, QStringLiteral("a"), dtInt, 0, q1, 1, 1);
