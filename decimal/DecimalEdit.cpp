@@ -187,6 +187,7 @@ void TCustomDecimalEdit::TextToValue(const QString& text) {
     QString normalized = text;
     const bool isNumber = NormalizeNumberText(normalized, FThousandSeparator, FDecimalSeparator);
     const QString old = FValue.AsText();
+    bool refused = false;
     try {
         if (isNumber) {
             if (!FValue.AutoResize()) {
@@ -203,11 +204,12 @@ void TCustomDecimalEdit::TextToValue(const QString& text) {
     } catch (const EDecimalConvertError&) {
         // More digits than the value holds: the typed text is refused and the value stays.
         FValue.SetText(old);
+        refused = true;
         Beep();
     }
     if (FValue.AutoResize()) {
         FValue.Compact();
-        if (!isNumber || CompareDecimalTexts(old, FValue.AsText()) != 0) {
+        if (!isNumber || refused || CompareDecimalTexts(old, FValue.AsText()) != 0) {
             UpdateText();
         }
     } else {

@@ -287,6 +287,13 @@ TEST_F(CurrencyEditTest, DecimalEditResizesItsValue) {
     edit.SetUseRegionalSettings(true);
     EXPECT_EQ(edit.text(), "12,345.50");
 
+    QApplication::clipboard()->setText(QString(256, QLatin1Char('7')));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.Value(), "12345.5");  // the value stays (compacted, as the resizing edit does)
+    EXPECT_EQ(edit.text(), "12,345.5");
+    EXPECT_EQ(edit.Beeps, 1);
+
     // A point in a fixed layout without fraction digits is refused.
     TCustomDecimalEdit whole;
     whole.SetValueAutoResize(false);
