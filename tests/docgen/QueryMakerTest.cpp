@@ -44,10 +44,10 @@ class QueryRun : public ::testing::Test {
         Exec("INSERT INTO storage VALUES ('Платежи О''Брайена', 'sp_pays')");
         Exec(
             "CREATE TABLE pays (n integer, amount varchar(20), name varchar(20), "
-            "d varchar(20))");
-        Exec("INSERT INTO pays VALUES (1, '1234567.5', 'O''Brien', '2001-01-05')");
-        Exec("INSERT INTO pays VALUES (NULL, NULL, NULL, NULL)");
-        Exec("INSERT INTO pays VALUES (3, 'много', 'x', 'вчера')");
+            "d varchar(20), day date)");
+        Exec("INSERT INTO pays VALUES (1, '1234567.5', 'O''Brien', '2001-01-05', '2001-01-05')");
+        Exec("INSERT INTO pays VALUES (NULL, NULL, NULL, NULL, NULL)");
+        Exec("INSERT INTO pays VALUES (3, 'много', 'x', 'вчера', '1999-12-31')");
         Maker.SetStatement(&FS);
         Maker.SetDocVars(&DocVars);
         Maker.PrepareDictionary();
@@ -105,9 +105,10 @@ TEST_F(QueryRun, ProcedureResultIsFormattedByKindRowByRow) {
     TVar* amount = AddVar(Query.OutVars, QStringLiteral("amount"), vkMoney);
     TVar* name = AddVar(Query.OutVars, QStringLiteral("name"), vkString);
     TVar* d = AddVar(Query.OutVars, QStringLiteral("d"), vkDate);
+    TVar* day = AddVar(Query.OutVars, QStringLiteral("day"), vkDate);
     TVar* missing = AddVar(Query.OutVars, QStringLiteral("nosuch"), vkString, "before");
     missing->Values << QStringLiteral("old");
-    RunInstead(QStringLiteral("SELECT n, amount, name, d FROM pays ORDER BY n IS NULL, n"));
+    RunInstead(QStringLiteral("SELECT n, amount, name, d, day FROM pays ORDER BY n IS NULL, n"));
     Maker.RunQuery();
 
     EXPECT_EQ(Built, QStringList{"EXEC sp_pays "}) << "the procedure name comes from storage";
@@ -115,6 +116,7 @@ TEST_F(QueryRun, ProcedureResultIsFormattedByKindRowByRow) {
     EXPECT_EQ(amount->Values, (QStringList{"1.234.567=50", ""}));
     EXPECT_EQ(name->Values, (QStringList{"O'Brien", "x", ""}));
     EXPECT_EQ(d->Values, (QStringList{"05/01/2001", ""}));
+    EXPECT_EQ(day->Values, (QStringList{"05/01/2001", "31/12/1999", ""})) << "a DATE column";
     EXPECT_TRUE(missing->Values.isEmpty()) << "every output list is cleared before the rows";
     EXPECT_EQ(n->Value, QStringLiteral("1"));
     EXPECT_EQ(amount->Value, QStringLiteral("1234567.5"));
@@ -162,7 +164,7 @@ TEST(ProcedureCall, ParametersTakeTheirSourceAndAreWrittenByKind) {
     ProcessSettings::Instance().ResetFromSystemLocale();
 }
 
-TEST(ProcedureCall, NumberKindsRefuseWhatIsNoNumber) {
+TEST(ProcedureCall, NumberKindsRefuseWhatIsNoNumberAndDatesMustParse) {
     TVarList docVars(true);
     AddVar(docVars, QStringLiteral("Id"), vkInteger, QStringLiteral("1; DROP TABLE pays"));
     AddVar(docVars, QStringLiteral("Sum"), vkMoney, QStringLiteral("1.5)--"));
@@ -172,6 +174,11 @@ TEST(ProcedureCall, NumberKindsRefuseWhatIsNoNumber) {
                kind == vkInteger ? QStringLiteral("Id") : QStringLiteral("Sum"));
         EXPECT_THROW(BuildProcedureCall("sp", params, docVars, "Q"), EQueryParameterError);
     }
+    // A date that is no date is a conversion error, which ends the whole run.
+    AddVar(docVars, QStringLiteral("On"), vkDate, QStringLiteral("вчера"));
+    TVarList params(true);
+    AddVar(params, QStringLiteral("p"), vkDate, QString(), QStringLiteral("On"));
+    EXPECT_THROW(BuildProcedureCall("sp", params, docVars, "Q"), EConvertError);
 }
 
 TEST(SqlDate, ZeroIsNullAndMonthsAreEnglish) {
