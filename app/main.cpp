@@ -1,11 +1,20 @@
 #include <QApplication>
+#include <QTextStream>
 #include <cstdlib>
 
 #include "MainFrm.h"
 #include "QtPrompt.h"
 #include "StartUp.h"
+#include "WordsCommand.h"
 
 int main(int argc, char** argv) {
+    // "platdoc words AMOUNT ...": the amount in words, without a display or a database.
+    if (argc >= 2 && qstrcmp(argv[1], "words") == 0) {
+        QCoreApplication core(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return platdoc::RunWordsCommand(core.arguments().mid(2), out, err);
+    }
     // psqlODBC takes its client encoding from the locale; the databases speak UTF-8.
     if (!std::getenv("PGCLIENTENCODING")) {
         setenv("PGCLIENTENCODING", "UTF8", 1);
