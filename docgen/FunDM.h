@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+class QEvent;
+
 #include "Text.h"
 #include "VarsObj.h"
 
@@ -69,5 +71,14 @@ QString RewriteEditorText(const QString& text, const TQueList& queries, const TV
 // functions run in the preview's own module, and the text becomes its last "@"-separated field.
 QString RewriteHeaderFooterText(const QString& text, const TQueList& queries,
                                 const TVarList& docVars, TFun& previewFun);
+
+// The editor window's answer to WPM_TEXTSET: rewrites the text of the event's TStrObj with
+// RewriteEditorText. Returns false for any other event (header and footer texts stay as set).
+bool HandleEditorTextEvent(QEvent* event, const TQueList& queries, const TVarList& docVars,
+                           TFun& fun, bool inserting, int resultRow);
+
+// The preview window's answer to WPM_HEADERSET and WPM_FOOTERSET, with RewriteHeaderFooterText.
+bool HandlePreviewTextEvent(QEvent* event, const TQueList& queries, const TVarList& docVars,
+                            TFun& previewFun);
 
 }  // namespace platdoc

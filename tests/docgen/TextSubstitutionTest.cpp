@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QObject>
+
+#include "DocGenMessages.h"
 #include "Exceptions.h"
 #include "FunDM.h"
 #include "MoneyWords.h"
@@ -107,6 +110,36 @@ TEST_F(Substitution, PreviewKeepsTheLastAtFieldAndNumbersPages) {
               QStringLiteral("right 5"));
     // The editor's own module does not follow the preview's pages.
     EXPECT_EQ(Editor(QStringLiteral("{Нумерация_страниц(1,1)}")), QStringLiteral("1"));
+}
+
+// A window that answers the generator's text notifications the way the editor and the preview do.
+class TextHost : public QObject {
+  public:
+    TextHost(const TQueList& queries, const TVarList& docVars, TFun& fun, bool preview)
+        : Queries(queries), DocVars(docVars), Fun(fun), Preview(preview) {}
+    bool event(QEvent* e) override {
+        if (Preview ? HandlePreviewTextEvent(e, Queries, DocVars, Fun)
+                    : HandleEditorTextEvent(e, Queries, DocVars, Fun, false, 0)) {
+            return true;
+        }
+        return QObject::event(e);
+    }
+    const TQueList& Queries;
+    const TVarList& DocVars;
+    TFun& Fun;
+    bool Preview;
+};
+
+TEST_F(Substitution, WindowsRewriteOnlyTheirOwnNotifications) {
+    TextHost editor(Queries, DocVars, Fun, false);
+    TextHost preview(Queries, DocVars, Fun, true);
+    const QString text = QStringLiteral("a@{Client}");
+    EXPECT_EQ(NotifyText(&editor, WPM_TEXTSET, text, nullptr, TWPMSender::Label),
+              QStringLiteral("a@ООО Ромашка"));
+    EXPECT_EQ(NotifyText(&editor, WPM_FOOTERSET, text, nullptr, TWPMSender::WorkPlace), text);
+    EXPECT_EQ(NotifyText(&preview, WPM_HEADERSET, text, nullptr, TWPMSender::WorkPlace),
+              QStringLiteral("ООО Ромашка"));
+    EXPECT_EQ(NotifyText(&preview, WPM_TEXTSET, text, nullptr, TWPMSender::Cell), text);
 }
 
 TEST_F(Substitution, ErrorTextsAndLetterCase) {
