@@ -4,6 +4,7 @@
 #include "ProcessSettings.h"
 #include "ScriptedPrompt.h"
 #include "Style.h"
+#include "Text.h"
 #include "TextBox.h"
 #include "VarsObj.h"
 
@@ -82,6 +83,16 @@ TEST(VarList, QueryWithoutOutputVariablesHasNoRowCount) {
     query.OutVars[0]->Values << "a"
                              << "b";
     EXPECT_EQ(query.RowCount(), 2);
+}
+
+TEST(TextLines, TabsBecomeBlanksBelowTheFirstLineAndTextJoinsByCrLf) {
+    TText text;
+    text.SetItems({"a\tb", "c\td\t"});
+    EXPECT_EQ(text.Items(), (QStringList{"a\tb", "c d "}));
+    EXPECT_EQ(text.Text(), QStringLiteral("a\tb\r\nc d "));
+    text.SetText(QStringLiteral("x\r\ny\nz\r\n"));
+    EXPECT_EQ(text.Items(), (QStringList{"x", "y", "z"}));
+    EXPECT_EQ(text.Line(1), QStringLiteral("y"));
 }
 
 struct DateCase {
