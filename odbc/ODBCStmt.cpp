@@ -519,6 +519,10 @@ void TODBCStatement::RunWithReconnect(bool withResult) {
             if (withResult) {
                 FActive = true;
                 Notify(ncOpened, 0);
+            } else {
+                // Nothing reads a result of an execution without one; a cursor left open
+                // would make the next execution fail.
+                SQLFreeStmt(FHandle, SQL_CLOSE);
             }
         } catch (const EODBCError& error) {
             if (FExecuteMethod == emExecDirect) {
@@ -866,6 +870,7 @@ void TODBCStatement::ExecWithParams(const std::vector<TODBCArg>& args) {
     if (SQL_SUCCEEDED(SQLRowCount(FHandle, &rows))) {
         FRowsAffected = rows;
     }
+    SQLFreeStmt(FHandle, SQL_CLOSE);
 }
 
 // ---- component ----------------------------------------------------------------------------------

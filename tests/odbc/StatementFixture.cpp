@@ -25,6 +25,15 @@ void DriverFixture::SetUp() {
 }
 
 void DriverFixture::TearDown() {
+    // An open transaction of the test's connection would hold locks the DROPs wait for.
+    if (FConnection && FConnection->Connected()) {
+        TODBCStatement rollback;
+        rollback.SetODBCConnection(FConnection.get());
+        if (FConnection->AutoCommit() == acAutoCommit_Off) {
+            rollback.Rollback();
+        }
+    }
+    FConnection.reset();
     for (const QString& table : FTables) {
         try {
             Exec(QStringLiteral("DROP TABLE ") + table);
