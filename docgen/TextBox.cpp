@@ -166,43 +166,32 @@ void DrawTextLines(QPainter& canvas, const TTextMeasure& measure, const TTextBox
 }
 
 void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TFrameRuns& f) {
+    // A run of one-pixel lines is filled as one strip; lines end before their end point. On the
+    // screen every logical line still covers at least one screen pixel, as a one-pixel pen does,
+    // so the strip covers the screen pixels its lines fall on.
+    const int k = printer ? 1 : std::max(1, f.K);
+    auto strip = [&](int left, int top, int right, int bottom) {  // logical, inclusive
+        canvas.fillRect(QRect(QPoint(left / k, top / k), QPoint(right / k, bottom / k)), color);
+    };
     const int x2 = f.Right - f.EndInset;
     const int y2 = f.Bottom - f.EndInset;
-    if (printer) {
-        // A run of one-pixel lines is a filled strip; lines end before their end point.
-        if (f.TopCount > 0) {
-            canvas.fillRect(QRect(f.Left, f.Top, x2 - f.Left, f.TopCount), color);
-        }
-        if (f.BottomCount > 0) {
-            canvas.fillRect(
-                QRect(f.Left, f.Bottom - f.K - f.BottomCount + 1, x2 - f.Left, f.BottomCount),
-                color);
-        }
-        if (f.LeftCount > 0) {
-            canvas.fillRect(QRect(f.Left, f.Top, f.LeftCount, y2 - f.Top), color);
-        }
-        if (f.RightCount > 0) {
-            canvas.fillRect(
-                QRect(f.Right - f.K - f.RightCount + 1, f.Top, f.RightCount, y2 - f.Top), color);
-        }
-        return;
+    canvas.save();
+    if (!printer) {
+        canvas.resetTransform();
     }
-    QPen pen(color);
-    pen.setCosmetic(true);
-    pen.setWidth(1);
-    canvas.setPen(pen);
-    for (int i = 0; i < f.TopCount; ++i) {
-        canvas.drawLine(QPointF(f.Left, f.Top + i), QPointF(x2, f.Top + i));
+    if (f.TopCount > 0) {
+        strip(f.Left, f.Top, x2 - 1, f.Top + f.TopCount - 1);
     }
-    for (int i = 0; i < f.BottomCount; ++i) {
-        canvas.drawLine(QPointF(f.Left, f.Bottom - i - f.K), QPointF(x2, f.Bottom - i - f.K));
+    if (f.BottomCount > 0) {
+        strip(f.Left, f.Bottom - f.K - f.BottomCount + 1, x2 - 1, f.Bottom - f.K);
     }
-    for (int i = 0; i < f.LeftCount; ++i) {
-        canvas.drawLine(QPointF(f.Left + i, f.Top), QPointF(f.Left + i, y2));
+    if (f.LeftCount > 0) {
+        strip(f.Left, f.Top, f.Left + f.LeftCount - 1, y2 - 1);
     }
-    for (int i = 0; i < f.RightCount; ++i) {
-        canvas.drawLine(QPointF(f.Right - i - f.K, f.Top), QPointF(f.Right - i - f.K, y2));
+    if (f.RightCount > 0) {
+        strip(f.Right - f.K - f.RightCount + 1, f.Top, f.Right - f.K, y2 - 1);
     }
+    canvas.restore();
 }
 
 QString DisplayText(const QString& s) {
