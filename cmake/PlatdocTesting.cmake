@@ -1,14 +1,20 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# platdoc_add_test(NAME SOURCES... LIBS...): one GoogleTest suite registered with CTest.
+# platdoc_add_test(NAME [SERIAL] SOURCES... LIBS...): one GoogleTest suite registered with CTest.
 # Tests run on Qt's offscreen platform with an isolated HOME so the user's odbc.ini is never touched.
+# SERIAL runs each test of the suite alone (tests that stop the shared database server).
 function(platdoc_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+    set(serial "")
+    if(ARG_SERIAL)
+        set(serial RUN_SERIAL TRUE)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} platdoc_testsupport GTest::gtest)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLATDOC_TEST_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}"
+            ${serial}
         DISCOVERY_TIMEOUT 60)
 endfunction()

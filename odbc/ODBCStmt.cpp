@@ -473,7 +473,11 @@ void TODBCStatement::Unprepare() {
 
 bool TODBCStatement::IsLostLink(const EODBCError& error, bool reconnectFailed) const {
     const QString& message = error.Message();
-    return message.contains(QLatin1String("08S01")) ||
+    // psqlODBC passes on the server's own state when a restart ended the session: 57P01
+    // (administrator shutdown) or 08006 (connection failure) instead of 08S01; pinned by the
+    // lost-link test without auto-commit.
+    return message.contains(QLatin1String("08S01")) || message.contains(QLatin1String("57P01")) ||
+           message.contains(QLatin1String("08006")) ||
            (reconnectFailed && message.contains(QLatin1String("08001")));
 }
 
