@@ -8,26 +8,12 @@
 #include "QueryMaker.h"
 #include "ScriptedPrompt.h"
 #include "TestDatabases.h"
+#include "VarsTestSupport.h"
 
 using namespace platdoc;
-
-inline void PrintTo(const QString& value, std::ostream* out) {
-    *out << value.toStdString();
-}
+using test::AddVar;
 
 namespace {
-
-TVar* AddVar(TVarList& list, const QString& name, int kind, const QString& value = QString(),
-             const QString& source = QString()) {
-    auto* var = new TVar;
-    var->Name = name;
-    var->FieldName = name;
-    var->Kind = kind;
-    var->Value = value;
-    var->Source = source;
-    list.Add(var);
-    return var;
-}
 
 // The editor's statement on a fresh SQLite database, with the storage dictionary.
 class QueryRun : public ::testing::Test {

@@ -8,20 +8,12 @@
 #include "MoneyWords.h"
 #include "ProcessSettings.h"
 #include "ScriptedPrompt.h"
+#include "VarsTestSupport.h"
 
 using namespace platdoc;
+using test::AddVar;
 
 namespace {
-
-TVar* MakeVar(const QString& name, int kind, const QStringList& values = {},
-              const QString& value = QString()) {
-    auto* var = new TVar;
-    var->Name = name;
-    var->Kind = kind;
-    var->Values = values;
-    var->Value = value;
-    return var;
-}
 
 // Two queries and three document variables, as a loaded template would have after its run.
 class Substitution : public ::testing::Test {
@@ -34,23 +26,23 @@ class Substitution : public ::testing::Test {
 
         auto pay = std::make_unique<TQue>();
         pay->Name = QStringLiteral("Pay");
-        pay->OutVars.Add(MakeVar(QStringLiteral("Num"), vkInteger, {"5", "x", "-3"}));
-        pay->OutVars.Add(
-            MakeVar(QStringLiteral("Sum"), vkMoney, {"1.234=50", "10=00", "bad", "-5=00"}));
-        pay->OutVars.Add(MakeVar(QStringLiteral("Who"), vkString, {"а", "ё", "Б"}));
-        pay->OutVars.Add(
-            MakeVar(QStringLiteral("Day"), vkDate, {"05/01/2001", "31/12/2000", "06/01/2001"}));
+        AddVar(pay->OutVars, QStringLiteral("Num"), vkInteger, {}, {}, {"5", "x", "-3"});
+        AddVar(pay->OutVars, QStringLiteral("Sum"), vkMoney, {}, {},
+               {"1.234=50", "10=00", "bad", "-5=00"});
+        AddVar(pay->OutVars, QStringLiteral("Who"), vkString, {}, {}, {"а", "ё", "Б"});
+        AddVar(pay->OutVars, QStringLiteral("Day"), vkDate, {}, {},
+               {"05/01/2001", "31/12/2000", "06/01/2001"});
         Queries.push_back(std::move(pay));
         auto empty = std::make_unique<TQue>();
         empty->Name = QStringLiteral("Empty");
-        empty->OutVars.Add(MakeVar(QStringLiteral("Sum"), vkMoney));
-        empty->OutVars.Add(MakeVar(QStringLiteral("Num"), vkInteger));
-        empty->OutVars.Add(MakeVar(QStringLiteral("Who"), vkString));
+        AddVar(empty->OutVars, QStringLiteral("Sum"), vkMoney);
+        AddVar(empty->OutVars, QStringLiteral("Num"), vkInteger);
+        AddVar(empty->OutVars, QStringLiteral("Who"), vkString);
         Queries.push_back(std::move(empty));
 
-        DocVars.Add(MakeVar(QStringLiteral("Client"), vkString, {}, QStringLiteral("ООО Ромашка")));
-        DocVars.Add(MakeVar(QStringLiteral("OnDate"), vkDate, {}, QStringLiteral("2001-01-05")));
-        DocVars.Add(MakeVar(QStringLiteral("BadDate"), vkDate, {}, QStringLiteral("вчера")));
+        AddVar(DocVars, QStringLiteral("Client"), vkString, QStringLiteral("ООО Ромашка"));
+        AddVar(DocVars, QStringLiteral("OnDate"), vkDate, QStringLiteral("2001-01-05"));
+        AddVar(DocVars, QStringLiteral("BadDate"), vkDate, QStringLiteral("вчера"));
         Fun.Init(&Queries);
     }
     void TearDown() override { ProcessSettings::Instance().ResetFromSystemLocale(); }
@@ -224,8 +216,9 @@ INSTANTIATE_TEST_SUITE_P(ByKind, ColumnFunctions, ::testing::ValuesIn(kColumnCas
 TEST_F(Substitution, MoneySumIsExactAndWrittenInWords) {
     auto que = std::make_unique<TQue>();
     que->Name = QStringLiteral("Two");
-    que->OutVars.Add(MakeVar(QStringLiteral("Sum"), vkMoney, {"1.234=50", "10=00"}));
-    que->OutVars.Add(MakeVar(QStringLiteral("Big"), vkMoney, {"9.007.199.254.740.993=01", "0=02"}));
+    AddVar(que->OutVars, QStringLiteral("Sum"), vkMoney, {}, {}, {"1.234=50", "10=00"});
+    AddVar(que->OutVars, QStringLiteral("Big"), vkMoney, {}, {},
+           {"9.007.199.254.740.993=01", "0=02"});
     Queries.push_back(std::move(que));
     EXPECT_EQ(Eval(QStringLiteral("Сумма(Two.Sum)")), QStringLiteral("1.244=50"));
     EXPECT_EQ(Eval(QStringLiteral("Сумма(Two.Big)")), QStringLiteral("9.007.199.254.740.993=03"));
