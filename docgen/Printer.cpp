@@ -118,6 +118,16 @@ QFontMetrics TPrinter::FontMetrics(const QFont& font) const {
     return QFontMetrics(font, &FMeasureDevice);
 }
 
+TFontAdvances& TPrinter::FontAdvances(const QFont& font) {
+    const QString key = font.key();
+    auto it = FAdvances.find(key);
+    if (it == FAdvances.end()) {
+        it = FAdvances.insert(key, std::make_shared<TFontAdvances>(
+                                       TFontAdvances{FontMetrics(font), QHash<char16_t, int>()}));
+    }
+    return **it;
+}
+
 TPrinter& Printer() {
     if (!GPrinter) {
         GPrinter = new TPrinter();

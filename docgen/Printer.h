@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -11,6 +12,13 @@
 #include "DocFont.h"
 
 namespace platdoc {
+
+// Whole-pixel character advances of one font at printer resolution, filled as characters are
+// met.
+struct TFontAdvances {
+    QFontMetrics Metrics;
+    QHash<char16_t, int> Advances;
+};
 
 // Metrics of the printer in printer pixels; a missing value means the printer could not be
 // asked for it.
@@ -59,12 +67,15 @@ class TPrinter {
     // Text metrics at printer resolution: fonts come in already sized in printer pixels, so the
     // extents are the same on the printer and on the reduced screen image.
     QFontMetrics FontMetrics(const QFont& font) const;
+    // The advances of a font, kept while the printer lives (a document uses few fonts).
+    TFontAdvances& FontAdvances(const QFont& font);
 
   private:
     std::unique_ptr<QPrinter> FDevice;
     std::unique_ptr<QPainter> FCanvas;
     std::optional<TPrinterMetrics> FOverride;
     QImage FMeasureDevice;
+    QHash<QString, std::shared_ptr<TFontAdvances>> FAdvances;
     QString FTitle;
     bool FInstalled = false;
 };

@@ -9,26 +9,6 @@ namespace platdoc {
 namespace {
 const QChar kCR(0x0D);
 const QChar kSpace(0x20);
-}  // namespace
-
-namespace {
-
-struct TFontAdvances {
-    QFontMetrics Metrics;
-    QHash<char16_t, int> Advances;
-};
-
-// Per-font character advances, kept for the life of the process (a document uses a handful of
-// fonts). GUI thread only.
-TFontAdvances& AdvancesOf(const QFont& font) {
-    static QHash<QString, TFontAdvances*> cache;
-    const QString key = font.key();
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        it = cache.insert(key, new TFontAdvances{Printer().FontMetrics(font), {}});
-    }
-    return **it;
-}
 
 QFont WithoutKerning(QFont font) {
     font.setKerning(false);
@@ -38,8 +18,9 @@ QFont WithoutKerning(QFont font) {
 }  // namespace
 
 TTextMeasure::TTextMeasure(const QFont& font) : FFont(WithoutKerning(font)) {
-    TFontAdvances& advances = AdvancesOf(FFont);
+    TFontAdvances& advances = Printer().FontAdvances(FFont);
     FAdvances = &advances.Advances;
+    FMetrics = &advances.Metrics;
     FHeight = advances.Metrics.height();
 }
 
@@ -51,7 +32,7 @@ int TTextMeasure::TextWidth(const QString& s) const {
         }
         auto it = FAdvances->constFind(c.unicode());
         if (it == FAdvances->constEnd()) {
-            it = FAdvances->insert(c.unicode(), AdvancesOf(FFont).Metrics.horizontalAdvance(c));
+            it = FAdvances->insert(c.unicode(), FMetrics->horizontalAdvance(c));
         }
         width += *it;
     }

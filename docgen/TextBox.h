@@ -41,6 +41,7 @@ class TTextMeasure {
   private:
     QFont FFont;
     QHash<char16_t, int>* FAdvances;  // shared by every measure of the same font
+    const QFontMetrics* FMetrics;
     int FHeight;
 };
 
