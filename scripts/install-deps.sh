@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
-    unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql sqlite3
+    unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql sqlite3 libsqlite3-dev
     postgresql
     libgtest-dev libbenchmark-dev
     fonts-liberation poppler-utils xvfb xauth locales
