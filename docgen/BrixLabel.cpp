@@ -15,9 +15,6 @@ const QString kGeometryFailed =
     QStringLiteral("Не удалось рассчитать положение надписи: нет масштаба листа");
 const QString kPaintFailed = QStringLiteral("Paint must die!!!");
 
-using units::FrameToPx;
-using units::FrameToPxF;
-using units::Round;
 
 }  // namespace
 
@@ -68,9 +65,7 @@ void TBrixLabel::UpdateGeometry() {
 }
 
 int TBrixLabel::LineExtra() const {
-    const TWorkPlace& wp = *Place();
-    return Round(FrameToPxF(FrameLeft, wp.PrinterDpiX) + FrameToPxF(FrameRight, wp.PrinterDpiX) +
-                 2 * wp.PadX);
+    return LineExtraPx(*Place(), *this);
 }
 
 void TBrixLabel::PrepareFonts() {
@@ -111,45 +106,12 @@ void TBrixLabel::WrapText() {
 void TBrixLabel::Render(QPainter& canvas) {
     UpdateGeometry();
     const TWorkPlace& wp = *Place();
-    const bool printer = IsPrinterCanvas(canvas);
-    const int ox = printer ? PrnLeft - wp.PhysOffsetX : 0;
-    const int oy = printer ? PrnTop - wp.PhysOffsetY : 0;
-    const long double s = printer ? 1 : wp.AspectRatio;
-    const int k = printer ? 0 : wp.RoundKoef();
-    const int dpiX = wp.PrinterDpiX;
-    const int dpiY = wp.PrinterDpiY;
-
-    canvas.save();
-    if (!printer) {
-        canvas.setTransform(QTransform::fromScale(1.0 / std::max(1, k), 1.0 / std::max(1, k)));
-    }
-    const int left = ox;
-    const int right = Round(PrnWidth * s + ox);
-    const int top = oy;
-    const int bottom = PrnHeight + oy;
+    TBoxTarget target = BoxTarget(canvas);
+    target.PrnWidth = PrnWidth;
+    target.PrnHeight = PrnHeight;
     PrepareFonts();
-    canvas.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), BackColor);
-    DrawFrameRuns(canvas, printer, FrameColor,
-                  TFrameRuns{left, top, right, bottom, FrameToPx(FrameTop, dpiY),
-                             FrameToPx(FrameBottom, dpiY), FrameToPx(FrameLeft * s, dpiX),
-                             FrameToPx(FrameRight * s, dpiX), k, 0});
-
-    const TTextMeasure measure(FCanvasFont);
-    const long double h = measure.TextHeight();
-    const long double fl = FrameToPxF(FrameLeft, dpiX);
-    const long double fr = FrameToPxF(FrameRight, dpiX);
-    TLinePlacement placement;
-    placement.Scale = s;
-    placement.FirstY = h * LineSpacing + FrameToPxF(FrameTop, dpiY) + oy;
-    placement.Left = Round(FrameToPxF(FrameLeft * s, dpiX) + wp.PadX + ox);
-    placement.Right = Round(PrnWidth * s + placement.Left - FrameToPxF(FrameLeft * s, dpiX) -
-                            FrameToPxF(FrameRight * s, dpiX) - 2 * wp.PadX);
-    placement.BottomLimit = bottom - k - FrameToPx(FrameBottom, dpiY) + 1;
-    placement.Available =
-        Round(placement.Left + PrnWidth - fl - fr - 2 * wp.PadX - (fl + wp.PadX + ox));
-    DrawTextLines(canvas, measure, *this, placement);
-    canvas.restore();
-    if (!printer) {
+    DrawTextBox(canvas, wp, *this, TTextMeasure(FCanvasFont), target);
+    if (!target.Printer) {
         update();
     }
 }

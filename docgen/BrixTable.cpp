@@ -11,8 +11,6 @@
 namespace platdoc {
 namespace {
 
-using units::FrameToPx;
-using units::FrameToPxF;
 using units::Round;
 
 // The array keeps one column more than a table can use.
@@ -40,8 +38,7 @@ void TBrixCell::PrepareFont() {
 }
 
 int TBrixCell::LineExtra() const {
-    return Round(FrameToPxF(FrameLeft, Place->PrinterDpiX) +
-                 FrameToPxF(FrameRight, Place->PrinterDpiX) + 2 * Place->PadX);
+    return LineExtraPx(*Place, *this);
 }
 
 int TBrixCell::MeasureLine(const QString& s) {
@@ -357,45 +354,13 @@ void TBrixTable::RenderCell(QPainter& canvas, TBrixCell& cell, int top, int left
         return;
     }
     const TWorkPlace& wp = *Place();
-    const bool printer = IsPrinterCanvas(canvas);
-    const int ox = printer ? PrnLeft - wp.PhysOffsetX : 0;
-    const int oy = printer ? PrnTop - wp.PhysOffsetY : 0;
-    const long double s = printer ? 1 : wp.AspectRatio;
-    const int k = printer ? 0 : wp.RoundKoef();
-    const int dpiX = wp.PrinterDpiX;
-    const int dpiY = wp.PrinterDpiY;
-
-    canvas.save();
-    if (!printer) {
-        canvas.setTransform(QTransform::fromScale(1.0 / std::max(1, k), 1.0 / std::max(1, k)));
-    }
-    const int boxLeft = Round(left * s + ox);
-    const int boxRight = Round(cell.PrnWidth * s + boxLeft);
-    const int boxTop = top + oy;
-    const int boxBottom = boxTop + cell.PrnHeight;
-    canvas.fillRect(QRect(QPoint(boxLeft, boxTop), QPoint(boxRight - 1, boxBottom - 1)),
-                    cell.BackColor);
-    DrawFrameRuns(canvas, printer, cell.FrameColor,
-                  TFrameRuns{boxLeft, boxTop, boxRight, boxBottom, FrameToPx(cell.FrameTop, dpiY),
-                             FrameToPx(cell.FrameBottom, dpiY), FrameToPx(cell.FrameLeft * s, dpiX),
-                             FrameToPx(cell.FrameRight * s, dpiX), k, 0});
-
-    const TTextMeasure measure(cell.CanvasFont());
-    const long double h = measure.TextHeight();
-    const long double fl = FrameToPxF(cell.FrameLeft, dpiX);
-    const long double fr = FrameToPxF(cell.FrameRight, dpiX);
-    TLinePlacement placement;
-    placement.Scale = s;
-    placement.FirstY = Round(h * cell.LineSpacing) + FrameToPxF(cell.FrameTop, dpiY) + oy + top;
-    placement.Left = Round(FrameToPxF(cell.FrameLeft * s, dpiX) + wp.PadX + ox + left * s);
-    placement.Right =
-        Round(cell.PrnWidth * s + placement.Left - FrameToPxF(cell.FrameLeft * s, dpiX) -
-              FrameToPxF(cell.FrameRight * s, dpiX) - 2 * wp.PadX);
-    placement.BottomLimit = boxBottom - k - FrameToPx(cell.FrameBottom, dpiY) + 1;
-    placement.Available = Round(placement.Left + cell.PrnWidth - left * s - fl - fr - 2 * wp.PadX -
-                                (fl + wp.PadX + ox));
-    DrawTextLines(canvas, measure, cell, placement);
-    canvas.restore();
+    TBoxTarget target = BoxTarget(canvas);
+    target.Left = left;
+    target.Top = top;
+    target.PrnWidth = cell.PrnWidth;
+    target.PrnHeight = cell.PrnHeight;
+    target.RoundFirstSpacing = true;
+    DrawTextBox(canvas, wp, cell, TTextMeasure(cell.CanvasFont()), target);
 }
 
 void TBrixTable::PrintOn() {

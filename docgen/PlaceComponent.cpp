@@ -63,6 +63,17 @@ void TPlaceComponent::paintEvent(QPaintEvent*) {
     }
 }
 
+TBoxTarget TPlaceComponent::BoxTarget(const QPainter& canvas) const {
+    const TWorkPlace& wp = *FPlace;
+    TBoxTarget target;
+    target.Printer = IsPrinterCanvas(canvas);
+    target.Ox = target.Printer ? PrnLeft - wp.PhysOffsetX : 0;
+    target.Oy = target.Printer ? PrnTop - wp.PhysOffsetY : 0;
+    target.Scale = target.Printer ? 1 : wp.AspectRatio;
+    target.K = target.Printer ? 0 : wp.RoundKoef();
+    return target;
+}
+
 void TPlaceComponent::ReportFailure(const std::exception& failure) {
     const auto* own = dynamic_cast<const Exception*>(&failure);
     ShowError(QString(), own ? own->Message() : QString::fromLocal8Bit(failure.what()));

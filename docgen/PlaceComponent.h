@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <exception>
 
+#include "TextBox.h"
+
 namespace platdoc {
 
 class TWorkPlace;
@@ -44,6 +46,10 @@ class TPlaceComponent : public QWidget {
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+    // Where this component's boxes go on a canvas: at its printer position on the printer
+    // canvas, at the origin of its image otherwise.
+    TBoxTarget BoxTarget(const QPainter& canvas) const;
 
     // Shows a failure in a message box: its own text, or the given one for foreign failures.
     static void ReportFailure(const std::exception& failure);

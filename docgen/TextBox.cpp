@@ -175,6 +175,54 @@ void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TF
     canvas.restore();
 }
 
+int LineExtraPx(const TWorkPlace& wp, const TTextBox& box) {
+    return units::Round(units::FrameToPxF(box.FrameLeft, wp.PrinterDpiX) +
+                        units::FrameToPxF(box.FrameRight, wp.PrinterDpiX) + 2 * wp.PadX);
+}
+
+void DrawTextBox(QPainter& canvas, const TWorkPlace& wp, const TTextBox& box,
+                 const TTextMeasure& measure, const TBoxTarget& t) {
+    using units::FrameToPx;
+    using units::FrameToPxF;
+    using units::Round;
+    const int dpiX = wp.PrinterDpiX;
+    const int dpiY = wp.PrinterDpiY;
+    const long double s = t.Scale;
+
+    canvas.save();
+    if (!t.Printer) {
+        const int k = std::max(1, t.K);
+        canvas.setTransform(QTransform::fromScale(1.0 / k, 1.0 / k));
+    }
+    const int left = Round(t.Left * s + t.Ox);
+    const int right = Round(t.PrnWidth * s + left);
+    const int top = t.Top + t.Oy;
+    const int bottom = top + t.PrnHeight;
+    canvas.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), box.BackColor);
+    DrawFrameRuns(canvas, t.Printer, box.FrameColor,
+                  TFrameRuns{left, top, right, bottom, FrameToPx(box.FrameTop, dpiY),
+                             FrameToPx(box.FrameBottom, dpiY), FrameToPx(box.FrameLeft * s, dpiX),
+                             FrameToPx(box.FrameRight * s, dpiX), t.K, 0});
+
+    const long double h = measure.TextHeight();
+    const long double spacing = h * box.LineSpacing;
+    const long double fl = FrameToPxF(box.FrameLeft, dpiX);
+    const long double fr = FrameToPxF(box.FrameRight, dpiX);
+    TLinePlacement placement;
+    placement.Scale = s;
+    placement.FirstY = (t.RoundFirstSpacing ? Round(spacing) : spacing) +
+                       FrameToPxF(box.FrameTop, dpiY) + t.Oy + t.Top;
+    placement.Left = Round(FrameToPxF(box.FrameLeft * s, dpiX) + wp.PadX + t.Ox + t.Left * s);
+    placement.Right = Round(t.PrnWidth * s + placement.Left - FrameToPxF(box.FrameLeft * s, dpiX) -
+                            FrameToPxF(box.FrameRight * s, dpiX) - 2 * wp.PadX);
+    placement.BottomLimit = bottom - t.K - FrameToPx(box.FrameBottom, dpiY) + 1;
+    // The printer pixels a justified line fills: the inner width, unscaled.
+    placement.Available = Round(placement.Left + t.PrnWidth - t.Left * s - fl - fr - 2 * wp.PadX -
+                                (fl + wp.PadX + t.Ox));
+    DrawTextLines(canvas, measure, box, placement);
+    canvas.restore();
+}
+
 QString DisplayText(const QString& s) {
     QString text = s;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

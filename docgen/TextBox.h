@@ -12,6 +12,10 @@
 class QPainter;
 
 namespace platdoc {
+class TWorkPlace;
+}
+
+namespace platdoc {
 
 // The format and the wrapped lines a label and a table cell share.
 struct TTextBox {
@@ -95,6 +99,29 @@ struct TFrameRuns {
     int EndInset;  // how far the line ends are pulled in
 };
 void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TFrameRuns& runs);
+
+// What a line of a box needs beside its text: both frame widths and PadX on each side.
+int LineExtraPx(const TWorkPlace& place, const TTextBox& box);
+
+// Where a text box goes: on the printer canvas (origin ox, oy = the component's printer
+// position less the unprintable offsets, no X scale) or on a component's screen image (origin 0,
+// X scaled by AspectRatio, reduced by RoundKoef).
+struct TBoxTarget {
+    bool Printer = false;
+    int Ox = 0, Oy = 0;
+    long double Scale = 1;  // s
+    int K = 0;              // 0 on the printer, RoundKoef on the screen
+    int Left = 0, Top = 0;  // the box inside its component (a cell's origin), printer pixels
+    int PrnWidth = 0, PrnHeight = 0;
+    // Cells round the space above the first line to whole pixels, labels keep it fractional.
+    bool RoundFirstSpacing = false;
+};
+
+// Draws a label or a cell: background, frame runs, then the lines with their alignment. The
+// text is inset by the frame width plus PadX on each side; the first line starts h x
+// LineSpacing below the top frame and lines follow with pitch h x (1 + LineSpacing).
+void DrawTextBox(QPainter& canvas, const TWorkPlace& place, const TTextBox& box,
+                 const TTextMeasure& measure, const TBoxTarget& target);
 
 // Text as DrawText shows it: carriage returns and line feeds make line breaks.
 QString DisplayText(const QString& s);
