@@ -14,7 +14,9 @@ function(platdoc_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} platdoc_testsupport GTest::gtest)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLATDOC_TEST_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}"
+        # One variable only: a ";" inside the value would split the property list. The test main
+        # chooses the offscreen platform itself.
+        PROPERTIES ENVIRONMENT "PLATDOC_TEST_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}"
             ${serial}
         DISCOVERY_TIMEOUT 60)
 endfunction()
