@@ -1,0 +1,435 @@
+#include "Paginator.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+
+#include "BrixLabel.h"
+#include "DocGenMessages.h"
+#include "Printer.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+namespace {
+
+const QString kPrintTitle = QStringLiteral("Генератор ZOL документов");
+constexpr int kPageGap = 40;  // screen pixels between parked pages
+
+const TQueList& NoQueries() {
+    static const TQueList none;
+    return none;
+}
+
+const TVarList& NoVars() {
+    static const TVarList none;
+    return none;
+}
+
+// Header rows of a table as 0-based rows first..last, or none when the range is not usable.
+struct THeaderRows {
+    bool Repeat = false;
+    int First = 0, Last = -1;
+    int Count() const { return Repeat ? Last - First + 1 : 0; }
+};
+
+THeaderRows HeaderRowsOf(const TBrixTable& table) {
+    THeaderRows h;
+    if (table.RepeatHeader && table.HeaderFirst >= 1 && table.HeaderFirst <= table.HeaderLast &&
+        table.HeaderLast <= table.RowCount()) {
+        h.Repeat = true;
+        h.First = table.HeaderFirst - 1;
+        h.Last = table.HeaderLast - 1;
+    }
+    return h;
+}
+
+// The height of a row as the editor laid it out: its first cell's, printer pixels.
+int SourceRowHeight(const TBrixTable& table, int row) {
+    return table.GetCell(0, row)->PrnHeight;
+}
+
+}  // namespace
+
+TPaginator::TPaginator(QWidget* parking) : FParking(parking) {}
+
+TPaginator::~TPaginator() {
+    Clear();
+}
+
+void TPaginator::Clear() {
+    FPages.clear();
+    FPlacementIds.clear();
+}
+
+const TSobj* TPaginator::Placement(int id) const {
+    auto it = FPlacementIds.constFind(QString::number(id));
+    return it == FPlacementIds.constEnd() ? nullptr : &it.value();
+}
+
+bool TPaginator::event(QEvent* e) {
+    if (!FSource) {
+        return QObject::event(e);
+    }
+    if (HandlePreviewTextEvent(e, FSource->Queries ? *FSource->Queries : NoQueries(),
+                               FSource->DocVars ? *FSource->DocVars : NoVars(), FFun)) {
+        return true;
+    }
+    // Cell texts and the pieces' progress pass unanswered: texts stay as the editor left them.
+    return IsWPMEvent(e) ? true : QObject::event(e);
+}
+
+void TPaginator::Paginate(const TPaginationSource& source) {
+    Clear();
+    if (!source.Sheet) {
+        return;
+    }
+    FSource = &source;
+    struct Reset {
+        TPaginator* self;
+        ~Reset() { self->FSource = nullptr; }
+    } reset{this};
+    FFun.Init(source.Queries);
+    if (OnApplyPaper) {
+        OnApplyPaper(source.PaperSize, source.Orientation);
+    }
+    StartPage(nullptr);
+
+    const QList<TPlaceComponent*> components = source.Sheet->Components();
+    for (int i = 0; i < components.size(); ++i) {
+        const int id = i + 1;
+        if (auto* table = qobject_cast<TBrixTable*>(components[i])) {
+            SplitTable(id, *table);
+        } else if (auto* label = qobject_cast<TBrixLabel*>(components[i])) {
+            PlaceLabel(id, *label);
+        }
+    }
+    if (FPages.size() > 1 && FPages.back()->Components().isEmpty()) {
+        FPages.pop_back();
+    }
+}
+
+int TPaginator::IndexOf(const TWorkPlace* page) const {
+    for (size_t i = 0; i < FPages.size(); ++i) {
+        if (FPages[i].get() == page) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+TWorkPlace* TPaginator::NextPage(TWorkPlace* page) {
+    return StartPage(page);
+}
+
+TWorkPlace* TPaginator::StartPage(TWorkPlace* after) {
+    const int index = after ? IndexOf(after) + 1 : 0;
+    if (index < PageCount()) {
+        return Page(index);
+    }
+    const TWorkPlace& sheet = *FSource->Sheet;
+    const TWorkPlace& from = after ? *after : sheet;
+
+    auto owned = std::make_unique<TWorkPlace>(FParking);
+    TWorkPlace* page = owned.get();
+    page->setEnabled(false);
+    page->SetOutScaleNet(false);
+    page->FullPage = true;
+    page->NotifyHandle = this;
+    page->SetScale(kParkedScale);
+    page->SetNetConst(from.NetConst());
+    page->SetBorderLeft(from.BorderLeft());
+    page->SetBorderRight(from.BorderRight());
+    page->SetBorderTop(from.BorderTop());
+    page->SetBorderBottom(from.BorderBottom());
+    FPages.push_back(std::move(owned));
+    if (FFun.DM()) {
+        FFun.DM()->PageNumber = index;
+    }
+
+    const int pages = PageCount();
+    page->SetFont(sheet.Font());
+    if (pages >= sheet.HeaderFromPage) {
+        page->HeaderHeight = sheet.HeaderHeight;
+        page->SetHeaderAlignment(sheet.HeaderAlignment());
+        page->HeaderFrameLeft = sheet.HeaderFrameLeft;
+        page->HeaderFrameRight = sheet.HeaderFrameRight;
+        page->HeaderFrameTop = sheet.HeaderFrameTop;
+        page->HeaderFrameBottom = sheet.HeaderFrameBottom;
+        page->HeaderColor = sheet.HeaderColor;
+        page->HeaderFrameColor = sheet.HeaderFrameColor;
+        page->SetHeaderStr(sheet.HeaderStr());
+    }
+    if (pages >= sheet.FooterFromPage) {
+        page->FooterHeight = sheet.FooterHeight;
+        page->SetFooterAlignment(sheet.FooterAlignment());
+        page->FooterFrameLeft = sheet.FooterFrameLeft;
+        page->FooterFrameRight = sheet.FooterFrameRight;
+        page->FooterFrameTop = sheet.FooterFrameTop;
+        page->FooterFrameBottom = sheet.FooterFrameBottom;
+        page->FooterColor = sheet.FooterColor;
+        page->FooterFrameColor = sheet.FooterFrameColor;
+        page->SetFooterStr(sheet.FooterStr());
+    }
+    page->UpdateMetrics();
+    page->move(0, after ? after->y() + after->height() + kPageGap : 0);
+    return page;
+}
+
+void TPaginator::AnchorOf(const TPlaceComponent& component, TWorkPlace*& page, int& gridY) {
+    page = Page(0);
+    gridY = component.AnchorOffset;
+    if (component.AnchorId == 0) {
+        return;
+    }
+    // An anchor never placed (its table was aborted) leaves the component on the first page.
+    if (const TSobj* anchor = Placement(component.AnchorId)) {
+        page = Page(anchor->PageIndex);
+        gridY = anchor->Bottom + component.AnchorOffset;
+    }
+}
+
+TBrixLabel* TPaginator::CopyLabel(const TBrixLabel& source, TWorkPlace* page, int gridY) {
+    auto* label = new TBrixLabel(page);
+    label->Font = source.Font;
+    label->LineSpacing = source.LineSpacing;
+    label->GridX = source.GridX;
+    label->GridY = gridY;
+    label->GridWidth = source.GridWidth;
+    label->GridHeight = source.GridHeight;
+    label->FrameLeft = source.FrameLeft;
+    label->FrameRight = source.FrameRight;
+    label->FrameTop = source.FrameTop;
+    label->FrameBottom = source.FrameBottom;
+    label->BackColor = source.BackColor;
+    label->FrameColor = source.FrameColor;
+    label->Alignment = source.Alignment;
+    label->SetAutoHeight(source.AutoHeight());
+    label->SetStr(source.Str());
+    return label;
+}
+
+void TPaginator::PlaceLabel(int id, const TBrixLabel& source) {
+    TWorkPlace* page = nullptr;
+    int gridY = 0;
+    AnchorOf(source, page, gridY);
+    if (gridY + source.GridHeight >= page->NetHeight()) {
+        page = NextPage(page);
+        gridY = 0;
+    }
+    TBrixLabel* label = CopyLabel(source, page, gridY);
+    label->Repaint();
+    label->SetLocked(true);
+    FPlacementIds.insert(QString::number(id),
+                         TSobj{IndexOf(page), label->GridY + label->GridHeight});
+}
+
+void TPaginator::SplitTable(int id, const TBrixTable& source) {
+    TWorkPlace* page = nullptr;
+    int gridY = 0;
+    AnchorOf(source, page, gridY);
+    if (AbortRequested) {
+        return;
+    }
+    const int rows = source.RowCount();
+    if (OnSplitStart) {
+        OnSplitStart(std::max(1, rows - 1));
+    }
+    struct EndGuard {
+        const TPaginator* self;
+        ~EndGuard() {
+            if (self->OnSplitEnd) {
+                self->OnSplitEnd();
+            }
+        }
+    } guard{this};
+
+    const THeaderRows header = HeaderRowsOf(source);
+    int headerPx = 0;
+    for (int r = header.First; r <= header.Last; ++r) {
+        headerPx += SourceRowHeight(source, r);
+    }
+    TGroupMemory memory;
+    bool first = true;  // the piece being collected is the table's first
+    int start = gridY;  // grid row the piece being collected starts at
+    int s = 0;
+    int piecePx = 0;  // running height of rows s..v-1: each row is added once
+    auto stepDone = [&](int v) {
+        if (OnSplitStep) {
+            OnSplitStep(v);
+        }
+        QCoreApplication::processEvents();
+        return !AbortRequested;
+    };
+    int v = 0;
+    while (v < rows) {
+        const int rowPx = SourceRowHeight(source, v);
+        const int needPx = piecePx + rowPx + (first ? 0 : headerPx);
+        if (start + page->PxToGridHeight(needPx) < page->NetHeight()) {
+            piecePx += rowPx;
+            if (!stepDone(v)) {
+                return;
+            }
+            ++v;
+            continue;
+        }
+        if (v > s) {
+            EmitPiece(source, s, v - 1, page, first ? start : 0, first, memory);
+            page = NextPage(page);
+            first = false;
+            start = 0;
+            s = v;
+            piecePx = 0;
+            continue;  // row v again, at the top of the new page
+        }
+        if (first && start > 0) {
+            // Not even the first row fits below the table's position: the table starts on the
+            // next page rather than leaving an empty piece behind.
+            page = NextPage(page);
+            start = 0;
+            continue;
+        }
+        // A row taller than a whole page: a page of its own, clipped at the bottom margin.
+        TBrixTable* piece = EmitPiece(source, v, v, page, 0, first, memory);
+        if (v == rows - 1) {
+            FPlacementIds.insert(QString::number(id),
+                                 TSobj{IndexOf(page), piece->GridY + piece->GridHeight});
+            return;
+        }
+        page = NextPage(page);
+        first = false;
+        start = 0;
+        s = v + 1;
+        piecePx = 0;
+        if (!stepDone(v)) {
+            return;
+        }
+        ++v;
+    }
+    TBrixTable* piece = EmitPiece(source, s, rows - 1, page, first ? start : 0, first, memory);
+    FPlacementIds.insert(QString::number(id),
+                         TSobj{IndexOf(page), piece->GridY + piece->GridHeight});
+}
+
+void TPaginator::CopyCell(const TBrixCell& from, TBrixCell& to, int col, bool groupRow,
+                          TGroupMemory& memory) {
+    to.Font = from.Font;
+    to.LineSpacing = from.LineSpacing;
+    to.GridWidth = from.GridWidth;
+    to.GridHeight = from.GridHeight;
+    to.FrameLeft = from.FrameLeft;
+    to.FrameRight = from.FrameRight;
+    to.FrameTop = from.FrameTop;
+    to.FrameBottom = from.FrameBottom;
+    to.BackColor = from.BackColor;
+    to.FrameColor = from.FrameColor;
+    to.Alignment = from.Alignment;
+    to.MergeCols = from.MergeCols;
+    to.MergeRows = from.MergeRows;
+    to.GroupMode = from.GroupMode;
+    to.GroupColumn = from.GroupColumn;
+    if (from.GroupMode != 0 && !from.Text().isEmpty()) {
+        memory.LastText[col] = from.Text();
+        memory.LastFrameTop[col] = from.FrameTop;
+        memory.Known[col] = true;
+    }
+    // The value a group blanked as a repeat shows again at the top of a page. Applied while
+    // copying, so that the remembered value is the one above this row, not one further down.
+    if (groupRow && to.GroupMode >= 1 && to.GroupMode <= 3 && memory.Known[col]) {
+        to.FrameTop = memory.LastFrameTop[col];
+        to.SetText(memory.LastText[col]);
+    } else {
+        to.SetText(from.Text());
+    }
+}
+
+TBrixTable* TPaginator::EmitPiece(const TBrixTable& source, int s, int v, TWorkPlace* page,
+                                  int gridY, bool first, TGroupMemory& memory) {
+    const THeaderRows header = HeaderRowsOf(source);
+    const bool withHeader = !first && header.Repeat;
+    const int cols = source.ColCount();
+
+    auto* piece = new TBrixTable(page);
+    piece->BeginUpdate();
+    piece->SetColCount(cols);
+    piece->ColGridWidth = source.ColGridWidth;
+    piece->GridX = source.GridX;
+    piece->GridY = gridY;
+    piece->ShowProgress = true;
+    piece->SetRowCount((withHeader ? header.Count() : 0) + (v - s + 1));
+
+    const int groupRow = header.Count();
+    int row = 0;
+    auto copyRow = [&](int from) {
+        for (int c = 0; c < cols; ++c) {
+            CopyCell(*source.GetCell(c, from), *piece->GetCell(c, row), c, row == groupRow, memory);
+        }
+        ++row;
+    };
+    if (withHeader) {
+        for (int r = header.First; r <= header.Last; ++r) {
+            copyRow(r);
+        }
+    }
+    for (int r = s; r <= v; ++r) {
+        copyRow(r);
+    }
+    if (v < source.RowCount() - 1) {
+        // The page cuts the table: the piece's last row takes the frame the next row would have
+        // drawn on top of it.
+        const int last = piece->RowCount() - 1;
+        for (int c = 0; c < cols; ++c) {
+            const TBrixCell& below = *source.GetCell(c, v);
+            TBrixCell& cell = *piece->GetCell(c, last);
+            if (below.GroupMode == 0) {
+                cell.FrameBottom = source.GetCell(c, v + 1)->FrameTop;
+            } else if (below.GroupMode <= 3) {
+                cell.FrameBottom = memory.LastFrameTop[c];
+            }
+        }
+    }
+    piece->UpdateColumnWidths();
+    piece->EndUpdate();
+    piece->ShowProgress = false;
+    // Drawing sets the grid height too, but a piece whose image is empty is never drawn.
+    piece->GridHeight = page->PxToGridHeight(piece->PrnHeight) + 1;
+    piece->SetLocked(true);
+    return piece;
+}
+
+bool TPaginator::PrintPages(int copies, int first, int last) {
+    if (FPages.empty()) {
+        return true;
+    }
+    if (last < 0 || last >= PageCount()) {
+        last = PageCount() - 1;
+    }
+    first = std::clamp(first, 0, last);
+    copies = std::max(1, copies);
+    TPrinter& printer = Printer();
+    printer.SetTitle(kPrintTitle);
+    if (!printer.BeginDoc()) {
+        return false;
+    }
+    for (int copy = 1; copy <= copies; ++copy) {
+        for (int i = first; i <= last; ++i) {
+            TWorkPlace& page = *Page(i);
+            QPainter& canvas = *printer.Canvas();
+            canvas.save();
+            // Canvas origin is the printable area; the clip is the paper above the bottom
+            // margin, which only a row taller than a page reaches.
+            const int bottom = units::Round(
+                page.PhysHeight - units::GridUnitsToPx(page.BorderBottom(), page.PrinterDpiY));
+            canvas.setClipRect(QRect(-page.PhysOffsetX, -page.PhysOffsetY, page.PhysWidth, bottom));
+            page.PrintPage();
+            canvas.restore();
+            if (!(copy == copies && i == last)) {
+                printer.NewPage();
+            }
+        }
+    }
+    printer.EndDoc();
+    return true;
+}
+
+}  // namespace platdoc
