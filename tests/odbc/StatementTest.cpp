@@ -230,6 +230,36 @@ TEST_P(Statements, ExceptionHandlerMaySwallowErrors) {
     EXPECT_GT(calls, 0);
 }
 
+// A long text cut to its buffer makes the fetch report a warning (01004).
+TEST_P(Statements, WarningsDroppedOrHandedToTheHandler) {
+    const QString table = Table(QStringLiteral("memo"));
+    Exec(QStringLiteral("CREATE TABLE %1 (memo text)").arg(table));
+    FTables << table;
+    Exec(QStringLiteral("INSERT INTO %1 VALUES ('%2')").arg(table, QString(300, QLatin1Char('w'))));
+    auto statement = Statement(QStringLiteral("SELECT memo FROM %1").arg(table));
+    statement->SetBufSizeForText(100);
+    statement->Open();
+    EXPECT_NO_THROW(statement->First());
+    EXPECT_EQ(statement->Fields(0)->AsString(), QString(100, QLatin1Char('w')));
+
+    statement->SetIgnoreWarnings(false);
+    statement->Close();
+    statement->Open();
+    EXPECT_THROW(statement->First(), EODBCWarning);
+
+    QStringList states;
+    statement->OnODBCException = [&](TODBCStatement*, bool isError, const EODBCInfo& info,
+                                     bool& reRaise) {
+        EXPECT_FALSE(isError);
+        states << info.Detail(0).SQLState;
+        reRaise = false;
+    };
+    statement->Close();
+    statement->Open();
+    EXPECT_NO_THROW(statement->First());
+    EXPECT_EQ(states, QStringList({QStringLiteral("01004")}));
+}
+
 TEST_P(Statements, RollbackAndCommitWithoutAutoCommit) {
     const QString table = Numbers(1);
     FConnection->SetAutoCommit(acAutoCommit_Off);
