@@ -419,6 +419,8 @@ void TBrixTable::PaintControl() {
     try {
         Layout();
         if (!FBitmap.isNull()) {
+            // Cells under spans are not drawn; they must not keep an earlier picture.
+            FBitmap.fill(Qt::white);
             QPainter painter(&FBitmap);
             Render(painter);
         }

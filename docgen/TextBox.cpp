@@ -146,20 +146,28 @@ void DrawTextLines(QPainter& canvas, const TTextMeasure& measure, const TTextBox
     }
 }
 
+void FillScreenStrip(QPainter& canvas, int k, int left, int top, int right, int bottom,
+                     const QColor& color) {
+    k = std::max(1, k);
+    canvas.save();
+    canvas.resetTransform();
+    canvas.fillRect(QRect(QPoint(left / k, top / k), QPoint(right / k, bottom / k)), color);
+    canvas.restore();
+}
+
 void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TFrameRuns& f) {
     // A run of one-pixel lines is filled as one strip; lines end before their end point. On the
     // screen every logical line still covers at least one screen pixel, as a one-pixel pen does,
     // so the strip covers the screen pixels its lines fall on.
-    const int k = printer ? 1 : std::max(1, f.K);
     auto strip = [&](int left, int top, int right, int bottom) {  // logical, inclusive
-        canvas.fillRect(QRect(QPoint(left / k, top / k), QPoint(right / k, bottom / k)), color);
+        if (printer) {
+            canvas.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), color);
+        } else {
+            FillScreenStrip(canvas, f.K, left, top, right, bottom, color);
+        }
     };
     const int x2 = f.Right - f.EndInset;
     const int y2 = f.Bottom - f.EndInset;
-    canvas.save();
-    if (!printer) {
-        canvas.resetTransform();
-    }
     if (f.TopCount > 0) {
         strip(f.Left, f.Top, x2 - 1, f.Top + f.TopCount - 1);
     }
@@ -172,7 +180,6 @@ void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TF
     if (f.RightCount > 0) {
         strip(f.Right - f.K - f.RightCount + 1, f.Top, f.Right - f.K, y2 - 1);
     }
-    canvas.restore();
 }
 
 int LineExtraPx(const TWorkPlace& wp, const TTextBox& box) {

@@ -89,6 +89,11 @@ struct TLinePlacement {
 void DrawTextLines(QPainter& canvas, const TTextMeasure& measure, const TTextBox& box,
                    const TLinePlacement& placement);
 
+// Fills the screen pixels that the logical rectangle (inclusive corners, logical units of a
+// canvas reduced k times) falls on: at least one pixel each way, as a one-pixel pen draws.
+void FillScreenStrip(QPainter& canvas, int k, int left, int top, int right, int bottom,
+                     const QColor& color);
+
 // Frame runs: widths in pixels (number of one-pixel lines) per side. The top and bottom runs go
 // from left to right - endInset, the side runs from top to bottom - endInset; the bottom and
 // right runs start k pixels inside, so that on the screen they stay within the control.

@@ -280,9 +280,8 @@ void TWorkPlace::Paint(QPainter& canvas) {
         canvas.setTransform(QTransform::fromScale(1.0 / FRoundKoef, 1.0 / FRoundKoef));
         canvas.fillRect(QRectF(0, 0, Round(PhysWidth * AspectRatio), PhysHeight), Qt::white);
         if (FOutScaleNet && NetWidth >= 0 && NetHeight() >= 0) {
-            QPen pen(QColor(192, 192, 192));
-            pen.setCosmetic(true);
-            canvas.setPen(pen);
+            const QColor silver(192, 192, 192);
+            const int k = FRoundKoef;
             const long double left =
                 Round(units::GridUnitsToPx(FBorderLeft, PrinterDpiX) * AspectRatio);
             const long double top =
@@ -292,13 +291,15 @@ void TWorkPlace::Paint(QPainter& canvas) {
             const long double stepY = units::GridUnitsToPx(FNetConst, PrinterDpiY);
             const int bottom = static_cast<int>(std::trunc(stepY * NetHeight() + top));
             const int right = static_cast<int>(std::trunc(stepX * NetWidth + left));
+            // One-pixel lines as strips of screen pixels: stroking long lines on a tall sheet
+            // is many times slower.
             long double x = left;
-            for (int k = 0; k <= NetWidth; ++k, x += stepX) {
-                canvas.drawLine(QPointF(Round(x), top), QPointF(Round(x), bottom));
+            for (int i = 0; i <= NetWidth; ++i, x += stepX) {
+                FillScreenStrip(canvas, k, Round(x), Round(top), Round(x), bottom, silver);
             }
             long double y = top;
-            for (int k = 0; k <= NetHeight(); ++k, y += stepY) {
-                canvas.drawLine(QPointF(left, Round(y)), QPointF(right, Round(y)));
+            for (int i = 0; i <= NetHeight(); ++i, y += stepY) {
+                FillScreenStrip(canvas, k, Round(left), Round(y), right, Round(y), silver);
             }
         }
         canvas.restore();
