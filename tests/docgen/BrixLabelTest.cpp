@@ -188,11 +188,16 @@ TEST(LabelLocking, RescaleRendersALockedLabelAnewAndKeepsItLocked) {
     f.Label->Repaint();
     f.Label->SetLocked(true);
     EXPECT_EQ(f.Label->Bitmap().width(), 192);  // 1154 / 6
+    const QImage before = f.Label->Bitmap();
+    f.Label->BackColor = Qt::black;
+    f.Label->Repaint();
+    EXPECT_EQ(f.Label->Bitmap(), before);  // a locked label only shows its last image
     f.Place->SetScale(50);
     SheetFixture::Drain();
     EXPECT_TRUE(f.Label->Locked());
     EXPECT_EQ(f.Label->Bitmap().width(), 96);  // 1154 / 12
     EXPECT_EQ(f.Label->width(), 96);
+    EXPECT_EQ(f.Label->Bitmap().pixelColor(48, 10), QColor(Qt::black));
 }
 
 TEST(LabelMouse, DoubleClickMakesItCurrentAndAsksTheHostToEdit) {
