@@ -92,7 +92,8 @@ class TZOLCustomObject {
     // The decimal point of generated SQL texts, "." unless set (SQL never follows the locale).
     static QChar SQLDecimalSeparator();
     static void SetSQLDecimalSeparator(QChar separator);
-    // The literal of an attribute's current value as generated statements write it.
+    // The literal of an attribute's current value as generated statements write it (an image
+    // writes the placeholder NULL).
     static QString ValueLiteral(TZOLType& attribute);
     // A decimal as a result field gives it, back in the text form with ".": psqlODBC writes
     // NUMERIC values with the C library's LC_NUMERIC decimal point ("," under ru_RU).

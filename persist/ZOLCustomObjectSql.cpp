@@ -79,7 +79,9 @@ QString TZOLCustomObject::ValueLiteral(TZOLType& attribute) {
             // Quotes doubled as well: a decimal value is taken from its edit unchecked.
             return StringLiteral(DecimalLiteral(static_cast<TZOLDecimal&>(attribute).GetValue()));
         case zkBlob:
-            return QStringLiteral("0x00");
+            // The bytes follow through a parameter; NULL stands in on every database (PostgreSQL
+            // 15 refuses 0x00) and stays for an image of at most one byte.
+            return QStringLiteral("NULL");
     }
     return QString();
 }

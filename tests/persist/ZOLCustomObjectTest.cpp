@@ -249,6 +249,51 @@ TEST_P(ZOLCustomObjectDb, AWriteWhoseSecondStepFailsLeavesNoRow) {
     EXPECT_GT(object.NewId(), 0);
 }
 
+// An image column is written after its row, through a bound parameter.
+class TPicture : public TZOLCustomObject {
+  public:
+    explicit TPicture(const QString& connectionString) : TZOLCustomObject(connectionString) {
+        for (auto [value, column] : {std::pair<TZOLType*, const char*>{&PicId, "PicId"},
+                                     {&Name, "Name"},
+                                     {&Image, "Image"}}) {
+            value->SetTableName(QStringLiteral("Pictures"));
+            value->SetFieldName(QString::fromUtf8(column));
+            Attributes().push_back(value);
+        }
+        PicId.SetIsKey(true);
+        Tables() << "Pictures";
+    }
+    TZOLInteger PicId;
+    TZOLString Name;
+    TZOLBlob Image;
+};
+
+TEST_P(ZOLCustomObjectDb, ImagesAreWrittenAfterTheirRow) {
+    test::TTestSchema db(GetParam());
+    db.Exec(db.IsPostgres()
+                ? QStringLiteral("CREATE TABLE Pictures (PicId SERIAL PRIMARY KEY,"
+                                 " Name VARCHAR(20), Image BYTEA)")
+                : QStringLiteral("CREATE TABLE Pictures (PicId INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                 " Name VARCHAR(20), Image BLOB)"));
+    const QString hexQuery = db.IsPostgres()
+                                 ? QStringLiteral("SELECT encode(Image, 'hex') FROM Pictures")
+                                 : QStringLiteral("SELECT lower(hex(Image)) FROM Pictures");
+    TPicture picture(db.ConnectionString());
+    picture.Name.SetValue(QStringLiteral("logo"));
+    TMemoryStream bytes(QByteArray("\x00\x01\x02'\xff", 5));
+    SetBlob(picture.Image, bytes);
+    picture.Insert(-1);
+    ASSERT_EQ(picture.BlobParams().size(), 1u);
+    EXPECT_EQ(db.Column(hexQuery), QStringList{"00010227ff"});
+
+    picture.PicId.SetValue(picture.NewId());
+    picture.MarkLoaded();
+    TMemoryStream other(QByteArray("\x10\x20\x30", 3));
+    SetBlob(picture.Image, other);
+    picture.Update(-1);
+    EXPECT_EQ(db.Column(hexQuery), QStringList{"102030"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ZOLCustomObjectDb, ::testing::ValuesIn(test::DatabaseKinds()),
                          [](const auto& info) { return info.param.toStdString(); });
 
