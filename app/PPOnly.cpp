@@ -1,0 +1,579 @@
+#include "PPOnly.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <locale>
+#include <sstream>
+
+#include "CurrencyEdit.h"
+#include "DateEdit.h"
+#include "DocPrint.h"
+#include "Exceptions.h"
+#include "HotLabel.h"
+#include "MdiChildren.h"
+#include "MoneyFormat.h"
+#include "PPOnlyIcons.h"
+#include "PlatDoc.h"
+#include "Prompt.h"
+#include "VarsObj.h"
+#include "WindowHandle.h"
+#include "WindowMessage.h"
+#include "ZOLWidgetAdapters.h"
+
+namespace platdoc {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Платежное поручение");
+const QString kErrorCaption = QStringLiteral("Ошибка");
+const QString kTemplateNotFound = QStringLiteral("Шаблон Платежного поручения не найден!");
+const QString kTemplateDir = QStringLiteral("Шаблоны");
+const QString kTemplateFile = QStringLiteral("PlatClnt.tpl");
+
+constexpr int kClientWidth = 594;   // pixels
+constexpr int kClientHeight = 409;  // pixels
+constexpr int kPanelHeight = 31;    // pixels
+constexpr int kPayerMaxLength = 150;
+constexpr int kPrintValueCount = 24;
+
+// The amount in figures: the decimal text read as a number with "." whatever the locale.
+long double ReadAmount(const QString& text) {
+    std::istringstream in(text.toStdString());
+    in.imbue(std::locale::classic());
+    long double value = 0;
+    in >> value;
+    return in.fail() ? 0 : value;
+}
+
+// A date edit's value as short date text; no date prints nothing rather than the zero day.
+QString ShortDateText(TDateEdit* edit) {
+    const TDateTime value = edit->Value();
+    return value == NoDate ? QString() : FormatShortDate(value);
+}
+
+}  // namespace
+
+TFormPPOnly::TFormPPOnly(QWidget* owner) : TRForm(owner), FDocPrint(std::make_unique<TDocPrint>()) {
+    setWindowTitle(kCaption);
+    setFixedSize(kClientWidth, kClientHeight);
+    // The narrow sans-serif of the paper form's captions; the positions are made for it.
+    QFont formFont = font();
+    formFont.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    CreateControls();
+    CreateBottomPanel();
+    FormCreate();
+}
+
+// The order and its connections go before the adapters its values point at.
+TFormPPOnly::~TFormPPOnly() {
+    FPlatDoc.reset();
+}
+
+void TFormPPOnly::CreateControls() {
+    Notebook1 = new QStackedWidget(this);
+    Notebook1->setGeometry(0, 0, kClientWidth, kClientHeight - kPanelHeight);
+    FormPage = new QWidget;
+    FormPage->setObjectName(QStringLiteral("FormPage"));
+    TunePanel = new QWidget;
+    TunePanel->setObjectName(QStringLiteral("TunePanel"));
+    Notebook1->addWidget(FormPage);
+    Notebook1->addWidget(TunePanel);
+    Notebook1->setCurrentWidget(FormPage);
+
+    // Lines first, so that the edits are drawn over them.
+    CreatePaperFormLabels();
+
+    auto edit = [this](const char* name, int x, int y, int w, int h, const QString& text,
+                       const QString& hint) {
+        auto* e = new QLineEdit(text, FormPage);
+        e->setObjectName(QLatin1String(name));
+        e->setFrame(false);
+        e->setGeometry(x, y, w, h);
+        e->setToolTip(hint);
+        e->setCursorPosition(0);
+        return e;
+    };
+    auto memo = [this](const char* name, int x, int y, int w, int h, const QString& hint) {
+        auto* m = new QPlainTextEdit(FormPage);
+        m->setObjectName(QLatin1String(name));
+        m->setFrameShape(QFrame::NoFrame);
+        m->setGeometry(x, y, w, h);
+        m->setToolTip(hint);
+        m->setTabChangesFocus(false);
+        m->document()->setDocumentMargin(1);
+        return m;
+    };
+    auto dateEdit = [this](const char* name, int x, int y, int w, int h) {
+        auto* d = new TDateEdit(FormPage);
+        d->setObjectName(QLatin1String(name));
+        d->setFrame(false);
+        d->setGeometry(x, y, w, h);
+        return d;
+    };
+
+    edNumber = edit("edNumber", 25, 4, 127, 17, QStringLiteral("01"), QString());
+    DateEdit1 = dateEdit("DateEdit1", 195, 4, 66, 17);
+    HotLabel1 = new THotLabel(FormPage);
+    HotLabel1->setObjectName(QStringLiteral("HotLabel1"));
+    HotLabel1->setText(QStringLiteral("Вид платежа :"));
+    HotLabel1->setGeometry(271, 4, 71, 13);
+    HotLabel1->OnClick = [this] { HotLabel1Click(); };
+    edTypePlat = edit("edTypePlat", 345, 4, 91, 18, QStringLiteral("телеграфом"), QString());
+    CBDebetCredit = new QComboBox(FormPage);
+    CBDebetCredit->setObjectName(QStringLiteral("CBDebetCredit"));
+    CBDebetCredit->addItems({QStringLiteral("Расходное"), QStringLiteral("Приходное")});
+    CBDebetCredit->setCurrentIndex(-1);
+    CBDebetCredit->setGeometry(441, 0, 145, 21);
+
+    edInnPlat = edit("edInnPlat", 40, 24, 278, 17, QString(), QStringLiteral("ИНН плательщика"));
+    mmPlat = memo("mmPlat", 8, 43, 310, 62, QStringLiteral("Плательщик"));
+    mmPlat->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    connect(mmPlat, &QPlainTextEdit::textChanged, this, [this] {
+        // The payer's name holds at most 150 characters; what goes beyond is cut.
+        const QString text = mmPlat->toPlainText();
+        if (text.size() > kPayerMaxLength) {
+            QTextCursor cursor = mmPlat->textCursor();
+            const int position = qMin(cursor.position(), kPayerMaxLength);
+            mmPlat->setPlainText(text.left(kPayerMaxLength));
+            cursor = mmPlat->textCursor();
+            cursor.setPosition(position);
+            mmPlat->setTextCursor(cursor);
+        }
+    });
+    mmBankPlat = memo("mmBankPlat", 8, 120, 311, 35, QStringLiteral("Банк плательщика"));
+    mmBankPoluch = memo("mmBankPoluch", 8, 168, 310, 35, QStringLiteral("Банк получателя"));
+    edInnPoluch =
+        edit("edInnPoluch", 40, 216, 278, 15, QString(), QStringLiteral("ИНН получателя"));
+    mmPoluch = memo("mmPoluch", 8, 233, 310, 63, QStringLiteral("Получатель"));
+
+    CESumma = new TCurrencyEdit(FormPage);
+    CESumma->setObjectName(QStringLiteral("CESumma"));
+    CESumma->setFrame(false);
+    CESumma->SetUseRegionalSettings(false);
+    CESumma->SetThousandSeparator(QLatin1Char(','));
+    CESumma->SetDecimalSeparator(QLatin1Char('.'));
+    CESumma->SetValue(QStringLiteral("0.00"));
+    CESumma->setGeometry(370, 24, 216, 21);
+    CESumma->OnChange = [this] { CESummaChange(); };
+    edMoney = memo("edMoney", 371, 43, 215, 30, QString());
+    edMoney->setReadOnly(true);
+    edMoney->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    edSchPlat =
+        edit("edSchPlat", 372, 74, 215, 44, QString(), QStringLiteral("№ счета плательщика"));
+    edBIKBankPlat = edit("edBIKBankPlat", 372, 120, 215, 23, QString(),
+                         QStringLiteral("БИК банка плательщика"));
+    edSchBankPlat = edit("edSchBankPlat", 372, 144, 215, 22, QString(),
+                         QStringLiteral("№ счета банка плательщика"));
+    edBIKBankPoluch = edit("edBIKBankPoluch", 372, 170, 214, 21, QString(),
+                           QStringLiteral("БИК банка получателя"));
+    edSchBankPoluch = edit("edSchBankPoluch", 372, 192, 214, 23, QString(),
+                           QStringLiteral("№ счета банка получателя"));
+    edSchPoluch =
+        edit("edSchPoluch", 372, 216, 214, 44, QString(), QStringLiteral("№ счета получателя"));
+    for (QLineEdit* account : {edSchPlat, edSchPoluch}) {
+        account->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    edVidOp = edit("edVidOp", 370, 264, 69, 14, QStringLiteral("01"), QString());
+    edNazPl = edit("edNazPl", 370, 279, 70, 16, QString(), QString());
+    edKod = edit("edKod", 370, 296, 70, 14, QString(), QString());
+    deSrokPlat = dateEdit("deSrokPlat", 507, 263, 78, 15);
+    edOcherPlat = edit("edOcherPlat", 507, 279, 78, 14, QStringLiteral("06"), QString());
+    edRezPole = edit("edRezPole", 507, 294, 78, 15, QString(), QString());
+    mmNaznPlat = memo("mmNaznPlat", 8, 325, 577, 45, QString());
+
+    CreateKindList();
+}
+
+void TFormPPOnly::CreatePaperFormLabels() {
+    auto label = [this](const QString& text, int x, int y, bool bold = false, int pixels = 11) {
+        auto* l = new QLabel(text, FormPage);
+        QFont f = l->font();
+        f.setPixelSize(pixels);
+        f.setBold(bold);
+        l->setFont(f);
+        l->move(x, y);
+        l->adjustSize();
+        return l;
+    };
+    // A bevel line of the paper form's grid: horizontal when flat, vertical when narrow.
+    auto line = [this](int x, int y, int w, int h) {
+        auto* f = new QFrame(FormPage);
+        f->setFrameShape(h <= 2 ? QFrame::HLine : QFrame::VLine);
+        f->setFrameShadow(QFrame::Sunken);
+        f->setGeometry(x, y, w, h);
+        return f;
+    };
+
+    // Outer frame and the three columns: names, field captions, numbers.
+    line(4, 21, 586, 2);
+    line(4, 371, 586, 2);
+    line(4, 21, 2, 352);
+    line(588, 21, 2, 352);
+    line(319, 21, 2, 290);
+    line(366, 21, 2, 290);
+    // Rows of payer, payer's bank, recipient's bank, recipient and the codes.
+    line(6, 41, 314, 2);
+    line(320, 72, 270, 2);
+    line(4, 118, 586, 2);
+    line(320, 143, 270, 2);
+    line(4, 166, 586, 2);
+    line(320, 191, 270, 2);
+    line(4, 214, 586, 2);
+    line(6, 231, 314, 2);
+    line(320, 261, 270, 2);
+    line(4, 310, 586, 2);
+    line(440, 261, 2, 50);
+    line(504, 261, 2, 50);
+
+    label(QStringLiteral("№"), 10, 6);
+    label(QStringLiteral("Дата :"), 160, 6);
+    label(QStringLiteral("ИНН"), 10, 26, true);
+    label(QStringLiteral("Плательщик"), 10, 105);
+    label(QStringLiteral("Банк плательщика"), 10, 154);
+    label(QStringLiteral("Банк получателя"), 10, 202);
+    label(QStringLiteral("ИНН"), 10, 217, true);
+    label(QStringLiteral("Получатель"), 10, 297);
+    label(QStringLiteral("Назначение платежа, наименование товара, выполненных работ, оказанных "
+                         "услуг..."),
+          10, 313, false, 9);
+    label(QStringLiteral("Сумма"), 323, 28);
+    label(QStringLiteral("Сч. №"), 323, 76);
+    label(QStringLiteral("БИК"), 323, 124);
+    label(QStringLiteral("Сч. №"), 323, 148);
+    label(QStringLiteral("БИК"), 323, 173);
+    label(QStringLiteral("Сч. №"), 323, 196);
+    label(QStringLiteral("Сч. №"), 323, 218);
+    label(QStringLiteral("Вид. оп."), 323, 265);
+    label(QStringLiteral("Наз. оп."), 323, 281);
+    label(QStringLiteral("Код"), 323, 297);
+    label(QStringLiteral("Срок плат."), 445, 264);
+    label(QStringLiteral("Очер плат."), 445, 280);
+    label(QStringLiteral("Рез. поле"), 445, 296);
+}
+
+void TFormPPOnly::CreateKindList() {
+    ListView1 = new QListWidget(FormPage);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(346, 29, 92, 76);
+    ListView1->setViewMode(QListView::ListMode);
+    ListView1->setIconSize(QSize(16, 16));
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListView1->setMouseTracking(true);  // hot tracking: the item under the mouse lights up
+    ListView1->setStyleSheet(
+        QStringLiteral("QListWidget::item:hover { color: blue; text-decoration: underline; }"));
+    const std::pair<const char*, TPPOnlyIcon> kinds[] = {
+        {"почтой", TPPOnlyIcon::Mail},
+        {"телеграфом", TPPOnlyIcon::Telegraph},
+        {"электронно", TPPOnlyIcon::Electronic},
+    };
+    for (const auto& [caption, icon] : kinds) {
+        new QListWidgetItem(PPOnlyIcon(icon), QString::fromUtf8(caption), ListView1);
+    }
+    ListView1->hide();
+    ListView1->installEventFilter(this);
+    connect(ListView1, &QListWidget::itemClicked, this, [this] { ListView1Click(); });
+    connect(ListView1, &QListWidget::itemActivated, this, [this] { ListView1Click(); });
+}
+
+void TFormPPOnly::CreateBottomPanel() {
+    BottomPanel = new QFrame(this);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    BottomPanel->setFrameShape(QFrame::Panel);
+    BottomPanel->setFrameShadow(QFrame::Raised);
+    BottomPanel->setGeometry(0, kClientHeight - kPanelHeight, kClientWidth, kPanelHeight);
+    auto button = [this](const char* name, TPPOnlyIcon icon, const QString& hint, int x) {
+        auto* b = new QToolButton(BottomPanel);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoRaise(true);
+        b->setIcon(PPOnlyIcon(icon));
+        b->setToolTip(hint);
+        b->setAccessibleName(hint);
+        b->setGeometry(x, 3, 25, 25);
+        return b;
+    };
+    SBPrint = button("SBPrint", TPPOnlyIcon::Print, QStringLiteral("Печать"), 6);
+    SBSave = button("SBSave", TPPOnlyIcon::Save, QStringLiteral("Сохранить"), 34);
+    SBNew = button("SBNew", TPPOnlyIcon::NewDocument, QStringLiteral("Новый документ"), 62);
+    SBExit = button("SBExit", TPPOnlyIcon::Exit, QStringLiteral("Выход"), kClientWidth - 31);
+    connect(SBPrint, &QToolButton::clicked, this, [this] { SBPrintClick(); });
+    connect(SBSave, &QToolButton::clicked, this, [this] { SBSaveClick(); });
+    connect(SBNew, &QToolButton::clicked, this, [this] { SBNewClick(); });
+    connect(SBExit, &QToolButton::clicked, this, [this] { SBExitClick(); });
+}
+
+void TFormPPOnly::FormCreate() {
+    const TDateTime now = DateTimeFromQDateTime(QDateTime::currentDateTime());
+    deSrokPlat->SetValue(now);
+    DateEdit1->SetValue(now);
+    FDocPrint->OnExecuteQuery = [this](const QString& name, TVarList& varsOut) {
+        DocPrintExecuteQuery(name, varsOut);
+    };
+    const QString templatePath = FindTemplate(QCoreApplication::applicationDirPath());
+    if (!templatePath.isEmpty()) {
+        FDocPrint->SetTemplateName(templatePath);
+    } else {
+        SBPrint->setEnabled(false);
+        ShowError(kErrorCaption, kTemplateNotFound);
+    }
+    CESummaChange();
+}
+
+QString TFormPPOnly::FindTemplate(const QString& programDir) {
+    const QDir dir(programDir);
+    for (const QString& candidate : {dir.filePath(kTemplateDir + QLatin1Char('/') + kTemplateFile),
+                                     dir.filePath(kTemplateFile)}) {
+        if (QFileInfo(candidate).isFile()) {
+            return candidate;
+        }
+    }
+    return QString();
+}
+
+void TFormPPOnly::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {
+    const TDocPrint& old = *FDocPrint;
+    docPrint->SetTemplateName(old.TemplateName());
+    docPrint->SetConnectionString(old.ConnectionString());
+    docPrint->SetSelectPrinter(old.SelectPrinter());
+    docPrint->SetNumberCopies(old.NumberCopies());
+    docPrint->SetMdiType(old.MdiType());
+    docPrint->OnExecuteQuery = old.OnExecuteQuery;
+    FDocPrint = std::move(docPrint);
+}
+
+template <class Action>
+bool TFormPPOnly::Guarded(Action action) {
+    try {
+        action();
+        return true;
+    } catch (const Exception& e) {
+        ShowError(kErrorCaption, e.Message());
+    } catch (const std::exception& e) {
+        ShowError(kErrorCaption, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+bool TFormPPOnly::EnsurePlatDoc() {
+    if (FPlatDoc) {
+        return true;
+    }
+    if (FConnectStr.isEmpty()) {
+        return false;
+    }
+    return Guarded([this] {
+        FPlatDoc = std::make_unique<TPlatDocOne>(FConnectStr);
+        BindControls();
+    });
+}
+
+void TFormPPOnly::BindControls() {
+    TPlatDocOne& doc = *FPlatDoc;
+    auto bindText = [this](TZOLString& value, QLineEdit* control) {
+        FTextControls.push_back(std::make_unique<TZOLLineEditAdapter>(control));
+        value.SetControl(FTextControls.back().get());
+    };
+    auto bindMemo = [this](TZOLString& value, QPlainTextEdit* control) {
+        FTextControls.push_back(std::make_unique<TZOLPlainTextEditAdapter>(control));
+        value.SetControl(FTextControls.back().get());
+    };
+    auto bindDate = [this](TZOLDateTime& value, TDateEdit* control) {
+        FDateControls.push_back(std::make_unique<TZOLDateEditAdapter>(control));
+        value.SetControl(FDateControls.back().get());
+    };
+    bindText(doc.PlatNum(), edNumber);
+    bindDate(doc.PlatDate(), DateEdit1);
+    FSummaControl = std::make_unique<TZOLDecimalEditAdapter>(CESumma);
+    doc.summa().SetControl(FSummaControl.get());
+    bindText(doc.vid(), edTypePlat);
+    bindMemo(doc.description(), mmNaznPlat);
+    bindText(doc.Inn_debet(), edInnPlat);
+    bindMemo(doc.Name_debet(), mmPlat);
+    bindText(doc.Acc_debet(), edSchPlat);
+    bindMemo(doc.Name_bank_debet(), mmBankPlat);
+    bindText(doc.BIK_bank_debet(), edBIKBankPlat);
+    bindText(doc.Acc_bank_debet(), edSchBankPlat);
+    bindText(doc.Inn_credit(), edInnPoluch);
+    bindMemo(doc.Name_credit(), mmPoluch);
+    bindText(doc.Acc_credit(), edSchPoluch);
+    bindMemo(doc.Name_bank_credit(), mmBankPoluch);
+    bindText(doc.BIK_bank_credit(), edBIKBankPoluch);
+    bindText(doc.Acc_bank_credit(), edSchBankPoluch);
+    bindText(doc.vid_op(), edVidOp);
+    bindText(doc.naz_op(), edNazPl);
+    bindText(doc.kod(), edKod);
+    bindDate(doc.Srok_plat(), deSrokPlat);
+    bindText(doc.Ocher_plat(), edOcherPlat);
+    bindText(doc.Reserve(), edRezPole);
+}
+
+void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
+    switch (message.Msg()) {
+        case amCreateObject:
+            if (!FPlatDoc && EnsurePlatDoc()) {
+                Guarded([this] { CESumma->SetValue(FPlatDoc->summa().GetValue()); });
+                CESummaChange();
+            }
+            break;
+        case amNewOrder:
+            if (EnsurePlatDoc()) {
+                Guarded([this] {
+                    FPlatDoc->id().SetValue(0);
+                    FPlatDoc->Load();
+                });
+            }
+            break;
+        case amLoadOrder:
+            if (EnsurePlatDoc()) {
+                Guarded([this, &message] {
+                    FPlatDoc->id().SetValue(static_cast<std::int32_t>(message.LParam()));
+                    FPlatDoc->Load();
+                });
+                CESummaChange();
+            }
+            break;
+        case amOrderSaved:
+            if (message.WParam() >= 0 && message.WParam() == WindowHandle(this)) {
+                break;
+            }
+            if (FPlatDoc && FPlatDoc->id().Value() == message.LParam()) {
+                Guarded([this] { FPlatDoc->Load(); });
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TFormPPOnly::SBSaveClick() {
+    if (!FPlatDoc) {
+        return;
+    }
+    const bool saved = Guarded([this] {
+        if (FPlatDoc->id().Value() != 0) {
+            FPlatDoc->Update(-1);
+        } else {
+            FPlatDoc->Insert(-1);
+        }
+    });
+    if (saved) {
+        PostToMainForm(amOrderSaved, WindowHandle(this), FPlatDoc->id().Value());
+    }
+}
+
+void TFormPPOnly::SBNewClick() {
+    if (!FPlatDoc) {
+        return;
+    }
+    FPlatDoc->id().SetValue(0);
+    FPlatDoc->PlatNum().SetValue(QStringLiteral("0"));
+}
+
+void TFormPPOnly::SBPrintClick() {
+    if (FConnectStr.isEmpty()) {
+        return;
+    }
+    FDocPrint->SetConnectionString(FConnectStr);
+    Guarded([this] { FDocPrint->Execute(); });
+}
+
+void TFormPPOnly::SBExitClick() {
+    close();
+    // Inside the MDI frame the sub-window around the form is what closes.
+    if (QWidget* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow")) {
+        frame->close();
+    }
+}
+
+void TFormPPOnly::CESummaChange() {
+    try {
+        edMoney->setPlainText(CESumma->AmountInWords());
+    } catch (const Exception& e) {
+        // An amount beyond the words' range: the window says so where the words would stand.
+        edMoney->setPlainText(e.Message());
+    }
+}
+
+void TFormPPOnly::HotLabel1Click() {
+    ListView1->move(edTypePlat->x(), edTypePlat->y() + edTypePlat->height());
+    ListView1->show();
+    ListView1->raise();
+    ListView1->setFocus();
+}
+
+void TFormPPOnly::ListView1Click() {
+    const QList<QListWidgetItem*> selected = ListView1->selectedItems();
+    if (!selected.isEmpty()) {
+        edTypePlat->setText(selected.first()->text());
+    }
+    ListView1->hide();
+}
+
+void TFormPPOnly::ListView1Exit() {
+    ListView1->hide();
+}
+
+bool TFormPPOnly::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView1 && event->type() == QEvent::FocusOut) {
+        ListView1Exit();
+    }
+    return TRForm::eventFilter(watched, event);
+}
+
+QStringList TFormPPOnly::PrintValues() {
+    return {
+        edNumber->text(),
+        ShortDateText(DateEdit1),
+        edTypePlat->text(),
+        edMoney->toPlainText(),
+        FormatMoneyFigures(2, QStringLiteral("."), QStringLiteral("="),
+                           ReadAmount(CESumma->Value())),
+        edInnPlat->text(),
+        mmPlat->toPlainText(),
+        mmBankPlat->toPlainText(),
+        edSchPlat->text(),
+        edBIKBankPlat->text(),
+        edSchBankPlat->text(),
+        edInnPoluch->text(),
+        mmPoluch->toPlainText(),
+        mmBankPoluch->toPlainText(),
+        edSchPoluch->text(),
+        edBIKBankPoluch->text(),
+        edSchBankPoluch->text(),
+        mmNaznPlat->toPlainText(),
+        edVidOp->text(),
+        edNazPl->text(),
+        edKod->text(),
+        ShortDateText(deSrokPlat),
+        edOcherPlat->text(),
+        edRezPole->text(),
+    };
+}
+
+void TFormPPOnly::DocPrintExecuteQuery(const QString& /*Name*/, TVarList& VarsOut) {
+    // Raises the list's index error before anything is appended.
+    (void)VarsOut.Items(kPrintValueCount - 1);
+    const QStringList values = PrintValues();
+    for (int i = 0; i < kPrintValueCount; ++i) {
+        VarsOut.Items(i)->Values.append(values[i]);
+    }
+}
+
+}  // namespace platdoc

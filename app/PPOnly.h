@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "RForm.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QStackedWidget;
+class QToolButton;
+
+namespace platdoc {
+
+class TCurrencyEdit;
+class TDateEdit;
+class TDocPrint;
+class THotLabel;
+class TPlatDocOne;
+class TVarList;
+class IZOLTextControl;
+class IZOLDateControl;
+class IZOLDecimalControl;
+
+// The window in which one payment order is entered, saved and printed, laid out like the paper
+// form. Its controls are bound to the values of a TPlatDocOne created on the first message that
+// needs it; the list window drives it with the application's window messages.
+class TFormPPOnly : public TRForm {
+    Q_OBJECT
+  public:
+    explicit TFormPPOnly(QWidget* owner = nullptr);
+    ~TFormPPOnly() override;
+
+    // Set by the creator before the first message.
+    const QString& ConnectStr() const { return FConnectStr; }
+    void SetConnectStr(const QString& text) { FConnectStr = text; }
+
+    // The order shown, or null before the first message or with an empty connection string.
+    TPlatDocOne* PlatDoc() const { return FPlatDoc.get(); }
+
+    // The payment-order template beside the program: "Шаблоны/PlatClnt.tpl", else
+    // "PlatClnt.tpl"; empty when neither exists.
+    static QString FindTemplate(const QString& programDir);
+
+    // The 24 values the printout takes, in their order, from the controls as they stand.
+    QStringList PrintValues();
+    // Appends one value to each of the first 24 output variables; the query name does not
+    // matter. Fewer than 24 variables raise the variable list's index error.
+    void DocPrintExecuteQuery(const QString& Name, TVarList& VarsOut);
+
+    // Replaces the document component (tests run the print with one of their own).
+    void SetDocPrint(std::unique_ptr<TDocPrint> docPrint);
+
+    void SBSaveClick();
+    void SBNewClick();
+    void SBPrintClick();
+    void SBExitClick();
+    void CESummaChange();
+    void HotLabel1Click();
+    void ListView1Click();
+    void ListView1Exit();
+
+    QStackedWidget* Notebook1 = nullptr;
+    QWidget* FormPage = nullptr;
+    QWidget* TunePanel = nullptr;
+
+    QLineEdit* edNumber = nullptr;
+    TDateEdit* DateEdit1 = nullptr;
+    THotLabel* HotLabel1 = nullptr;
+    QLineEdit* edTypePlat = nullptr;
+    QComboBox* CBDebetCredit = nullptr;
+    QLineEdit* edInnPlat = nullptr;
+    QPlainTextEdit* mmPlat = nullptr;
+    QPlainTextEdit* mmBankPlat = nullptr;
+    QPlainTextEdit* mmBankPoluch = nullptr;
+    QLineEdit* edInnPoluch = nullptr;
+    QPlainTextEdit* mmPoluch = nullptr;
+    TCurrencyEdit* CESumma = nullptr;
+    QPlainTextEdit* edMoney = nullptr;
+    QLineEdit* edSchPlat = nullptr;
+    QLineEdit* edBIKBankPlat = nullptr;
+    QLineEdit* edSchBankPlat = nullptr;
+    QLineEdit* edBIKBankPoluch = nullptr;
+    QLineEdit* edSchBankPoluch = nullptr;
+    QLineEdit* edSchPoluch = nullptr;
+    QLineEdit* edVidOp = nullptr;
+    QLineEdit* edNazPl = nullptr;
+    QLineEdit* edKod = nullptr;
+    TDateEdit* deSrokPlat = nullptr;
+    QLineEdit* edOcherPlat = nullptr;
+    QLineEdit* edRezPole = nullptr;
+    QPlainTextEdit* mmNaznPlat = nullptr;
+    QListWidget* ListView1 = nullptr;
+
+    QFrame* BottomPanel = nullptr;
+    QToolButton* SBPrint = nullptr;
+    QToolButton* SBSave = nullptr;
+    QToolButton* SBNew = nullptr;
+    QToolButton* SBExit = nullptr;
+
+    TDocPrint* DocPrint() const { return FDocPrint.get(); }
+
+  protected:
+    void MessageReceived(const TWindowMessage& message) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void CreateControls();
+    void CreatePaperFormLabels();
+    void CreateKindList();
+    void CreateBottomPanel();
+    void FormCreate();
+
+    // Creates the order from the connection string and binds the controls, once; false when
+    // there is none (empty connection string or a failed connection).
+    bool EnsurePlatDoc();
+    void BindControls();
+    // Runs a database action; a failure goes to the error box and the result is false.
+    template <class Action>
+    bool Guarded(Action action);
+
+    QString FConnectStr;
+    std::unique_ptr<TDocPrint> FDocPrint;
+    // The adapters outlive the order, whose values point at them.
+    std::vector<std::unique_ptr<IZOLTextControl>> FTextControls;
+    std::vector<std::unique_ptr<IZOLDateControl>> FDateControls;
+    std::unique_ptr<IZOLDecimalControl> FSummaControl;
+    std::unique_ptr<TPlatDocOne> FPlatDoc;
+};
+
+}  // namespace platdoc

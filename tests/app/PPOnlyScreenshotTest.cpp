@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "CurrencyEdit.h"
+#include "DateEdit.h"
+#include "DateTime.h"
+#include "PPOnly.h"
+#include "ScriptedPrompt.h"
+
+namespace platdoc {
+namespace {
+
+// Pictures of the payment-order window for people to compare with the paper form.
+TEST(PPOnlyScreenshot, FilledOrderAndTheKindList) {
+    ScopedScriptedPrompt prompt;
+    TFormPPOnly form;
+    form.edNumber->setText(QStringLiteral("125"));
+    form.DateEdit1->SetValue(EncodeDate(2026, 12, 18));
+    form.CESumma->SetValue(QStringLiteral("1234567.5"));
+    form.edInnPlat->setText(QStringLiteral("7701234567"));
+    form.mmPlat->setPlainText(QStringLiteral("ООО \"Ромашка\"\nг. Москва, ул. Лесная, 5"));
+    form.mmBankPlat->setPlainText(QStringLiteral("ПАО \"Первый банк\" г. Москва"));
+    form.edSchPlat->setText(QStringLiteral("40702810900000000001"));
+    form.edBIKBankPlat->setText(QStringLiteral("044525225"));
+    form.edSchBankPlat->setText(QStringLiteral("30101810400000000225"));
+    form.mmBankPoluch->setPlainText(QStringLiteral("Северо-Западный банк г. Санкт-Петербург"));
+    form.edBIKBankPoluch->setText(QStringLiteral("044030653"));
+    form.edSchBankPoluch->setText(QStringLiteral("30101810500000000653"));
+    form.edInnPoluch->setText(QStringLiteral("7809876543"));
+    form.mmPoluch->setPlainText(QStringLiteral("АО \"Лютик\""));
+    form.edSchPoluch->setText(QStringLiteral("40702810900000000002"));
+    form.edNazPl->setText(QStringLiteral("ПОД"));
+    form.edKod->setText(QStringLiteral("0"));
+    form.mmNaznPlat->setPlainText(QStringLiteral(
+        "Оплата по счёту №5 от 01.12.2026 за канцелярские товары. НДС не облагается"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    const QDir dir(QStringLiteral(PLATDOC_SCREENSHOT_DIR));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    const QImage filled = form.grab().toImage();
+    EXPECT_EQ(filled.size(), QSize(594, 409));
+    EXPECT_TRUE(filled.save(dir.filePath(QStringLiteral("ppwindow_order.png"))));
+
+    form.HotLabel1Click();
+    EXPECT_TRUE(form.grab().save(dir.filePath(QStringLiteral("ppwindow_kind_list.png"))));
+}
+
+}  // namespace
+}  // namespace platdoc
