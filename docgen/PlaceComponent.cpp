@@ -16,6 +16,8 @@ constexpr QImage::Format kBitmapFormat = QImage::Format_RGB16;
 
 TPlaceComponent::TPlaceComponent(TWorkPlace* owner) : QWidget(owner), FPlace(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Components are visible on their sheet from the start, also when placed on a shown sheet.
+    show();
 }
 
 void TPlaceComponent::Repaint() {
