@@ -1,0 +1,323 @@
+#include "PrevForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "DocGenMessages.h"
+#include "PlaceComponent.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+namespace {
+
+const QString kCaption = QStringLiteral("Предварительный просмотр");
+const QString kCaptionBusy =
+    QStringLiteral("Предварительный просмотр (ждите, идет разбивка на страницы...)");
+const QString kSplitting = QStringLiteral("идет разбиение таблицы...");
+const QString kPleaseWait = QStringLiteral("Пожалуйста, ждите");
+constexpr int kSpinMin = 1, kSpinMax = 999;
+
+// The page number edit: any number 1..999 may be typed (the page change puts an unknown page
+// right), while the arrows stop at the page count like the navigation buttons.
+class TPageSpin : public QSpinBox {
+  public:
+    explicit TPageSpin(QWidget* parent, const int* pageMax) : QSpinBox(parent), FMax(pageMax) {}
+    void stepBy(int steps) override {
+        setValue(std::clamp(value() + steps, kSpinMin, std::max(kSpinMin, *FMax)));
+    }
+
+  private:
+    const int* FMax;
+};
+
+QToolButton* ToolButton(QWidget* parent, QHBoxLayout* row, const QString& hint, const QString& text,
+                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+    auto* button = new QToolButton(parent);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    if (icon != QStyle::SP_CustomBase) {
+        button->setIcon(parent->style()->standardIcon(icon));
+    } else {
+        button->setText(text);
+    }
+    button->setMinimumSize(28, 26);
+    row->addWidget(button);
+    return button;
+}
+
+// Sends the rescale message to every component of a page, so that locked pieces redraw at the
+// page's new scale.
+void Rescale(TWorkPlace& page) {
+    for (TPlaceComponent* component : page.Components()) {
+        SendWPM(component, WPM_RESCALE);
+    }
+}
+
+}  // namespace
+
+TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kCaption);
+    resize(720, 518);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    c = new QFrame(this);
+    c->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(c);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    PrintBtn = ToolButton(c, row, QStringLiteral("Печать"), QStringLiteral("Печать"));
+    row->addSpacing(8);
+    SpeedButton2 = ToolButton(c, row, QStringLiteral("Уменьшить"), QStringLiteral("−"));
+    SpeedButton1 = ToolButton(c, row, QStringLiteral("Увеличить"), QStringLiteral("+"));
+    row->addSpacing(8);
+    SpeedButton4 = ToolButton(c, row, QStringLiteral("На первую страницу"), QString(),
+                              QStyle::SP_MediaSkipBackward);
+    SpeedButton5 = ToolButton(c, row, QStringLiteral("На страницу назад"), QString(),
+                              QStyle::SP_MediaSeekBackward);
+    SPE = new TPageSpin(c, &FPageMax);
+    SPE->setToolTip(QStringLiteral("Текущая страница"));
+    SPE->setRange(kSpinMin, kSpinMax);
+    SPE->setValue(1);
+    SPE->setKeyboardTracking(false);
+    row->addWidget(SPE);
+    HowLabel = new QLabel(QStringLiteral("/0"), c);
+    HowLabel->setToolTip(QStringLiteral("Количество страниц"));
+    HowLabel->setMinimumWidth(36);
+    row->addWidget(HowLabel);
+    SpeedButton6 = ToolButton(c, row, QStringLiteral("На страницу вперед"), QString(),
+                              QStyle::SP_MediaSeekForward);
+    SpeedButton7 = ToolButton(c, row, QStringLiteral("На последнюю страницу"), QString(),
+                              QStyle::SP_MediaSkipForward);
+    row->addStretch(1);
+    ExitBtn = ToolButton(c, row, QStringLiteral("Закрыть"), QStringLiteral("Закрыть"));
+    layout->addWidget(c);
+
+    RealSB = new QScrollArea(this);
+    RealSB->setBackgroundRole(QPalette::Dark);
+    FRealHost = new QWidget;
+    RealSB->setWidget(FRealHost);
+    RealSB->setWidgetResizable(false);
+    layout->addWidget(RealSB, 1);
+
+    SB = new QWidget(this);
+    SB->hide();
+
+    ProgPanel = new QFrame(RealSB);
+    ProgPanel->setFrameShape(QFrame::Panel);
+    ProgPanel->setFrameShadow(QFrame::Raised);
+    ProgPanel->setAutoFillBackground(true);
+    auto* progLayout = new QVBoxLayout(ProgPanel);
+    auto* title = new QLabel(kPleaseWait, ProgPanel);
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    progLayout->addWidget(title);
+    ProgLabel = new QLabel(kSplitting, ProgPanel);
+    progLayout->addWidget(ProgLabel);
+    GG = new QProgressBar(ProgPanel);
+    progLayout->addWidget(GG);
+    ProgPanel->resize(300, 100);
+    ProgPanel->hide();
+
+    FPaginator = std::make_unique<TPaginator>(SB);
+    FPaginator->OnSplitStart = [this](int maximum) { ShowSplitProgress(maximum); };
+    FPaginator->OnSplitStep = [this](int position) { GG->setValue(position); };
+    FPaginator->OnSplitEnd = [this] { ProgPanel->hide(); };
+
+    connect(PrintBtn, &QToolButton::clicked, this, &TPrevFrm::PrintBtnClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TPrevFrm::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TPrevFrm::SpeedButton2Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TPrevFrm::SpeedButton4Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &TPrevFrm::SpeedButton5Click);
+    connect(SpeedButton6, &QToolButton::clicked, this, &TPrevFrm::SpeedButton6Click);
+    connect(SpeedButton7, &QToolButton::clicked, this, &TPrevFrm::SpeedButton7Click);
+    connect(ExitBtn, &QToolButton::clicked, this, &QWidget::close);
+    connect(SPE, qOverload<int>(&QSpinBox::valueChanged), this, [this] { SPEChange(); });
+}
+
+TPrevFrm::~TPrevFrm() {
+    // Pages first: they live in the boxes the widget tree is about to free.
+    FCurrentPage = nullptr;
+    FPaginator.reset();
+}
+
+void TPrevFrm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!FStarted) {
+        FStarted = true;
+        QMetaObject::invokeMethod(this, &TPrevFrm::Sync1Click, Qt::QueuedConnection);
+    }
+}
+
+void TPrevFrm::Sync1Click() {
+    setEnabled(false);
+    FPaginating = true;
+    Paginate();
+    FPaginating = false;
+    if (OnCloseEditor) {
+        OnCloseEditor();
+    }
+    HowLabel->setText(QStringLiteral("/%1").arg(PageCount()));
+    setEnabled(true);
+    if (FCloseWhenDone) {
+        close();
+        return;
+    }
+    if (PrintAfter) {
+        FPaginator->PrintPages(Copies);
+        close();
+    }
+}
+
+void TPrevFrm::Paginate() {
+    setWindowTitle(kCaptionBusy);
+    FZoom = kMaxZoom;
+    FCurrentPage = nullptr;
+    FPaginator->Paginate(Source);
+    FPageMax = std::max(1, PageCount());
+    {
+        const QSignalBlocker block(SPE);
+        SPE->setValue(1);
+    }
+    SPEChange();
+    setWindowTitle(kCaption);
+}
+
+void TPrevFrm::ShowSplitProgress(int maximum) {
+    ProgLabel->setText(kSplitting);
+    GG->setRange(0, std::max(1, maximum));
+    GG->setValue(0);
+    ProgPanel->move((RealSB->width() - ProgPanel->width()) / 2,
+                    (RealSB->height() - ProgPanel->height()) / 2);
+    ProgPanel->show();
+    ProgPanel->raise();
+}
+
+void TPrevFrm::Park(TWorkPlace* page) {
+    page->hide();
+    page->setParent(SB);
+    page->SetScale(TPaginator::kParkedScale);
+    Rescale(*page);
+}
+
+void TPrevFrm::SPEChange() {
+    const int value = SPE->value();
+    if (value < 1 || value > PageCount()) {
+        if (value != 1) {
+            SPE->setValue(1);  // runs the page change again
+        }
+        return;
+    }
+    TWorkPlace* page = FPaginator->Page(value - 1);
+    if (page == FCurrentPage) {
+        return;
+    }
+    if (FCurrentPage) {
+        Park(FCurrentPage);
+    }
+    page->setParent(FRealHost);
+    page->move(0, 0);
+    FCurrentPage = page;
+    ApplyZoom();
+}
+
+void TPrevFrm::ApplyZoom() {
+    if (!FCurrentPage) {
+        return;
+    }
+    // Hidden while it rescales: a component repaints itself directly then, which also gives a
+    // label sized at the parked scale (empty) its new size.
+    FCurrentPage->hide();
+    FCurrentPage->SetScale(FZoom);
+    Rescale(*FCurrentPage);
+    FRealHost->resize(FCurrentPage->size());
+    FCurrentPage->show();
+    RealSB->viewport()->update();
+}
+
+void TPrevFrm::SetPageNumber(int value) {
+    SPE->setValue(std::clamp(value, kSpinMin, FPageMax));
+    SPEChange();
+}
+
+void TPrevFrm::SpeedButton2Click() {
+    FZoom = std::max(kMinZoom, FZoom - kZoomStep);
+    ApplyZoom();
+}
+
+void TPrevFrm::SpeedButton1Click() {
+    FZoom = std::min(kMaxZoom, FZoom + kZoomStep);
+    ApplyZoom();
+}
+
+void TPrevFrm::SpeedButton4Click() {
+    SetPageNumber(kSpinMin);
+}
+
+void TPrevFrm::SpeedButton5Click() {
+    SetPageNumber(SPE->value() - 1);
+}
+
+void TPrevFrm::SpeedButton6Click() {
+    SetPageNumber(SPE->value() + 1);
+}
+
+void TPrevFrm::SpeedButton7Click() {
+    SetPageNumber(FPageMax);
+}
+
+void TPrevFrm::PrintBtnClick() {
+    if (OnPrintClick) {
+        OnPrintClick(*this);
+    } else {
+        FPaginator->PrintPages(1);
+    }
+}
+
+bool TPrevFrm::event(QEvent* e) {
+    if (e->type() == static_cast<QEvent::Type>(WPM_ABORT)) {
+        FPaginator->AbortRequested = true;
+        // Splitting stops at its next row; the window is freed only after it has returned.
+        if (FPaginating) {
+            FCloseWhenDone = true;
+        } else {
+            close();
+        }
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TPrevFrm::closeEvent(QCloseEvent* event) {
+    if (FPaginating) {
+        FCloseWhenDone = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (OnClosedPrev) {
+        OnClosedPrev(UserData);
+    }
+}
+
+}  // namespace platdoc

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "Paginator.h"
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+
+namespace platdoc {
+
+class TWorkPlace;
+
+// The preview window: breaks the editor's sheet into printer pages once it is shown, shows one
+// page at a time with navigation and zoom, prints the pages, or prints them all and closes when
+// asked to. Pages that are not shown stay parked in the hidden box SB at a tiny scale. Closing
+// frees the window.
+class TPrevFrm : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kMinZoom = 20, kMaxZoom = 100, kZoomStep = 20;
+
+    explicit TPrevFrm(QWidget* parent = nullptr);
+    ~TPrevFrm() override;
+
+    // What the run gives the window before it is shown.
+    TPaginationSource Source;                 // the editor's sheet, queries and variables
+    std::function<void()> OnCloseEditor;      // closes the editor window after paginating
+    std::function<void(void*)> OnClosedPrev;  // the run's close event, with UserData
+    void* UserData = nullptr;
+    bool PrintAfter = false;
+    int Copies = 1;
+    // The print button: the print dialog of the run; without one every page prints once.
+    std::function<void(TPrevFrm&)> OnPrintClick;
+
+    TPaginator& Paginator() { return *FPaginator; }
+    int Zoom() const { return FZoom; }
+    TWorkPlace* CurrentPage() const { return FCurrentPage; }
+    int PageCount() const { return FPaginator->PageCount(); }
+    bool Paginating() const { return FPaginating; }
+
+    // Toolbar and the two page boxes, named as in the form.
+    QFrame* c;
+    QToolButton* PrintBtn;
+    QToolButton* SpeedButton2;  // zoom out
+    QToolButton* SpeedButton1;  // zoom in
+    QToolButton* SpeedButton4;  // first page
+    QToolButton* SpeedButton5;  // previous page
+    QSpinBox* SPE;
+    QLabel* HowLabel;
+    QToolButton* SpeedButton6;  // next page
+    QToolButton* SpeedButton7;  // last page
+    QToolButton* ExitBtn;
+    QScrollArea* RealSB;
+    QWidget* SB;
+    QFrame* ProgPanel;
+    QLabel* ProgLabel;
+    QProgressBar* GG;
+
+    // The deferred start: paginate, close the editor, print and close when asked to.
+    void Sync1Click();
+    void Paginate();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void PrintBtnClick();
+    // Shows the page SPE names, or page 1 when SPE is out of range.
+    void SPEChange();
+
+  protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void SetPageNumber(int value);
+    void ApplyZoom();
+    void Park(TWorkPlace* page);
+    void ShowSplitProgress(int maximum);
+
+    std::unique_ptr<TPaginator> FPaginator;
+    QWidget* FRealHost;  // the shown page's parent inside RealSB
+    TWorkPlace* FCurrentPage = nullptr;
+    int FZoom = kMaxZoom;
+    int FPageMax = 1;  // SPE's maximum: the page count
+    bool FStarted = false;
+    bool FPaginating = false;
+    bool FCloseWhenDone = false;
+};
+
+}  // namespace platdoc

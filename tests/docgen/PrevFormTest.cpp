@@ -1,0 +1,226 @@
+#include "PrevForm.h"
+
+#include <gtest/gtest.h>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "PaginationFixture.h"
+
+namespace platdoc {
+namespace {
+
+using test::EditorSheet;
+using test::LabelsOn;
+using test::TablesOn;
+
+// A preview of the sheet, shown and paginated; the window frees itself when closed.
+struct Preview {
+    explicit Preview(EditorSheet& doc) : Window(new TPrevFrm) {
+        Window->Source = doc.Source;
+        Window->OnCloseEditor = [this] { ++EditorClosed; };
+        Window->OnClosedPrev = [this](void* data) {
+            ClosedWith = data;
+            ++Closed;
+        };
+    }
+    ~Preview() { delete Window.data(); }
+
+    void ShowAndWait() {
+        Window->show();
+        for (int i = 0; i < 20 && Window && Window->HowLabel->text() == "/0"; ++i) {
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    QPointer<TPrevFrm> Window;
+    int EditorClosed = 0;
+    int Closed = 0;
+    void* ClosedWith = nullptr;
+};
+
+TEST(PreviewWindow, OneSheetDocumentShowsItsOnlyPage) {
+    EditorSheet doc;
+    doc.AddLabel("Платежное поручение № 17", 0, 1);
+    doc.AddTable(3, 4, 1, 1);
+    Preview preview(doc);
+    ASSERT_EQ(preview.Window->windowTitle(), "Предварительный просмотр");
+    EXPECT_EQ(preview.Window->size(), QSize(720, 518));
+    preview.ShowAndWait();
+
+    TPrevFrm& w = *preview.Window;
+    EXPECT_EQ(w.HowLabel->text(), "/1");
+    EXPECT_EQ(w.windowTitle(), "Предварительный просмотр");
+    EXPECT_EQ(preview.EditorClosed, 1);
+    ASSERT_NE(w.CurrentPage(), nullptr);
+    EXPECT_TRUE(w.RealSB->widget()->isAncestorOf(w.CurrentPage()));
+    EXPECT_EQ(w.CurrentPage()->Scale(), 100);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_FALSE(w.ProgPanel->isVisible());
+}
+
+struct ThreePages : EditorSheet {
+    ThreePages() {
+        Sheet.FooterHeight = 2;
+        Sheet.SetFooterStr("Лист {Нумерация_страниц(1,1)}");
+        AddLabel("Реестр платежных поручений за май 1998 года", 0, 0);
+        TBrixTable* table = AddTable(4, 100, 1, 1, [](int c, int r) {
+            if (r == 0) {
+                return QStringList{"№", "Получатель", "Банк", "Сумма"}[c];
+            }
+            return QStringList{QString::number(r), QStringLiteral("ООО \"Ромашка\" %1").arg(r),
+                               QStringLiteral("АКБ Сбережения"),
+                               QStringLiteral("%1.000=00").arg(r)}[c];
+        });
+        table->RepeatHeader = true;
+        table->HeaderFirst = table->HeaderLast = 1;
+        for (int c = 0; c < 4; ++c) {
+            table->GetCell(c, 0)->Font.Style = fsBold;
+            table->GetCell(c, 0)->BackColor = QColor(230, 230, 230);
+            // As templates draw grids: a row's top frame separates it from the row above.
+            for (int r = 0; r < 99; ++r) {
+                table->GetCell(c, r)->FrameBottom = 0;
+            }
+        }
+        table->LayoutDirty = true;
+        table->Layout();
+        AddLabel("Главный бухгалтер ____________", 2, 2);
+    }
+};
+
+TEST(PreviewWindow, NavigationAndZoomStopAtTheirLimits) {
+    ThreePages doc;
+    Preview preview(doc);
+    preview.ShowAndWait();
+    TPrevFrm& w = *preview.Window;
+    ASSERT_EQ(w.PageCount(), 3);
+    ASSERT_EQ(w.HowLabel->text(), "/3");
+    auto shown = [&] { return w.CurrentPage() ? w.CurrentPage()->FooterStr() : QString(); };
+
+    w.SpeedButton7->click();
+    EXPECT_EQ(w.SPE->value(), 3);
+    w.SpeedButton6->click();
+    EXPECT_EQ(w.SPE->value(), 3);
+    EXPECT_EQ(shown(), "Лист 3");
+    w.SPE->stepBy(1);
+    EXPECT_EQ(w.SPE->value(), 3);
+    w.SpeedButton5->click();
+    EXPECT_EQ(shown(), "Лист 2");
+    w.SpeedButton4->click();
+    w.SpeedButton5->click();
+    EXPECT_EQ(w.SPE->value(), 1);
+    EXPECT_EQ(shown(), "Лист 1");
+
+    // A typed number beyond the pages shows page 1.
+    w.SpeedButton7->click();
+    w.SPE->setValue(7);
+    EXPECT_EQ(w.SPE->value(), 1);
+    EXPECT_EQ(shown(), "Лист 1");
+    // Pages not shown are parked, tiny.
+    EXPECT_TRUE(w.SB->isAncestorOf(w.Paginator().Page(2)));
+    EXPECT_EQ(w.Paginator().Page(2)->Scale(), TPaginator::kParkedScale);
+
+    for (int i = 0; i < 6; ++i) {
+        w.SpeedButton2->click();
+    }
+    EXPECT_EQ(w.Zoom(), 20);
+    EXPECT_EQ(w.CurrentPage()->Scale(), 20);
+    for (int i = 0; i < 6; ++i) {
+        w.SpeedButton1->click();
+    }
+    EXPECT_EQ(w.Zoom(), 100);
+    EXPECT_EQ(w.CurrentPage()->Scale(), 100);
+    w.SpeedButton2->click();
+    w.SpeedButton6->click();  // a page moved into view takes the zoom
+    EXPECT_EQ(w.CurrentPage()->Scale(), 80);
+}
+
+TEST(PreviewWindow, PictureOfTheFirstPage) {
+    ThreePages doc;
+    Preview preview(doc);
+    preview.Window->resize(900, 1000);
+    preview.ShowAndWait();
+    const QString shots = test::ScreenshotDir();
+    EXPECT_TRUE(preview.Window->grab().save(shots + "/preview_page1.png"));
+    preview.Window->SpeedButton6->click();
+    EXPECT_TRUE(preview.Window->grab().save(shots + "/preview_page2.png"));
+    preview.Window->SpeedButton7->click();
+    preview.Window->SpeedButton2->click();
+    preview.Window->SpeedButton2->click();
+    EXPECT_TRUE(preview.Window->grab().save(shots + "/preview_page3_zoom60.png"));
+}
+
+TEST(PreviewWindow, AbortDuringSplittingStopsTablesKeepsLabelsAndCloses) {
+    ThreePages doc;
+    doc.AddTable(2, 5, 3, 1);
+    Preview preview(doc);
+    int splitsStarted = 0;
+    const auto step = preview.Window->Paginator().OnSplitStep;
+    preview.Window->Paginator().OnSplitStep = [&](int row) {
+        step(row);
+        if (row == 10) {
+            PostWPM(preview.Window, WPM_ABORT);
+        }
+    };
+    const auto start = preview.Window->Paginator().OnSplitStart;
+    preview.Window->Paginator().OnSplitStart = [&](int maximum) {
+        ++splitsStarted;
+        EXPECT_EQ(maximum, 99);
+        start(maximum);
+    };
+    int labels = -1, tables = -1;
+    preview.Window->OnClosedPrev = [&](void*) {
+        labels = tables = 0;
+        for (int p = 0; p < preview.Window->PageCount(); ++p) {
+            labels += LabelsOn(*preview.Window->Paginator().Page(p)).size();
+            tables += TablesOn(*preview.Window->Paginator().Page(p)).size();
+        }
+    };
+    preview.Window->show();
+    for (int i = 0; i < 20 && preview.Window; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(preview.Window.isNull());  // closed and freed
+    EXPECT_EQ(splitsStarted, 1);
+    EXPECT_EQ(labels, 2);
+    EXPECT_EQ(tables, 0);
+}
+
+TEST(PreviewWindow, PrintAfterPaginationPrintsTheCopiesAndCloses) {
+    ThreePages doc;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("preview.pdf");
+    Printer().SetPdfOutput(pdf);
+    Preview preview(doc);
+    int data = 0;
+    preview.Window->UserData = &data;
+    preview.Window->PrintAfter = true;
+    preview.Window->Copies = 2;
+    preview.Window->show();
+    for (int i = 0; i < 20 && preview.Closed == 0; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(preview.Closed, 1);
+    EXPECT_EQ(preview.ClosedWith, &data);
+    ASSERT_EQ(test::PdfPageCount(pdf), 6);
+    EXPECT_TRUE(test::PdfPageText(pdf, 4).contains("Реестр платежных поручений"));
+    EXPECT_TRUE(test::PdfPageText(pdf, 6).contains("Главный бухгалтер"));
+    // The repeated header row opens the continuation page (pdftotext reads column by column).
+    const QString second = test::PdfPageText(pdf, 5);
+    EXPECT_TRUE(second.startsWith("№ ")) << second.toStdString();
+    for (const QString title : {"Получатель", "Банк", "Сумма"}) {
+        EXPECT_TRUE(second.contains(title + " ООО") || second.contains(title + " АКБ") ||
+                    second.contains(title + " 4"))
+            << title.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace platdoc
