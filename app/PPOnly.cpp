@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -495,10 +496,11 @@ void TFormPPOnly::SBPrintClick() {
 }
 
 void TFormPPOnly::SBExitClick() {
-    close();
-    // Inside the MDI frame the sub-window around the form is what closes.
-    if (QWidget* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow")) {
+    // Inside the MDI frame the sub-window around the form is what closes (and frees both).
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         frame->close();
+    } else {
+        close();
     }
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 #include "CurrencyEdit.h"
 #include "DateEdit.h"
 #include "DocPrint.h"
+#include "HotLabel.h"
 #include "MdiChildren.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
@@ -401,7 +405,7 @@ TEST_F(PPOnlyWindow, AnAmountBeyondTheWordsRangeSaysSoInsteadOfTheWords) {
 TEST_F(PPOnlyWindow, TheKindListOpensUnderTheKindAndOnlyAChoiceChangesIt) {
     FForm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&FForm));
-    FForm.HotLabel1Click();
+    QTest::mouseClick(FForm.HotLabel1, Qt::LeftButton);
     EXPECT_TRUE(FForm.ListView1->isVisible());
     EXPECT_EQ(FForm.ListView1->pos(), QPoint(345, 22));
     QStringList kinds;
@@ -412,8 +416,9 @@ TEST_F(PPOnlyWindow, TheKindListOpensUnderTheKindAndOnlyAChoiceChangesIt) {
     EXPECT_EQ(kinds, (QStringList{"почтой", "телеграфом", "электронно"}));
 
     // Leaving without a choice.
+    QApplication::setActiveWindow(&FForm);
+    ASSERT_TRUE(FForm.ListView1->hasFocus());
     FForm.edInnPlat->setFocus();
-    FForm.ListView1Exit();
     EXPECT_FALSE(FForm.ListView1->isVisible());
     EXPECT_EQ(FForm.edTypePlat->text(), QStringLiteral("телеграфом"));
 
@@ -425,13 +430,26 @@ TEST_F(PPOnlyWindow, TheKindListOpensUnderTheKindAndOnlyAChoiceChangesIt) {
     EXPECT_FALSE(FForm.ListView1->isVisible());
 }
 
-TEST_F(PPOnlyWindow, ExitClosesAndFreesTheWindow) {
-    auto* form = new TFormPPOnly;
-    QPointer<TFormPPOnly> guard(form);
-    ShowMdiChild(form);
-    form->SBExitClick();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(guard.isNull());
+TEST_F(PPOnlyWindow, ExitClosesAndFreesTheWindowAloneAndInTheFrame) {
+    QMdiArea area;
+    area.resize(800, 600);
+    for (bool inFrame : {false, true}) {
+        auto* form = new TFormPPOnly;
+        QPointer<TFormPPOnly> guard(form);
+        QPointer<QMdiSubWindow> frame = inFrame ? AddMdiChild(&area, form) : ShowMdiChild(form);
+        EXPECT_EQ(frame.isNull(), !inFrame);
+        form->SBExitClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull()) << inFrame;
+        EXPECT_TRUE(frame.isNull()) << inFrame;
+    }
+}
+
+TEST_F(PPOnlyWindow, ThePayersNameHoldsAtMost150Characters) {
+    FForm.mmPlat->setPlainText(QString(149, QChar(0x0416)));
+    FForm.mmPlat->moveCursor(QTextCursor::End);
+    FForm.mmPlat->insertPlainText(QStringLiteral("абв"));
+    EXPECT_EQ(FForm.mmPlat->toPlainText(), QString(149, QChar(0x0416)) + QStringLiteral("а"));
 }
 
 }  // namespace
