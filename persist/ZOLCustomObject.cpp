@@ -118,6 +118,10 @@ void TZOLCustomObject::ReopenReadStatement() {
 
 void TZOLCustomObject::Insert(int tables) {
     BuildSQL(skInsert, tables);
+    // Nothing to write: committing on a connection never opened would fail.
+    if (FStatements.empty()) {
+        return;
+    }
     FWriteConnection->SetAutoCommit(acAutoCommit_Off);
     TWriteTransaction transaction(FWriteStatement.get());
     try {

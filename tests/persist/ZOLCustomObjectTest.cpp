@@ -227,6 +227,13 @@ TEST_P(ZOLCustomObjectDb, AWriteWhoseSecondStepFailsLeavesNoRow) {
     db.Exec(QStringLiteral("CREATE TABLE Lines (LineNo %1, DocId INTEGER, Note VARCHAR(50))")
                 .arg(serial));
 
+    // Nothing changed: an update leaves the connection alone, an insert writes nothing.
+    TTwoTables idle(db.ConnectionString());
+    idle.Update(-1);
+    EXPECT_FALSE(idle.WriteConnection()->Connected());
+    idle.Insert(-1);
+    EXPECT_EQ(idle.NewId(), 0);
+
     TTwoTables object(db.ConnectionString());
     // Connected in auto-commit mode before the write, as after earlier use: switching it off
     // must reach the driver.
