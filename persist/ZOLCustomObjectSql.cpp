@@ -56,7 +56,8 @@ QString TZOLCustomObject::DecimalLiteral(const QString& text) {
 
 QString TZOLCustomObject::DecimalFromResultText(const QString& text) {
     const QChar point = QLatin1Char(*std::localeconv()->decimal_point);
-    if (point == QLatin1Char('.')) {
+    // A text that has its "." is in the right form already.
+    if (point == QLatin1Char('.') || text.contains(QLatin1Char('.'))) {
         return text;
     }
     QString result = text;
