@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ListP.h"
 #include "MdiChildren.h"
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
@@ -25,16 +26,6 @@ namespace platdoc {
 namespace {
 
 const QString kCaption = QStringLiteral("Документы первичные");
-
-// Stands in for the payment-order list window until that window exists.
-class TListPlaceholder : public TRForm {
-  public:
-    TListPlaceholder() {
-        setWindowTitle(QStringLiteral("Список платежных поручений"));
-        resize(400, 413);
-    }
-    QString FConnectStr;
-};
 
 }  // namespace
 
@@ -133,8 +124,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFormMain::N2Click() {
-    auto* list = new TListPlaceholder;
-    list->FConnectStr = FConnectStr;
+    auto* list = new TListPP;
+    list->SetConnectStr(FConnectStr);
     AddMdiChild(FMdiArea, list);
     PostMessage(list, amCreateObject);
 }

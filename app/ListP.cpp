@@ -1,0 +1,287 @@
+#include "ListP.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "DateEdit.h"
+#include "Exceptions.h"
+#include "MdiChildren.h"
+#include "MoneyFormat.h"
+#include "ODBCGrid.h"
+#include "ODBCStmt.h"
+#include "ODBCText.h"
+#include "PPOnly.h"
+#include "PPOnlyIcons.h"
+#include "PlatDoc.h"
+#include "Prompt.h"
+#include "WindowMessage.h"
+
+namespace platdoc {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Список платежных поручений");
+const QString kPurposeField = QStringLiteral("Назначение");
+const QString kKeyField = QStringLiteral("id");
+const int kAmountColumn = 3;
+// Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель (pixels).
+const int kColumnWidths[] = {50, 65, 100, 150, 150};
+
+// A list sheet: lines of text on a page (16 x 16 pixels).
+QIcon ListIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRect(2, 1, 11, 13);
+    painter.setPen(QColor(0, 0, 160));
+    for (int y = 4; y <= 11; y += 3) {
+        painter.drawLine(4, y, 11, y);
+    }
+    return QIcon(pixmap);
+}
+
+// A page with a pencil across it (16 x 16 pixels).
+QIcon EditIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRect(1, 1, 10, 13);
+    QPen pencil(QColor(200, 150, 0), 3);
+    painter.setPen(pencil);
+    painter.drawLine(6, 12, 13, 4);
+    painter.setPen(Qt::black);
+    painter.drawPoint(5, 13);
+    return QIcon(pixmap);
+}
+
+QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& hint,
+                        const QIcon& icon, int x) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setIcon(icon);
+    button->setGeometry(x, 1, 25, 25);
+    return button;
+}
+
+}  // namespace
+
+TListPP::TListPP(QWidget* owner) : TRForm(owner) {
+    setObjectName(QStringLiteral("ListPP"));
+    setWindowTitle(kCaption);
+    resize(400, 413);
+    CreateControls();
+    FormCreate();
+}
+
+TListPP::~TListPP() {
+    // The grid and the text let go of the statement as it goes.
+    try {
+        FPlatDocList.reset();
+    } catch (...) {
+    }
+}
+
+void TListPP::CreateControls() {
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setFixedHeight(30);
+
+    DateEditStart = new TDateEdit(Panel1);
+    DateEditStart->setObjectName(QStringLiteral("DateEditStart"));
+    DateEditStart->setGeometry(2, 2, 66, 21);
+    DateEditEnd = new TDateEdit(Panel1);
+    DateEditEnd->setObjectName(QStringLiteral("DateEditEnd"));
+    DateEditEnd->setGeometry(77, 2, 66, 21);
+    DateEditStart->SetSlaveDateEdit(DateEditEnd);
+    DateEditEnd->SetMasterDateEdit(DateEditStart);
+
+    SBList = FlatButton(Panel1, QStringLiteral("SBList"), QStringLiteral("Поучить список"),
+                        ListIcon(), 146);
+    SBNew = FlatButton(Panel1, QStringLiteral("SBNew"), QStringLiteral("Новый"),
+                       PPOnlyIcon(TPPOnlyIcon::NewDocument), 171);
+    SBEdit = FlatButton(Panel1, QStringLiteral("SBEdit"), QStringLiteral("Редактировать"),
+                        EditIcon(), 197);
+    SBExit = FlatButton(Panel1, QStringLiteral("SBExit"), QStringLiteral("Выход"),
+                        PPOnlyIcon(TPPOnlyIcon::Exit), 223);
+    connect(SBList, &QToolButton::clicked, this, [this] { SBListClick(); });
+    connect(SBNew, &QToolButton::clicked, this, [this] { SBNewClick(); });
+    connect(SBEdit, &QToolButton::clicked, this, [this] { SBEditClick(); });
+    connect(SBExit, &QToolButton::clicked, this, [this] { SBExitClick(); });
+
+    ODBCGrid = new TODBCGrid(this);
+    ODBCGrid->setObjectName(QStringLiteral("ODBCGrid"));
+    ODBCGrid->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
+                          dgRowSelect, dgConfirmDelete, dgCancelOnExit});
+    ODBCGrid->SetTitleColor(palette().color(QPalette::Button));
+    ODBCGrid->OnDrawDataCell = [this](TCustomODBCGrid* sender, int dataCol, TODBCField* column,
+                                      QString& value, Qt::Alignment& alignment) {
+        ODBCGridDrawDataCell(sender, dataCol, column, value, alignment);
+    };
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PMList = PopupMenu1->addAction(ListIcon(), QStringLiteral("Получить список"), this,
+                                   &TListPP::SBListClick);
+    PMNew = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::NewDocument),
+                                  QStringLiteral("Новый документ"), this, &TListPP::SBNewClick);
+    PMEdit = PopupMenu1->addAction(EditIcon(), QStringLiteral("Редактировать"), this,
+                                   &TListPP::SBEditClick);
+    PopupMenu1->addSeparator();
+    PMExit = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Exit), QStringLiteral("Выход"), this,
+                                   &TListPP::SBExitClick);
+    ODBCGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ODBCGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(ODBCGrid->mapToGlobal(pos)); });
+
+    BottomPanel = new QFrame(this);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    BottomPanel->setFixedHeight(26);
+    ODBCText = new TODBCText(BottomPanel);
+    ODBCText->setObjectName(QStringLiteral("ODBCText"));
+    ODBCText->SetColor(Qt::white);
+    ODBCText->SetAutoSize(false);
+    auto* bottomLayout = new QVBoxLayout(BottomPanel);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->addWidget(ODBCText);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(ODBCGrid, 1);
+    layout->addWidget(BottomPanel);
+}
+
+void TListPP::FormCreate() {
+    DateEditStart->SetValue(EncodeDate(1998, 5, 1));
+    DateEditEnd->SetValue(DateTimeFromQDateTime(QDateTime::currentDateTime()));
+}
+
+void TListPP::closeEvent(QCloseEvent* event) {
+    try {
+        FPlatDocList.reset();
+    } catch (...) {
+    }
+    event->accept();  // an MDI child is freed when closed (ShowMdiChild/AddMdiChild)
+}
+
+template <class Action>
+void TListPP::Guarded(Action action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        ShowError(QApplication::applicationDisplayName(), error.Message());
+    } catch (const std::exception& error) {
+        ShowError(QApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+    }
+}
+
+void TListPP::EnsureList() {
+    if (!FPlatDocList) {
+        FPlatDocList = std::make_unique<TPlatDocList>(FConnectStr);
+    }
+    if (!ODBCGrid->ODBCStatement()) {
+        ODBCGrid->SetODBCStatement(FPlatDocList->ReadStatement());
+        ODBCText->SetODBCStatement(FPlatDocList->ReadStatement());
+    }
+    ODBCText->SetODBCFieldName(kPurposeField);
+}
+
+void TListPP::SetColumnWidths() {
+    for (int i = 0; i < int(std::size(kColumnWidths)); ++i) {
+        ODBCGrid->SetColWidths(i + 1, kColumnWidths[i]);
+    }
+}
+
+void TListPP::MessageReceived(const TWindowMessage& message) {
+    switch (message.Msg()) {
+        case amCreateObject:
+            if (!FConnectStr.isEmpty()) {
+                SBListClick();
+            }
+            break;
+        case amOrderSaved:
+            if (!FPlatDocList) {
+                break;
+            }
+            Guarded([this, &message] {
+                FPlatDocList->Load();
+                SetColumnWidths();
+                TODBCStatement* statement = FPlatDocList->ReadStatement();
+                while (!statement->Eof() &&
+                       statement->FieldByName(kKeyField)->AsInteger() != message.LParam()) {
+                    FPlatDocList->MoveNext();
+                }
+            });
+            break;
+        default:
+            break;
+    }
+}
+
+void TListPP::SBListClick() {
+    if (FConnectStr.isEmpty()) {
+        return;
+    }
+    Guarded([this] {
+        EnsureList();
+        FPlatDocList->SetPeriodStart(DateEditStart->Value());
+        FPlatDocList->SetPeriodEnd(DateEditEnd->Value());
+        FPlatDocList->Load();
+        SetColumnWidths();
+    });
+}
+
+void TListPP::SBNewClick() {
+    auto* form = new TFormPPOnly;
+    form->SetConnectStr(FConnectStr);
+    ShowMdiChild(form);
+    PostMessage(form, amCreateObject);
+    PostMessage(form, amNewOrder);
+}
+
+void TListPP::SBEditClick() {
+    if (!FPlatDocList) {
+        return;
+    }
+    Guarded([this] {
+        const qintptr key = FPlatDocList->ReadStatement()->FieldByName(kKeyField)->AsInteger();
+        auto* form = new TFormPPOnly;
+        form->SetConnectStr(FConnectStr);
+        ShowMdiChild(form);
+        PostMessage(form, amCreateObject);
+        PostMessage(form, amLoadOrder, 0, key);
+    });
+}
+
+void TListPP::SBExitClick() {
+    // Inside an MDI area the sub-window is what closes.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->close();
+    } else {
+        close();
+    }
+}
+
+void TListPP::ODBCGridDrawDataCell(TCustomODBCGrid*, int DataCol, TODBCField*, QString& Value,
+                                   Qt::Alignment&) {
+    if (DataCol == kAmountColumn && !Value.isEmpty()) {
+        Value = FormatFixedText(Value, 2);
+    }
+}
+
+}  // namespace platdoc

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "RForm.h"
+
+class QAction;
+class QFrame;
+class QMenu;
+class QToolButton;
+
+namespace platdoc {
+
+class TDateEdit;
+class TODBCGrid;
+class TODBCText;
+class TPlatDocList;
+class TCustomODBCGrid;
+class TODBCField;
+
+// The MDI child that lists the payment orders of a date range and opens them. Its grid and its
+// status text follow the read statement of its TPlatDocList; after an order is saved anywhere
+// the list is read again and moved to that order.
+class TListPP : public TRForm {
+    Q_OBJECT
+  public:
+    explicit TListPP(QWidget* owner = nullptr);
+    ~TListPP() override;
+
+    // Set by the creator before the first message.
+    const QString& ConnectStr() const { return FConnectStr; }
+    void SetConnectStr(const QString& text) { FConnectStr = text; }
+
+    // The list, or null before the first message or request for it.
+    TPlatDocList* PlatDocList() const { return FPlatDocList.get(); }
+
+    void SBListClick();
+    void SBNewClick();
+    void SBEditClick();
+    void SBExitClick();
+    void ODBCGridDrawDataCell(TCustomODBCGrid* Sender, int DataCol, TODBCField* Column,
+                              QString& Value, Qt::Alignment& Alignment);
+
+    QFrame* Panel1 = nullptr;
+    TDateEdit* DateEditStart = nullptr;
+    TDateEdit* DateEditEnd = nullptr;
+    QToolButton* SBList = nullptr;
+    QToolButton* SBNew = nullptr;
+    QToolButton* SBEdit = nullptr;
+    QToolButton* SBExit = nullptr;
+    TODBCGrid* ODBCGrid = nullptr;
+    QFrame* BottomPanel = nullptr;
+    TODBCText* ODBCText = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* PMList = nullptr;
+    QAction* PMNew = nullptr;
+    QAction* PMEdit = nullptr;
+    QAction* PMExit = nullptr;
+
+  protected:
+    void MessageReceived(const TWindowMessage& message) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateControls();
+    void FormCreate();
+    // Creates the list from the connection string once, and binds the grid and the text.
+    void EnsureList();
+    void SetColumnWidths();
+    // Runs an action; a failure goes to the error box and the window stays as it was.
+    template <class Action>
+    void Guarded(Action action);
+
+    QString FConnectStr;
+    std::unique_ptr<TPlatDocList> FPlatDocList;
+};
+
+}  // namespace platdoc

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "DateEdit.h"
+#include "ListP.h"
+#include "MdiChildren.h"
+#include "ODBCGrid.h"
+#include "ODBCStmt.h"
+#include "ODBCText.h"
+#include "PPOnly.h"
+#include "PlatDoc.h"
+#include "ScriptedPrompt.h"
+#include "TestSchema.h"
+#include "WindowMessage.h"
+
+namespace platdoc {
+namespace {
+
+void Deliver() {
+    QCoreApplication::sendPostedEvents();
+}
+
+// The order windows the list opened (top-level, as no main window is there).
+std::vector<TFormPPOnly*> OrderWindows() {
+    std::vector<TFormPPOnly*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* form = dynamic_cast<TFormPPOnly*>(widget)) {
+            windows.push_back(form);
+        }
+    }
+    return windows;
+}
+
+void CloseOrderWindows() {
+    for (TFormPPOnly* form : OrderWindows()) {
+        delete form;
+    }
+}
+
+class ListWindow : public ::testing::TestWithParam<QString> {
+  protected:
+    void SetUp() override { FDb.CreatePlatechky(); }
+    void TearDown() override { CloseOrderWindows(); }
+
+    int InsertOrder(const QString& number, TDateTime date, const QString& summa,
+                    const QString& purpose = QString()) {
+        TPlatDocOne doc(FDb.ConnectionString());
+        doc.PlatNum().SetValue(number);
+        doc.PlatDate().SetValue(date);
+        doc.summa().SetValue(summa);
+        doc.description().SetValue(purpose);
+        doc.Insert(-1);
+        return doc.id().Value();
+    }
+    std::unique_ptr<TListPP> OpenList() {
+        auto list = std::make_unique<TListPP>();
+        list->SetConnectStr(FDb.ConnectionString());
+        list->show();
+        PostMessage(list.get(), amCreateObject);
+        Deliver();
+        return list;
+    }
+    static int CurrentId(TListPP& list) {
+        return list.PlatDocList()->ReadStatement()->FieldByName(QStringLiteral("id"))->AsInteger();
+    }
+    // Texts of one grid column as painted now, by grid row.
+    static QStringList Painted(TListPP& list, int dataCol) {
+        QStringList texts;
+        list.ODBCGrid->OnDrawColumnCell = [&](TCustomODBCGrid*, const QRect&, int col, int,
+                                              TODBCField* column, TGridDrawState) {
+            if (col == dataCol) {
+                QString value = column->AsString();
+                Qt::Alignment alignment;
+                list.ODBCGridDrawDataCell(list.ODBCGrid, col, column, value, alignment);
+                texts << value;
+            }
+        };
+        list.ODBCGrid->grab();
+        list.ODBCGrid->OnDrawColumnCell = nullptr;
+        return texts;
+    }
+
+    test::TTestSchema FDb{GetParam()};
+};
+
+TEST_P(ListWindow, FreshListShowsTheRangeFromMay1998ToToday) {
+    const TDateTime today = DateTimeFromQDate(QDate::currentDate());
+    InsertOrder(QStringLiteral("old"), EncodeDate(1998, 4, 30), QStringLiteral("1"));
+    InsertOrder(QStringLiteral("7"), EncodeDate(1998, 5, 1), QStringLiteral("1234.5"),
+                QStringLiteral("за услуги"));
+    InsertOrder(QStringLiteral("8"), today, QStringLiteral("-1234567.891"));
+    InsertOrder(QStringLiteral("later"), today + 1, QStringLiteral("1"));
+    auto list = OpenList();
+
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Список платежных поручений"));
+    EXPECT_EQ(list->DateEditStart->Value(), EncodeDate(1998, 5, 1));
+    EXPECT_EQ(int(list->DateEditEnd->Value()), int(today));
+    EXPECT_EQ(list->DateEditEnd->MasterDateEdit(), list->DateEditStart);
+    ASSERT_NE(list->PlatDocList(), nullptr);
+    EXPECT_EQ(list->ODBCGrid->ODBCStatement(), list->PlatDocList()->ReadStatement());
+    EXPECT_EQ(list->ODBCGrid->ColCount(), 6);
+    EXPECT_EQ(list->ODBCGrid->RowCount(), 3);
+    const int widths[] = {50, 65, 100, 150, 150};
+    for (int col = 1; col <= 5; ++col) {
+        EXPECT_EQ(list->ODBCGrid->ColWidths(col), widths[col - 1]);
+    }
+    EXPECT_EQ(Painted(*list, 1), QStringList({"7", "8"}));
+    // Amounts cut to two digits, never rounded, with "," between thousands.
+    EXPECT_EQ(Painted(*list, 3), QStringList({"1,234.50", "-1,234,567.89"}));
+    EXPECT_EQ(list->ODBCText->DisplayText(), QStringLiteral("за услуги"));
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Down);
+    EXPECT_EQ(list->ODBCText->DisplayText(), QString());  // the second order has no purpose
+}
+
+TEST_P(ListWindow, GetListRereadsTheDateEdits) {
+    InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("1"));
+    InsertOrder(QStringLiteral("2"), EncodeDate(2020, 2, 1), QStringLiteral("2"));
+    auto list = OpenList();
+    ASSERT_EQ(list->ODBCGrid->RowCount(), 3);
+    list->DateEditStart->SetValue(EncodeDate(2020, 1, 15));
+    list->SBList->click();
+    EXPECT_EQ(list->ODBCGrid->RowCount(), 2);
+    EXPECT_EQ(Painted(*list, 1), QStringList({"2"}));
+}
+
+TEST_P(ListWindow, SavedOrderRefreshesEveryListAndMovesToIt) {
+    for (int day = 1; day <= 5; ++day) {
+        InsertOrder(QString::number(day), EncodeDate(2020, 3, day), QStringLiteral("10"));
+    }
+    auto first = OpenList();
+    auto second = OpenList();
+    const int key = InsertOrder(QStringLiteral("3a"), EncodeDate(2020, 3, 3), QStringLiteral("5"));
+    for (TListPP* list : {first.get(), second.get()}) {
+        PostMessage(list, amOrderSaved, 0, key);
+    }
+    Deliver();
+    for (TListPP* list : {first.get(), second.get()}) {
+        EXPECT_EQ(CurrentId(*list), key);
+        EXPECT_EQ(list->ODBCGrid->RowCount(), 7);
+        EXPECT_EQ(list->ODBCGrid->Row(), 4);
+        EXPECT_EQ(list->ODBCGrid->ColWidths(5), 150);
+    }
+
+    // An order outside the range: the refreshed list ends at its end.
+    const int outside =
+        InsertOrder(QStringLiteral("x"), EncodeDate(1990, 1, 1), QStringLiteral("5"));
+    PostMessage(first.get(), amOrderSaved, 0, outside);
+    Deliver();
+    EXPECT_TRUE(first->PlatDocList()->ReadStatement()->Eof());
+    EXPECT_EQ(first->ODBCGrid->Row(), 6);
+}
+
+TEST_P(ListWindow, NewAndOpenPostToAnOrderWindow) {
+    const int key =
+        InsertOrder(QStringLiteral("42"), EncodeDate(2020, 1, 1), QStringLiteral("100.25"));
+    auto list = OpenList();
+    list->SBEdit->click();
+    Deliver();
+    ASSERT_EQ(OrderWindows().size(), 1u);
+    TFormPPOnly* order = OrderWindows().front();
+    EXPECT_EQ(order->ConnectStr(), FDb.ConnectionString());
+    ASSERT_NE(order->PlatDoc(), nullptr);
+    EXPECT_EQ(order->PlatDoc()->id().Value(), key);
+    EXPECT_EQ(order->edNumber->text(), QStringLiteral("42"));
+
+    list->SBNew->click();
+    Deliver();
+    ASSERT_EQ(OrderWindows().size(), 2u);
+    for (TFormPPOnly* window : OrderWindows()) {
+        if (window != order) {
+            ASSERT_NE(window->PlatDoc(), nullptr);
+            EXPECT_EQ(window->PlatDoc()->id().Value(), 0);  // a new, unsaved order
+        }
+    }
+}
+
+TEST_P(ListWindow, OpenOnAnEmptyListShowsTheDefaults) {
+    auto list = OpenList();
+    ASSERT_EQ(list->ODBCGrid->RowCount(), 2);
+    list->PMEdit->trigger();
+    Deliver();
+    ASSERT_EQ(OrderWindows().size(), 1u);
+    // The key an empty list reads is 0: no order has it, so the window keeps its defaults.
+    TFormPPOnly* order = OrderWindows().front();
+    ASSERT_NE(order->PlatDoc(), nullptr);
+    EXPECT_EQ(order->PlatDoc()->id().Value(), 0);
+    EXPECT_EQ(order->edNumber->text(), QStringLiteral("01"));
+}
+
+TEST_P(ListWindow, ListQueryFailureIsShownAndTheWindowStays) {
+    InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("1"));
+    auto list = OpenList();
+    ScopedScriptedPrompt prompt;
+    FDb.Exec(QStringLiteral("DROP TABLE Platechky"));
+    list->SBList->click();
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History().front().Kind, PromptKind::Error);
+    EXPECT_TRUE(list->isVisible());
+}
+
+// A picture of the list as a clerk sees it, for looking at after a run.
+TEST_P(ListWindow, Screenshot) {
+    for (int i = 1; i <= 30; ++i) {
+        TPlatDocOne doc(FDb.ConnectionString());
+        doc.PlatNum().SetValue(QString::number(i));
+        doc.PlatDate().SetValue(EncodeDate(2026, 12, 1) + i % 7);
+        doc.summa().SetValue(QStringLiteral("%1.5").arg(i * 1234));
+        doc.Name_debet().SetValue(QStringLiteral("ООО \"Ромашка\""));
+        doc.Name_credit().SetValue(QStringLiteral("АО \"Поставщик %1\"").arg(i));
+        doc.description().SetValue(QStringLiteral("Оплата по счёту №%1").arg(i));
+        doc.Insert(-1);
+    }
+    auto list = OpenList();
+    list->activateWindow();
+    list->ODBCGrid->setFocus();
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Down);
+    const QString dir = QStringLiteral(PLATDOC_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(list->grab().save(dir + QStringLiteral("/list-window-%1.png").arg(GetParam())));
+}
+
+TEST(ListWindowAlone, WithoutAConnectionStringStaysEmpty) {
+    TListPP list;
+    PostMessage(&list, amCreateObject);
+    Deliver();
+    list.SBList->click();
+    list.SBEdit->click();
+    EXPECT_EQ(list.PlatDocList(), nullptr);
+    EXPECT_EQ(list.ODBCGrid->ODBCStatement(), nullptr);
+    EXPECT_EQ(list.ODBCGrid->RowCount(), 2);
+    EXPECT_TRUE(OrderWindows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ListWindow, ::testing::ValuesIn(test::DatabaseKinds()),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             return info.param.toStdString();
+                         });
+
+}  // namespace
+}  // namespace platdoc
