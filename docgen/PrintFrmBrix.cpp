@@ -1,0 +1,127 @@
+#include "PrintFrmBrix.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <algorithm>
+
+#include "PrintSetup.h"
+#include "Printer.h"
+
+namespace platdoc {
+
+namespace {
+
+// The printer jobs go to: its name, or the PDF file when none is installed.
+QString CurrentPrinterText() {
+    QPrinter& device = Printer().Device();
+    if (Printer().Installed()) {
+        return device.printerName();
+    }
+    const QString file = device.outputFileName();
+    return file.isEmpty() ? QStringLiteral("PDF") : QStringLiteral("PDF: ") + file;
+}
+
+}  // namespace
+
+TPrintFrmBrix::TPrintFrmBrix(int pageCount, bool selectPrinter, QWidget* parent)
+    : QDialog(parent), FPageCount(std::max(1, pageCount)) {
+    setWindowTitle(QStringLiteral("Печать"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(303, 163);
+
+    Label2 = new QLabel(QStringLiteral("Вывести на принтер"), this);
+    Label2->setGeometry(8, 8, 200, 16);
+    Edit1 = new QLineEdit(CurrentPrinterText(), this);
+    Edit1->setReadOnly(true);
+    Edit1->setGeometry(8, 26, 287, 22);
+    QPalette face = Edit1->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    Edit1->setPalette(face);
+    CB = new QComboBox(this);
+    CB->setGeometry(8, 26, 287, 22);
+    CB->hide();
+
+    AllRB = new QRadioButton(QStringLiteral("Печатать все"), this);
+    AllRB->setGeometry(8, 56, 200, 18);
+    AllRB->setChecked(true);
+    PartRB = new QRadioButton(QStringLiteral("Печатать страницы с"), this);
+    PartRB->setGeometry(8, 80, 150, 18);
+    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1->setGeometry(160, 78, 52, 22);
+    Label1 = new QLabel(QStringLiteral("по"), this);
+    Label1->setGeometry(218, 80, 20, 18);
+    SpinEdit2 = new QSpinBox(this);
+    SpinEdit2->setGeometry(240, 78, 52, 22);
+    for (QSpinBox* spin : {SpinEdit1, SpinEdit2}) {
+        spin->setRange(1, FPageCount);
+        spin->setValue(1);
+    }
+    Label3 = new QLabel(QStringLiteral("Кличество копий"), this);
+    Label3->setGeometry(8, 108, 150, 18);
+    SpinEdit3 = new QSpinBox(this);
+    SpinEdit3->setGeometry(160, 106, 52, 22);
+    SpinEdit3->setRange(1, 99);
+    SpinEdit3->setValue(1);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(136, 134, 75, 24);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button2->setGeometry(220, 134, 75, 24);
+
+    OnSelectPrinter = SelectCurrentPrinter;
+    const QStringList printers = selectPrinter ? InstalledPrinters() : QStringList();
+    if (!printers.isEmpty()) {
+        CB->addItems(printers);
+        const int current = CB->findText(Printer().Device().printerName());
+        CB->setCurrentIndex(current >= 0 ? current : 0);
+        CB->show();
+        Edit1->hide();
+        connect(CB, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                &TPrintFrmBrix::CBChange);
+    }
+    // Choosing a page means printing a range.
+    for (QSpinBox* spin : {SpinEdit1, SpinEdit2}) {
+        connect(spin, qOverload<int>(&QSpinBox::valueChanged), PartRB,
+                [this] { PartRB->setChecked(true); });
+    }
+    connect(Button1, &QPushButton::clicked, this, &TPrintFrmBrix::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TPrintFrmBrix::Button2Click);
+}
+
+void TPrintFrmBrix::CBChange(int index) {
+    if (index >= 0 && OnSelectPrinter) {
+        OnSelectPrinter(CB->itemText(index));
+    }
+    Edit1->setText(CurrentPrinterText());
+}
+
+void TPrintFrmBrix::Button1Click() {
+    if (!CB->isHidden() && CB->currentIndex() >= 0 && OnSelectPrinter) {
+        OnSelectPrinter(CB->currentText());
+    }
+    if (PartRB->isChecked()) {
+        FFirst = std::min(SpinEdit1->value(), SpinEdit2->value()) - 1;
+        FLast = std::max(SpinEdit1->value(), SpinEdit2->value()) - 1;
+    } else {
+        FFirst = 0;
+        FLast = FPageCount - 1;
+    }
+    FCopies = SpinEdit3->value();
+    if (OnPrint) {
+        OnPrint(FFirst, FLast, FCopies);
+    }
+    accept();
+}
+
+void TPrintFrmBrix::Button2Click() {
+    reject();
+}
+
+}  // namespace platdoc

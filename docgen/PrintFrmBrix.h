@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace platdoc {
+
+// The preview's print dialog: the printer, all pages or a range, and the number of copies.
+// With printer selection the list of installed printers stands in place of the printer name.
+class TPrintFrmBrix : public QDialog {
+    Q_OBJECT
+
+  public:
+    TPrintFrmBrix(int pageCount, bool selectPrinter, QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLineEdit* Edit1;
+    QComboBox* CB;
+    QRadioButton* AllRB;
+    QRadioButton* PartRB;
+    QSpinBox* SpinEdit1;
+    QSpinBox* SpinEdit2;
+    QSpinBox* SpinEdit3;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    // Prints 0-based pages first..last, copies times; the dialog closes after it.
+    std::function<void(int first, int last, int copies)> OnPrint;
+    // Makes a printer of the list current; SelectCurrentPrinter by default.
+    std::function<bool(const QString& name)> OnSelectPrinter;
+
+    // The choice of the last OK, 0-based and ordered.
+    int FirstPage() const { return FFirst; }
+    int LastPage() const { return FLast; }
+    int Copies() const { return FCopies; }
+
+    void CBChange(int index);
+    void Button1Click();
+    void Button2Click();
+
+  private:
+    int FPageCount;
+    int FFirst = 0, FLast = 0, FCopies = 1;
+};
+
+}  // namespace platdoc

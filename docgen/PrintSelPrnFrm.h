@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace platdoc {
+
+// Asks which installed printer the document goes to; the chosen one becomes current.
+class TSelPrnFrm : public QDialog {
+    Q_OBJECT
+
+  public:
+    // printers: the names offered; the installed printers by default.
+    explicit TSelPrnFrm(QWidget* parent = nullptr);
+    TSelPrnFrm(const QStringList& printers, QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QComboBox* CB;
+    QPushButton* OKBtn;
+
+    // Makes a printer current; SelectCurrentPrinter by default.
+    std::function<bool(const QString& name)> OnSelectPrinter;
+    QString SelectedPrinter() const { return FSelected; }
+
+    void CBChange(int index);
+
+  private:
+    QString FSelected;
+};
+
+}  // namespace platdoc

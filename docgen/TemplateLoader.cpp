@@ -1,0 +1,723 @@
+#include "TemplateLoader.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <algorithm>
+
+#include "BrixLabel.h"
+#include "BrixTable.h"
+#include "Cp1251File.h"
+#include "DocGenMessages.h"
+#include "PrintSetup.h"
+#include "Prompt.h"
+#include "QueryMaker.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+
+const QString kTemplateFirstLine = QStringLiteral("*** ZOL Template File ***");
+const QString kInsertingSampleText = QStringLiteral("идет вставка выборки в таблицу...");
+
+namespace {
+
+const QString kCorrupt = QStringLiteral(" is corrupt!");
+const QString kNotTemplate = QStringLiteral(" is not ZOL Template File!");
+const QString kCellNotFound = QStringLiteral("@#^cell: not found!");
+
+// Record tags, compared exactly.
+const QString kQueryTag = QStringLiteral("@#^iquery:");
+const QString kLabelTag = QStringLiteral("@#^label:");
+const QString kTableTag = QStringLiteral("@#^table:");
+const QString kCellTag = QStringLiteral("@#^cell:");
+const QString kFontTag = QStringLiteral("@#^font:");
+const QString kEndStr = QStringLiteral("@#^end_str");
+const QString kEndHeaderFooter = QStringLiteral("@#^end_headerfooter");
+
+// Section tags, compared without regard to case.
+const QString kVars = QStringLiteral("@#^vars:");
+const QString kEndVars = QStringLiteral("@#^end_vars");
+const QString kStyles = QStringLiteral("@#^styles:");
+const QString kEndStyles = QStringLiteral("@#^end_styles");
+const QString kQueries = QStringLiteral("@#^iqueries:");
+const QString kEndQueries = QStringLiteral("@#^end_iqueries");
+const QString kList = QStringLiteral("@#^list:");
+const QString kHeaderFooters = QStringLiteral("@#^headerfooters:");
+const QString kComponents = QStringLiteral("@#^components:");
+const QString kEndComponents = QStringLiteral("@#^end_components");
+
+const QString kEmpty;
+
+bool SameTag(const QString& line, const QString& tag) {
+    return line.compare(tag, Qt::CaseInsensitive) == 0;
+}
+
+// Blanks and control characters around a text block go.
+QString TrimControls(const QString& s) {
+    int start = 0;
+    int end = s.size();
+    while (start < end && s[start].unicode() <= 0x20) {
+        ++start;
+    }
+    while (end > start && s[end - 1].unicode() <= 0x20) {
+        --end;
+    }
+    return s.mid(start, end - start);
+}
+
+// System colours of the templates' design tool (0x80000000 + index).
+QColor SystemColor(qint64 value) {
+    switch (static_cast<int>(value & 0xFF)) {
+        case 5:   // window background
+        case 14:  // highlighted text
+            return Qt::white;
+        case 15:  // button face
+            return QColor(0xF0, 0xF0, 0xF0);
+        case 16:  // button shadow
+        case 17:  // grey text
+            return QColor(0xA0, 0xA0, 0xA0);
+        case 13:  // highlight
+            return QColor(0x00, 0x78, 0xD7);
+        default:  // window text, frames and the rest
+            return Qt::black;
+    }
+}
+
+}  // namespace
+
+int TemplateInt(const QString& line) {
+    bool ok = false;
+    const int value = line.trimmed().toInt(&ok);
+    if (!ok) {
+        throw ETemplateFormatError(QStringLiteral("'") + line +
+                                   QStringLiteral("' - неверное целое число"));
+    }
+    return value;
+}
+
+long double TemplateFloat(const QString& line) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(line.trimmed(), &ok);
+    if (!ok) {
+        throw ETemplateFormatError(QStringLiteral("'") + line +
+                                   QStringLiteral("' - неверное число с плавающей точкой"));
+    }
+    return value;
+}
+
+bool TemplateBool(const QString& line) {
+    return line == QStringLiteral("true");
+}
+
+QColor TemplateColor(const QString& line) {
+    bool ok = false;
+    const qint64 value = line.trimmed().toLongLong(&ok);
+    if (!ok) {
+        throw ETemplateFormatError(QStringLiteral("'") + line +
+                                   QStringLiteral("' - неверное целое число"));
+    }
+    if (value < 0) {
+        return SystemColor(value);
+    }
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+TTemplateLoader::TTemplateLoader(TWorkPlace* place, QObject* parent)
+    : QObject(parent), FPlace(place) {
+    Fun.Init(&Queries);
+    OnApplyPaper = [](int paperSize, int orientation) {
+        SetPaperAndOrientation(paperSize, orientation);
+    };
+    ProcessMessages = [] { QCoreApplication::processEvents(); };
+    if (FPlace->NotifyHandle.isNull()) {
+        FPlace->NotifyHandle = this;
+    }
+}
+
+TTemplateLoader::~TTemplateLoader() {
+    Clear();
+}
+
+void TTemplateLoader::Clear() {
+    for (TBrixLabel* label : Labels) {
+        delete label;
+    }
+    for (TBrixTable* table : Tables) {
+        delete table;
+    }
+    Labels.clear();
+    Tables.clear();
+    PlacementIds.clear();
+    CurTable = TCurTable();
+    Queries.clear();
+    Styles.clear();
+    DocVars.Clear();
+    TemplateLines.clear();
+    LineIndex = 0;
+    PaperSize = Orientation = -1;
+    AbortRequested = false;
+}
+
+const QString& TTemplateLoader::Line(int index) const {
+    return index >= 0 && index < TemplateLines.size() ? TemplateLines[index] : kEmpty;
+}
+
+QString TTemplateLoader::NextLine() {
+    return Line(LineIndex++);
+}
+
+int TTemplateLoader::FindSection(const QString& tag) const {
+    for (int i = 0; i < TemplateLines.size(); ++i) {
+        if (SameTag(TemplateLines[i], tag)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool TTemplateLoader::LoadTemplate(const QString& fileName) {
+    QStringList lines;
+    if (!ReadCp1251Lines(fileName, &lines)) {
+        ShowError(QString(), fileName + kCorrupt);
+        return false;
+    }
+    if (lines.isEmpty() || lines.first() != kTemplateFirstLine) {
+        ShowError(QString(), fileName + kNotTemplate);
+        return false;
+    }
+    TemplateLines = lines;
+    ReadVars();
+    ReadStyles();
+    ReadQueries();
+    return true;
+}
+
+void TTemplateLoader::ReadVars() {
+    const int start = FindSection(kVars);
+    if (start < 0) {
+        return;
+    }
+    LineIndex = start + 1;
+    while (LineIndex < TemplateLines.size() && !SameTag(Line(LineIndex), kEndVars)) {
+        auto* var = new TVar;
+        DocVars.Add(var);
+        var->Name = NextLine();
+        var->Kind = TemplateInt(NextLine());
+    }
+}
+
+void TTemplateLoader::ReadStyles() {
+    const int start = FindSection(kStyles);
+    if (start < 0) {
+        return;
+    }
+    LineIndex = start + 1;
+    while (LineIndex < TemplateLines.size() && !SameTag(Line(LineIndex), kEndStyles)) {
+        auto style = std::make_unique<TStyle>();
+        ReadFont(style->Font);
+        style->Name = NextLine();
+        style->FrameColor = TemplateColor(NextLine());
+        style->BackColor = TemplateColor(NextLine());
+        style->Alignment = TemplateInt(NextLine());
+        style->LineSpacing = TemplateFloat(NextLine());
+        Styles.push_back(std::move(style));
+    }
+}
+
+void TTemplateLoader::ReadVar(TVar& var) {
+    var.Name = NextLine();
+    var.FieldName = NextLine();
+    var.Aux = TemplateInt(NextLine());
+    var.Kind = TemplateInt(NextLine());
+    var.Source = NextLine();
+}
+
+void TTemplateLoader::ReadQueries() {
+    const int start = FindSection(kQueries);
+    if (start < 0 || SameTag(Line(start + 1), kEndQueries)) {
+        return;
+    }
+    LineIndex = start + 1;
+    while (Line(LineIndex) == kQueryTag) {
+        auto query = std::make_unique<TQue>();
+        ++LineIndex;
+        query->Name = NextLine();
+        query->StorageName = NextLine();
+        query->Kind = TemplateInt(NextLine());
+        query->Aux = TemplateInt(NextLine());
+        ++LineIndex;  // opens the input list
+        for (int n = TemplateInt(NextLine()); n > 0; --n) {
+            auto* var = new TVar;
+            query->InVars.Add(var);
+            ReadVar(*var);
+        }
+        LineIndex += 2;  // closes the input list, opens the output list
+        for (int m = TemplateInt(NextLine()); m > 0; --m) {
+            auto* var = new TVar;
+            query->OutVars.Add(var);
+            ReadVar(*var);
+        }
+        LineIndex += 2;  // closes the output list and the record
+        Queries.push_back(std::move(query));
+    }
+}
+
+void TTemplateLoader::ReadFont(TDocFont& font) {
+    ++LineIndex;  // "@#^font:"
+    font.Name = NextLine();
+    font.Size = TemplateInt(NextLine());
+    font.Color = TemplateColor(NextLine());
+    font.Style = 0;
+    const int flags[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+    for (int flag : flags) {
+        if (TemplateBool(NextLine())) {
+            font.Style |= flag;
+        }
+    }
+    ++LineIndex;  // "@#^end_font"
+}
+
+QString TTemplateLoader::ReadStr() {
+    ++LineIndex;  // "@#^str:"
+    QStringList text;
+    while (LineIndex < TemplateLines.size() && Line(LineIndex) != kEndStr) {
+        text << NextLine();
+    }
+    ++LineIndex;  // "@#^end_str"
+    return TrimControls(text.join(QStringLiteral("\r\n")));
+}
+
+void TTemplateLoader::BuildComponents() {
+    ReadPageSetup();
+    ReadHeaderFooter();
+    FPlace->UpdateMetrics();
+    ReadComponents();
+}
+
+void TTemplateLoader::ReadPageSetup() {
+    const int start = FindSection(kList);
+    if (start >= 0) {
+        LineIndex = start + 1;
+        PaperSize = TemplateInt(NextLine());
+        Orientation = TemplateInt(NextLine());
+        FPlace->SetBorderLeft(TemplateInt(NextLine()));
+        FPlace->SetBorderRight(TemplateInt(NextLine()));
+        FPlace->SetBorderTop(TemplateInt(NextLine()));
+        FPlace->SetBorderBottom(TemplateInt(NextLine()));
+        if (OnApplyPaper) {
+            OnApplyPaper(PaperSize, Orientation);
+        }
+    }
+    Fun.DM()->PageNumber = 0;
+    Fun.DM()->RowNumber = 0;
+}
+
+void TTemplateLoader::ReadHeaderFooter() {
+    const int start = FindSection(kHeaderFooters);
+    if (start < 0 || Line(start + 1) != kFontTag) {
+        return;
+    }
+    TWorkPlace& wp = *FPlace;
+    LineIndex = start + 1;
+    ReadFont(wp.Font());
+    wp.SetHeaderStr(ReadStr());
+    wp.HeaderHeight = TemplateInt(NextLine());
+    wp.SetHeaderAlignment(static_cast<TAlignment>(TemplateInt(NextLine())));
+    wp.HeaderFrameLeft = TemplateInt(NextLine());
+    wp.HeaderFrameRight = TemplateInt(NextLine());
+    wp.HeaderFrameTop = TemplateInt(NextLine());
+    wp.HeaderFrameBottom = TemplateInt(NextLine());
+    wp.HeaderColor = TemplateColor(NextLine());
+    wp.HeaderFrameColor = TemplateColor(NextLine());
+    wp.SetFooterStr(ReadStr());
+    wp.FooterHeight = TemplateInt(NextLine());
+    wp.SetFooterAlignment(static_cast<TAlignment>(TemplateInt(NextLine())));
+    wp.FooterFrameLeft = TemplateInt(NextLine());
+    wp.FooterFrameRight = TemplateInt(NextLine());
+    wp.FooterFrameTop = TemplateInt(NextLine());
+    wp.FooterFrameBottom = TemplateInt(NextLine());
+    wp.FooterColor = TemplateColor(NextLine());
+    wp.FooterFrameColor = TemplateColor(NextLine());
+    if (Line(LineIndex) == kEndHeaderFooter) {
+        wp.HeaderFromPage = 1;
+        wp.FooterFromPage = 1;
+    } else {
+        wp.HeaderFromPage = TemplateInt(NextLine());
+        wp.FooterFromPage = TemplateInt(NextLine());
+    }
+    ++LineIndex;  // "@#^end_headerfooter"
+}
+
+void TTemplateLoader::ReadComponents() {
+    const int start = FindSection(kComponents);
+    if (start < 0) {
+        return;
+    }
+    LineIndex = start + 1;
+    while (!AbortRequested && LineIndex < TemplateLines.size() &&
+           !SameTag(Line(LineIndex), kEndComponents)) {
+        const QString& line = Line(LineIndex);
+        if (line == kLabelTag) {
+            ReadLabel(TemplateInt(Line(LineIndex + 1)));
+        } else if (line == kTableTag) {
+            ReadTable(TemplateInt(Line(LineIndex + 1)));
+        } else {
+            ++LineIndex;  // not a record: written by a newer design tool, or damaged
+        }
+    }
+}
+
+void TTemplateLoader::Place(TPlaceComponent& component) {
+    const QString anchor = NextLine();
+    const int slash = anchor.indexOf(QLatin1Char('/'));
+    component.AnchorId = TemplateInt(anchor.left(slash));
+    component.AnchorOffset = TemplateInt(slash < 0 ? QString() : anchor.mid(slash + 1));
+    component.GridY = component.AnchorOffset;
+    if (component.AnchorId != 0) {
+        const auto it = PlacementIds.constFind(QString::number(component.AnchorId));
+        if (it != PlacementIds.constEnd()) {
+            component.GridY += it->Bottom;
+        }
+    }
+}
+
+void TTemplateLoader::Record(int id, const TPlaceComponent& component) {
+    TSobj placement;
+    placement.Bottom = component.GridY + component.GridHeight;
+    PlacementIds.insert(QString::number(id), placement);
+}
+
+void TTemplateLoader::GrowSheet() {
+    int bottom = 0;
+    for (const TPlaceComponent* component : FPlace->Components()) {
+        bottom = std::max(bottom, component->GridY + component->GridHeight);
+    }
+    if (FPlace->NetHeight() < bottom + 1) {
+        FPlace->NetTotal = bottom + 11;
+        FPlace->Repaint();
+    }
+}
+
+void TTemplateLoader::ReadLabel(int id) {
+    auto* label = new TBrixLabel(FPlace);
+    Labels.push_back(label);
+    LineIndex += 2;  // tag and id
+    Place(*label);
+    ReadFont(label->Font);
+    label->LineSpacing = TemplateFloat(NextLine());
+    label->GridX = TemplateInt(NextLine());
+    label->GridWidth = TemplateInt(NextLine());
+    label->GridHeight = TemplateInt(NextLine());
+    label->FrameLeft = TemplateInt(NextLine());
+    label->FrameRight = TemplateInt(NextLine());
+    label->FrameTop = TemplateInt(NextLine());
+    label->FrameBottom = TemplateInt(NextLine());
+    label->BackColor = TemplateColor(NextLine());
+    label->FrameColor = TemplateColor(NextLine());
+    label->Alignment = TemplateInt(NextLine());
+    label->SetAutoHeight(TemplateBool(NextLine()));
+    label->SetStr(ReadStr());
+    ++LineIndex;  // "@#^end_label"
+    label->Repaint();
+    GrowSheet();
+    label->SetLocked(true);
+    Record(id, *label);
+}
+
+void TTemplateLoader::ReadWidths(TBrixTable& table) {
+    ++LineIndex;  // "@#^widths:"
+    for (int c = 0; c < table.ColCount(); ++c) {
+        table.ColGridWidth[c] = TemplateInt(NextLine());
+    }
+    ++LineIndex;  // "@#^end_widths:"
+}
+
+void TTemplateLoader::ReadCell(TBrixCell& cell) {
+    if (Line(LineIndex) != kCellTag) {
+        ShowError(QString(), kCellNotFound);
+        return;
+    }
+    ++LineIndex;
+    ReadFont(cell.Font);
+    cell.LineSpacing = TemplateFloat(NextLine());
+    cell.GridWidth = TemplateInt(NextLine());
+    cell.GridHeight = TemplateInt(NextLine());
+    cell.FrameLeft = TemplateInt(NextLine());
+    cell.FrameRight = TemplateInt(NextLine());
+    cell.FrameTop = TemplateInt(NextLine());
+    cell.FrameBottom = TemplateInt(NextLine());
+    cell.BackColor = TemplateColor(NextLine());
+    cell.FrameColor = TemplateColor(NextLine());
+    cell.MergeRows = TemplateInt(NextLine());
+    cell.MergeCols = TemplateInt(NextLine());
+    cell.Alignment = TemplateInt(NextLine());
+    cell.GroupMode = TemplateInt(NextLine());
+    cell.GroupColumn = TemplateInt(NextLine());
+    const QString text = ReadStr();
+    ++LineIndex;  // "@#^end_cell"
+    cell.SetText(text);
+}
+
+void TTemplateLoader::ReadTable(int id) {
+    auto* table = new TBrixTable(FPlace);
+    Tables.push_back(table);
+    table->ShowProgress = true;
+    LineIndex += 2;  // tag and id
+    Place(*table);
+    table->SetColCount(TemplateInt(NextLine()));
+    const int rows = TemplateInt(NextLine());
+    table->SetRowCount(1);
+    table->GridX = TemplateInt(NextLine());
+    table->GridWidth = TemplateInt(NextLine());
+    table->GridHeight = TemplateInt(NextLine());
+
+    CurTable = TCurTable();
+    CurTable.InsertData = TemplateBool(NextLine());
+    CurTable.RepeatHeader = table->RepeatHeader = TemplateBool(NextLine());
+    CurTable.HeaderFirst = table->HeaderFirst = TemplateInt(NextLine());
+    CurTable.HeaderLast = table->HeaderLast = TemplateInt(NextLine());
+    CurTable.DataRow = TemplateInt(NextLine());
+    ReadWidths(*table);
+    table->UpdateColumnWidths();
+
+    CurTable.ResultRow = 0;
+    CurTable.Inserting = false;
+    FColumnLimit = table->ColCount();
+    table->BeginUpdate();
+    for (int r = 1; r <= rows; ++r) {
+        const bool dataRow = CurTable.InsertData && r == CurTable.DataRow;
+        if (dataRow) {
+            CurTable.Inserting = true;
+            Fun.DM()->RowNumber = CurTable.ResultRow;
+        }
+        for (int c = 0; c < table->ColCount(); ++c) {
+            ReadCell(*table->GetCell(c, table->RowCount() - 1));
+        }
+        ApplyStyleMarkup(*table);
+        if (dataRow) {
+            CurTable.ResultRow = 1;
+            Fun.DM()->RowNumber = 1;
+            ExpandDataRow(*table);
+            if (AbortRequested) {
+                return;  // the host closes; the table stays unfinished
+            }
+        }
+        CurTable.Inserting = false;
+        if (r < rows) {
+            table->SetRowCount(table->RowCount() + 1);
+        }
+    }
+    ++LineIndex;  // "@#^end_table"
+    table->EndUpdate();
+    GrowSheet();
+    table->SetLocked(true);
+    Record(id, *table);
+    table->ShowProgress = false;
+}
+
+int TTemplateLoader::ExpansionCount() const {
+    int count = 0;
+    for (const TColumnTemplate& column : CurTable.Columns) {
+        for (const QString& reference : FindReferences(column.Str)) {
+            const QString name = reference.trimmed();
+            const int dot = name.indexOf(QLatin1Char('.'));
+            if (dot < 0) {
+                continue;
+            }
+            if (const TQue* query = FindQuery(Queries, name.left(dot))) {
+                if (const TVar* var = query->OutVars.Find(name.mid(dot + 1).trimmed())) {
+                    count = std::max(count, static_cast<int>(var->Values.size()));
+                }
+            }
+        }
+    }
+    return count;
+}
+
+void TTemplateLoader::ExpandDataRow(TBrixTable& table) {
+    const int count = ExpansionCount();
+    if (count <= 1) {
+        return;
+    }
+    if (Progress) {
+        Progress->ShowProgress(kInsertingSampleText, count - 1, 0);
+    }
+    if (OnEnableHost) {
+        OnEnableHost(false);
+    }
+    for (int k = 1; k <= count - 1; ++k) {
+        Fun.DM()->RowNumber = CurTable.ResultRow;
+        table.SetRowCount(table.RowCount() + 1);
+        const int row = table.RowCount() - 1;
+        const int columns = std::min(table.ColCount(), static_cast<int>(CurTable.Columns.size()));
+        for (int c = 0; c < columns; ++c) {
+            const TColumnTemplate& column = CurTable.Columns[static_cast<size_t>(c)];
+            TBrixCell& cell = *table.GetCell(c, row);
+            cell.GroupMode = column.Object.GroupMode;
+            cell.GroupColumn = column.Object.GroupColumn;
+            cell.FrameTop = column.Object.FrameTop;
+            cell.FrameBottom = column.Object.FrameBottom;
+            CopyFont(cell.Font, column.Object.Style.Font);
+            cell.Alignment = column.Object.Style.Alignment;
+            cell.BackColor = column.Object.Style.BackColor;
+            cell.LineSpacing = column.Object.Style.LineSpacing;
+            cell.SetText(column.Str);
+        }
+        ApplyGroupModes(table);
+        ApplyStyleMarkup(table);
+        ++CurTable.ResultRow;
+        for (int c = 0; c < table.ColCount(); ++c) {
+            table.GetCell(c, row - 1)->FrameBottom = 0;
+        }
+        if (Progress) {
+            Progress->SetProgressPosition(k);
+        }
+        if (ProcessMessages) {
+            ProcessMessages();
+        }
+        if (AbortRequested) {
+            break;
+        }
+    }
+    CurTable.Inserting = false;
+    if (Progress) {
+        Progress->HideProgress();
+    }
+    if (OnEnableHost) {
+        OnEnableHost(true);
+    }
+}
+
+void TTemplateLoader::ApplyGroupModes(TBrixTable& table) {
+    const int row = table.RowCount() - 1;
+    const int columns = std::min(table.ColCount(), static_cast<int>(CurTable.Columns.size()));
+    auto templ = [this](int c) -> TQueObj& {
+        return CurTable.Columns[static_cast<size_t>(c)].Object;
+    };
+    auto valid = [columns](int c) { return c >= 0 && c < columns; };
+    if (table.RowCount() == CurTable.HeaderLast - CurTable.HeaderFirst + 2) {
+        for (int i = 0; i < columns; ++i) {
+            TBrixCell& cell = *table.GetCell(i, row);
+            if (cell.GroupMode != 0 && cell.Text().isEmpty()) {
+                cell.SetText(templ(i).Text);
+                cell.FrameTop = templ(i).FrameTop;
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < columns; ++i) {
+        TBrixCell& cell = *table.GetCell(i, row);
+        TQueObj& t = templ(i);
+        switch (cell.GroupMode) {
+            case 1:
+                if (cell.Text() != t.Text) {
+                    t.Text = cell.Text();
+                } else {
+                    cell.SetText(QString());
+                    cell.FrameTop = 0;
+                }
+                break;
+            case 2:
+                if (valid(t.GroupColumn) && !table.GetCell(t.GroupColumn, row)->Text().isEmpty()) {
+                    t.Text = cell.Text();
+                } else {
+                    cell.SetText(QString());
+                    cell.FrameTop = 0;
+                }
+                break;
+            case 3: {
+                const int g = t.GroupColumn;
+                if (!valid(g)) {
+                    break;
+                }
+                TBrixCell& other = *table.GetCell(g, row);
+                if (!other.Text().isEmpty() || !cell.Text().isEmpty()) {
+                    other.SetText(templ(g).Text);
+                    other.FrameTop = templ(g).FrameTop;
+                    cell.SetText(t.Text);
+                    cell.FrameTop = t.FrameTop;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void TTemplateLoader::ApplyStyleMarkup(TBrixTable& table) {
+    const int row = table.RowCount() - 1;
+    const QChar at = QLatin1Char('@');
+    for (int i = 0; i < table.ColCount(); ++i) {
+        TBrixCell& cell = *table.GetCell(i, row);
+        const QStringList fields = cell.Text().split(at);
+        if (fields.size() < 2) {
+            continue;
+        }
+        const TStyle* style = FindStyle(Styles, fields[1]);
+        if (!style) {
+            continue;
+        }
+        if (fields.size() > 2 && fields[2] == QStringLiteral("ALL")) {
+            for (int j = i; j < table.ColCount(); ++j) {
+                TBrixCell& other = *table.GetCell(j, row);
+                ApplyStyle(*style, other, j == i);
+                other.SetText(other.Text().split(at).last());
+            }
+            return;
+        }
+        ApplyStyle(*style, cell, true);
+        cell.SetText(fields.last());
+    }
+}
+
+bool TTemplateLoader::HandleTextEvent(QEvent* event) {
+    if (!IsWPMEvent(event) || static_cast<TWPMEvent*>(event)->Message() != WPM_TEXTSET) {
+        return false;
+    }
+    auto* message = static_cast<TWPMEvent*>(event);
+    TStrObj* text = message->StrObj();
+    if (!text) {
+        return true;
+    }
+    const QString raw = text->Str;
+    QString substituted = raw;
+    try {
+        substituted =
+            RewriteEditorText(raw, Queries, DocVars, Fun, CurTable.Inserting, CurTable.ResultRow);
+    } catch (const Exception& failure) {
+        ShowError(QString(), failure.Message());  // the text stays as it was
+    }
+    TBrixCell* cell = message->SenderCell();
+    if (cell && CurTable.Inserting && CurTable.ResultRow == 0 &&
+        static_cast<int>(CurTable.Columns.size()) < FColumnLimit) {
+        TColumnTemplate column;
+        column.Str = raw;
+        column.Object.Text = substituted;
+        column.Object.GroupMode = cell->GroupMode;
+        column.Object.GroupColumn = cell->GroupColumn;
+        column.Object.FrameTop = cell->FrameTop;
+        column.Object.FrameBottom = cell->FrameBottom;
+        column.Object.Style.Font = cell->Font;
+        column.Object.Style.Alignment = cell->Alignment;
+        column.Object.Style.BackColor = cell->BackColor;
+        column.Object.Style.LineSpacing = cell->LineSpacing;
+        CurTable.Columns.push_back(std::move(column));
+    }
+    text->Str = substituted;
+    return true;
+}
+
+bool TTemplateLoader::event(QEvent* event) {
+    if (HandleTextEvent(event)) {
+        return true;
+    }
+    if (IsWPMEvent(event)) {
+        if (static_cast<TWPMEvent*>(event)->Message() == WPM_ABORT) {
+            AbortRequested = true;
+        }
+        return true;
+    }
+    return QObject::event(event);
+}
+
+}  // namespace platdoc

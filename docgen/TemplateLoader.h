@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "Exceptions.h"
+#include "FunDM.h"
+#include "Paginator.h"
+#include "Style.h"
+#include "VarsObj.h"
+
+namespace platdoc {
+
+class TWorkPlace;
+class TBrixLabel;
+class TBrixTable;
+class TBrixCell;
+class IQueryProgress;
+struct TDocFont;
+
+// Column template of a table's data row: the format every inserted row copies, and the value
+// last shown in the column (the group modes compare against it).
+struct TQueObj {
+    QString Text;
+    int GroupMode = 0;
+    int GroupColumn = 0;
+    int FrameTop = 0, FrameBottom = 0;  // 1/260 inch
+    TStyle Style;                       // the cell's font, alignment, background, spacing
+};
+
+// One column of the data row: its raw text (before substitution) and its template.
+struct TColumnTemplate {
+    QString Str;
+    TQueObj Object;
+};
+
+// The expansion state of the table being read.
+struct TCurTable {
+    bool InsertData = false;
+    bool RepeatHeader = false;
+    int HeaderFirst = 0, HeaderLast = 0;  // 1-based rows
+    int DataRow = 0;                      // 1-based row repeated per result row
+    int ResultRow = 0;                    // the result row substitution uses
+    bool Inserting = false;               // the data row or its copies are being set
+    std::vector<TColumnTemplate> Columns;
+};
+
+// A template value that is not a number.
+class ETemplateFormatError : public EConvertError {
+  public:
+    using EConvertError::EConvertError;
+};
+
+// Template line readers for the value encodings; numbers that do not parse raise
+// ETemplateFormatError.
+int TemplateInt(const QString& line);
+long double TemplateFloat(const QString& line);
+// Exactly "true" is true.
+bool TemplateBool(const QString& line);
+// 0x00BBGGRR in decimal; negative values are system colours.
+QColor TemplateColor(const QString& line);
+
+// The loading state of a document: reads a template file into page setup, header and footer,
+// styles, variables, queries, labels and tables on a work place, and repeats table data rows
+// per result row. The editor window owns one and forwards its text notifications to it; without
+// a window it answers them itself when it is the work place's NotifyHandle (the constructor
+// makes it so).
+class TTemplateLoader : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit TTemplateLoader(TWorkPlace* place, QObject* parent = nullptr);
+    ~TTemplateLoader() override;
+
+    TWorkPlace* WP() const { return FPlace; }
+
+    // Frees everything read; the work place keeps its settings.
+    void Clear();
+
+    // Loads the file and reads document variables, styles and queries. A file that cannot be
+    // read or lacks the first line is reported and gives false.
+    bool LoadTemplate(const QString& fileName);
+    // Reads page setup, header and footer and the components from the loaded lines (also those
+    // of a document file).
+    void BuildComponents();
+
+    // The editor's answer to WPM_TEXTSET: substitutes references, records column templates of a
+    // data row. False for other events.
+    bool HandleTextEvent(QEvent* event);
+
+    // Record readers; each starts at LineIndex and leaves it after its record.
+    void ReadFont(TDocFont& font);
+    QString ReadStr();
+    void ReadLabel(int id);
+    void ReadTable(int id);
+    void ReadWidths(TBrixTable& table);
+    void ReadCell(TBrixCell& cell);
+
+    QStringList TemplateLines;
+    int LineIndex = 0;
+    TVarList DocVars{true};
+    TStyleList Styles;
+    TQueList Queries;
+    std::vector<TBrixLabel*> Labels;  // children of the work place, freed by Clear
+    std::vector<TBrixTable*> Tables;
+    QHash<QString, TSobj> PlacementIds;  // component id (decimal text) -> placement
+    TCurTable CurTable;
+    TFun Fun;
+    // Page setup as read; -1 until a page-setup block is read.
+    int PaperSize = -1, Orientation = -1;
+    // Set by the host's abort message; the expansion stops at its next row.
+    bool AbortRequested = false;
+
+    // Applies the page setup to the printer; SetPaperAndOrientation by default.
+    std::function<void(int paperSize, int orientation)> OnApplyPaper;
+    // The progress panel of the expansion; none when null.
+    IQueryProgress* Progress = nullptr;
+    // Disables the host window while rows are inserted, enables it after.
+    std::function<void(bool enabled)> OnEnableHost;
+    // Lets pending window messages run between inserted rows.
+    std::function<void()> ProcessMessages;
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    int FindSection(const QString& tag) const;
+    const QString& Line(int index) const;
+    QString NextLine();
+    void ReadVars();
+    void ReadStyles();
+    void ReadQueries();
+    void ReadVar(TVar& var);
+    void ReadPageSetup();
+    void ReadHeaderFooter();
+    void ReadComponents();
+    void Place(TPlaceComponent& component);
+    void Record(int id, const TPlaceComponent& component);
+    void GrowSheet();
+    void ExpandDataRow(TBrixTable& table);
+    int ExpansionCount() const;
+    void ApplyGroupModes(TBrixTable& table);
+    void ApplyStyleMarkup(TBrixTable& table);
+
+    TWorkPlace* FPlace;
+    int FColumnLimit = 0;  // columns of the table being read: one template each
+};
+
+extern const QString kTemplateFirstLine;  // "*** ZOL Template File ***"
+extern const QString kInsertingSampleText;  // "идет вставка выборки в таблицу..."
+
+}  // namespace platdoc

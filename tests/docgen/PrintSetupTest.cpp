@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include "Paginator.h"
+#include "PrintFrmBrix.h"
+#include "PrintSelPrnFrm.h"
+#include "PrintSetup.h"
+#include "Printer.h"
+#include "ScriptedPrompt.h"
+#include "TemplateLoader.h"
+#include "TestDatabases.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The process printer goes to a PDF file of its own for each test and returns to A4 portrait.
+struct PdfPrinter {
+    PdfPrinter() {
+        File = Dir.filePath("out.pdf");
+        Printer().SetPdfOutput(File);
+        SetPaperAndOrientation(9, 1);
+    }
+    ~PdfPrinter() { SetPaperAndOrientation(9, 1); }
+
+    QTemporaryDir Dir;
+    QString File;
+};
+
+TEST(PrinterSetup, DeviceModeCodesRoundTrip) {
+    PdfPrinter pdf;
+    struct Case {
+        int Paper, Orientation;
+        QPageSize::PageSizeId Size;
+    };
+    for (const Case& c :
+         {Case{9, 1, QPageSize::A4}, Case{8, 2, QPageSize::A3}, Case{11, 1, QPageSize::A5},
+          Case{1, 2, QPageSize::Letter}, Case{5, 1, QPageSize::Legal}}) {
+        SCOPED_TRACE(c.Paper);
+        EXPECT_TRUE(SetPaperAndOrientation(c.Paper, c.Orientation));
+        const TPaperAndOrientation read = GetPaperAndOrientation();
+        EXPECT_EQ(read.PaperSize, c.Paper);
+        EXPECT_EQ(read.Orientation, c.Orientation);
+        EXPECT_EQ(Printer().Device().pageLayout().pageSize().id(), c.Size);
+    }
+    // A code without a Qt size and an orientation that is neither leave the printer as it is.
+    SetPaperAndOrientation(11, 2);
+    EXPECT_TRUE(SetPaperAndOrientation(4711, 7));
+    const TPaperAndOrientation kept = GetPaperAndOrientation();
+    EXPECT_EQ(kept.PaperSize, 11);
+    EXPECT_EQ(kept.Orientation, 2);
+}
+
+TEST(PrinterSetup, PrinterWithoutDeviceModeIsLeftAlone) {
+    PdfPrinter pdf;
+    SetPaperAndOrientation(8, 1);
+    {
+        ScopedPrinterWithoutDeviceMode none;
+        const TPaperAndOrientation read = GetPaperAndOrientation();
+        EXPECT_EQ(read.PaperSize, -1);
+        EXPECT_EQ(read.Orientation, -1);
+        EXPECT_TRUE(SetPaperAndOrientation(11, 2));
+    }
+    const TPaperAndOrientation after = GetPaperAndOrientation();
+    EXPECT_EQ(after.PaperSize, 8);
+    EXPECT_EQ(after.Orientation, 1);
+}
+
+TEST(PrinterSetup, NoPrinterInstalledPrintsToAFile) {
+    if (Printer().Installed()) {
+        GTEST_SKIP() << "a system printer is installed";
+    }
+    PdfPrinter pdf;
+    int told = 0;
+    const QString other = pdf.Dir.filePath("other.pdf");
+    EXPECT_TRUE(PrepareOutput([&] { ++told; }, [&] { return other; }));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(Printer().Device().outputFileName(), other);
+    // Neither a printer nor a file: the document cannot be had.
+    EXPECT_FALSE(PrepareOutput({}, [] { return QString(); }));
+}
+
+// A sheet of three labels a page apart, from a template asking for landscape A4.
+struct ThreePages {
+    ThreePages() : Loader(&Sheet), Pages(&Parking) {
+        Sheet.FullPage = false;
+        Sheet.SetOutScaleNet(false);
+        Sheet.SetScale(1);
+        Sheet.UpdateMetrics();
+        Pages.OnApplyPaper = [](int paper, int orientation) {
+            SetPaperAndOrientation(paper, orientation);
+        };
+    }
+    void Build() {
+        ASSERT_TRUE(Loader.LoadTemplate(test::FixturePath("../fixtures/pages.tpl")));
+        Loader.BuildComponents();
+        TPaginationSource source;
+        source.Sheet = &Sheet;
+        source.PaperSize = Loader.PaperSize;
+        source.Orientation = Loader.Orientation;
+        Pages.Paginate(source);
+    }
+
+    ScopedScriptedPrompt Prompt;
+    TWorkPlace Sheet;
+    TTemplateLoader Loader;
+    QWidget Parking;
+    TPaginator Pages;
+};
+
+// The markers of the printed pages, in print order.
+QStringList PrintedMarkers(const QString& pdf) {
+    QStringList markers;
+    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+    for (const QString& page : text.split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
+        const int at = page.indexOf("Страница-");
+        markers << (at >= 0 ? page.mid(at + 9, 1) : QStringLiteral("?"));
+    }
+    return markers;
+}
+
+TEST(PrintDialog, PageRangeAndCopiesOfALandscapeTemplate) {
+    PdfPrinter pdf;
+    ThreePages doc;
+    doc.Build();
+    ASSERT_EQ(doc.Pages.PageCount(), 3);
+
+    TPrintFrmBrix dialog(doc.Pages.PageCount(), false);
+    EXPECT_EQ(dialog.windowTitle(), "Печать");
+    EXPECT_TRUE(dialog.AllRB->isChecked());
+    EXPECT_EQ(dialog.SpinEdit1->maximum(), 3);
+    EXPECT_EQ(dialog.SpinEdit3->maximum(), 99);
+    EXPECT_TRUE(dialog.CB->isHidden());
+    EXPECT_FALSE(dialog.Edit1->text().isEmpty());
+    int runs = 0;
+    dialog.OnPrint = [&](int first, int last, int copies) {
+        ++runs;
+        EXPECT_TRUE(doc.Pages.PrintPages(copies, first, last));
+    };
+    dialog.SpinEdit1->setValue(3);  // a range given backwards is put in order
+    dialog.SpinEdit2->setValue(2);
+    dialog.SpinEdit3->setValue(2);
+    EXPECT_TRUE(dialog.PartRB->isChecked());
+    dialog.Button1->click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.FirstPage(), 1);
+    EXPECT_EQ(dialog.LastPage(), 2);
+
+    EXPECT_EQ(PrintedMarkers(pdf.File), QStringList({"B", "C", "B", "C"}));
+    const QString info = RunTool("pdfinfo", {pdf.File});
+    EXPECT_TRUE(info.contains("Pages:           4")) << info.toStdString();
+    const QRegularExpression size("Page size:\\s+([0-9.]+) x ([0-9.]+) pts");
+    const QRegularExpressionMatch match = size.match(info);
+    ASSERT_TRUE(match.hasMatch()) << info.toStdString();
+    EXPECT_GT(match.captured(1).toDouble(), match.captured(2).toDouble());  // landscape
+}
+
+TEST(PrintDialog, AllPagesAndCancel) {
+    PdfPrinter pdf;
+    ThreePages doc;
+    doc.Build();
+    {
+        TPrintFrmBrix dialog(3, false);
+        int runs = 0;
+        dialog.OnPrint = [&](int, int, int) { ++runs; };
+        dialog.Button2->click();
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    TPrintFrmBrix dialog(3, false);
+    dialog.OnPrint = [&](int first, int last, int copies) {
+        doc.Pages.PrintPages(copies, first, last);
+    };
+    dialog.SpinEdit1->setValue(2);
+    dialog.AllRB->setChecked(true);  // all pages, whatever the range says
+    dialog.Button1->click();
+    EXPECT_EQ(PrintedMarkers(pdf.File), QStringList({"A", "B", "C"}));
+}
+
+TEST(PrinterSelection, ChosenPrinterBecomesCurrentOnOk) {
+    TSelPrnFrm dialog(QStringList{"Бухгалтерия", "Касса"});
+    EXPECT_EQ(dialog.windowTitle(), "Выбор принтера");
+    QString selected;
+    dialog.OnSelectPrinter = [&](const QString& name) {
+        selected = name;
+        return true;
+    };
+    dialog.CB->setCurrentIndex(1);
+    EXPECT_TRUE(selected.isEmpty());
+    dialog.OKBtn->click();
+    EXPECT_EQ(selected, "Касса");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace platdoc
