@@ -1,14 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <functional>
+
+#include "QueryMaker.h"
 
 namespace platdoc {
-
-class TVarList;
-
-// Answers a host-answered query of a template: appends the values to the output variables.
-using TExecuteQueryEvent = std::function<void(const QString& Name, TVarList& VarsOut)>;
 
 // What a window prints through: the document component's settings, its host-answered query
 // event and its preview run. The window keeps the settings here; Run hands them to the
