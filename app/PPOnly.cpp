@@ -68,6 +68,7 @@ QString ShortDateText(TDateEdit* edit) {
 
 TFormPPOnly::TFormPPOnly(QWidget* owner) : TRForm(owner), FDocPrint(std::make_unique<TDocPrint>()) {
     setWindowTitle(kCaption);
+    setWindowIcon(PPOnlyIcon(TPPOnlyIcon::NewDocument));
     setFixedSize(kClientWidth, kClientHeight);
     // The narrow sans-serif of the paper form's captions; the positions are made for it.
     QFont formFont = font();

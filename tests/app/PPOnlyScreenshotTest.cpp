@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include "CurrencyEdit.h"
 #include "DateEdit.h"
 #include "DateTime.h"
+#include "MdiChildren.h"
 #include "PPOnly.h"
 #include "ScriptedPrompt.h"
 
@@ -48,6 +52,23 @@ TEST(PPOnlyScreenshot, FilledOrderAndTheKindList) {
 
     form.HotLabel1Click();
     EXPECT_TRUE(form.grab().save(dir.filePath(QStringLiteral("ppwindow_kind_list.png"))));
+}
+
+// The window as the clerk meets it: an MDI child with its caption, inside the main frame.
+TEST(PPOnlyScreenshot, InTheMdiFrame) {
+    ScopedScriptedPrompt prompt;
+    QMdiArea area;
+    area.resize(700, 520);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    auto* form = new TFormPPOnly;
+    QMdiSubWindow* frame = AddMdiChild(&area, form);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(594, 409));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Платежное поручение"));
+    const QDir dir(QStringLiteral(PLATDOC_SCREENSHOT_DIR));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(area.grab().save(dir.filePath(QStringLiteral("ppwindow_in_frame.png"))));
 }
 
 }  // namespace
