@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "Paginator.h"
+#include "PrintSetup.h"
+#include "Printer.h"
+#include "ScriptedPrompt.h"
+#include "TemplateLoader.h"
+#include "TestDatabases.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+namespace {
+
+QString Output(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The 24 values in the order the payment-order window supplies them.
+const QStringList kOrder = {
+    "317",
+    "05/06/1998",
+    "почтой",
+    "Одна тысяча двести тридцать четыре рубля 50 копеек",
+    "1.234=50",
+    "7707083893",
+    "АО \"Ромашка\"",
+    "ПАО Сбербанк г. Москва",
+    "40702810938000012345",
+    "044525225",
+    "30101810400000000225",
+    "7702070139",
+    "ООО \"Василек\"",
+    "Банк ВТБ (ПАО) г. Москва",
+    "40702810500000054321",
+    "044525187",
+    "30101810700000000187",
+    "Оплата по счету № 12 от 01.06.1998 за канцелярские товары, в том числе НДС",
+    "01",
+    "НП",
+    "КОД7",
+    "10/06/1998",
+    "6",
+    "РЕЗЕРВ",
+};
+
+// The payment-order template answered by the host as the window answers it: one value per
+// output variable, by position. The printed page carries every value on one sheet.
+TEST(PaymentOrderTemplate, OneSheetWithEveryValueOfTheWindow) {
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("platclnt.pdf");
+    Printer().SetPdfOutput(pdf);
+
+    TWorkPlace sheet;
+    sheet.FullPage = false;
+    sheet.SetOutScaleNet(false);
+    sheet.SetScale(1);
+    TTemplateLoader loader(&sheet);
+    ASSERT_TRUE(loader.LoadTemplate(test::FixturePath("../../templates/PlatClnt.tpl")));
+    ASSERT_EQ(loader.Queries.size(), 1u);
+    TQue& query = *loader.Queries[0];
+    EXPECT_EQ(query.Kind, 0);  // answered by the host
+    ASSERT_EQ(query.OutVars.Count(), kOrder.size());
+    for (int i = 0; i < kOrder.size(); ++i) {
+        query.OutVars[i]->Values = QStringList{kOrder[i]};
+    }
+    loader.BuildComponents();
+    EXPECT_TRUE(prompt->History().empty());
+
+    QWidget parking;
+    TPaginator pages(&parking);
+    pages.OnApplyPaper = [](int paper, int orientation) {
+        SetPaperAndOrientation(paper, orientation);
+    };
+    TPaginationSource source;
+    source.Sheet = &sheet;
+    source.Queries = &loader.Queries;
+    source.PaperSize = loader.PaperSize;
+    source.Orientation = loader.Orientation;
+    pages.Paginate(source);
+    ASSERT_EQ(pages.PageCount(), 1);
+    ASSERT_TRUE(pages.PrintPages(1));
+
+    const QString text = Output("pdftotext", {"-raw", pdf, "-"}).simplified();
+    for (const QString& value : kOrder) {
+        const QString first = value.section(' ', 0, 1);  // wrapped values: their first words
+        EXPECT_TRUE(text.contains(first)) << first.toStdString();
+    }
+    EXPECT_TRUE(text.contains("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 317"));
+    EXPECT_TRUE(text.contains("Банк получателя"));
+
+    // A picture of the sheet for people to look at.
+    const QString shots = QDir::cleanPath(QDir(qEnvironmentVariable("PLATDOC_TEST_FIXTURES"))
+                                              .absoluteFilePath("../../build/screenshots"));
+    QDir().mkpath(shots);
+    Output("pdftoppm", {"-png", "-r", "80", "-singlefile", pdf, shots + "/platclnt"});
+}
+
+}  // namespace
+}  // namespace platdoc
