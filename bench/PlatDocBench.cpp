@@ -3,16 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
 
+#include "BenchDatabase.h"
 #include "DateTime.h"
-#include "ODBCConn.h"
-#include "ODBCEnvr.h"
-#include "ODBCStmt.h"
 #include "PlatDoc.h"
 
 namespace {
@@ -21,62 +16,16 @@ using namespace platdoc;
 
 constexpr int ListOrders = 100000;
 
-// A fresh database with the application's schema: a SQLite file, or a PostgreSQL schema of its
-// own that the connection string searches first.
-class TBenchDatabase {
+// The bench database with ListOrders orders spread over one year, written by the database.
+class TListDatabase : public bench::TBenchDatabase {
   public:
-    explicit TBenchDatabase(bool postgres) : FPostgres(postgres) {
-        if (postgres) {
-            FSchema = QStringLiteral("bench_%1").arg(QRandomGenerator::global()->generate(), 0, 36);
-            FConnectionString =
-                QString::fromUtf8(std::getenv("PLATDOC_PG_CONNSTR")) +
-                QStringLiteral("ConnSettings={SET search_path TO %1};").arg(FSchema);
-        } else {
-            FConnectionString = QStringLiteral("DRIVER={SQLite3};Database=%1;Timeout=2000;")
-                                    .arg(FDir.filePath(QStringLiteral("bench.db")));
-        }
-        FConnection.SetConnectionString(FConnectionString);
-        FConnection.SetConnectionMethod(cmDriverConnect);
-        FConnection.SetODBCEnvironment(&FEnvironment);
-        FStatement.SetODBCConnection(&FConnection);
-        if (postgres) {
-            Exec(QStringLiteral("CREATE SCHEMA ") + FSchema);
-        }
-        QFile script(QStringLiteral(PLATDOC_SQL_DIR) +
-                     (postgres ? "/postgresql/schema.sql" : "/sqlite/schema.sql"));
-        script.open(QIODevice::ReadOnly);
-        // Comments first: they may hold a ";".
-        QStringList code;
-        for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
-            if (!line.trimmed().startsWith(QLatin1String("--"))) {
-                code.append(line);
-            }
-        }
-        for (const QString& statement : code.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-            if (!statement.trimmed().isEmpty()) {
-                Exec(statement.trimmed());
-            }
-        }
-    }
-    ~TBenchDatabase() {
-        if (FPostgres) {
-            Exec(QStringLiteral("DROP SCHEMA ") + FSchema + QStringLiteral(" CASCADE"));
-        }
-    }
-    const QString& ConnectionString() const { return FConnectionString; }
+    using TBenchDatabase::TBenchDatabase;
 
-    void Exec(const QString& sql) {
-        FStatement.Close();
-        FStatement.SetSQL(QStringList{sql});
-        FStatement.ExecSQL();
-    }
-
-    // ListOrders orders spread over one year, written by the database itself.
     void FillList() {
         const QString columns = QStringLiteral(
             "INSERT INTO Platechky (PlatNum, PlatDate, summa, vid, description, Name_debet, "
             "Name_credit, Inn_debet, Inn_credit)");
-        if (FPostgres) {
+        if (IsPostgres()) {
             Exec(columns +
                  QStringLiteral(
                      " SELECT CAST(n AS VARCHAR), DATE '2026-01-01' + n % 365, "
@@ -95,15 +44,6 @@ class TBenchDatabase {
                                 "'7701234567', '7809876543' FROM n"));
         }
     }
-
-  private:
-    bool FPostgres;
-    QTemporaryDir FDir;
-    QString FSchema;
-    QString FConnectionString;
-    TODBCEnvironment FEnvironment;
-    TODBCConnection FConnection;
-    TODBCStatement FStatement;
 };
 
 void FillOrder(TPlatDoc& doc, int number) {
@@ -117,7 +57,7 @@ void FillOrder(TPlatDoc& doc, int number) {
 
 // Each iteration saves one new order: INSERT, the new key, commit.
 void BM_SaveNewOrder(benchmark::State& state, bool postgres) {
-    TBenchDatabase db(postgres);
+    bench::TBenchDatabase db(postgres);
     TPlatDocOne doc(db.ConnectionString());
     int number = 0;
     for (auto _ : state) {
@@ -130,7 +70,7 @@ void BM_SaveNewOrder(benchmark::State& state, bool postgres) {
 // Each iteration saves a change to one loaded order: UPDATE of the changed column, commit, and
 // the re-read of the order, whose opening reconnects the read connection (auto-commit on).
 void BM_SaveChangedOrder(benchmark::State& state, bool postgres) {
-    TBenchDatabase db(postgres);
+    bench::TBenchDatabase db(postgres);
     TPlatDocOne doc(db.ConnectionString());
     FillOrder(doc, 1);
     doc.Insert(-1);
@@ -145,7 +85,7 @@ void BM_SaveChangedOrder(benchmark::State& state, bool postgres) {
 
 // The list window's load: the range query over 100,000 orders, standing on the first row.
 void BM_ListLoad(benchmark::State& state, bool postgres) {
-    TBenchDatabase db(postgres);
+    TListDatabase db(postgres);
     db.FillList();
     TPlatDocList list(db.ConnectionString());
     list.SetPeriodStart(EncodeDate(2025, 1, 1));
