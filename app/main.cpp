@@ -4,6 +4,7 @@
 
 #include "MainFrm.h"
 #include "QtPrompt.h"
+#include "RenderCommand.h"
 #include "StartUp.h"
 #include "WordsCommand.h"
 
@@ -18,6 +19,15 @@ int main(int argc, char** argv) {
     // psqlODBC takes its client encoding from the locale; the databases speak UTF-8.
     if (!std::getenv("PGCLIENTENCODING")) {
         setenv("PGCLIENTENCODING", "UTF8", 1);
+    }
+    // "platdoc render TEMPLATE ...": a document to PDF or a document file, without a display.
+    if (argc >= 2 && qstrcmp(argv[1], "render") == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler(platdoc::RenderMessageHandler);
+        QApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return platdoc::RunRenderCommand(app.arguments().mid(2), out, err);
     }
     QApplication app(argc, argv);
     // The program's display name: the window manager shows it with the main window's caption.

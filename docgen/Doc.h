@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "QueryMaker.h"
+
+class QWidget;
+
+namespace platdoc {
+
+class TEditFrm;
+
+// Raised when the preview of a run closes and after a run wrote a document file.
+using TClosedPrevEvent = std::function<void(void* p)>;
+using TNotifyEvent = std::function<void()>;
+
+// The document component: what a host uses to generate, preview, print, save or open a
+// document. Each run creates an editor window and starts it in a mode; the run's events are
+// raised on the component that started it.
+class TDoc : public QObject {
+    Q_OBJECT
+
+  public:
+    // Remembers the application's main form when the owner is an MDI child or the MDI main
+    // form (a window holding the MDI area).
+    explicit TDoc(QObject* owner = nullptr);
+    ~TDoc() override;
+
+    const QStringList& Params() const { return FParams; }
+    QStringList& Params() { return FParams; }
+    void SetParams(const QStringList& params) { FParams = params; }
+    const QString& TemplateName() const { return FTemplateName; }
+    void SetTemplateName(const QString& name) { FTemplateName = name; }
+    const QString& ConnectionString() const { return FConnectionString; }
+    void SetConnectionString(const QString& text) { FConnectionString = text; }
+    bool SelectPrinter() const { return FSelectPrinter; }
+    void SetSelectPrinter(bool select) { FSelectPrinter = select; }
+    int NumberCopies() const { return FNumberCopies; }
+    void SetNumberCopies(int copies) { FNumberCopies = copies; }
+    bool MdiType() const { return FMdiType; }
+    void SetMdiType(bool mdi) { FMdiType = mdi; }
+
+    QWidget* MainFormRef() const { return FMainFormRef; }
+    void* UserData = nullptr;
+
+    TExecuteQueryEvent OnExecuteQuery;
+    TClosedPrevEvent OnClosedPrev;
+    TClosedPrevEvent OnSaveDocum;
+    TNotifyEvent OnPRNNotFound;
+
+    // Runs in the mode of the same name. Modal runs return when the run has ended; MDI runs
+    // return at once. A refused connection raises the connection's error.
+    void Execute();
+    void ExecuteOpen(const QString& fileName);
+    void ExecuteOpenNPrint(const QString& fileName);
+    void ExecuteSave(const QString& fileName);
+    void ExecuteSaveNPrint(const QString& fileName);
+    void ExecuteEdit();
+    void Print();
+
+    // The editor window of the latest run while it exists (tests, hosts that abort a run).
+    TEditFrm* Editor() const { return FEditor; }
+
+  private:
+    void Run(const QString& mode, const QString& documentFile);
+    // Print modes need a printer or a PDF file to print to; false after telling the host.
+    bool PrinterAvailable();
+
+    QStringList FParams;
+    QString FTemplateName;
+    QString FConnectionString;
+    bool FSelectPrinter = true;
+    int FNumberCopies = 1;
+    bool FMdiType = false;
+    QPointer<QWidget> FMainFormRef;
+    QPointer<TEditFrm> FEditor;
+};
+
+}  // namespace platdoc

@@ -1,0 +1,656 @@
+#include "EditForm.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "BrixLabel.h"
+#include "BrixTable.h"
+#include "Doc.h"
+#include "DocGenMessages.h"
+#include "MemoF.h"
+#include "ODBCConn.h"
+#include "ODBCEnvr.h"
+#include "ODBCStmt.h"
+#include "PrevForm.h"
+#include "PrintSetup.h"
+#include "ProcessSettings.h"
+#include "Prompt.h"
+#include "ReusPanels.h"
+#include "TemplateLoader.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+
+const QString EditorCaption = QStringLiteral("Редактор документа");
+const QString DocumentFilter = QStringLiteral("Документы - отчеты (*.dcm)");
+const QString SaveDocumentTitle = QStringLiteral("Сохранить документ как...");
+const QString OpenDocumentTitle = QStringLiteral("Открыть документ...");
+
+namespace {
+
+const QString kFormattingText = QStringLiteral("идет форматирование таблицы...");
+const QString kDrawingText = QStringLiteral("идет отрисовка таблицы...");
+const QString kPleaseWait = QStringLiteral("Пожалуйста ждите");
+const QString kConfirmCaption = QStringLiteral("Подтверждение");
+
+constexpr int kMinZoom = 20, kMaxZoom = 100, kZoomStep = 20;
+
+void ConfigureConnection(TODBCConnection& connection, TODBCEnvironment* environment) {
+    connection.SetODBCEnvironment(environment);
+    connection.SetConnectionMethod(cmDriverConnect);
+    connection.SetLoginTimeOut(15);
+    connection.SetTraceFileName(QStringLiteral("\\SQL.LOG"));
+    // Kept as a setting only: the run's connection string decides the database.
+    connection.SetQualifier(QStringLiteral("b1"));
+    connection.SetUseQualifier(false);
+}
+
+void ConfigureStatement(TODBCStatement& statement, TODBCConnection* connection) {
+    statement.SetODBCConnection(connection);
+    statement.SetUniDirectional(true);
+    statement.SetCursorType(ctFORWARD_ONLY);
+    statement.SetRowSetSize(1);
+    statement.SetExecuteMethod(emExecDirect);
+    statement.SetUniqueIndex(uiSQL_INDEX_UNIQUE);
+    statement.SetAccuracy(acSQL_QUICK);
+    statement.SetBufSizeForText(4096);
+}
+
+}  // namespace
+
+namespace {
+
+// Closes the frame of an MDI child once the child inside it was closed.
+class TMdiCloseRelay : public QObject {
+  public:
+    TMdiCloseRelay(QMdiSubWindow* frame, QWidget* child) : QObject(frame), FFrame(frame) {
+        child->installEventFilter(this);
+        FChild = child;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == FChild && event->type() == QEvent::Close) {
+            // Whether the child accepted the close is known only after its handler ran.
+            QTimer::singleShot(0, FFrame, [frame = FFrame, child = FChild] {
+                if (!child || !child->isVisible())
+                    frame->close();
+            });
+        }
+        return false;
+    }
+
+  private:
+    QMdiSubWindow* FFrame;
+    QPointer<QWidget> FChild;
+};
+
+}  // namespace
+
+QMdiSubWindow* AddGeneratorMdiChild(QMdiArea* area, QWidget* child) {
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* frame = area->addSubWindow(child);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    new TMdiCloseRelay(frame, child);
+    return frame;
+}
+
+TEditFrm::TEditFrm(QWidget* parent)
+    : QDialog(parent),
+      FEnvironment(std::make_unique<TODBCEnvironment>()),
+      FConnection(std::make_unique<TODBCConnection>()),
+      FStatement(std::make_unique<TODBCStatement>()) {
+    setWindowTitle(EditorCaption);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // Every float of template and document files and every money text is read with ".".
+    ProcessSettings::Instance().SetDecimalSeparator(QLatin1Char('.'));
+
+    ConfigureConnection(*FConnection, FEnvironment.get());
+    ConfigureStatement(*FStatement, FConnection.get());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    FToolbar = new QWidget(this);
+    FToolbar->setObjectName(QStringLiteral("panel"));
+    FToolbar->setFixedHeight(25);
+    auto* tools = new QHBoxLayout(FToolbar);
+    tools->setContentsMargins(2, 0, 2, 0);
+    tools->setSpacing(1);
+    connect(AddButton(QStringLiteral("SpeedButton5"), QStringLiteral("Загрузить"),
+                      QStringLiteral("document-open")),
+            &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(AddButton(QStringLiteral("SpeedButton3"), QStringLiteral("Сохранить"),
+                      QStringLiteral("document-save")),
+            &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(
+        AddButton(QStringLiteral("SpeedButton2"), QStringLiteral("Уменьшить"), QStringLiteral("−")),
+        &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(
+        AddButton(QStringLiteral("SpeedButton1"), QStringLiteral("Увеличить"), QStringLiteral("+")),
+        &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(AddButton(QStringLiteral("SpeedButton4"), QStringLiteral("Разбить на страницы"),
+                      QStringLiteral("preview")),
+            &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(
+        AddButton(QStringLiteral("ExitBtn"), QStringLiteral("Закрыть"), QStringLiteral("close")),
+        &QToolButton::clicked, this, [this] { ExitBtnClick(); });
+    QToolButton* printButton =
+        AddButton(QStringLiteral("SpeedButton6"), QStringLiteral("Разбить на страницы"),
+                  QStringLiteral("print"));
+    printButton->hide();
+    connect(printButton, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    tools->addStretch();
+    layout->addWidget(FToolbar);
+
+    auto* panel2 = new QFrame(this);
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* panel2Layout = new QVBoxLayout(panel2);
+    panel2Layout->setContentsMargins(1, 1, 1, 1);
+    FSB = new QScrollArea(panel2);
+    FSB->setObjectName(QStringLiteral("SB"));
+    FSB->setWidgetResizable(false);
+    FSB->setBackgroundRole(QPalette::Dark);
+    panel2Layout->addWidget(FSB);
+    layout->addWidget(panel2, 1);
+
+    FWP = new TWorkPlace;
+    FWP->setObjectName(QStringLiteral("WP"));
+    FWP->SetOutScaleNet(true);
+    FWP->SetBorderLeft(20);
+    FWP->SetBorderRight(10);
+    FWP->SetBorderTop(10);
+    FWP->SetBorderBottom(10);
+    FWP->SetNetConst(5);
+    FWP->SetNetHeight(54);
+    FWP->SetRoundKoef(3);
+    FWP->SetHeaderAlignment(taLeftJustify);
+    FWP->SetFooterAlignment(taLeftJustify);
+    FWP->Font().Name = QStringLiteral("Arial");
+    FWP->Font().Size = 12;
+    FWP->SetScale(100);
+    FSB->setWidget(FWP);
+
+    FSync1 = new TSync(FWP);
+    FSync1->OnClick = [this] { Sync1Click(); };
+    FSync2 = new TSync(FWP);
+    FSync2->OnClick = [] {};
+    FSync3 = new TSync(FWP);
+
+    FProgPanel = new QFrame(this);
+    FProgPanel->setObjectName(QStringLiteral("ProgPanel"));
+    static_cast<QFrame*>(FProgPanel)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    FProgPanel->setAutoFillBackground(true);
+    FProgPanel->resize(289, 89);
+    auto* progLayout = new QVBoxLayout(FProgPanel);
+    progLayout->setContentsMargins(2, 2, 2, 6);
+    auto* title = new QLabel(kPleaseWait, FProgPanel);
+    title->setObjectName(QStringLiteral("Panel1"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setAutoFillBackground(true);
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(titlePalette);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    progLayout->addWidget(title);
+    FProgLabel = new QLabel(FProgPanel);
+    FProgLabel->setObjectName(QStringLiteral("ProgLabel"));
+    progLayout->addWidget(FProgLabel);
+    FGG = new QProgressBar(FProgPanel);
+    FGG->setObjectName(QStringLiteral("GG"));
+    FGG->setTextVisible(false);
+    QPalette gaugePalette = FGG->palette();
+    gaugePalette.setColor(QPalette::Highlight, QColor(128, 0, 128));
+    FGG->setPalette(gaugePalette);
+    progLayout->addWidget(FGG);
+    FProgPanel->hide();
+
+    Text1.SetItems(kNoPrinterLines);
+
+    FLoader = std::make_unique<TTemplateLoader>(FWP);
+    FLoader->Progress = this;
+    FLoader->OnEnableHost = [this](bool enabled) { setEnabled(enabled); };
+    FLoader->ProcessMessages = [] { QCoreApplication::processEvents(); };
+    FWP->NotifyHandle = this;
+    Fun().Init(&Queries());
+    Clear();
+
+    resize(720, 518);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    FSync3->Trigger();
+}
+
+TEditFrm::~TEditFrm() {
+    // The sheet's components notify the window while they go: direct them nowhere first.
+    FWP->NotifyHandle = nullptr;
+    FLoader->Clear();
+    Fun().Done();
+}
+
+QToolButton* TEditFrm::AddButton(const QString& name, const QString& hint, const QString& glyph) {
+    auto* button = new QToolButton(FToolbar);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setFixedSize(25, 23);
+    QStyle::StandardPixmap pixmap = QStyle::SP_CustomBase;
+    if (glyph == QLatin1String("document-open"))
+        pixmap = QStyle::SP_DialogOpenButton;
+    if (glyph == QLatin1String("document-save"))
+        pixmap = QStyle::SP_DialogSaveButton;
+    if (glyph == QLatin1String("preview"))
+        pixmap = QStyle::SP_FileDialogContentsView;
+    if (glyph == QLatin1String("print"))
+        pixmap = QStyle::SP_FileDialogDetailedView;
+    if (glyph == QLatin1String("close"))
+        pixmap = QStyle::SP_DialogCloseButton;
+    if (pixmap != QStyle::SP_CustomBase) {
+        button->setIcon(style()->standardIcon(pixmap));
+    } else {
+        QFont bold = button->font();
+        bold.setBold(true);
+        bold.setPointSize(bold.pointSize() + 3);
+        button->setFont(bold);
+        button->setText(glyph);
+    }
+    static_cast<QHBoxLayout*>(FToolbar->layout())->addWidget(button);
+    return button;
+}
+
+QToolButton* TEditFrm::Button(const QString& objectName) const {
+    return FToolbar->findChild<QToolButton*>(objectName);
+}
+
+const TVarList& TEditFrm::DocVars() const {
+    return FLoader->DocVars;
+}
+const TQueList& TEditFrm::Queries() const {
+    return FLoader->Queries;
+}
+TFun& TEditFrm::Fun() const {
+    return FLoader->Fun;
+}
+
+void TEditFrm::Start(bool mdi, const QString& mode, void* userData, const QString& documentFile,
+                     const QString& connectionString, const QStringList& params,
+                     const QString& templateName) {
+    UserData = userData;
+    TemplateName = templateName;
+    DocumentFile = documentFile;
+    Mode = mode;
+    Mdi = mdi;
+    FConnection->SetConnected(false);
+    FConnection->SetConnectionString(connectionString);
+    // A document file or an empty sheet needs no database: without a connection string the
+    // connection stays closed and only queries that need it fail.
+    if (!connectionString.isEmpty()) {
+        FConnection->Connect();
+    }
+    FSB->hide();
+    Fun().Init(&Queries());
+    Params = params;
+    setWindowTitle(EditorCaption);
+    if (!mdi) {
+        exec();
+    } else {
+        show();
+    }
+}
+
+void TEditFrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!FShownOnce) {
+        FShownOnce = true;
+        FSync1->Trigger();
+    }
+}
+
+void TEditFrm::Sync1Click() {
+    setEnabled(false);
+    FWP->NotifyHandle = this;
+    QPointer<TEditFrm> self(this);
+    try {
+        RunMode();
+    } catch (const std::exception& failure) {
+        if (self)
+            setEnabled(true);
+        ShowError(QString(), QString::fromUtf8(failure.what()));
+    }
+    if (self)
+        setEnabled(true);
+}
+
+void TEditFrm::RunMode() {
+    if (Mode == EditModes::Execute || Mode == EditModes::Print) {
+        if (Build()) {
+            ShowPreview(Mode == EditModes::Print);
+        } else if (FDeclined) {
+            close();
+        }
+    } else if (Mode == EditModes::ExecuteSave || Mode == EditModes::ExecuteSaveNPrint) {
+        if (Build()) {
+            SaveDocument(DocumentFile);
+            if (Mode == EditModes::ExecuteSave) {
+                close();
+            } else {
+                ShowPreview(true);
+            }
+        } else if (FDeclined) {
+            close();
+        }
+    } else if (Mode == EditModes::ExecuteOpen) {
+        Open(DocumentFile);
+    } else if (Mode == EditModes::ExecuteOpenNPrint) {
+        if (Open(DocumentFile)) {
+            ShowPreview(true);
+        }
+    } else if (Mode == EditModes::ExecuteEdit) {
+        Clear();
+        FSB->show();
+    }
+}
+
+void TEditFrm::Clear() {
+    FZoom = kMaxZoom;
+    FWP->SetScale(kMaxZoom);
+    FWP->FullPage = false;
+    FWP->NetTotal = 100;
+    FWP->Repaint();
+
+    TDocFont font = FWP->Font();
+    font.Name = QStringLiteral("Arial");
+    font.Size = 12;
+    font.Color = Qt::black;
+    font.Style = 0;
+    FWP->SetFont(font);
+    FWP->HeaderHeight = 0;
+    FWP->FooterHeight = 0;
+    FWP->SetHeaderStr(QString());
+    FWP->SetFooterStr(QString());
+    FWP->SetHeaderAlignment(taLeftJustify);
+    FWP->SetFooterAlignment(taLeftJustify);
+    FWP->HeaderColor = Qt::white;
+    FWP->FooterColor = Qt::white;
+    FWP->HeaderFrameColor = Qt::black;
+    FWP->FooterFrameColor = Qt::black;
+    FWP->HeaderFrameLeft = FWP->HeaderFrameRight = FWP->HeaderFrameTop = FWP->HeaderFrameBottom = 0;
+    FWP->FooterFrameLeft = FWP->FooterFrameRight = FWP->FooterFrameTop = FWP->FooterFrameBottom = 0;
+
+    FLoader->Clear();
+    PaperSize = Orientation = -1;
+}
+
+bool TEditFrm::Build() {
+    FDeclined = false;
+    Clear();
+    if (!FLoader->LoadTemplate(TemplateName)) {
+        return false;
+    }
+    AssignDocumentParams(FLoader->DocVars, Params);
+    TExecuteQueryEvent onExecuteQuery;
+    if (Doc)
+        onExecuteQuery = Doc->OnExecuteQuery;
+    if (!RunDocumentQueries(FLoader->Queries, FLoader->DocVars, FStatement.get(), this,
+                            onExecuteQuery)) {
+        FDeclined = true;
+        return false;
+    }
+    FLoader->BuildComponents();
+    PaperSize = FLoader->PaperSize;
+    Orientation = FLoader->Orientation;
+    FSB->show();
+    return !AbortRequested;
+}
+
+bool TEditFrm::Open(const QString& fileName) {
+    Clear();
+    const bool opened = OpenDocumentFile(fileName);
+    if (!opened) {
+        Clear();
+    }
+    return opened;
+}
+
+bool TEditFrm::SaveDocument(const QString& fileName) {
+    const bool saved = SaveDocumentFile(fileName);
+    if (saved && Doc && Doc->OnSaveDocum) {
+        Doc->OnSaveDocum(UserData);
+    }
+    return saved;
+}
+
+void TEditFrm::SpeedButton5Click() {
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, OpenDocumentTitle, QString(), DocumentFilter);
+    if (!fileName.isEmpty()) {
+        Open(fileName);
+    }
+}
+
+void TEditFrm::SpeedButton3Click() {
+    QFileDialog dialog(this, SaveDocumentTitle, QString(), DocumentFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("dcm"));
+    // The overwrite question is the window's own, with its own texts.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString fileName = dialog.selectedFiles().first();
+    if (QFile::exists(fileName) &&
+        !AskYesNo(kConfirmCaption, QStringLiteral("Файл \"") + fileName +
+                                       QStringLiteral("\" уже существует, заменить его?"))) {
+        return;
+    }
+    SaveDocument(fileName);
+}
+
+void TEditFrm::ApplyZoom(int zoom) {
+    FZoom = zoom;
+    FWP->SetScale(zoom);
+}
+
+void TEditFrm::SpeedButton2Click() {
+    ApplyZoom(std::max(kMinZoom, FZoom - kZoomStep));
+}
+
+void TEditFrm::SpeedButton1Click() {
+    ApplyZoom(std::min(kMaxZoom, FZoom + kZoomStep));
+}
+
+void TEditFrm::SpeedButton4Click() {
+    ShowPreview(false);
+}
+
+void TEditFrm::SpeedButton6Click() {
+    ShowPreview(true);
+}
+
+void TEditFrm::ExitBtnClick() {
+    close();
+}
+
+TPaginationSource TEditFrm::PaginationSource() const {
+    TPaginationSource source;
+    source.Sheet = FWP;
+    source.Queries = &FLoader->Queries;
+    source.DocVars = &FLoader->DocVars;
+    source.PaperSize = PaperSize;
+    source.Orientation = Orientation;
+    return source;
+}
+
+void TEditFrm::ShowPreview(bool print) {
+    setEnabled(false);
+    // Owned by this window's parent; a top-level window without one.
+    auto* preview = new TPrevFrm(parentWidget());
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->Source = PaginationSource();
+    QPointer<TEditFrm> editor(this);
+    preview->OnCloseEditor = [editor] {
+        if (editor)
+            editor->close();
+    };
+    // The preview outlives this window: it keeps the run's component and user pointer.
+    QPointer<TDoc> doc = Doc;
+    preview->UserData = UserData;
+    preview->OnClosedPrev = [doc](void* userData) {
+        if (doc && doc->OnClosedPrev)
+            doc->OnClosedPrev(userData);
+    };
+    if (print) {
+        preview->PrintAfter = true;
+        preview->Copies = Copies;
+    }
+    if (Mdi) {
+        QMdiArea* area = nullptr;
+        for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+                area = sub->mdiArea();
+        }
+        if (area) {
+            AddGeneratorMdiChild(area, preview)->show();
+        } else {
+            preview->show();
+        }
+        return;
+    }
+    // Modal: the preview runs its own loop until it is closed and freed.
+    QPointer<TPrevFrm> guard(preview);
+    preview->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
+    preview->show();
+    if (guard)
+        loop.exec();
+    if (editor)
+        editor->setEnabled(true);
+}
+
+void TEditFrm::PlaceProgressPanel() {
+    const QPoint topLeft = FSB->mapTo(this, QPoint(FSB->width() / 2 - FProgPanel->width() / 2,
+                                                   FSB->height() / 2 - FProgPanel->height() / 2));
+    FProgPanel->move(topLeft);
+    FProgPanel->raise();
+    FProgPanel->show();
+    FProgPanel->repaint();
+}
+
+void TEditFrm::ShowProgress(const QString& text, int maximum, int position) {
+    FProgLabel->setText(text);
+    FGG->setMaximum(std::max(1, maximum));
+    FGG->setValue(std::clamp(position, 0, FGG->maximum()));
+    PlaceProgressPanel();
+}
+
+void TEditFrm::SetProgressPosition(int position) {
+    FGG->setValue(std::clamp(position, 0, FGG->maximum()));
+    FProgPanel->repaint();
+}
+
+void TEditFrm::HideProgress() {
+    FProgPanel->hide();
+}
+
+void TEditFrm::EditText() {
+    TPlaceComponent* component = FWP->CurrentComponent;
+    if (!component)
+        return;
+    auto* table = qobject_cast<TBrixTable*>(component);
+    auto* label = qobject_cast<TBrixLabel*>(component);
+    if (!table && !label)
+        return;
+    TBrixCell* cell = table ? table->GetCell(table->CurCol, table->CurRow) : nullptr;
+    TMemoFrm memo(this);
+    memo.SetText(cell ? cell->Text() : label->Str());
+    if (memo.exec() != QDialog::Accepted)
+        return;
+    component->SetLocked(false);
+    try {
+        if (cell) {
+            cell->SetText(memo.Text());
+            table->LayoutDirty = true;
+        } else {
+            label->SetStr(memo.Text());
+        }
+    } catch (const std::exception& failure) {
+        ShowError(QString(), QString::fromUtf8(failure.what()));
+    }
+    component->Repaint();
+    component->SetLocked(true);
+}
+
+bool TEditFrm::event(QEvent* event) {
+    if (!IsWPMEvent(event)) {
+        return QDialog::event(event);
+    }
+    auto* message = static_cast<TWPMEvent*>(event);
+    switch (message->Message()) {
+        case WPM_EDITTEXT:
+            EditText();
+            return true;
+        case WPM_TEXTSET:
+            return FLoader->HandleTextEvent(event);
+        case WPM_ABORT:
+            AbortRequested = true;
+            FLoader->AbortRequested = true;
+            close();
+            return true;
+        case WPM_PROGRESSSTART: {
+            const auto phase = reinterpret_cast<qintptr>(message->LParam());
+            if (phase == 0)
+                FProgLabel->setText(kFormattingText);
+            if (phase == 1)
+                FProgLabel->setText(kDrawingText);
+            FGG->setMaximum(std::max<int>(1, static_cast<int>(message->WParam())));
+            FGG->setValue(0);
+            PlaceProgressPanel();
+            return true;
+        }
+        case WPM_PROGRESSSTEP:
+            SetProgressPosition(static_cast<int>(message->WParam()));
+            return true;
+        case WPM_PROGRESSEND:
+            HideProgress();
+            return true;
+        default:
+            return QDialog::event(event);
+    }
+}
+
+}  // namespace platdoc
+
+namespace platdoc {
+
+bool TEditFrm::OpenDocumentFile(const QString& fileName) {
+    Q_UNUSED(fileName);
+    return false;
+}
+
+bool TEditFrm::SaveDocumentFile(const QString& fileName) {
+    Q_UNUSED(fileName);
+    return false;
+}
+
+}  // namespace platdoc

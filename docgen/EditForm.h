@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "FunDM.h"
+#include "Paginator.h"
+#include "QueryMaker.h"
+#include "Text.h"
+#include "VarsObj.h"
+
+class QLabel;
+class QProgressBar;
+class QScrollArea;
+class QToolButton;
+class QFileDialog;
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace platdoc {
+
+class TDoc;
+class TSync;
+class TWorkPlace;
+class TODBCEnvironment;
+class TODBCConnection;
+class TODBCStatement;
+class TTemplateLoader;
+
+// The modes a run of the document component starts the editor window in.
+namespace EditModes {
+inline const QString Execute = QStringLiteral("Execute");
+inline const QString Print = QStringLiteral("Print");
+inline const QString ExecuteSave = QStringLiteral("ExecuteSave");
+inline const QString ExecuteSaveNPrint = QStringLiteral("ExecuteSaveNPrint");
+inline const QString ExecuteOpen = QStringLiteral("ExecuteOpen");
+inline const QString ExecuteOpenNPrint = QStringLiteral("ExecuteOpenNPrint");
+inline const QString ExecuteEdit = QStringLiteral("ExecuteEdit");
+}  // namespace EditModes
+
+// The document editor window: it owns the sheet the generator builds a document on, the
+// generator's own ODBC connection and statement, what was read from a template, and the
+// progress display. Its components notify it with the generator's messages (text to
+// substitute, double click, progress); its toolbar loads and saves document files, zooms and
+// opens the preview. Not freed on close by itself in a modal run: the run that created it frees
+// it after the modal loop returned.
+class TEditFrm : public QDialog, public IQueryProgress {
+    Q_OBJECT
+
+  public:
+    explicit TEditFrm(QWidget* parent = nullptr);
+    ~TEditFrm() override;
+
+    // Starts a run: remembers its data, opens the connection (when one is given), then shows
+    // the window modally (returning when the run has ended) or, with mdi, returns at once.
+    // A refused connection raises the connection's error before anything is shown.
+    void Start(bool mdi, const QString& mode, void* userData, const QString& documentFile,
+               const QString& connectionString, const QStringList& params,
+               const QString& templateName);
+
+    // Empties the sheet and everything read from a template or document.
+    void Clear();
+    // Builds a document from the template: false when the template could not be loaded or the
+    // user declined a large result (Declined() tells which).
+    bool Build();
+    bool Declined() const { return FDeclined; }
+    // Clears, opens a document file, clears again when that failed.
+    bool Open(const QString& fileName);
+    bool SaveDocument(const QString& fileName);
+
+    // Toolbar actions.
+    void SpeedButton5Click();  // load a document file
+    void SpeedButton3Click();  // save the document
+    void SpeedButton2Click();  // zoom out
+    void SpeedButton1Click();  // zoom in
+    void SpeedButton4Click();  // paginate and show the preview
+    void SpeedButton6Click();  // paginate and print
+    void ExitBtnClick();
+
+    // What the preview paginates: the sheet, queries, variables, paper and orientation.
+    TPaginationSource PaginationSource() const;
+
+    QPointer<TDoc> Doc;  // the component of the run; its events are raised on it
+    void* UserData = nullptr;
+    QString TemplateName;
+    QString DocumentFile;
+    QString Mode;
+    bool Mdi = false;
+    QStringList Params;
+    bool AbortRequested = false;
+    int Copies = 1;
+    int PaperSize = -1, Orientation = -1;  // printer codes read from the template; -1: none
+    TText Text1;                           // the no-printer message
+
+    int Zoom() const { return FZoom; }
+    TWorkPlace* WP() const { return FWP; }
+    QScrollArea* SB() const { return FSB; }
+    TSync* Sync1() const { return FSync1; }
+    QWidget* ProgPanel() const { return FProgPanel; }
+    QLabel* ProgLabel() const { return FProgLabel; }
+    QProgressBar* GG() const { return FGG; }
+    TODBCConnection* ODBCConnection1() const { return FConnection.get(); }
+    TODBCStatement* FS() const { return FStatement.get(); }
+    QToolButton* Button(const QString& objectName) const;
+
+    // What was read from a template or document: variables, styles, queries, components.
+    TTemplateLoader& Loader() const { return *FLoader; }
+    const TVarList& DocVars() const;
+    const TQueList& Queries() const;
+    TFun& Fun() const;
+
+    // The progress panel, as the query run and the tables use it.
+    void ShowProgress(const QString& text, int maximum, int position) override;
+    void SetProgressPosition(int position) override;
+    void HideProgress() override;
+
+  protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void Sync1Click();
+    void RunMode();
+    void ShowPreview(bool print);
+    void EditText();
+    bool OpenDocumentFile(const QString& fileName);
+    bool SaveDocumentFile(const QString& fileName);
+    void PlaceProgressPanel();
+    void ApplyZoom(int zoom);
+    QToolButton* AddButton(const QString& name, const QString& hint, const QString& glyph);
+
+    TWorkPlace* FWP = nullptr;
+    QScrollArea* FSB = nullptr;
+    TSync* FSync1 = nullptr;
+    TSync* FSync2 = nullptr;
+    TSync* FSync3 = nullptr;
+    QWidget* FToolbar = nullptr;
+    QWidget* FProgPanel = nullptr;
+    QLabel* FProgLabel = nullptr;
+    QProgressBar* FGG = nullptr;
+    std::unique_ptr<TODBCEnvironment> FEnvironment;
+    std::unique_ptr<TODBCConnection> FConnection;
+    std::unique_ptr<TODBCStatement> FStatement;
+    std::unique_ptr<TTemplateLoader> FLoader;
+    int FZoom = 100;
+    bool FDeclined = false;
+    bool FShownOnce = false;
+};
+
+// Adds a generator window as an MDI child whose frame is closed and freed with it.
+QMdiSubWindow* AddGeneratorMdiChild(QMdiArea* area, QWidget* child);
+
+// Dialog texts of the editor window.
+extern const QString EditorCaption;      // "Редактор документа"
+extern const QString DocumentFilter;     // "Документы - отчеты|*.dcm" as a Qt filter
+extern const QString SaveDocumentTitle;  // "Сохранить документ как..."
+extern const QString OpenDocumentTitle;  // "Открыть документ..."
+
+}  // namespace platdoc

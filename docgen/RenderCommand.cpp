@@ -1,0 +1,304 @@
+#include "RenderCommand.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "Doc.h"
+#include "EditForm.h"
+#include "Exceptions.h"
+#include "Printer.h"
+#include "Prompt.h"
+#include "VarsObj.h"
+
+namespace platdoc {
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "usage: platdoc render TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING]\n"
+    "                      [--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N]\n"
+    "       platdoc render --open FILE.dcm --pdf FILE [--copies N]\n");
+
+// Shows the system's messages on the error stream. An error ends the run: every window still
+// open is closed once the current event is handled, so a failed load does not leave a modal
+// editor waiting for a user. Questions are answered Yes: the command was asked for the document.
+class TRenderPrompt : public IPrompt {
+  public:
+    explicit TRenderPrompt(QTextStream& err) : FErr(err) {}
+
+    PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
+                      const QString& text) override {
+        FErr << (caption.isEmpty() ? QString() : caption + QStringLiteral(": ")) << text
+             << Qt::endl;
+        if (kind == PromptKind::Error) {
+            Failed = true;
+            QTimer::singleShot(0, [] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (window->isVisible())
+                        window->close();
+                }
+            });
+            return SafeAnswer(buttons);
+        }
+        switch (buttons) {
+            case PromptButtons::YesNo:
+            case PromptButtons::YesNoCancel:
+                return PromptAnswer::Yes;
+            case PromptButtons::RetryIgnore:
+                return PromptAnswer::Ignore;
+            default:
+                return PromptAnswer::Ok;
+        }
+    }
+
+    bool Failed = false;
+
+  private:
+    QTextStream& FErr;
+};
+
+class TPromptGuard {
+  public:
+    explicit TPromptGuard(std::unique_ptr<IPrompt> prompt)
+        : FPrevious(SetPrompt(std::move(prompt))) {}
+    ~TPromptGuard() { SetPrompt(std::move(FPrevious)); }
+
+  private:
+    std::unique_ptr<IPrompt> FPrevious;
+};
+
+struct TRenderOptions {
+    QString TemplateName;
+    QString OpenFile;
+    QStringList Params;
+    QString ConnectionString;
+    QString PdfFile, DcmFile;
+    int Copies = 1;
+    QHash<QString, QString> DataFiles;  // query name -> CSV file
+};
+
+// Reads the options; an error text when they are wrong.
+QString ParseOptions(const QStringList& args, TRenderOptions& options) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const auto value = [&] { return args[++i]; };
+        if (arg == QLatin1String("--param") || arg == QLatin1String("--connect") ||
+            arg == QLatin1String("--pdf") || arg == QLatin1String("--dcm") ||
+            arg == QLatin1String("--copies") || arg == QLatin1String("--data") ||
+            arg == QLatin1String("--open")) {
+            if (!hasValue)
+                return arg + QStringLiteral(" needs a value");
+        }
+        if (arg == QLatin1String("--param")) {
+            options.Params << value();
+        } else if (arg == QLatin1String("--connect")) {
+            options.ConnectionString = value();
+        } else if (arg == QLatin1String("--pdf")) {
+            options.PdfFile = value();
+        } else if (arg == QLatin1String("--dcm")) {
+            options.DcmFile = value();
+        } else if (arg == QLatin1String("--open")) {
+            options.OpenFile = value();
+        } else if (arg == QLatin1String("--copies")) {
+            bool ok = false;
+            options.Copies = value().toInt(&ok);
+            if (!ok || options.Copies < 1)
+                return QStringLiteral("--copies needs a number above 0");
+        } else if (arg == QLatin1String("--data")) {
+            const QString spec = value();
+            const int equals = spec.indexOf(QLatin1Char('='));
+            if (equals <= 0 || equals == spec.size() - 1) {
+                return QStringLiteral("--data needs QUERY=FILE.csv");
+            }
+            options.DataFiles.insert(spec.left(equals).trimmed(), spec.mid(equals + 1));
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return QStringLiteral("unknown option ") + arg;
+        } else if (options.TemplateName.isEmpty()) {
+            options.TemplateName = arg;
+        } else {
+            return QStringLiteral("more than one template: ") + arg;
+        }
+    }
+    if (!options.OpenFile.isEmpty()) {
+        if (!options.TemplateName.isEmpty() || !options.DcmFile.isEmpty() ||
+            options.PdfFile.isEmpty()) {
+            return QStringLiteral("--open prints a document: give --pdf and no template");
+        }
+        return QString();
+    }
+    if (options.TemplateName.isEmpty())
+        return QStringLiteral("no template given");
+    if (options.PdfFile.isEmpty() && options.DcmFile.isEmpty()) {
+        return QStringLiteral("give --pdf FILE or --dcm FILE");
+    }
+    return QString();
+}
+
+}  // namespace
+
+TCsvTable ParseCsv(const QString& text) {
+    TCsvTable table;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    bool fieldStarted = false;  // the field holds a character or a quoted part
+    int line = 1, quoteLine = 0;
+    const auto endRecord = [&] {
+        if (fieldStarted || !record.isEmpty()) {
+            record << field;
+            if (table.Header.isEmpty()) {
+                for (QString& name : record)
+                    name = name.trimmed();
+                table.Header = record;
+            } else {
+                table.Rows.push_back(record);
+            }
+        }
+        record.clear();
+        field.clear();
+        fieldStarted = false;
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == QLatin1Char('\n'))
+                    ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && !fieldStarted) {
+            // Only a quote that opens a field quotes it; later ones are ordinary characters.
+            quoted = true;
+            fieldStarted = true;
+            quoteLine = line;
+        } else if (c == QLatin1Char(',')) {
+            record << field;
+            field.clear();
+            fieldStarted = false;
+        } else if (c == QLatin1Char('\r')) {
+            // CR LF and LF end a line alike.
+        } else if (c == QLatin1Char('\n')) {
+            endRecord();
+            ++line;
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (quoted) {
+        throw Exception(QStringLiteral("unclosed quote from line %1").arg(quoteLine));
+    }
+    endRecord();
+    return table;
+}
+
+void AppendCsvValues(const TCsvTable& table, TVarList& varsOut) {
+    for (TVar* var : varsOut) {
+        const int column = static_cast<int>(table.Header.indexOf(var->Name.trimmed()));
+        for (const QStringList& row : table.Rows) {
+            var->Values << (column >= 0 && column < row.size() ? row[column] : QString());
+        }
+    }
+}
+
+void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+    Q_UNUSED(context);
+    // The display-less platform's notices are no messages of the system.
+    if (type == QtFatalMsg || type == QtCriticalMsg) {
+        QTextStream(stderr) << message << Qt::endl;
+    }
+}
+
+int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    Q_UNUSED(out);
+    TRenderOptions options;
+    const QString wrong = ParseOptions(args, options);
+    if (!wrong.isEmpty()) {
+        err << wrong << Qt::endl << kUsage;
+        err.flush();
+        return 2;
+    }
+
+    QHash<QString, TCsvTable> data;
+    for (auto it = options.DataFiles.cbegin(); it != options.DataFiles.cend(); ++it) {
+        QFile file(it.value());
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << it.value() << QStringLiteral(": ") << file.errorString() << Qt::endl;
+            return 1;
+        }
+        try {
+            data.insert(it.key(), ParseCsv(QString::fromUtf8(file.readAll())));
+        } catch (const std::exception& failure) {
+            err << it.value() << QStringLiteral(": ") << QString::fromUtf8(failure.what())
+                << Qt::endl;
+            return 1;
+        }
+    }
+
+    auto* prompt = new TRenderPrompt(err);
+    TPromptGuard guard{std::unique_ptr<IPrompt>(prompt)};
+
+    if (!options.PdfFile.isEmpty()) {
+        QFile::remove(options.PdfFile);
+        Printer().SetPdfOutput(QFileInfo(options.PdfFile).absoluteFilePath());
+    }
+
+    TDoc doc;
+    doc.SetTemplateName(options.TemplateName);
+    doc.SetParams(options.Params);
+    doc.SetConnectionString(options.ConnectionString);
+    doc.SetNumberCopies(options.Copies);
+    doc.SetSelectPrinter(false);
+    doc.OnExecuteQuery = [&data](const QString& name, TVarList& varsOut) {
+        const auto it = data.constFind(name.trimmed());
+        if (it != data.constEnd())
+            AppendCsvValues(*it, varsOut);
+    };
+    int saved = 0;
+    doc.OnSaveDocum = [&saved](void*) { ++saved; };
+
+    try {
+        if (!options.OpenFile.isEmpty()) {
+            doc.ExecuteOpenNPrint(options.OpenFile);
+        } else if (!options.DcmFile.isEmpty() && !options.PdfFile.isEmpty()) {
+            doc.ExecuteSaveNPrint(options.DcmFile);
+        } else if (!options.DcmFile.isEmpty()) {
+            doc.ExecuteSave(options.DcmFile);
+        } else {
+            doc.Print();
+        }
+    } catch (const std::exception& failure) {
+        err << QString::fromUtf8(failure.what()) << Qt::endl;
+        return 1;
+    }
+    QCoreApplication::processEvents();
+
+    if (prompt->Failed)
+        return 1;
+    if (!options.DcmFile.isEmpty() && saved == 0) {
+        err << options.DcmFile << QStringLiteral(": the document was not written") << Qt::endl;
+        return 1;
+    }
+    if (!options.PdfFile.isEmpty() && !QFileInfo::exists(options.PdfFile)) {
+        err << options.PdfFile << QStringLiteral(": nothing was printed") << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace platdoc

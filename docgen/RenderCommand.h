@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QtGlobal>
+#include <vector>
+
+namespace platdoc {
+
+class TVarList;
+
+// A table read from a CSV file: the header names the columns, one row per result row.
+struct TCsvTable {
+    QStringList Header;
+    std::vector<QStringList> Rows;
+};
+
+// Parses UTF-8 CSV text: comma-separated fields, double quotes around fields that hold commas,
+// quotes or line breaks, a doubled quote inside them. Blank lines are skipped. Raises Exception
+// with the line number for an unclosed quote.
+TCsvTable ParseCsv(const QString& text);
+
+// Appends the table's values to the output variables whose names its header holds, one per
+// row; a variable without a column gets an empty value per row.
+void AppendCsvValues(const TCsvTable& table, TVarList& varsOut);
+
+// "platdoc render": runs a document without a display, to a PDF file ("Print") or a document
+// file ("ExecuteSave"), or both; with --open prints a saved document. Host-answered queries
+// are answered from CSV files given with --data QUERY=FILE.csv. The system's messages go to
+// err; a failure gives a non-zero result.
+int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// Keeps Qt's own warnings and notices off the command's error stream; critical and fatal
+// messages still go there.
+void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message);
+
+}  // namespace platdoc

@@ -1,0 +1,422 @@
+#include "EditForm.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "BrixLabel.h"
+#include "BrixTable.h"
+#include "Doc.h"
+#include "EditorTestSupport.h"
+#include "MemoF.h"
+#include "PrevForm.h"
+#include "Printer.h"
+#include "ProcessSettings.h"
+#include "ReusPanels.h"
+#include "ScriptedPrompt.h"
+#include "TemplateLoader.h"
+#include "TestDatabases.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+namespace {
+
+using test::WaitFor;
+using test::WhenShown;
+
+QString InvoiceTemplate() {
+    return test::FixturePath(QStringLiteral("editor/invoice.tpl"));
+}
+
+// The host's answer to the invoice template's one query: `rows` recipients with amounts.
+TExecuteQueryEvent AnswerOrders(int rows, QStringList* asked = nullptr) {
+    return [rows, asked](const QString& name, TVarList& varsOut) {
+        if (asked)
+            *asked << name;
+        for (int i = 0; i < rows; ++i) {
+            varsOut[0]->Values << QStringLiteral("Получатель %1").arg(i + 1);
+            varsOut[1]->Values << QStringLiteral("%1.50").arg(100 * (i + 1));
+        }
+    };
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Types the text key by key, as a keyboard with any layout would deliver it.
+void TypeText(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+int PdfPages(const QString& pdf) {
+    return PdfText(pdf).count(QLatin1Char('\f'));
+}
+
+// Closes the preview once it has paginated (it has closed the editor by then).
+std::unique_ptr<QTimer> ClosePreviewWhenPaginated(int* pages = nullptr) {
+    return WhenShown<TPrevFrm>(
+        [pages](TPrevFrm& preview) {
+            if (pages)
+                *pages = preview.PageCount();
+            preview.close();
+        },
+        [](TPrevFrm& preview) { return !preview.Paginating() && preview.PageCount() > 0; });
+}
+
+// Closes the editor once its mode has run (it is enabled again).
+std::unique_ptr<QTimer> CloseEditorWhenIdle(std::function<void(TEditFrm&)> inspect = {}) {
+    return WhenShown<TEditFrm>(
+        [inspect](TEditFrm& editor) {
+            if (inspect)
+                inspect(editor);
+            editor.close();
+        },
+        [](TEditFrm& editor) { return editor.isEnabled(); });
+}
+
+class PdfOutput {
+  public:
+    PdfOutput() : FFile(FDir.filePath(QStringLiteral("out.pdf"))) { Printer().SetPdfOutput(FFile); }
+    ~PdfOutput() { Printer().SetPdfOutput(QString()); }
+    const QString& File() const { return FFile; }
+    QString Dir(const QString& name) const { return FDir.filePath(name); }
+
+  private:
+    QTemporaryDir FDir;
+    QString FFile;
+};
+
+TEST(EditorWindow, CreatingItSetsTheProcessDecimalSeparatorToAPoint) {
+    ProcessSettings::Instance().SetDecimalSeparator(QLatin1Char(','));
+    TEditFrm editor;
+    EXPECT_EQ(ProcessSettings::Instance().DecimalSeparator(), QLatin1Char('.'));
+    EXPECT_EQ(editor.windowTitle(), "Редактор документа");
+    EXPECT_EQ(editor.size(), QSize(720, 518));
+    EXPECT_EQ(editor.WP()->Scale(), 100);
+    EXPECT_FALSE(editor.WP()->FullPage);
+    EXPECT_FALSE(editor.Button(QStringLiteral("SpeedButton6"))->isVisibleTo(&editor));
+    EXPECT_EQ(editor.Button(QStringLiteral("SpeedButton4"))->toolTip(), "Разбить на страницы");
+}
+
+TEST(EditorWindow, ZoomStepsByTwentyBetweenTwentyAndHundred) {
+    TEditFrm editor;
+    std::vector<int> zooms;
+    for (int i = 0; i < 5; ++i) {
+        editor.SpeedButton2Click();
+        zooms.push_back(editor.Zoom());
+    }
+    EXPECT_EQ(zooms, (std::vector<int>{80, 60, 40, 20, 20}));
+    EXPECT_EQ(editor.WP()->Scale(), 20);
+    for (int i = 0; i < 5; ++i)
+        editor.SpeedButton1Click();
+    EXPECT_EQ(editor.Zoom(), 100);
+    EXPECT_EQ(editor.WP()->Scale(), 100);
+}
+
+TEST(EditorWindow, ProgressMessagesShowTheTextForTheirPhase) {
+    TEditFrm editor;
+    editor.show();
+    SendWPM(&editor, WPM_PROGRESSSTART, 0, reinterpret_cast<void*>(qintptr(0)));
+    EXPECT_TRUE(editor.ProgPanel()->isVisible());
+    EXPECT_EQ(editor.ProgLabel()->text(), "идет форматирование таблицы...");
+    EXPECT_EQ(editor.GG()->maximum(), 1);  // a maximum below 1 is raised to 1
+    SendWPM(&editor, WPM_PROGRESSSTART, 40, reinterpret_cast<void*>(qintptr(1)));
+    EXPECT_EQ(editor.ProgLabel()->text(), "идет отрисовка таблицы...");
+    SendWPM(&editor, WPM_PROGRESSSTART, 40, reinterpret_cast<void*>(qintptr(7)));
+    EXPECT_EQ(editor.ProgLabel()->text(), "идет отрисовка таблицы...");
+    SendWPM(&editor, WPM_PROGRESSSTEP, 12);
+    EXPECT_EQ(editor.GG()->value(), 12);
+    SendWPM(&editor, WPM_PROGRESSEND);
+    EXPECT_FALSE(editor.ProgPanel()->isVisible());
+}
+
+TEST(SyncPanel, RunsItsClickAfterTheEventsAlreadyQueued) {
+    QWidget host;
+    TSync sync(&host);
+    std::vector<QString> order;
+    sync.OnClick = [&] { order.push_back(QStringLiteral("click")); };
+    sync.Trigger();
+    QTimer::singleShot(0, [&] { order.push_back(QStringLiteral("timer")); });
+    order.push_back(QStringLiteral("now"));
+    host.setEnabled(false);  // deferred work often runs in a disabled window
+    ASSERT_TRUE(WaitFor([&] { return order.size() == 3; }));
+    EXPECT_EQ(order[0], "now");
+    EXPECT_EQ(order[1], "click");
+    EXPECT_FALSE(sync.isVisible());
+}
+
+// The text editor dialog on a cell and a label: references typed into it are substituted at
+// once; Cancel keeps the text.
+TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
+    TEditFrm editor;
+    editor.show();
+    auto* table = new TBrixTable(editor.WP());
+    table->SetColCount(2);
+    table->SetRowCount(2);
+    table->ColGridWidth[0] = table->ColGridWidth[1] = 8;
+    table->UpdateColumnWidths();
+    table->EndUpdate();
+    table->SetLocked(true);
+    table->CurCol = 1;
+    table->CurRow = 1;
+    editor.WP()->CurrentComponent = table;
+
+    const auto type = [](const QString& text, bool ok) {
+        return WhenShown<TMemoFrm>([text, ok](TMemoFrm& memo) {
+            memo.Memo()->selectAll();
+            TypeText(memo.Memo(), text);
+            QTest::mouseClick(ok ? memo.OkButton() : memo.CancelButton(), Qt::LeftButton);
+        });
+    };
+    {
+        auto watch = type(QStringLiteral("{Нумерация_выборки(1,1)}"), true);
+        SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(table), table, TWPMSender::Table);
+    }
+    EXPECT_EQ(table->GetCell(1, 1)->Text(), "1");
+    EXPECT_EQ(table->GetCell(0, 1)->Text(), "");
+    EXPECT_TRUE(table->Locked());
+    {
+        auto watch = type(QStringLiteral("{Нумерация_выборки(5,1)}"), false);
+        SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(table), table, TWPMSender::Table);
+    }
+    EXPECT_EQ(table->GetCell(1, 1)->Text(), "1");
+
+    auto* label = new TBrixLabel(editor.WP());
+    label->GridWidth = 20;
+    label->GridHeight = 2;
+    label->SetStr(QStringLiteral("Было"));
+    editor.WP()->CurrentComponent = label;
+    QString shown;
+    {
+        auto watch = WhenShown<TMemoFrm>([&shown](TMemoFrm& memo) {
+            shown = memo.Text();
+            memo.SetText(QStringLiteral("Лист {Нумерация_страниц(1,1)}\r\nвторая"));
+            memo.accept();
+        });
+        SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(label), label, TWPMSender::Label);
+    }
+    EXPECT_EQ(shown, "Было");
+    EXPECT_EQ(label->Str(), "Лист 1\r\nвторая");
+}
+
+TEST(EditorWindow, AbortMessageClosesTheWindow) {
+    TEditFrm editor;
+    editor.show();
+    SendWPM(&editor, WPM_ABORT);
+    EXPECT_TRUE(editor.AbortRequested);
+    EXPECT_FALSE(editor.isVisible());
+}
+
+TEST(DocumentComponent, DefaultsAndMainFormOfAnMdiOwner) {
+    TDoc plain;
+    EXPECT_TRUE(plain.SelectPrinter());
+    EXPECT_EQ(plain.NumberCopies(), 1);
+    EXPECT_FALSE(plain.MdiType());
+    EXPECT_TRUE(plain.Params().isEmpty());
+    EXPECT_EQ(plain.MainFormRef(), nullptr);
+    EXPECT_EQ(plain.UserData, nullptr);
+
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto* child = new QWidget;
+    area->addSubWindow(child);
+    TDoc ofChild(child);
+    TDoc ofMain(&main);
+    QWidget lone;
+    TDoc ofLone(&lone);
+    EXPECT_EQ(ofChild.MainFormRef(), &main);
+    EXPECT_EQ(ofMain.MainFormRef(), &main);
+    EXPECT_EQ(ofLone.MainFormRef(), nullptr);
+}
+
+// A modal run in the preview mode: the host's query is answered, the preview shows the
+// document, and OnClosedPrev with the user pointer comes before Execute returns.
+TEST(DocumentComponent, ModalExecuteReturnsAfterThePreviewClosed) {
+    TDoc doc;
+    int marker = 0;
+    doc.UserData = &marker;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
+    QStringList asked;
+    doc.OnExecuteQuery = AnswerOrders(3, &asked);
+    std::vector<void*> closed;
+    doc.OnClosedPrev = [&](void* p) { closed.push_back(p); };
+    int pages = 0;
+    auto watch = ClosePreviewWhenPaginated(&pages);
+    doc.Execute();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Orders")});
+    EXPECT_EQ(pages, 1);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0], &marker);
+    EXPECT_EQ(doc.Editor(), nullptr);  // the editor of the run is freed
+}
+
+TEST(DocumentComponent, FewerParamsThanVariablesLeaveTheRestEmpty) {
+    TDoc doc;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17")});
+    QStringList values;
+    doc.OnExecuteQuery = [&](const QString&, TVarList&) {
+        for (TVar* var : doc.Editor()->DocVars())
+            values << var->Value;
+    };
+    auto watch = ClosePreviewWhenPaginated();
+    doc.Execute();
+    EXPECT_EQ(values, (QStringList{QStringLiteral("17"), QString(), QString()}));
+}
+
+TEST(DocumentComponent, DecliningALargeResultClosesTheEditorWithoutPreview) {
+    ScopedScriptedPrompt prompt;
+    prompt->Answer(PromptAnswer::No);
+    TDoc doc;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.OnExecuteQuery = AnswerOrders(1001);
+    int closedPrev = 0;
+    doc.OnClosedPrev = [&](void*) { ++closedPrev; };
+    bool previewSeen = false;
+    auto watch = WhenShown<TPrevFrm>([&](TPrevFrm& preview) {
+        previewSeen = true;
+        preview.close();
+    });
+    doc.Execute();  // returns: the editor closed itself
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Buttons, PromptButtons::YesNo);
+    EXPECT_FALSE(previewSeen);
+    EXPECT_EQ(closedPrev, 0);
+    EXPECT_EQ(doc.Editor(), nullptr);
+}
+
+TEST(DocumentComponent, PrintModePrintsTheCopiesToTheOutput) {
+    PdfOutput output;
+    TDoc doc;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17")});
+    doc.SetNumberCopies(2);
+    doc.OnExecuteQuery = AnswerOrders(2);
+    int closedPrev = 0;
+    doc.OnClosedPrev = [&](void*) { ++closedPrev; };
+    doc.Print();
+    EXPECT_EQ(closedPrev, 1);
+    const QString text = PdfText(output.File());
+    EXPECT_EQ(PdfPages(output.File()), 2);
+    EXPECT_EQ(text.count(QStringLiteral("Получатель 2")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("200.50")));
+}
+
+// Two hosts, each with its own component: a print from one asks only its own host.
+TEST(DocumentComponent, EachHostAnswersOnlyItsOwnRuns) {
+    PdfOutput output;
+    QWidget hostA, hostB;
+    TDoc docA(&hostA), docB(&hostB);
+    QStringList askedA, askedB;
+    for (auto [doc, asked] : {std::pair{&docA, &askedA}, std::pair{&docB, &askedB}}) {
+        doc->SetTemplateName(InvoiceTemplate());
+        doc->OnExecuteQuery = AnswerOrders(1, asked);
+    }
+    docB.Print();
+    EXPECT_TRUE(askedA.isEmpty());
+    EXPECT_EQ(askedB, QStringList{QStringLiteral("Orders")});
+    docA.Print();
+    EXPECT_EQ(askedA.size(), 1);
+    EXPECT_EQ(askedB.size(), 1);
+}
+
+TEST(DocumentComponent, EditModeLeavesAnEmptySheetOpen) {
+    TDoc doc;
+    bool empty = false;
+    auto watch = CloseEditorWhenIdle([&](TEditFrm& editor) {
+        empty = editor.WP()->Components().isEmpty() && editor.SB()->isVisible() &&
+                editor.Mode == "ExecuteEdit";
+    });
+    doc.ExecuteEdit();
+    EXPECT_TRUE(empty);
+}
+
+TEST(DocumentComponent, AMissingTemplateLeavesTheEditorOpenAndEmpty) {
+    ScopedScriptedPrompt prompt;
+    TDoc doc;
+    doc.SetTemplateName(QStringLiteral("/nonexistent/none.tpl"));
+    bool queried = false;
+    doc.OnExecuteQuery = [&](const QString&, TVarList&) { queried = true; };
+    bool empty = false;
+    auto watch =
+        CloseEditorWhenIdle([&](TEditFrm& editor) { empty = editor.WP()->Components().isEmpty(); });
+    doc.Execute();
+    EXPECT_TRUE(empty);
+    EXPECT_FALSE(queried);
+    ASSERT_FALSE(prompt->History().empty());
+    EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("none.tpl")));
+}
+
+TEST(DocumentComponent, ARefusedConnectionRaisesToTheCaller) {
+    TDoc doc;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetConnectionString(QStringLiteral("DSN=platdoc-no-such-source"));
+    bool shown = false;
+    auto watch = WhenShown<TEditFrm>([&](TEditFrm& editor) {
+        shown = true;
+        editor.close();
+    });
+    EXPECT_ANY_THROW(doc.Execute());
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+}
+
+// An MDI run returns at once; the editor and the preview are children of the main form, and
+// the preview's close still reaches the component.
+TEST(DocumentComponent, MdiRunOpensItsWindowsAsChildren) {
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto* host = new QWidget;
+    area->addSubWindow(host);
+    main.show();
+    TDoc doc(host);
+    doc.SetMdiType(true);
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.OnExecuteQuery = AnswerOrders(2);
+    int closedPrev = 0;
+    doc.OnClosedPrev = [&](void*) { ++closedPrev; };
+    doc.Execute();
+    ASSERT_NE(doc.Editor(), nullptr);
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(doc.Editor()->parentWidget()));
+    TPrevFrm* preview = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            if (auto* p = qobject_cast<TPrevFrm*>(sub->widget()); p && p->PageCount() > 0) {
+                preview = p;
+            }
+        }
+        return preview && !doc.Editor();
+    }));
+    EXPECT_EQ(preview->PageCount(), 1);
+    preview->close();
+    ASSERT_TRUE(WaitFor([&] { return closedPrev == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return area->subWindowList().size() == 1; }));
+}
+
+}  // namespace
+}  // namespace platdoc
