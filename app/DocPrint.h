@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include "QueryMaker.h"
@@ -39,6 +40,22 @@ class TDocPrint {
     bool FSelectPrinter = true;
     int FNumberCopies = 1;
     bool FMdiType = false;
+};
+
+class TDoc;
+
+// The run through the document generator: a document component owned by the window, made at
+// the first run so that it finds the main form of the MDI child the window has become by then.
+class TGeneratorDocPrint : public TDocPrint {
+  public:
+    explicit TGeneratorDocPrint(QObject* owner) : FOwner(owner) {}
+
+  protected:
+    void Run() override;
+
+  private:
+    QPointer<QObject> FOwner;
+    QPointer<TDoc> FDoc;
 };
 
 }  // namespace platdoc

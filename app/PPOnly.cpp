@@ -66,7 +66,8 @@ QString ShortDateText(TDateEdit* edit) {
 
 }  // namespace
 
-TFormPPOnly::TFormPPOnly(QWidget* owner) : TRForm(owner), FDocPrint(std::make_unique<TDocPrint>()) {
+TFormPPOnly::TFormPPOnly(QWidget* owner)
+    : TRForm(owner), FDocPrint(std::make_unique<TGeneratorDocPrint>(this)) {
     setWindowTitle(kCaption);
     setWindowIcon(PPOnlyIcon(TPPOnlyIcon::NewDocument));
     setFixedSize(kClientWidth, kClientHeight);

@@ -1,0 +1,23 @@
+#include "DocPrint.h"
+
+#include <QWidget>
+
+#include "Doc.h"
+#include "EditForm.h"  // the complete editor type behind the component's guarded pointer
+
+namespace platdoc {
+
+void TGeneratorDocPrint::Run() {
+    if (!FDoc) {
+        FDoc = new TDoc(FOwner);
+    }
+    FDoc->SetTemplateName(TemplateName());
+    FDoc->SetConnectionString(ConnectionString());
+    FDoc->SetSelectPrinter(SelectPrinter());
+    FDoc->SetNumberCopies(NumberCopies());
+    FDoc->SetMdiType(MdiType());
+    FDoc->OnExecuteQuery = OnExecuteQuery;
+    FDoc->Execute();
+}
+
+}  // namespace platdoc
