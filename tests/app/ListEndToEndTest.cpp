@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "CurrencyEdit.h"
+#include "ListP.h"
+#include "MainFrm.h"
+#include "ODBCDataSources.h"
+#include "ODBCGrid.h"
+#include "ODBCStmt.h"
+#include "ODBCText.h"
+#include "PPOnly.h"
+#include "PlatDoc.h"
+#include "ScriptedPrompt.h"
+#include "StartUp.h"
+
+namespace platdoc {
+namespace {
+
+template <class Form>
+std::vector<Form*> Children(TFormMain& main) {
+    std::vector<Form*> forms;
+    for (QMdiSubWindow* sub : main.MdiArea()->subWindowList()) {
+        if (auto* form = dynamic_cast<Form*>(sub->widget())) {
+            forms.push_back(form);
+        }
+    }
+    return forms;
+}
+
+// Key presses that carry the characters of a text, Cyrillic ones included.
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+void Deliver() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+// A clerk's round: the main window finds its data source, two lists open from the menu, a new
+// order typed in its window and saved appears in both lists, which stand on it.
+TEST(ListEndToEnd, NewOrderTypedAndSavedIsFoundInEveryOpenList) {
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("accdemo.db"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLATDOC_DEMO_DB), database));
+    const QByteArray attributes = "DSN=" + DemoDataSourceName().toUtf8() + '\0' +
+                                  "Database=" + database.toUtf8() + '\0' + '\0';
+    ASSERT_TRUE(TODBCDataSourceRegistry().ConfigDataSource(drAddDsn, QStringLiteral("SQLite3"),
+                                                           attributes));
+    ScopedScriptedPrompt prompt;
+
+    TFormMain main;
+    ASSERT_FALSE(main.ConnectStr().isEmpty());
+    main.show();
+    main.N2->trigger();
+    main.N2->trigger();
+    Deliver();
+    const std::vector<TListPP*> lists = Children<TListPP>(main);
+    ASSERT_EQ(lists.size(), 2u);
+    const int demoRows = lists[0]->ODBCGrid->RowCount() - 1;
+    ASSERT_GT(demoRows, 0) << "the demo orders are listed";
+
+    lists[0]->SBNew->click();
+    Deliver();
+    const std::vector<TFormPPOnly*> orders = Children<TFormPPOnly>(main);
+    ASSERT_EQ(orders.size(), 1u);
+    TFormPPOnly& order = *orders.front();
+    order.edNumber->selectAll();
+    QTest::keyClicks(order.edNumber, QStringLiteral("777"));
+    order.CESumma->setFocus();
+    order.CESumma->selectAll();
+    QTest::keyClicks(order.CESumma, QStringLiteral("1234.567"));
+    TypeText(order.mmNaznPlat, QStringLiteral("Оплата по счёту 5"));
+    QTest::keyClicks(order.edInnPlat, QStringLiteral("7701234567"));
+    // The window may say that no template lies beside this test program; saving says nothing.
+    const std::size_t boxes = prompt->History().size();
+    order.SBSave->click();
+    Deliver();
+    ASSERT_EQ(prompt->History().size(), boxes) << prompt->History().back().Text.toStdString();
+    const int key = order.PlatDoc()->id().Value();
+    ASSERT_GT(key, 0);
+
+    for (TListPP* list : lists) {
+        TODBCStatement* statement = list->PlatDocList()->ReadStatement();
+        EXPECT_EQ(statement->FieldByName(QStringLiteral("id"))->AsInteger(), key);
+        EXPECT_FALSE(statement->Eof());
+        EXPECT_EQ(list->ODBCText->DisplayText(), QStringLiteral("Оплата по счёту 5"));
+        QString amount = statement->FieldByName(QStringLiteral("Сумма"))->AsString();
+        Qt::Alignment alignment;
+        list->ODBCGridDrawDataCell(list->ODBCGrid, 3, nullptr, amount, alignment);
+        EXPECT_EQ(amount, QStringLiteral("1,234.56"));
+    }
+    TODBCDataSourceRegistry().ConfigDataSource(
+        drRemoveDsn, QStringLiteral("SQLite3"),
+        "DSN=" + DemoDataSourceName().toUtf8() + '\0' + '\0');
+}
+
+}  // namespace
+}  // namespace platdoc
