@@ -9,8 +9,10 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "Paginator.h"
 #include "PrintSetup.h"
 #include "Printer.h"
+#include "ReusPanels.h"
 
 namespace platdoc {
 
@@ -51,13 +53,13 @@ TPrintFrmBrix::TPrintFrmBrix(int pageCount, bool selectPrinter, QWidget* parent)
     AllRB->setGeometry(8, 56, 200, 18);
     AllRB->setChecked(true);
     PartRB = new QRadioButton(QStringLiteral("Печатать страницы с"), this);
-    PartRB->setGeometry(8, 80, 150, 18);
+    PartRB->setGeometry(8, 80, 162, 18);
     SpinEdit1 = new QSpinBox(this);
-    SpinEdit1->setGeometry(160, 78, 52, 22);
+    SpinEdit1->setGeometry(172, 78, 48, 22);
     Label1 = new QLabel(QStringLiteral("по"), this);
-    Label1->setGeometry(218, 80, 20, 18);
+    Label1->setGeometry(226, 80, 18, 18);
     SpinEdit2 = new QSpinBox(this);
-    SpinEdit2->setGeometry(240, 78, 52, 22);
+    SpinEdit2->setGeometry(245, 78, 50, 22);
     for (QSpinBox* spin : {SpinEdit1, SpinEdit2}) {
         spin->setRange(1, FPageCount);
         spin->setValue(1);
@@ -65,7 +67,7 @@ TPrintFrmBrix::TPrintFrmBrix(int pageCount, bool selectPrinter, QWidget* parent)
     Label3 = new QLabel(QStringLiteral("Кличество копий"), this);
     Label3->setGeometry(8, 108, 150, 18);
     SpinEdit3 = new QSpinBox(this);
-    SpinEdit3->setGeometry(160, 106, 52, 22);
+    SpinEdit3->setGeometry(172, 106, 48, 22);
     SpinEdit3->setRange(1, 99);
     SpinEdit3->setValue(1);
 
@@ -74,6 +76,9 @@ TPrintFrmBrix::TPrintFrmBrix(int pageCount, bool selectPrinter, QWidget* parent)
     Button1->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("Отмена"), this);
     Button2->setGeometry(220, 134, 75, 24);
+
+    Sync1 = new TSync(this);
+    Sync1->OnClick = [this] { Sync1Click(); };
 
     OnSelectPrinter = SelectCurrentPrinter;
     const QStringList printers = selectPrinter ? InstalledPrinters() : QStringList();
@@ -122,6 +127,25 @@ void TPrintFrmBrix::Button1Click() {
 
 void TPrintFrmBrix::Button2Click() {
     reject();
+}
+
+void TPrintFrmBrix::Sync1Click() {
+    Edit1->setText(CurrentPrinterText());
+}
+
+void TPrintFrmBrix::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Sync1->Trigger();
+}
+
+bool ExecPrintDialog(TPaginator& pages, bool selectPrinter, QWidget* parent) {
+    TPrintFrmBrix dialog(pages.PageCount(), selectPrinter, parent);
+    bool printed = false;
+    dialog.OnPrint = [&](int first, int last, int copies) {
+        printed = pages.PrintPages(copies, first, last);
+    };
+    dialog.exec();
+    return printed;
 }
 
 }  // namespace platdoc

@@ -12,6 +12,9 @@ class QSpinBox;
 
 namespace platdoc {
 
+class TPaginator;
+class TSync;
+
 // The preview's print dialog: the printer, all pages or a range, and the number of copies.
 // With printer selection the list of installed printers stands in place of the printer name.
 class TPrintFrmBrix : public QDialog {
@@ -32,6 +35,7 @@ class TPrintFrmBrix : public QDialog {
     QSpinBox* SpinEdit3;
     QPushButton* Button1;
     QPushButton* Button2;
+    TSync* Sync1;  // shows the printer in use once the dialog is on the screen
 
     // Prints 0-based pages first..last, copies times; the dialog closes after it.
     std::function<void(int first, int last, int copies)> OnPrint;
@@ -46,10 +50,18 @@ class TPrintFrmBrix : public QDialog {
     void CBChange(int index);
     void Button1Click();
     void Button2Click();
+    void Sync1Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     int FPageCount;
     int FFirst = 0, FLast = 0, FCopies = 1;
 };
+
+// Shows the print dialog for the paginated pages and prints them as chosen there. False when
+// the dialog was cancelled or the printer could not be opened.
+bool ExecPrintDialog(TPaginator& pages, bool selectPrinter, QWidget* parent = nullptr);
 
 }  // namespace platdoc

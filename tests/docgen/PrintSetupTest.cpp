@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -7,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "Paginator.h"
 #include "PrintFrmBrix.h"
@@ -155,6 +157,8 @@ TEST(PrintDialog, PageRangeAndCopiesOfALandscapeTemplate) {
     dialog.SpinEdit2->setValue(2);
     dialog.SpinEdit3->setValue(2);
     EXPECT_TRUE(dialog.PartRB->isChecked());
+    dialog.grab().save(qEnvironmentVariable("PLATDOC_TEST_FIXTURES") +
+                       "/../../build/screenshots/print_dialog.png");
     dialog.Button1->click();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -182,13 +186,21 @@ TEST(PrintDialog, AllPagesAndCancel) {
         EXPECT_EQ(runs, 0);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    TPrintFrmBrix dialog(3, false);
-    dialog.OnPrint = [&](int first, int last, int copies) {
-        doc.Pages.PrintPages(copies, first, last);
-    };
-    dialog.SpinEdit1->setValue(2);
-    dialog.AllRB->setChecked(true);  // all pages, whatever the range says
-    dialog.Button1->click();
+    // Run modally as the preview runs it; the user keeps "all pages" and presses OK.
+    QString shownPrinter;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TPrintFrmBrix*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QCoreApplication::processEvents();  // the deferred start after showing
+        shownPrinter = dialog->Edit1->text();
+        dialog->SpinEdit1->setValue(2);
+        dialog->AllRB->setChecked(true);  // all pages, whatever the range says
+        dialog->Button1->click();
+    });
+    EXPECT_TRUE(ExecPrintDialog(doc.Pages, false));
+    if (!Printer().Installed()) {
+        EXPECT_EQ(shownPrinter, "PDF: " + pdf.File);
+    }
     EXPECT_EQ(PrintedMarkers(pdf.File), QStringList({"A", "B", "C"}));
 }
 
