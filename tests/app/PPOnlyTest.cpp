@@ -81,6 +81,19 @@ class TRecordingDocPrint : public TDocPrint {
     }
 };
 
+// The process date separator for one test, restored after it; the expected dates use "/".
+class TDateSeparatorScope {
+  public:
+    explicit TDateSeparatorScope(QChar separator)
+        : FSaved(ProcessSettings::Instance().DateSeparator()) {
+        ProcessSettings::Instance().SetDateSeparator(separator);
+    }
+    ~TDateSeparatorScope() { ProcessSettings::Instance().SetDateSeparator(FSaved); }
+
+  private:
+    QChar FSaved;
+};
+
 void Deliver() {
     QCoreApplication::sendPostedEvents();
 }
@@ -157,6 +170,7 @@ class PPOnlyDb : public ::testing::TestWithParam<QString> {
     }
 
     test::TTestSchema FDb{GetParam()};
+    TDateSeparatorScope FSeparator{QLatin1Char('/')};
     ScopedScriptedPrompt FPrompt;
     TMainStandIn FMain;
 };
@@ -258,6 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Databases, PPOnlyDb, ::testing::ValuesIn(test::Database
 
 class PPOnlyWindow : public ::testing::Test {
   protected:
+    TDateSeparatorScope FSeparator{QLatin1Char('/')};
     ScopedScriptedPrompt FPrompt;
     TMainStandIn FMain;
     TFormPPOnly FForm;
@@ -353,11 +368,10 @@ TEST_F(PPOnlyWindow, EveryHostQueryGetsOneValuePerVariableAndShortListsFail) {
 }
 
 TEST_F(PPOnlyWindow, DatesPrintInTheShortDateFormatAndNoDatePrintsNothing) {
-    ProcessSettings::Instance().SetDateSeparator(QLatin1Char('.'));
+    TDateSeparatorScope dots(QLatin1Char('.'));
     FForm.DateEdit1->SetValue(EncodeDate(2026, 1, 2) + 0.75);
     FForm.deSrokPlat->SetValue(NoDate);
     const QStringList values = FForm.PrintValues();
-    ProcessSettings::Instance().SetDateSeparator(QLatin1Char('/'));
     EXPECT_EQ(values[1], QStringLiteral("02.01.2026"));
     EXPECT_EQ(values[21], QString());
 }
