@@ -483,7 +483,8 @@ void TTemplateLoader::ReadTable(int id) {
     CurTable.Inserting = false;
     FColumnLimit = table->ColCount();
     table->BeginUpdate();
-    for (int r = 1; r <= rows; ++r) {
+    // A damaged count cannot make the reader append rows past the end of the file.
+    for (int r = 1; r <= rows && LineIndex < TemplateLines.size(); ++r) {
         const bool dataRow = CurTable.InsertData && r == CurTable.DataRow;
         if (dataRow) {
             CurTable.Inserting = true;

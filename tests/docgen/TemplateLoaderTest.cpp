@@ -333,6 +333,19 @@ TEST(TemplateLoading, FilesThatAreNoTemplates) {
     EXPECT_THROW(f.Loader.LoadTemplate(notNumber), EConvertError);
 }
 
+TEST(TemplateLoading, TableCutShortByTheEndOfTheFile) {
+    QTemporaryDir dir;
+    const QString cut = dir.filePath("cut.tpl");
+    ASSERT_TRUE(WriteCp1251Lines(cut, {"*** ZOL Template File ***", "@#^components:", "@#^table:",
+                                       "1", "0/0", "1", "1000000", "0", "5", "2", "false", "false",
+                                       "1", "1", "0", "@#^widths:", "5", "@#^end_widths:"}));
+    LoaderFixture f;
+    ASSERT_TRUE(f.Loader.LoadTemplate(cut));
+    f.Loader.BuildComponents();
+    ASSERT_EQ(f.Loader.Tables.size(), 1u);
+    EXPECT_EQ(f.Loader.Tables[0]->RowCount(), 1);
+}
+
 // The reader of the missing second cell reports it and leaves the line for the next reader, so
 // the end of the table and the following label are still read in place.
 TEST(TemplateLoading, MissingCellRecordKeepsTheLine) {
