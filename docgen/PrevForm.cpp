@@ -17,6 +17,7 @@
 
 #include "DocGenMessages.h"
 #include "PlaceComponent.h"
+#include "PrintSetup.h"
 #include "WorkPlace.h"
 
 namespace platdoc {
@@ -140,6 +141,9 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     ProgPanel->hide();
 
     FPaginator = std::make_unique<TPaginator>(SB);
+    FPaginator->OnApplyPaper = [](int paperSize, int orientation) {
+        SetPaperAndOrientation(paperSize, orientation);
+    };
     FPaginator->OnSplitStart = [this](int maximum) { ShowSplitProgress(maximum); };
     FPaginator->OnSplitStep = [this](int position) { GG->setValue(position); };
     FPaginator->OnSplitEnd = [this] { ProgPanel->hide(); };

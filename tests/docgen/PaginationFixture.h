@@ -34,6 +34,7 @@ struct EditorSheet {
         label->GridHeight = gridHeight;
         label->AnchorId = anchorId;
         label->AnchorOffset = offset;
+        label->GridY = PlacedRow(anchorId, offset);
         label->SetStr(text);
         label->Repaint();
         return label;
@@ -45,6 +46,7 @@ struct EditorSheet {
         auto* table = new TBrixTable(&Sheet);
         table->AnchorId = anchorId;
         table->AnchorOffset = offset;
+        table->GridY = PlacedRow(anchorId, offset);
         table->GridX = 1;
         table->SetColCount(cols);
         for (int c = 0; c < cols; ++c) {
@@ -66,6 +68,16 @@ struct EditorSheet {
     }
 
     void Paginate() { Paginator.Paginate(Source); }
+
+    // The sheet row of a component under the component with that 1-based id (creation order).
+    int PlacedRow(int anchorId, int offset) const {
+        const QList<TPlaceComponent*> placed = Sheet.Components();
+        if (anchorId < 1 || anchorId > placed.size()) {
+            return offset;
+        }
+        const TPlaceComponent& anchor = *placed[anchorId - 1];
+        return anchor.GridY + anchor.GridHeight + offset;
+    }
 
     ScopedPrinterMetrics Metrics;
     TWorkPlace Sheet;

@@ -1,0 +1,299 @@
+#include "DocFile.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+#include "BrixLabel.h"
+#include "BrixTable.h"
+#include "Cp1251File.h"
+#include "Exceptions.h"
+#include "Prompt.h"
+#include "TemplateLoader.h"
+#include "WorkPlace.h"
+
+namespace platdoc {
+
+const QString kDocumentFirstLine = QStringLiteral("*** ZOL Document File ***");
+const QString kDocumentFilter = QStringLiteral("Документы - отчеты (*.dcm)");
+const QString kDocumentSuffix = QStringLiteral("dcm");
+
+namespace {
+
+const QString kCorrupt = QStringLiteral(" is corrupt!");
+const QString kNotDocument = QStringLiteral(" is not ZOL Document File!");
+const QString kConfirmCaption = QStringLiteral("Подтверждение");
+const QString kSaveTitle = QStringLiteral("Сохранить документ как...");
+const QString kOpenTitle = QStringLiteral("Открыть документ...");
+const QString kWriteFailed = QStringLiteral("Не удалось записать файл \"%1\"");
+
+// Writes the value forms of template files.
+class TRecordWriter {
+  public:
+    QStringList Lines;
+
+    void Line(const QString& s) { Lines << s; }
+    void Int(int value) { Lines << QString::number(value); }
+    void Bool(bool value) { Lines << (value ? QStringLiteral("true") : QStringLiteral("false")); }
+    void Float(long double value) { Lines << QString::number(static_cast<double>(value), 'g', 15); }
+    // 0x00BBGGRR in decimal.
+    void Color(const QColor& c) { Int(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+
+    void Font(const TDocFont& font) {
+        Line(QStringLiteral("@#^font:"));
+        Line(font.Name);
+        Int(font.Size);
+        Color(font.Color);
+        Bool(font.Style & fsBold);
+        Bool(font.Style & fsItalic);
+        Bool(font.Style & fsUnderline);
+        Bool(font.Style & fsStrikeOut);
+        Line(QStringLiteral("@#^end_font"));
+    }
+
+    void Str(const QString& text) {
+        Line(QStringLiteral("@#^str:"));
+        if (!text.isEmpty()) {
+            Lines << text.split(QStringLiteral("\r\n"));
+        }
+        Line(QStringLiteral("@#^end_str"));
+    }
+
+    void Anchor(int id, int offset) { Line(QStringLiteral("%1/%2").arg(id).arg(offset)); }
+
+    void Label(int id, int anchorId, int anchorOffset, const TBrixLabel& label) {
+        Line(QStringLiteral("@#^label:"));
+        Int(id);
+        Anchor(anchorId, anchorOffset);
+        Font(label.Font);
+        Float(label.LineSpacing);
+        Int(label.GridX);
+        Int(label.GridWidth);
+        Int(label.GridHeight);
+        Int(label.FrameLeft);
+        Int(label.FrameRight);
+        Int(label.FrameTop);
+        Int(label.FrameBottom);
+        Color(label.BackColor);
+        Color(label.FrameColor);
+        Int(label.Alignment);
+        Bool(label.AutoHeight());
+        Str(label.Str());
+        Line(QStringLiteral("@#^end_label"));
+    }
+
+    void Cell(const TBrixCell& cell) {
+        Line(QStringLiteral("@#^cell:"));
+        Font(cell.Font);
+        Float(cell.LineSpacing);
+        Int(cell.GridWidth);
+        Int(cell.GridHeight);
+        Int(cell.FrameLeft);
+        Int(cell.FrameRight);
+        Int(cell.FrameTop);
+        Int(cell.FrameBottom);
+        Color(cell.BackColor);
+        Color(cell.FrameColor);
+        Int(cell.MergeRows);
+        Int(cell.MergeCols);
+        Int(cell.Alignment);
+        Int(cell.GroupMode);
+        Int(cell.GroupColumn);
+        Str(cell.Text());
+        Line(QStringLiteral("@#^end_cell"));
+    }
+
+    void Table(int id, int anchorId, int anchorOffset, const TBrixTable& table) {
+        Line(QStringLiteral("@#^table:"));
+        Int(id);
+        Anchor(anchorId, anchorOffset);
+        Int(table.ColCount());
+        Int(table.RowCount());
+        Int(table.GridX);
+        Int(table.GridWidth);
+        Int(table.GridHeight);
+        Bool(table.InsertData);
+        Bool(table.RepeatHeader);
+        Int(table.HeaderFirst);
+        Int(table.HeaderLast);
+        Int(table.DataRow);
+        Line(QStringLiteral("@#^widths:"));
+        for (int c = 0; c < table.ColCount(); ++c) {
+            Int(table.ColGridWidth[c]);
+        }
+        Line(QStringLiteral("@#^end_widths:"));
+        for (int r = 0; r < table.RowCount(); ++r) {
+            for (int c = 0; c < table.ColCount(); ++c) {
+                Cell(*table.GetCell(c, r));
+            }
+        }
+        Line(QStringLiteral("@#^end_table"));
+    }
+};
+
+}  // namespace
+
+QStringList DocumentLines(const TWorkPlace& place, const TPaperAndOrientation& paper) {
+    TRecordWriter w;
+    w.Line(kDocumentFirstLine);
+
+    w.Line(QStringLiteral("@#^list:"));
+    w.Int(paper.PaperSize);
+    w.Int(paper.Orientation);
+    w.Int(place.BorderLeft());
+    w.Int(place.BorderRight());
+    w.Int(place.BorderTop());
+    w.Int(place.BorderBottom());
+    w.Line(QStringLiteral("@#^end_list"));
+
+    w.Line(QStringLiteral("@#^headerfooters:"));
+    w.Font(place.Font());
+    w.Str(place.HeaderStr());
+    w.Int(place.HeaderHeight);
+    w.Int(place.HeaderAlignment());
+    w.Int(place.HeaderFrameLeft);
+    w.Int(place.HeaderFrameRight);
+    w.Int(place.HeaderFrameTop);
+    w.Int(place.HeaderFrameBottom);
+    w.Color(place.HeaderColor);
+    w.Color(place.HeaderFrameColor);
+    w.Str(place.FooterStr());
+    w.Int(place.FooterHeight);
+    w.Int(place.FooterAlignment());
+    w.Int(place.FooterFrameLeft);
+    w.Int(place.FooterFrameRight);
+    w.Int(place.FooterFrameTop);
+    w.Int(place.FooterFrameBottom);
+    w.Color(place.FooterColor);
+    w.Color(place.FooterFrameColor);
+    w.Line(QStringLiteral("@#^end_headerfooter"));
+
+    // Labels (in creation order) before tables, then by position: labels precede tables on
+    // the same row.
+    std::vector<TPlaceComponent*> components;
+    const QList<TPlaceComponent*> all = place.Components();
+    for (TPlaceComponent* c : all) {
+        if (qobject_cast<TBrixLabel*>(c)) {
+            components.push_back(c);
+        }
+    }
+    for (TPlaceComponent* c : all) {
+        if (qobject_cast<TBrixTable*>(c)) {
+            components.push_back(c);
+        }
+    }
+    std::stable_sort(
+        components.begin(), components.end(),
+        [](const TPlaceComponent* a, const TPlaceComponent* b) { return a->GridY < b->GridY; });
+
+    w.Line(QStringLiteral("@#^components:"));
+    const int n = static_cast<int>(components.size());
+    for (int i = 0; i < n; ++i) {
+        const TPlaceComponent& c = *components[i];
+        int anchorId = 0;
+        int anchorOffset = c.GridY;
+        // The last component in order that ends above this one: a component placed under a
+        // table that grew stays under it when the document is opened again.
+        for (int j = n - 1; j >= 0; --j) {
+            const int bottom = components[j]->GridY + components[j]->GridHeight;
+            if (bottom < c.GridY) {
+                anchorId = j + 1;
+                anchorOffset = c.GridY - bottom;
+                break;
+            }
+        }
+        if (const auto* label = qobject_cast<const TBrixLabel*>(&c)) {
+            w.Label(i + 1, anchorId, anchorOffset, *label);
+        } else {
+            w.Table(i + 1, anchorId, anchorOffset, *qobject_cast<const TBrixTable*>(&c));
+        }
+    }
+    w.Line(QStringLiteral("@#^end_components"));
+    return w.Lines;
+}
+
+bool SaveDocument(const TWorkPlace& place, const QString& fileName,
+                  const std::function<void()>& onSaved) {
+    const QStringList lines = DocumentLines(place, GetPaperAndOrientation());
+    if (!WriteCp1251Lines(fileName, lines)) {
+        throw Exception(kWriteFailed.arg(fileName));
+    }
+    if (onSaved) {
+        onSaved();
+    }
+    return true;
+}
+
+bool OpenDocument(TTemplateLoader& loader, const QString& fileName, QWidget* pageBox) {
+    if (pageBox) {
+        pageBox->hide();
+    }
+    QStringList lines;
+    if (!ReadCp1251Lines(fileName, &lines)) {
+        ShowError(QString(), fileName + kCorrupt);
+        return false;
+    }
+    if (lines.isEmpty() || lines.first() != kDocumentFirstLine) {
+        ShowError(QString(), fileName + kNotDocument);
+        return false;
+    }
+    loader.TemplateLines = lines;
+    loader.BuildComponents();
+    if (pageBox) {
+        pageBox->show();
+    }
+    return true;
+}
+
+bool SaveDocumentAs(const TWorkPlace& place, const std::function<QString()>& askFileName,
+                    const std::function<void()>& onSaved) {
+    const QString fileName = askFileName ? askFileName() : QString();
+    if (fileName.isEmpty()) {
+        return false;
+    }
+    if (QFileInfo::exists(fileName) &&
+        !AskYesNo(kConfirmCaption, QStringLiteral("Файл \"") + fileName +
+                                       QStringLiteral("\" уже существует, заменить его?"))) {
+        return false;
+    }
+    return SaveDocument(place, fileName, onSaved);
+}
+
+bool LoadDocumentFrom(TTemplateLoader& loader, const std::function<QString()>& askFileName,
+                      const std::function<void()>& clearEditor, QWidget* pageBox) {
+    const QString fileName = askFileName ? askFileName() : QString();
+    if (fileName.isEmpty()) {
+        return false;
+    }
+    if (clearEditor) {
+        clearEditor();
+    }
+    if (!OpenDocument(loader, fileName, pageBox)) {
+        if (clearEditor) {
+            clearEditor();
+        }
+        return false;
+    }
+    return true;
+}
+
+QString AskSaveDocumentName(QWidget* parent) {
+    QFileDialog dialog(parent, kSaveTitle, QString(), kDocumentFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(kDocumentSuffix);
+    // The overwrite question is the save button's own.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString AskOpenDocumentName(QWidget* parent) {
+    QFileDialog dialog(parent, kOpenTitle, QString(), kDocumentFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(kDocumentSuffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+}  // namespace platdoc
