@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include "CurrencyEdit.h"
@@ -12,6 +13,7 @@
 #include "ScriptedPrompt.h"
 #include "TestDatabases.h"
 #include "VarsObj.h"
+#include "WorkPlace.h"
 
 namespace platdoc {
 namespace {
@@ -29,7 +31,8 @@ class TPreviewCloser {
                 }
                 FTimer.stop();
                 Pages = preview->PageCount();
-                preview->grab().save(picture);
+                QWidget* page = preview->CurrentPage();
+                (page ? page->grab() : preview->grab()).save(picture);
                 preview->close();
                 return;
             }
@@ -54,6 +57,13 @@ TEST(PPOnlyPrint, ThePrintButtonPreviewsTheOrderThroughThePaymentOrderTemplate) 
     form.edNumber->setText(QStringLiteral("125"));
     form.CESumma->SetValue(QStringLiteral("1234.5"));
     form.edInnPlat->setText(QStringLiteral("7701234567"));
+    form.mmPlat->setPlainText(QStringLiteral("ООО \"Ромашка\""));
+    form.mmBankPlat->setPlainText(QStringLiteral("ПАО \"Первый банк\" г. Москва"));
+    form.edSchPlat->setText(QStringLiteral("40702810900000000001"));
+    form.edBIKBankPlat->setText(QStringLiteral("044525225"));
+    form.mmPoluch->setPlainText(QStringLiteral("АО \"Лютик\""));
+    form.edSchPoluch->setText(QStringLiteral("40702810900000000002"));
+    form.mmNaznPlat->setPlainText(QStringLiteral("Оплата по счёту №5 за канцелярские товары"));
 
     QStringList asked;
     QStringList numbers;
