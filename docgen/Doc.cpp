@@ -92,6 +92,7 @@ void TDoc::Run(const QString& mode, const QString& documentFile) {
         auto* editor = new TEditFrm;
         editor->Doc = this;
         editor->Copies = FNumberCopies;
+        editor->Unattended = FUnattended;
         QMdiSubWindow* sub = AddGeneratorMdiChild(area, editor);
         FEditor = editor;
         try {
@@ -107,6 +108,7 @@ void TDoc::Run(const QString& mode, const QString& documentFile) {
     std::unique_ptr<TEditFrm> editor = std::make_unique<TEditFrm>();
     editor->Doc = this;
     editor->Copies = FNumberCopies;
+    editor->Unattended = FUnattended;
     FEditor = editor.get();
     editor->Start(false, mode, UserData, documentFile, FConnectionString, FParams, FTemplateName);
 }

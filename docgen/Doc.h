@@ -44,6 +44,11 @@ class TDoc : public QObject {
     bool MdiType() const { return FMdiType; }
     void SetMdiType(bool mdi) { FMdiType = mdi; }
 
+    // Runs without a user: the editor window closes once its mode has run, also when it
+    // failed or the mode would leave it open.
+    bool Unattended() const { return FUnattended; }
+    void SetUnattended(bool value) { FUnattended = value; }
+
     QWidget* MainFormRef() const { return FMainFormRef; }
     void* UserData = nullptr;
 
@@ -76,6 +81,7 @@ class TDoc : public QObject {
     bool FSelectPrinter = true;
     int FNumberCopies = 1;
     bool FMdiType = false;
+    bool FUnattended = false;
     QPointer<QWidget> FMainFormRef;
     QPointer<TEditFrm> FEditor;
 };

@@ -19,6 +19,7 @@
 #include "BrixLabel.h"
 #include "BrixTable.h"
 #include "Doc.h"
+#include "DocFile.h"
 #include "DocGenMessages.h"
 #include "MemoF.h"
 #include "ODBCConn.h"
@@ -35,16 +36,12 @@
 namespace platdoc {
 
 const QString EditorCaption = QStringLiteral("Редактор документа");
-const QString DocumentFilter = QStringLiteral("Документы - отчеты (*.dcm)");
-const QString SaveDocumentTitle = QStringLiteral("Сохранить документ как...");
-const QString OpenDocumentTitle = QStringLiteral("Открыть документ...");
 
 namespace {
 
 const QString kFormattingText = QStringLiteral("идет форматирование таблицы...");
 const QString kDrawingText = QStringLiteral("идет отрисовка таблицы...");
 const QString kPleaseWait = QStringLiteral("Пожалуйста ждите");
-const QString kConfirmCaption = QStringLiteral("Подтверждение");
 
 constexpr int kMinZoom = 20, kMaxZoom = 100, kZoomStep = 20;
 
@@ -425,45 +422,32 @@ bool TEditFrm::Build() {
 
 bool TEditFrm::Open(const QString& fileName) {
     Clear();
-    const bool opened = OpenDocumentFile(fileName);
+    const bool opened = OpenDocument(*FLoader, fileName, FSB);
     if (!opened) {
         Clear();
     }
     return opened;
 }
 
+std::function<void()> TEditFrm::SavedEvent() {
+    return [doc = Doc, userData = UserData] {
+        if (doc && doc->OnSaveDocum)
+            doc->OnSaveDocum(userData);
+    };
+}
+
 bool TEditFrm::SaveDocument(const QString& fileName) {
-    const bool saved = SaveDocumentFile(fileName);
-    if (saved && Doc && Doc->OnSaveDocum) {
-        Doc->OnSaveDocum(UserData);
-    }
-    return saved;
+    return platdoc::SaveDocument(*FWP, fileName, SavedEvent());
 }
 
 void TEditFrm::SpeedButton5Click() {
-    const QString fileName =
-        QFileDialog::getOpenFileName(this, OpenDocumentTitle, QString(), DocumentFilter);
-    if (!fileName.isEmpty()) {
-        Open(fileName);
-    }
+    LoadDocumentFrom(
+        *FLoader, [this] { return AskOpenDocumentName(this); }, [this] { Clear(); }, FSB);
 }
 
 void TEditFrm::SpeedButton3Click() {
-    QFileDialog dialog(this, SaveDocumentTitle, QString(), DocumentFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("dcm"));
-    // The overwrite question is the window's own, with its own texts.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return;
-    }
-    const QString fileName = dialog.selectedFiles().first();
-    if (QFile::exists(fileName) &&
-        !AskYesNo(kConfirmCaption, QStringLiteral("Файл \"") + fileName +
-                                       QStringLiteral("\" уже существует, заменить его?"))) {
-        return;
-    }
-    SaveDocument(fileName);
+    SaveDocumentAs(
+        *FWP, [this] { return AskSaveDocumentName(this); }, SavedEvent());
 }
 
 void TEditFrm::ApplyZoom(int zoom) {
@@ -637,20 +621,6 @@ bool TEditFrm::event(QEvent* event) {
         default:
             return QDialog::event(event);
     }
-}
-
-}  // namespace platdoc
-
-namespace platdoc {
-
-bool TEditFrm::OpenDocumentFile(const QString& fileName) {
-    Q_UNUSED(fileName);
-    return false;
-}
-
-bool TEditFrm::SaveDocumentFile(const QString& fileName) {
-    Q_UNUSED(fileName);
-    return false;
 }
 
 }  // namespace platdoc

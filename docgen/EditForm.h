@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "FunDM.h"
@@ -91,6 +92,8 @@ class TEditFrm : public QDialog, public IQueryProgress {
     bool Mdi = false;
     QStringList Params;
     bool AbortRequested = false;
+    // A run without a user (the render command): the window closes once its mode has run.
+    bool Unattended = false;
     int Copies = 1;
     int PaperSize = -1, Orientation = -1;  // printer codes read from the template; -1: none
     TText Text1;                           // the no-printer message
@@ -126,8 +129,8 @@ class TEditFrm : public QDialog, public IQueryProgress {
     void RunMode();
     void ShowPreview(bool print);
     void EditText();
-    bool OpenDocumentFile(const QString& fileName);
-    bool SaveDocumentFile(const QString& fileName);
+    // Raises OnSaveDocum of the run's component with the run's user pointer.
+    std::function<void()> SavedEvent();
     void PlaceProgressPanel();
     void ApplyZoom(int zoom);
     QToolButton* AddButton(const QString& name, const QString& hint, const QString& glyph);

@@ -264,6 +264,7 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     doc.SetConnectionString(options.ConnectionString);
     doc.SetNumberCopies(options.Copies);
     doc.SetSelectPrinter(false);
+    doc.SetUnattended(true);
     doc.OnExecuteQuery = [&data](const QString& name, TVarList& varsOut) {
         const auto it = data.constFind(name.trimmed());
         if (it != data.constEnd())

@@ -313,7 +313,7 @@ TEST(DocumentComponent, PrintModePrintsTheCopiesToTheOutput) {
     PdfOutput output;
     TDoc doc;
     doc.SetTemplateName(InvoiceTemplate());
-    doc.SetParams({QStringLiteral("17")});
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
     doc.SetNumberCopies(2);
     doc.OnExecuteQuery = AnswerOrders(2);
     int closedPrev = 0;
@@ -385,6 +385,80 @@ TEST(DocumentComponent, ARefusedConnectionRaisesToTheCaller) {
     EXPECT_FALSE(shown);
 }
 
+// A save run writes over an existing file without the question, raises OnSaveDocum once with
+// the user pointer and closes; the document then opens, and prints, like the generated one.
+TEST(DocumentComponent, SaveRunsWriteTheDocumentAndOpenRunsReadItBack) {
+    ScopedScriptedPrompt prompt;
+    PdfOutput output;
+    const QString file = output.Dir(QStringLiteral("doc.dcm"));
+    QFile existing(file);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+
+    TDoc doc;
+    int marker = 0;
+    doc.UserData = &marker;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
+    doc.OnExecuteQuery = AnswerOrders(3);
+    std::vector<void*> saved;
+    doc.OnSaveDocum = [&](void* p) { saved.push_back(p); };
+    doc.ExecuteSave(file);
+    EXPECT_TRUE(prompt->History().empty());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], &marker);
+    EXPECT_EQ(doc.Editor(), nullptr);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readLine().startsWith("*** ZOL Document File ***"));
+    written.close();
+
+    int components = 0;
+    QString title;
+    {
+        auto watch = CloseEditorWhenIdle([&](TEditFrm& editor) {
+            components = static_cast<int>(editor.WP()->Components().size());
+            title = editor.windowTitle();
+        });
+        doc.ExecuteOpen(file);
+    }
+    EXPECT_EQ(components, 3);
+    EXPECT_EQ(title, "Редактор документа");
+
+    doc.ExecuteOpenNPrint(file);
+    const QString opened = PdfText(output.File());
+    EXPECT_TRUE(opened.contains(QStringLiteral("Получатель 3")));
+    EXPECT_TRUE(opened.contains(QStringLiteral("Строк: 3")));
+
+    QFile::remove(output.File());
+    doc.ExecuteSaveNPrint(output.Dir(QStringLiteral("second.dcm")));
+    EXPECT_EQ(saved.size(), 2u);
+    EXPECT_TRUE(QFile::exists(output.Dir(QStringLiteral("second.dcm"))));
+    EXPECT_EQ(PdfText(output.File()), opened);
+    EXPECT_TRUE(prompt->History().empty());
+}
+
+TEST(DocumentComponent, OpeningAFileThatIsNoDocumentLeavesAnEmptyEditor) {
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("note.dcm"));
+    QFile note(file);
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("*** ZOL Template File ***\r\n");
+    note.close();
+    TDoc doc;
+    bool empty = false;
+    auto watch = CloseEditorWhenIdle([&](TEditFrm& editor) {
+        empty = editor.WP()->Components().isEmpty() && editor.Zoom() == 100 &&
+                editor.WP()->HeaderStr().isEmpty();
+    });
+    doc.ExecuteOpen(file);
+    EXPECT_TRUE(empty);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Text, file + " is not ZOL Document File!");
+}
+
 // An MDI run returns at once; the editor and the preview are children of the main form, and
 // the preview's close still reaches the component.
 TEST(DocumentComponent, MdiRunOpensItsWindowsAsChildren) {
@@ -416,6 +490,46 @@ TEST(DocumentComponent, MdiRunOpensItsWindowsAsChildren) {
     preview->close();
     ASSERT_TRUE(WaitFor([&] { return closedPrev == 1; }));
     EXPECT_TRUE(WaitFor([&] { return area->subWindowList().size() == 1; }));
+}
+
+QString ScreenshotPath(const QString& name) {
+    QDir dir(qEnvironmentVariable("PLATDOC_TEST_FIXTURES"));
+    const QString path = dir.absoluteFilePath(QStringLiteral("../../build/screenshots"));
+    QDir().mkpath(path);
+    return QDir(path).filePath(name);
+}
+
+// Pictures of the editor holding a generated document and of its preview, for people to look
+// at.
+TEST(EditorScreenshots, EditorAndPreviewHoldingAGeneratedDocument) {
+    TDoc doc;
+    doc.OnExecuteQuery = AnswerOrders(6);
+    TEditFrm editor;
+    editor.Doc = &doc;
+    editor.TemplateName = InvoiceTemplate();
+    editor.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001"),
+                     QStringLiteral("ООО \"Ромашка\"")};
+    editor.show();
+    editor.WP()->NotifyHandle = &editor;
+    editor.SB()->hide();  // as a run starts
+    ASSERT_TRUE(editor.Build());
+    QApplication::processEvents();
+    ASSERT_TRUE(editor.grab().save(ScreenshotPath(QStringLiteral("editor_document.png"))));
+
+    TDoc run;
+    run.SetTemplateName(InvoiceTemplate());
+    run.SetParams(editor.Params);
+    run.OnExecuteQuery = AnswerOrders(6);
+    bool saved = false;
+    auto watch = WhenShown<TPrevFrm>(
+        [&saved](TPrevFrm& preview) {
+            QApplication::processEvents();
+            saved = preview.grab().save(ScreenshotPath(QStringLiteral("editor_preview.png")));
+            preview.close();
+        },
+        [](TPrevFrm& preview) { return !preview.Paginating() && preview.PageCount() > 0; });
+    run.Execute();
+    EXPECT_TRUE(saved);
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include "RenderCommand.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "TestDatabases.h"
+#include "VarsObj.h"
+
+namespace platdoc {
+namespace {
+
+struct RunResult {
+    int ExitCode = -1;
+    QString Err;
+};
+
+RunResult Render(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(PLATDOC_BINARY), QStringList{QStringLiteral("render")} + args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString Fixture(const QString& name) {
+    return test::FixturePath(QStringLiteral("editor/") + name);
+}
+
+class RenderCommandRun : public ::testing::Test {
+  protected:
+    QString Out(const QString& name) const { return FDir.filePath(name); }
+    QStringList InvoiceArgs() const {
+        return {Fixture(QStringLiteral("invoice.tpl")),
+                QStringLiteral("--param"),
+                QStringLiteral("17"),
+                QStringLiteral("--param"),
+                QStringLiteral("05/01/2001"),
+                QStringLiteral("--data"),
+                QStringLiteral("Orders=") + Fixture(QStringLiteral("orders.csv"))};
+    }
+
+  private:
+    QTemporaryDir FDir;
+};
+
+// A template filled from CSV prints every row, the variables and the row count; copies are
+// collated pages of their own.
+TEST_F(RenderCommandRun, TemplateWithCsvDataPrintsToPdf) {
+    const RunResult run =
+        Render(InvoiceArgs() + QStringList{QStringLiteral("--pdf"), Out("a.pdf"),
+                                           QStringLiteral("--copies"), QStringLiteral("2")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    const QString text = PdfText(Out("a.pdf"));
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2);
+    EXPECT_EQ(text.count(QStringLiteral("Реестр № 17 от 05/01/2001, плательщик:")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("ООО \"Ромашка\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Иванов, И.И.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("100.50")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Строк: 3")));
+}
+
+TEST_F(RenderCommandRun, SavedDocumentPrintsTheSameText) {
+    const RunResult save =
+        Render(InvoiceArgs() + QStringList{QStringLiteral("--dcm"), Out("a.dcm"),
+                                           QStringLiteral("--pdf"), Out("a.pdf")});
+    ASSERT_EQ(save.ExitCode, 0) << save.Err.toStdString();
+    ASSERT_TRUE(QFile::exists(Out("a.dcm")));
+    const RunResult open =
+        Render({QStringLiteral("--open"), Out("a.dcm"), QStringLiteral("--pdf"), Out("b.pdf")});
+    ASSERT_EQ(open.ExitCode, 0) << open.Err.toStdString();
+    EXPECT_EQ(PdfText(Out("b.pdf")), PdfText(Out("a.pdf")));
+}
+
+// Failures print the system's message on stderr and exit non-zero, without leaving a window
+// waiting for a user.
+TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
+    QFile notDocument(Out("note.dcm"));
+    ASSERT_TRUE(notDocument.open(QIODevice::WriteOnly));
+    notDocument.write("just a note\r\n");
+    notDocument.close();
+    struct Case {
+        const char* Name;
+        QStringList Args;
+        QString Message;
+    } cases[] = {
+        {"missing template",
+         {Out("none.tpl"), QStringLiteral("--pdf"), Out("x.pdf")},
+         Out("none.tpl") + QStringLiteral(" is corrupt!")},
+        {"not a document",
+         {QStringLiteral("--open"), Out("note.dcm"), QStringLiteral("--pdf"), Out("x.pdf")},
+         QStringLiteral(" is not ZOL Document File!")},
+        {"refused connection",
+         InvoiceArgs() + QStringList{QStringLiteral("--connect"),
+                                     QStringLiteral("DSN=platdoc-no-such-source"),
+                                     QStringLiteral("--pdf"), Out("x.pdf")},
+         QStringLiteral("Data source name not found")},
+        {"no output", {Fixture(QStringLiteral("invoice.tpl"))}, QStringLiteral("--pdf")},
+        {"missing csv",
+         {Fixture(QStringLiteral("invoice.tpl")), QStringLiteral("--data"),
+          QStringLiteral("Orders=") + Out("none.csv"), QStringLiteral("--pdf"), Out("x.pdf")},
+         Out("none.csv")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const RunResult run = Render(c.Args);
+        EXPECT_NE(run.ExitCode, 0);
+        EXPECT_TRUE(run.Err.contains(c.Message)) << run.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(Out("x.pdf")));
+    }
+}
+
+TEST(CsvData, ParsesQuotedFieldsAndLineEnds) {
+    const TCsvTable table = ParseCsv(QStringLiteral(
+        "N, S\r\n\"a, b\",1\r\n\r\n\"say \"\"hi\"\"\",\"two\nlines\"\nООО \"Р\",\n"));
+    EXPECT_EQ(table.Header, (QStringList{QStringLiteral("N"), QStringLiteral("S")}));
+    ASSERT_EQ(table.Rows.size(), 3u);
+    EXPECT_EQ(table.Rows[0], (QStringList{QStringLiteral("a, b"), QStringLiteral("1")}));
+    EXPECT_EQ(table.Rows[1],
+              (QStringList{QStringLiteral("say \"hi\""), QStringLiteral("two\nlines")}));
+    EXPECT_EQ(table.Rows[2], (QStringList{QStringLiteral("ООО \"Р\""), QString()}));
+    EXPECT_THROW(ParseCsv(QStringLiteral("N\n\"open\n")), std::exception);
+}
+
+TEST(CsvData, FillsTheOutputVariablesByName) {
+    TVarList vars(true);
+    for (const char* name : {"S", "Missing", "N"}) {
+        auto* var = new TVar;
+        var->Name = QString::fromUtf8(name);
+        vars.Add(var);
+    }
+    TCsvTable table = ParseCsv(QStringLiteral("N,S\nx,1\ny\n"));
+    AppendCsvValues(table, vars);
+    EXPECT_EQ(vars[0]->Values, (QStringList{QStringLiteral("1"), QString()}));
+    EXPECT_EQ(vars[1]->Values, (QStringList{QString(), QString()}));
+    EXPECT_EQ(vars[2]->Values, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+}
+
+}  // namespace
+}  // namespace platdoc
