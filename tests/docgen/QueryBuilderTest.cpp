@@ -5,12 +5,9 @@
 #include "TestDatabases.h"
 
 #include <QRandomGenerator>
+#include "QStringPrinter.h"
 
 using namespace platdoc;
-
-inline void PrintTo(const QString& value, std::ostream* out) {
-    *out << value.toStdString();
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <ostream>
 
+#include "QStringPrinter.h"
 #include "VarsObj.h"
 
 namespace platdoc::test {
@@ -23,8 +24,3 @@ inline TVar* AddVar(TVarList& list, const QString& name, int kind, const QString
 }
 
 }  // namespace platdoc::test
-
-// Readable texts in test output.
-inline void PrintTo(const QString& value, std::ostream* out) {
-    *out << value.toStdString();
-}

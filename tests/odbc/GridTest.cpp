@@ -5,13 +5,9 @@
 #include <map>
 
 #include "ODBCGrid.h"
+#include "QStringPrinter.h"
 #include "ScriptedPrompt.h"
 #include "StatementFixture.h"
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& value, std::ostream* out) {
-    *out << '"' << value.toStdString() << '"';
-}
 
 namespace platdoc::test {
 namespace {

@@ -4,13 +4,10 @@
 #include "ODBCEnvr.h"
 #include "ODBCQuery.h"
 #include "ODBCStmt.h"
+#include "QStringPrinter.h"
 #include "TestDatabases.h"
 
 using namespace platdoc;
-
-inline void PrintTo(const QString& value, std::ostream* out) {
-    *out << value.toStdString();
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "ODBCConn.h"
+#include "QStringPrinter.h"
 
 namespace platdoc::test {
 
@@ -55,8 +56,3 @@ quint64 ConnectOption(TODBCConnection& connection, int option);
 QString ConnectionStringPart(const QString& connectionString, const QString& key);
 
 }  // namespace platdoc::test
-
-// Readable parameter values in test output.
-inline void PrintTo(const QString& value, std::ostream* out) {
-    *out << value.toStdString();
-}

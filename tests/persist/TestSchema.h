@@ -5,12 +5,8 @@
 #include <memory>
 #include <ostream>
 
+#include "QStringPrinter.h"
 #include "TestDatabases.h"
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace platdoc {
 class TODBCEnvironment;

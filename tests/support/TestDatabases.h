@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "QStringPrinter.h"
+
 namespace platdoc::test {
 
 // A database a test can connect to through ODBC with a DSN-less connection string.
@@ -15,13 +17,13 @@ struct TestDatabase {
 
 // A fresh SQLite database file in its own temporary directory (removed with the object).
 class TempSqliteDatabase {
-public:
+  public:
     TempSqliteDatabase();
     const QString& Path() const { return FPath; }
     QString ConnectionString() const;
     QString Directory() const { return FDir.path(); }
 
-private:
+  private:
     QTemporaryDir FDir;
     QString FPath;
 };
