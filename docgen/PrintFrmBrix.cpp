@@ -31,6 +31,9 @@ QString CurrentPrinterText() {
 }  // namespace
 
 TPrintFrmBrix::TPrintFrmBrix(int pageCount, bool selectPrinter, QWidget* parent)
+    : TPrintFrmBrix(pageCount, selectPrinter ? InstalledPrinters() : QStringList(), parent) {}
+
+TPrintFrmBrix::TPrintFrmBrix(int pageCount, const QStringList& printers, QWidget* parent)
     : QDialog(parent), FPageCount(std::max(1, pageCount)) {
     setWindowTitle(QStringLiteral("Печать"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -81,7 +84,6 @@ TPrintFrmBrix::TPrintFrmBrix(int pageCount, bool selectPrinter, QWidget* parent)
     Sync1->OnClick = [this] { Sync1Click(); };
 
     OnSelectPrinter = SelectCurrentPrinter;
-    const QStringList printers = selectPrinter ? InstalledPrinters() : QStringList();
     if (!printers.isEmpty()) {
         CB->addItems(printers);
         const int current = CB->findText(Printer().Device().printerName());

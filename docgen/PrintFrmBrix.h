@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -21,7 +22,10 @@ class TPrintFrmBrix : public QDialog {
     Q_OBJECT
 
   public:
+    // With selectPrinter the installed printers are offered.
     TPrintFrmBrix(int pageCount, bool selectPrinter, QWidget* parent = nullptr);
+    // Offers the given printers; an empty list shows the printer in use instead.
+    TPrintFrmBrix(int pageCount, const QStringList& printers, QWidget* parent = nullptr);
 
     QLabel* Label1;
     QLabel* Label2;

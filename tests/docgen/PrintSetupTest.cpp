@@ -195,13 +195,36 @@ TEST(PrintDialog, AllPagesAndCancel) {
         shownPrinter = dialog->Edit1->text();
         dialog->SpinEdit1->setValue(2);
         dialog->AllRB->setChecked(true);  // all pages, whatever the range says
+        dialog->SpinEdit3->setValue(2);
         dialog->Button1->click();
     });
     EXPECT_TRUE(ExecPrintDialog(doc.Pages, false));
     if (!Printer().Installed()) {
         EXPECT_EQ(shownPrinter, "PDF: " + pdf.File);
     }
-    EXPECT_EQ(PrintedMarkers(pdf.File), QStringList({"A", "B", "C"}));
+    // Collated copies, no blank sheet after the last page.
+    EXPECT_EQ(PrintedMarkers(pdf.File), QStringList({"A", "B", "C", "A", "B", "C"}));
+    EXPECT_TRUE(RunTool("pdfinfo", {pdf.File}).contains("Pages:           6"));
+}
+
+TEST(PrintDialog, PrinterListStandsInForThePrinterName) {
+    TPrintFrmBrix dialog(1, QStringList{"Бухгалтерия", "Касса"});
+    EXPECT_FALSE(dialog.CB->isHidden());
+    EXPECT_TRUE(dialog.Edit1->isHidden());
+    QStringList chosen;
+    dialog.OnSelectPrinter = [&](const QString& name) {
+        chosen << name;
+        return true;
+    };
+    dialog.CB->setCurrentIndex(1);
+    EXPECT_EQ(chosen, QStringList{"Касса"});
+    dialog.OnPrint = [](int, int, int) {};
+    dialog.Button1->click();
+    EXPECT_EQ(chosen, QStringList({"Касса", "Касса"}));
+
+    TPrintFrmBrix none(1, QStringList());
+    EXPECT_TRUE(none.CB->isHidden());
+    EXPECT_FALSE(none.Edit1->isHidden());
 }
 
 TEST(PrinterSelection, ChosenPrinterBecomesCurrentOnOk) {
