@@ -52,14 +52,6 @@ TExecuteQueryEvent AnswerOrders(int rows, QStringList* asked = nullptr) {
     };
 }
 
-QString PdfText(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // Types the text key by key, as a keyboard with any layout would deliver it.
 void TypeText(QWidget* target, const QString& text) {
     for (const QChar c : text) {
@@ -68,10 +60,6 @@ void TypeText(QWidget* target, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(target, &release);
     }
-}
-
-int PdfPages(const QString& pdf) {
-    return PdfText(pdf).count(QLatin1Char('\f'));
 }
 
 // Closes the preview once it has paginated (it has closed the editor by then).
@@ -320,8 +308,8 @@ TEST(DocumentComponent, PrintModePrintsTheCopiesToTheOutput) {
     doc.OnClosedPrev = [&](void*) { ++closedPrev; };
     doc.Print();
     EXPECT_EQ(closedPrev, 1);
-    const QString text = PdfText(output.File());
-    EXPECT_EQ(PdfPages(output.File()), 2);
+    const QString text = test::PdfLayoutText(output.File());
+    EXPECT_EQ(test::PdfPageCount(output.File()), 2);
     EXPECT_EQ(text.count(QStringLiteral("Получатель 2")), 2);
     EXPECT_TRUE(text.contains(QStringLiteral("200.50")));
 }
@@ -391,10 +379,7 @@ TEST(DocumentComponent, SaveRunsWriteTheDocumentAndOpenRunsReadItBack) {
     ScopedScriptedPrompt prompt;
     PdfOutput output;
     const QString file = output.Dir(QStringLiteral("doc.dcm"));
-    QFile existing(file);
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("old");
-    existing.close();
+    ASSERT_TRUE(test::WriteBytes(file, "old"));
 
     TDoc doc;
     int marker = 0;
@@ -427,7 +412,7 @@ TEST(DocumentComponent, SaveRunsWriteTheDocumentAndOpenRunsReadItBack) {
     EXPECT_EQ(title, "Редактор документа");
 
     doc.ExecuteOpenNPrint(file);
-    const QString opened = PdfText(output.File());
+    const QString opened = test::PdfLayoutText(output.File());
     EXPECT_TRUE(opened.contains(QStringLiteral("Получатель 3")));
     EXPECT_TRUE(opened.contains(QStringLiteral("Строк: 3")));
 
@@ -435,7 +420,7 @@ TEST(DocumentComponent, SaveRunsWriteTheDocumentAndOpenRunsReadItBack) {
     doc.ExecuteSaveNPrint(output.Dir(QStringLiteral("second.dcm")));
     EXPECT_EQ(saved.size(), 2u);
     EXPECT_TRUE(QFile::exists(output.Dir(QStringLiteral("second.dcm"))));
-    EXPECT_EQ(PdfText(output.File()), opened);
+    EXPECT_EQ(test::PdfLayoutText(output.File()), opened);
     EXPECT_TRUE(prompt->History().empty());
 }
 
@@ -443,10 +428,7 @@ TEST(DocumentComponent, OpeningAFileThatIsNoDocumentLeavesAnEmptyEditor) {
     ScopedScriptedPrompt prompt;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("note.dcm"));
-    QFile note(file);
-    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
-    note.write("*** ZOL Template File ***\r\n");
-    note.close();
+    ASSERT_TRUE(test::WriteBytes(file, "*** ZOL Template File ***\r\n"));
     TDoc doc;
     bool empty = false;
     auto watch = CloseEditorWhenIdle([&](TEditFrm& editor) {

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+
+#include "PaginationFixture.h"
 
 namespace platdoc::test {
 
@@ -40,6 +43,18 @@ inline bool WaitFor(const std::function<bool()>& condition) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return condition();
+}
+
+// The whole text of a PDF with its layout kept; pages end in form feeds.
+inline QString PdfLayoutText(const QString& pdf) {
+    return RunTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// Writes bytes to a new file.
+inline bool WriteBytes(const QString& fileName, const QByteArray& bytes) {
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 }  // namespace platdoc::test

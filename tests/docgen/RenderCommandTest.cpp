@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "EditorTestSupport.h"
 #include "TestDatabases.h"
 #include "VarsObj.h"
 
@@ -22,14 +23,6 @@ RunResult Render(const QStringList& args) {
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardError())};
-}
-
-QString PdfText(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QString Fixture(const QString& name) {
@@ -61,7 +54,7 @@ TEST_F(RenderCommandRun, TemplateWithCsvDataPrintsToPdf) {
                                            QStringLiteral("--copies"), QStringLiteral("2")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
-    const QString text = PdfText(Out("a.pdf"));
+    const QString text = test::PdfLayoutText(Out("a.pdf"));
     EXPECT_EQ(text.count(QLatin1Char('\f')), 2);
     EXPECT_EQ(text.count(QStringLiteral("Реестр № 17 от 05/01/2001, плательщик:")), 2);
     EXPECT_TRUE(text.contains(QStringLiteral("ООО \"Ромашка\""))) << text.toStdString();
@@ -79,16 +72,13 @@ TEST_F(RenderCommandRun, SavedDocumentPrintsTheSameText) {
     const RunResult open =
         Render({QStringLiteral("--open"), Out("a.dcm"), QStringLiteral("--pdf"), Out("b.pdf")});
     ASSERT_EQ(open.ExitCode, 0) << open.Err.toStdString();
-    EXPECT_EQ(PdfText(Out("b.pdf")), PdfText(Out("a.pdf")));
+    EXPECT_EQ(test::PdfLayoutText(Out("b.pdf")), test::PdfLayoutText(Out("a.pdf")));
 }
 
 // Failures print the system's message on stderr and exit non-zero, without leaving a window
 // waiting for a user.
 TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
-    QFile notDocument(Out("note.dcm"));
-    ASSERT_TRUE(notDocument.open(QIODevice::WriteOnly));
-    notDocument.write("just a note\r\n");
-    notDocument.close();
+    ASSERT_TRUE(test::WriteBytes(Out("note.dcm"), "just a note\r\n"));
     struct Case {
         const char* Name;
         QStringList Args;
