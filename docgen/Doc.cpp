@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "EditForm.h"
+#include "PrintSelPrnFrm.h"
 #include "PrintSetup.h"
 #include "Printer.h"
 #include "Prompt.h"
@@ -64,6 +65,18 @@ void TDoc::Print() {
 }
 
 bool TDoc::PrinterAvailable() {
+    if (!EnsurePrinter())
+        return false;
+    // The user picks the printer of a print run up front; the preview's print dialog offers
+    // the list itself.
+    if (FSelectPrinter && platdoc::Printer().Installed()) {
+        TSelPrnFrm dialog;
+        dialog.exec();
+    }
+    return true;
+}
+
+bool TDoc::EnsurePrinter() {
     TPrinter& printer = platdoc::Printer();
     // A PDF file chosen before the run (the render command) stands in for a printer.
     if (printer.Installed() || !printer.Device().outputFileName().isEmpty())

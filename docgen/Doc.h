@@ -67,12 +67,17 @@ class TDoc : public QObject {
     void ExecuteEdit();
     void Print();
 
+    // Printing needs a printer, or a PDF file in its place: without either the host is told
+    // (OnPRNNotFound, else the no-printer message) and a PDF file is asked for. False when
+    // there is nothing to print to.
+    bool EnsurePrinter();
+
     // The editor window of the latest run while it exists (tests, hosts that abort a run).
     TEditFrm* Editor() const { return FEditor; }
 
   private:
     void Run(const QString& mode, const QString& documentFile);
-    // Print modes need a printer or a PDF file to print to; false after telling the host.
+    // Before a print mode: something to print to, and the printer the user picks.
     bool PrinterAvailable();
 
     QStringList FParams;

@@ -26,6 +26,7 @@
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
 #include "PrevForm.h"
+#include "PrintFrmBrix.h"
 #include "PrintSetup.h"
 #include "ProcessSettings.h"
 #include "Prompt.h"
@@ -502,6 +503,16 @@ void TEditFrm::ShowPreview(bool print) {
     preview->OnClosedPrev = [doc](void* userData) {
         if (doc && doc->OnClosedPrev)
             doc->OnClosedPrev(userData);
+    };
+    const bool selectPrinter = doc ? doc->SelectPrinter() : true;
+    preview->OnPrintClick = [doc, selectPrinter](TPrevFrm& form) {
+        if (doc && !doc->EnsurePrinter())
+            return;
+        TPrintFrmBrix dialog(form.PageCount(), selectPrinter, &form);
+        dialog.OnPrint = [&form](int first, int last, int copies) {
+            form.Paginator().PrintPages(copies, first, last);
+        };
+        dialog.exec();
     };
     if (print) {
         preview->PrintAfter = true;

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -22,6 +23,7 @@
 #include "EditorTestSupport.h"
 #include "MemoF.h"
 #include "PrevForm.h"
+#include "PrintFrmBrix.h"
 #include "Printer.h"
 #include "ProcessSettings.h"
 #include "ReusPanels.h"
@@ -371,6 +373,27 @@ TEST(DocumentComponent, ARefusedConnectionRaisesToTheCaller) {
     EXPECT_ANY_THROW(doc.Execute());
     QApplication::processEvents();
     EXPECT_FALSE(shown);
+}
+
+// The preview's print button opens the print dialog of the run; its copies reach the printer.
+TEST(DocumentComponent, PreviewPrintButtonPrintsWhatTheDialogChose) {
+    PdfOutput output;
+    TDoc doc;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
+    doc.OnExecuteQuery = AnswerOrders(2);
+    auto dialogWatch = WhenShown<TPrintFrmBrix>([](TPrintFrmBrix& dialog) {
+        dialog.SpinEdit3->setValue(3);
+        dialog.Button1->click();
+    });
+    auto previewWatch = WhenShown<TPrevFrm>(
+        [](TPrevFrm& preview) {
+            preview.PrintBtn->click();
+            preview.close();
+        },
+        [](TPrevFrm& preview) { return !preview.Paginating() && preview.PageCount() > 0; });
+    doc.Execute();
+    EXPECT_EQ(test::PdfPageCount(output.File()), 3);
 }
 
 // A save run writes over an existing file without the question, raises OnSaveDocum once with
