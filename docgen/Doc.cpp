@@ -42,6 +42,10 @@ TDoc::TDoc(QObject* owner) : QObject(owner), FMainFormRef(FindMainForm(owner)) {
 
 TDoc::~TDoc() = default;
 
+TEditFrm* TDoc::Editor() const {
+    return FEditor;
+}
+
 void TDoc::Execute() {
     Run(EditModes::Execute, QString());
 }

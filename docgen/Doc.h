@@ -73,7 +73,7 @@ class TDoc : public QObject {
     bool EnsurePrinter();
 
     // The editor window of the latest run while it exists (tests, hosts that abort a run).
-    TEditFrm* Editor() const { return FEditor; }
+    TEditFrm* Editor() const;
 
   private:
     void Run(const QString& mode, const QString& documentFile);
