@@ -21,7 +21,8 @@ namespace {
 const QString kUsage = QStringLiteral(
     "usage: platdoc render TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING]\n"
     "                      [--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N]\n"
-    "       platdoc render --open FILE.dcm --pdf FILE [--copies N]\n");
+    "       platdoc render --open FILE.dcm --pdf FILE [--copies N]\n"
+    "The connection string may also come from the environment variable PLATDOC_CONNECT.\n");
 
 // Shows the system's messages on the error stream. An error ends the run: every window still
 // open is closed once the current event is handled, so a failed load does not leave a modal
@@ -123,6 +124,11 @@ QString ParseOptions(const QStringList& args, TRenderOptions& options) {
         } else {
             return QStringLiteral("more than one template: ") + arg;
         }
+    }
+    // A connection string with a password stays off the command line, where every user of the
+    // machine can read it, when it comes from the environment instead.
+    if (options.ConnectionString.isEmpty()) {
+        options.ConnectionString = qEnvironmentVariable("PLATDOC_CONNECT");
     }
     if (!options.OpenFile.isEmpty()) {
         if (!options.TemplateName.isEmpty() || !options.DcmFile.isEmpty() ||
@@ -253,10 +259,23 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     auto* prompt = new TRenderPrompt(err);
     TPromptGuard guard{std::unique_ptr<IPrompt>(prompt)};
 
-    if (!options.PdfFile.isEmpty()) {
-        QFile::remove(options.PdfFile);
-        Printer().SetPdfOutput(QFileInfo(options.PdfFile).absoluteFilePath());
+    // The PDF is printed beside its place and moved there only when the run succeeded, so a
+    // failed run leaves an earlier file of that name as it was.
+    const QString pdfPart =
+        options.PdfFile.isEmpty()
+            ? QString()
+            : QFileInfo(options.PdfFile).absoluteFilePath() + QStringLiteral(".part");
+    if (!pdfPart.isEmpty()) {
+        QFile::remove(pdfPart);
+        Printer().SetPdfOutput(pdfPart);
     }
+    struct TPartCleanup {
+        QString File;
+        ~TPartCleanup() {
+            if (!File.isEmpty())
+                QFile::remove(File);
+        }
+    } cleanup{pdfPart};
 
     TDoc doc;
     doc.SetTemplateName(options.TemplateName);
@@ -295,9 +314,16 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err << options.DcmFile << QStringLiteral(": the document was not written") << Qt::endl;
         return 1;
     }
-    if (!options.PdfFile.isEmpty() && !QFileInfo::exists(options.PdfFile)) {
-        err << options.PdfFile << QStringLiteral(": nothing was printed") << Qt::endl;
-        return 1;
+    if (!pdfPart.isEmpty()) {
+        if (!QFileInfo::exists(pdfPart)) {
+            err << options.PdfFile << QStringLiteral(": nothing was printed") << Qt::endl;
+            return 1;
+        }
+        QFile::remove(options.PdfFile);
+        if (!QFile::rename(pdfPart, options.PdfFile)) {
+            err << options.PdfFile << QStringLiteral(": cannot be written") << Qt::endl;
+            return 1;
+        }
     }
     return 0;
 }

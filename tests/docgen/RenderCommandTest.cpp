@@ -17,8 +17,13 @@ struct RunResult {
     QString Err;
 };
 
-RunResult Render(const QStringList& args) {
+RunResult Render(const QStringList& args, const QString& connectEnv = QString()) {
     QProcess process;
+    if (!connectEnv.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PLATDOC_CONNECT"), connectEnv);
+        process.setProcessEnvironment(env);
+    }
     process.start(QStringLiteral(PLATDOC_BINARY), QStringList{QStringLiteral("render")} + args);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -79,6 +84,9 @@ TEST_F(RenderCommandRun, SavedDocumentPrintsTheSameText) {
 // waiting for a user.
 TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
     ASSERT_TRUE(test::WriteBytes(Out("note.dcm"), "just a note\r\n"));
+    ASSERT_TRUE(test::WriteBytes(Out("broken.tpl"), "*** ZOL Document File ***\r\n"));
+    // An earlier output of the same name survives a failed run.
+    ASSERT_TRUE(test::WriteBytes(Out("x.pdf"), "earlier"));
     struct Case {
         const char* Name;
         QStringList Args;
@@ -87,6 +95,9 @@ TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
         {"missing template",
          {Out("none.tpl"), QStringLiteral("--pdf"), Out("x.pdf")},
          Out("none.tpl") + QStringLiteral(" is corrupt!")},
+        {"broken template",
+         {Out("broken.tpl"), QStringLiteral("--pdf"), Out("x.pdf")},
+         Out("broken.tpl") + QStringLiteral(" is not ZOL Template File!")},
         {"not a document",
          {QStringLiteral("--open"), Out("note.dcm"), QStringLiteral("--pdf"), Out("x.pdf")},
          QStringLiteral(" is not ZOL Document File!")},
@@ -106,7 +117,17 @@ TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
         const RunResult run = Render(c.Args);
         EXPECT_NE(run.ExitCode, 0);
         EXPECT_TRUE(run.Err.contains(c.Message)) << run.Err.toStdString();
-        EXPECT_FALSE(QFile::exists(Out("x.pdf")));
+        if (QString(c.Name) == "refused connection") {
+            // The same connection string taken from the environment, off the command line.
+            QStringList args = InvoiceArgs() + QStringList{QStringLiteral("--pdf"), Out("x.pdf")};
+            const RunResult fromEnv = Render(args, QStringLiteral("DSN=platdoc-no-such-source"));
+            EXPECT_NE(fromEnv.ExitCode, 0);
+            EXPECT_TRUE(fromEnv.Err.contains(c.Message)) << fromEnv.Err.toStdString();
+        }
+        QFile earlier(Out("x.pdf"));
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), "earlier");
+        EXPECT_FALSE(QFile::exists(Out("x.pdf.part")));
     }
 }
 
