@@ -1,152 +1,168 @@
-// A long report end to end: a table whose data row expanded over 10,000 and 100,000 result rows
-// (8 columns of Cyrillic text wrapping into two or three lines, a header row repeated on every
-// page) is built on the editor's sheet, paginated and printed to PDF at 600 dpi. Beside it the
-// same 10,000 rows as a QTextDocument HTML table printed to PDF, as a Qt developer would
-// otherwise write it. Reports the time and the peak resident memory of each run, and the
-// ratios: the 100,000-row run must stay within 12 times the 10,000-row run.
+// A long report end to end: a template whose table data row expands over 10,000 and over
+// 100,000 result rows (8 columns of Cyrillic text wrapping into two or three lines, the header
+// row repeated on every page, a page number in the footer) is built, paginated and printed to
+// PDF at 600 dpi. Beside it the same 10,000 rows as a QTextDocument HTML table printed to PDF,
+// as a Qt developer would otherwise write it. Every run happens in a child process of its own so
+// that its peak resident memory is its own. Prints time (with the build, paginate and print
+// phases) and peak memory of each run, and the ratios: the 100,000-row run must stay within 12
+// times the 10,000-row run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
-#include <QFile>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 
-#include "BrixTable.h"
+#include "Cp1251File.h"
 #include "Paginator.h"
 #include "Printer.h"
+#include "TemplateLoader.h"
 #include "WorkPlace.h"
 
 namespace {
 
 using namespace platdoc;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kCols = 8;
 
-const QStringList& Words() {
+QString CellText(int row, int col) {
     static const QStringList words = {"платежное", "поручение", "получатель", "банк",
                                       "счет",      "сумма",     "назначение", "договор",
                                       "поставка",  "товаров",   "налог",      "стоимость",
                                       "Москва",    "филиал",    "операция",   "очередность"};
-    return words;
-}
-
-QString CellText(int row, int col) {
     QString text;
-    const int words = 3 + (row + col) % 3;
-    for (int i = 0; i < words; ++i) {
-        text += Words()[(row * 7 + col * 3 + i) % Words().size()] + ' ';
+    const int count = 3 + (row + col) % 3;
+    for (int i = 0; i < count; ++i) {
+        text += words[(row * 7 + col * 3 + i) % words.size()] + ' ';
     }
     return text + QString::number(row);
 }
 
-// Peak resident set since the last reset, in MiB (Linux: VmHWM, reset through clear_refs).
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double PeakMemoryMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
+int PdfPages(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(120000);
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QStringLiteral("Pages:"))) {
+            return line.mid(6).trimmed().toInt();
         }
     }
-    return 0;
+    return -1;
 }
 
-struct TRun {
-    double Seconds = 0;
-    double PeakMiB = 0;
-    int Pages = 0;
-};
-std::map<std::string, TRun> GRuns;
-
-// The sheet as the template builder leaves it after expanding the data row.
-void BuildSheet(TWorkPlace& sheet, int dataRows) {
-    sheet.FullPage = false;
-    sheet.NetTotal = 100;
-    sheet.SetOutScaleNet(false);
-    // Layout is in printer pixels; at the smallest scale the sheet's images stay small, so the
-    // figures are the pagination's and not a screen image of a table thousands of pages long.
-    sheet.SetScale(1);
-    sheet.FooterHeight = 2;
-    sheet.SetFooterStr(QStringLiteral("Страница {Нумерация_страниц(1,1)}"));
-    sheet.UpdateMetrics();
-    auto* table = new TBrixTable(&sheet);
-    table->SetColCount(kCols);
-    for (int c = 0; c < kCols; ++c) {
-        table->ColGridWidth[c] = 4;
+// The template: a host query Q with columns A1..A8; one table whose row 1 is the header and
+// whose row 2 is the data row, one cell per column referring to it.
+// clang-format off
+QStringList ReportTemplate() {
+    QStringList t;
+    auto font = [&t] {
+        t << "@#^font:" << "Arial" << "10" << "0" << "false" << "false" << "false" << "false"
+          << "@#^end_font";
+    };
+    auto str = [&t](const QString& s) { t << "@#^str:" << s << "@#^end_str"; };
+    t << "*** ZOL Template File ***";
+    t << "@#^vars:" << "@#^end_vars" << "@#^styles:" << "@#^end_styles";
+    t << "@#^iqueries:" << "@#^iquery:" << "Q" << "q" << "0" << "0";
+    t << "@#^invars:" << "0" << "@#^end_invars" << "@#^outvars:" << QString::number(kCols);
+    for (int c = 1; c <= kCols; ++c) {
+        t << QStringLiteral("A%1").arg(c) << QStringLiteral("a%1").arg(c) << "0" << "2" << "";
     }
-    table->UpdateColumnWidths();
-    table->BeginUpdate();
-    table->SetRowCount(dataRows + 1);
+    t << "@#^end_outvars" << "@#^end_iquery" << "@#^end_iqueries";
+    t << "@#^list:" << "9" << "1" << "20" << "10" << "10" << "10" << "@#^end_list";
+    t << "@#^headerfooters:";
+    font();
+    str(QString());
+    t << "0" << "0" << "0" << "0" << "0" << "0" << "16777215" << "0";
+    str(QStringLiteral("Страница {Нумерация_страниц(1,1)}"));
+    t << "2" << "1" << "0" << "0" << "0" << "0" << "16777215" << "0";
+    t << "@#^end_headerfooter";
+    t << "@#^components:" << "@#^table:" << "1" << "0/1" << QString::number(kCols) << "2";
+    t << "1" << "32" << "2" << "true" << "true" << "1" << "1" << "2" << "@#^widths:";
     for (int c = 0; c < kCols; ++c) {
-        table->GetCell(c, 0)->SetText(QStringLiteral("Графа %1").arg(c + 1));
+        t << "4";
     }
-    for (int r = 1; r <= dataRows; ++r) {
-        for (int c = 0; c < kCols; ++c) {
-            table->GetCell(c, r)->SetText(CellText(r, c));
+    t << "@#^end_widths:";
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 1; c <= kCols; ++c) {
+            t << "@#^cell:";
+            font();
+            t << "0.1" << "4" << "2" << "2" << "2" << "2" << "0";
+            t << (r == 0 ? "15132390" : "16777215") << "0" << "0" << "0" << "0" << "0" << "0";
+            str(r == 0 ? QStringLiteral("Графа %1").arg(c) : QStringLiteral("{Q.A%1}").arg(c));
+            t << "@#^end_cell";
         }
     }
-    table->RepeatHeader = true;
-    table->HeaderFirst = table->HeaderLast = 1;
-    table->LayoutDirty = true;
-    table->EndUpdate();
+    t << "@#^end_table" << "@#^end_components";
+    return t;
 }
+// clang-format on
 
-void BM_PaginateAndPrint(benchmark::State& state) {
-    const int rows = static_cast<int>(state.range(0));
-    ScopedPrinterMetrics metrics(TPrinterMetrics{});
+// One run in this process; prints "seconds build paginate print pages".
+int RunChild(const QString& kind, int rows) {
     QTemporaryDir dir;
-    for (auto _ : state) {
-        ResetPeakMemory();
-        const auto start = std::chrono::steady_clock::now();
-        Printer().SetPdfOutput(dir.filePath("report.pdf"));
+    const QString pdf = dir.filePath("report.pdf");
+    const auto start = Clock::now();
+    double build = 0, paginate = 0;
+    if (kind == QStringLiteral("generator")) {
+        ScopedPrinterMetrics metrics(TPrinterMetrics{});
+        Printer().SetPdfOutput(pdf);
+        const QString file = dir.filePath("report.tpl");
+        WriteCp1251Lines(file, ReportTemplate());
         TWorkPlace sheet;
-        BuildSheet(sheet, rows);
+        sheet.FullPage = false;
+        sheet.SetOutScaleNet(false);
+        // Layout is in printer pixels; at the smallest scale the sheet's image of a table
+        // thousands of pages long stays small, as the editor would need to keep it.
+        sheet.SetScale(1);
+        TTemplateLoader loader(&sheet);
+        loader.OnApplyPaper = [](int, int) {};
+        loader.ProcessMessages = nullptr;
+        if (!loader.LoadTemplate(file)) {
+            return 1;
+        }
+        TQue* query = FindQuery(loader.Queries, QStringLiteral("Q"));
+        for (int c = 1; c <= kCols; ++c) {
+            QStringList values;
+            values.reserve(rows);
+            for (int r = 1; r <= rows; ++r) {
+                values << CellText(r, c);
+            }
+            query->OutVars.Find(QStringLiteral("A%1").arg(c))->Values = values;
+        }
+        loader.BuildComponents();
+        build = Since(start);
+
         QWidget parking;
         TPaginator paginator(&parking);
         TPaginationSource source;
         source.Sheet = &sheet;
+        source.Queries = &loader.Queries;
+        source.DocVars = &loader.DocVars;
         paginator.Paginate(source);
+        paginate = Since(start) - build;
         paginator.PrintPages(1);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        TRun& run = GRuns["generator " + std::to_string(rows)];
-        run = TRun{seconds, PeakMemoryMiB(), paginator.PageCount()};
-        state.SetIterationTime(seconds);
-        state.counters["pages"] = run.Pages;
-        state.counters["peak_MiB"] = run.PeakMiB;
-    }
-}
-BENCHMARK(BM_PaginateAndPrint)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
-
-void BM_QTextDocumentHtmlTable(benchmark::State& state) {
-    const int rows = static_cast<int>(state.range(0));
-    QTemporaryDir dir;
-    for (auto _ : state) {
-        ResetPeakMemory();
-        const auto start = std::chrono::steady_clock::now();
+    } else {
         QString html = QStringLiteral(
             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><thead><tr>");
-        for (int c = 0; c < kCols; ++c) {
-            html += QStringLiteral("<th>Графа %1</th>").arg(c + 1);
+        for (int c = 1; c <= kCols; ++c) {
+            html += QStringLiteral("<th>Графа %1</th>").arg(c);
         }
         html += QStringLiteral("</tr></thead>");
         for (int r = 1; r <= rows; ++r) {
             html += QStringLiteral("<tr>");
-            for (int c = 0; c < kCols; ++c) {
+            for (int c = 1; c <= kCols; ++c) {
                 html += QStringLiteral("<td>") + CellText(r, c).toHtmlEscaped() +
                         QStringLiteral("</td>");
             }
@@ -156,20 +172,89 @@ void BM_QTextDocumentHtmlTable(benchmark::State& state) {
         QTextDocument document;
         document.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
         document.setHtml(html);
+        build = Since(start);
         QPrinter printer(QPrinter::HighResolution);
         printer.setResolution(600);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("html.pdf"));
+        printer.setOutputFileName(pdf);
         printer.setPageSize(QPageSize(QPageSize::A4));
         document.print(&printer);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        TRun& run = GRuns["qtextdocument " + std::to_string(rows)];
-        run = TRun{seconds, PeakMemoryMiB(), document.pageCount()};
-        state.SetIterationTime(seconds);
+    }
+    const double total = Since(start);
+    std::printf("%.3f %.3f %.3f %.3f %d\n", total, build, paginate, total - build - paginate,
+                PdfPages(pdf));
+    return 0;
+}
+
+struct TRun {
+    double Seconds = 0, Build = 0, Paginate = 0, Print = 0;
+    double PeakMiB = 0;
+    int Pages = 0;
+};
+std::map<std::string, TRun> GRuns;
+
+// Runs this program as a child for one run and takes its figures and its peak memory.
+bool RunInChild(const char* kind, int rows, TRun& run) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return false;
+    }
+    const std::string count = std::to_string(rows);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl("/proc/self/exe", "bench_pagination", "--child", kind, count.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return false;
+    }
+    run.PeakMiB = usage.ru_maxrss / 1024.0;
+    return std::sscanf(text.c_str(), "%lf %lf %lf %lf %d", &run.Seconds, &run.Build, &run.Paginate,
+                       &run.Print, &run.Pages) == 5;
+}
+
+void Measure(benchmark::State& state, const char* kind) {
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TRun run;
+        if (!RunInChild(kind, rows, run)) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+        GRuns[std::string(kind) + " " + std::to_string(rows)] = run;
+        state.SetIterationTime(run.Seconds);
         state.counters["pages"] = run.Pages;
         state.counters["peak_MiB"] = run.PeakMiB;
     }
+}
+
+void BM_TemplatePaginatePrint(benchmark::State& state) {
+    Measure(state, "generator");
+}
+BENCHMARK(BM_TemplatePaginatePrint)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_QTextDocumentHtmlTable(benchmark::State& state) {
+    Measure(state, "html");
 }
 BENCHMARK(BM_QTextDocumentHtmlTable)
     ->Arg(10000)
@@ -181,18 +266,23 @@ BENCHMARK(BM_QTextDocumentHtmlTable)
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--child") {
+        QApplication app(argc, argv);
+        return RunChild(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-22s %10s %10s %8s\n", "run", "seconds", "peak MiB", "pages");
+    std::printf("\n%-18s %9s %9s %9s %9s %10s %7s\n", "run", "seconds", "build", "paginate",
+                "print", "peak MiB", "pages");
     for (const auto& [name, run] : GRuns) {
-        std::printf("%-22s %10.2f %10.1f %8d\n", name.c_str(), run.Seconds, run.PeakMiB, run.Pages);
+        std::printf("%-18s %9.2f %9.2f %9.2f %9.2f %10.1f %7d\n", name.c_str(), run.Seconds,
+                    run.Build, run.Paginate, run.Print, run.PeakMiB, run.Pages);
     }
     const auto small = GRuns.find("generator 10000");
     const auto large = GRuns.find("generator 100000");
-    const auto html = GRuns.find("qtextdocument 10000");
+    const auto html = GRuns.find("html 10000");
     if (small != GRuns.end() && large != GRuns.end() && small->second.Seconds > 0) {
         const double ratio = large->second.Seconds / small->second.Seconds;
         std::printf("100,000 / 10,000 rows: time x%.2f (at most x12: %s), peak memory x%.2f\n",
