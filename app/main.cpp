@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "MainFrm.h"
+#include "PrintOrderCommand.h"
 #include "QtPrompt.h"
 #include "RenderCommand.h"
 #include "StartUp.h"
@@ -28,6 +29,15 @@ int main(int argc, char** argv) {
         QTextStream out(stdout);
         QTextStream err(stderr);
         return platdoc::RunRenderCommand(app.arguments().mid(2), out, err);
+    }
+    // "platdoc print-order --id N --pdf FILE": the order window's print run, without a display.
+    if (argc >= 2 && qstrcmp(argv[1], "print-order") == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler(platdoc::RenderMessageHandler);
+        QApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return platdoc::RunPrintOrderCommand(app.arguments().mid(2), out, err);
     }
     QApplication app(argc, argv);
     // The program's display name: the window manager shows it with the main window's caption.

@@ -1,0 +1,161 @@
+#include "PrintOrderCommand.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QToolButton>
+#include <memory>
+
+#include "Doc.h"
+#include "DocPrint.h"
+#include "EditForm.h"  // the complete editor type behind the component's guarded pointer
+#include "ODBCConn.h"
+#include "ODBCEnvr.h"
+#include "ODBCStmt.h"
+#include "PPOnly.h"
+#include "PlatDoc.h"
+#include "Printer.h"
+#include "Prompt.h"
+#include "StartUp.h"
+#include "WindowMessage.h"
+
+namespace platdoc {
+namespace {
+
+const QString kUsage = QStringLiteral("usage: platdoc print-order --id N --pdf FILE\n");
+
+// The system's message boxes as lines on the error stream. Any error fails the command;
+// questions get the answer of a user who only presses the safe button.
+class TCommandPrompt : public IPrompt {
+  public:
+    PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
+                      const QString& text) override {
+        QTextStream err(stderr);
+        err << (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text) << Qt::endl;
+        Failed = Failed || kind == PromptKind::Error;
+        return SafeAnswer(buttons);
+    }
+
+    bool Failed = false;
+};
+
+// The window's print run in the generator's print mode: straight to the printer's output (the
+// PDF file here), with no preview and no printer choice.
+class TPrintModeDocPrint : public TDocPrint {
+  protected:
+    void Run() override {
+        TDoc doc;
+        doc.SetTemplateName(TemplateName());
+        doc.SetConnectionString(ConnectionString());
+        doc.SetNumberCopies(NumberCopies());
+        doc.SetSelectPrinter(false);
+        doc.SetUnattended(true);
+        doc.OnExecuteQuery = OnExecuteQuery;
+        doc.Print();
+    }
+};
+
+struct TPrintOrderOptions {
+    int Id = 0;
+    QString PdfFile;
+};
+
+// Reads the options; an error text when they are wrong.
+QString ParseOptions(const QStringList& args, TPrintOrderOptions& options) {
+    bool haveId = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg != QLatin1String("--id") && arg != QLatin1String("--pdf")) {
+            return QStringLiteral("unknown argument ") + arg;
+        }
+        if (i + 1 >= args.size()) {
+            return arg + QStringLiteral(" needs a value");
+        }
+        const QString value = args[++i];
+        if (arg == QLatin1String("--id")) {
+            bool ok = false;
+            options.Id = value.toInt(&ok);
+            if (!ok || options.Id <= 0) {
+                return QStringLiteral("--id needs an order number above 0, not ") + value;
+            }
+            haveId = true;
+        } else {
+            options.PdfFile = value;
+        }
+    }
+    if (!haveId) {
+        return QStringLiteral("no --id given");
+    }
+    if (options.PdfFile.isEmpty()) {
+        return QStringLiteral("no --pdf given");
+    }
+    return QString();
+}
+
+void Send(QObject* receiver, int msg, qintptr wParam = 0, qintptr lParam = 0) {
+    TWindowMessage message(msg, wParam, lParam);
+    QCoreApplication::sendEvent(receiver, &message);
+}
+
+}  // namespace
+
+int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    TPrintOrderOptions options;
+    const QString wrong = ParseOptions(args, options);
+    if (!wrong.isEmpty()) {
+        err << wrong << Qt::endl << kUsage;
+        err.flush();
+        return 2;
+    }
+    // The command is the whole run of the program: its prompt stays for the rest of it.
+    auto* prompt = new TCommandPrompt;
+    SetPrompt(std::unique_ptr<IPrompt>(prompt));
+
+    // The start-up of the main window, with a connection of its own.
+    QString connectStr;
+    {
+        TODBCEnvironment env;
+        TODBCConnection conn;
+        conn.SetODBCEnvironment(&env);
+        std::unique_ptr<IDataSourceRegistry> registry = CreateDataSourceRegistry();
+        connectStr = RunDataSourceStartUp(*registry, conn, ReadStartUpSettings());
+    }
+    if (connectStr.isEmpty()) {
+        err << QStringLiteral("no data source to read order %1 from").arg(options.Id) << Qt::endl;
+        return 1;
+    }
+
+    TFormPPOnly form;
+    if (!form.SBPrint->isEnabled()) {
+        err << QStringLiteral("the order cannot be printed without its template") << Qt::endl;
+        return 1;
+    }
+    form.SetConnectStr(connectStr);
+    form.SetDocPrint(std::make_unique<TPrintModeDocPrint>());
+    Send(&form, amCreateObject);
+    Send(&form, amLoadOrder, 0, options.Id);
+    if (prompt->Failed || !form.PlatDoc()) {
+        return 1;
+    }
+    if (form.PlatDoc()->ReadStatement()->Eof()) {
+        err << QStringLiteral("there is no order %1").arg(options.Id) << Qt::endl;
+        return 1;
+    }
+
+    const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
+    QFile::remove(pdfPath);
+    Printer().SetPdfOutput(pdfPath);
+    form.SBPrintClick();
+    QCoreApplication::processEvents();
+    if (prompt->Failed) {
+        return 1;
+    }
+    if (!QFileInfo::exists(pdfPath)) {
+        err << pdfPath << QStringLiteral(": nothing was printed") << Qt::endl;
+        return 1;
+    }
+    out << pdfPath << Qt::endl;
+    return 0;
+}
+
+}  // namespace platdoc

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "DateTime.h"
+#include "PlatDoc.h"
+#include "PrintOrderRun.h"
+#include "TestDatabases.h"
+
+namespace platdoc {
+namespace {
+
+// A copy of the demo database registered as the start-up data source, with one order of known
+// values added to the demo orders.
+class PrintOrderCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        FDatabase = FDir.filePath(QStringLiteral("accdemo.db"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PLATDOC_DEMO_DB), FDatabase));
+        FDataSource = std::make_unique<test::TScopedDemoDataSource>(FDatabase);
+        ASSERT_TRUE(FDataSource->Registered);
+
+        TPlatDocOne doc(test::SqliteConnectionString(FDatabase));
+        doc.PlatNum().SetValue(QStringLiteral("4711"));
+        doc.PlatDate().SetValue(EncodeDate(2026, 3, 2));
+        doc.summa().SetValue(QStringLiteral("1234.50"));
+        doc.vid().SetValue(QStringLiteral("электронно"));
+        doc.description().SetValue(QStringLiteral("Оплата по договору № 8 за услуги связи"));
+        doc.Inn_debet().SetValue(QStringLiteral("7705556667"));
+        doc.Name_debet().SetValue(QStringLiteral("ООО \"Сирень\""));
+        doc.Acc_debet().SetValue(QStringLiteral("40702810400000004711"));
+        doc.Name_bank_debet().SetValue(QStringLiteral("АО \"Банк Первый\" г. Москва"));
+        doc.BIK_bank_debet().SetValue(QStringLiteral("044525101"));
+        doc.Acc_bank_debet().SetValue(QStringLiteral("30101810400000000101"));
+        doc.Inn_credit().SetValue(QStringLiteral("7812223334"));
+        doc.Name_credit().SetValue(QStringLiteral("АО \"Связист\""));
+        doc.Acc_credit().SetValue(QStringLiteral("40702810700000008800"));
+        doc.Name_bank_credit().SetValue(QStringLiteral("Банк \"Нева\" г. Санкт-Петербург"));
+        doc.BIK_bank_credit().SetValue(QStringLiteral("044030202"));
+        doc.Acc_bank_credit().SetValue(QStringLiteral("30101810900000000202"));
+        doc.vid_op().SetValue(QStringLiteral("01"));
+        doc.Srok_plat().SetValue(EncodeDate(2026, 3, 5));
+        doc.Ocher_plat().SetValue(QStringLiteral("5"));
+        doc.Insert(-1);
+        FId = doc.id().Value();
+        ASSERT_GT(FId, 0);
+    }
+
+    QString Pdf() const { return FDir.filePath(QStringLiteral("order.pdf")); }
+
+    // A copy of the program alone in a folder: no demo database and no templates beside it.
+    QString LoneProgram() const {
+        const QString program = FDir.filePath(QStringLiteral("lone/platdoc"));
+        QDir().mkpath(QFileInfo(program).path());
+        if (!QFileInfo::exists(program)) {
+            EXPECT_TRUE(QFile::copy(QStringLiteral(PLATDOC_BINARY), program));
+        }
+        return program;
+    }
+
+    QTemporaryDir FDir;
+    QString FDatabase;
+    std::unique_ptr<test::TScopedDemoDataSource> FDataSource;
+    int FId = 0;
+};
+
+TEST_F(PrintOrderCommand, SavedOrderPrintsAsPaymentOrderPdf) {
+    const test::TCommandRun run =
+        test::RunPlatdoc({QStringLiteral("print-order"), QStringLiteral("--id"),
+                          QString::number(FId), QStringLiteral("--pdf"), Pdf()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    EXPECT_EQ(run.Out.trimmed(), Pdf());
+
+    const QString text = test::PdfLayoutText(Pdf());
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "one page";
+    const QString flat = text.simplified();
+    // The date in the window's short form, whatever separator the locale gives.
+    EXPECT_TRUE(flat.contains(QRegularExpression(QStringLiteral("\\b02\\D03\\D2026\\b"))))
+        << text.toStdString();
+    for (const QString& expected : {
+             QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 4711"),
+             QStringLiteral("1.234=50"),
+             QStringLiteral("Одна тысяча двести тридцать четыре рубля 50 копеек"),
+             QStringLiteral("7705556667"),
+             QStringLiteral("7812223334"),
+             QStringLiteral("40702810400000004711"),
+             QStringLiteral("30101810400000000101"),
+             QStringLiteral("40702810700000008800"),
+             QStringLiteral("30101810900000000202"),
+             QStringLiteral("044525101"),
+             QStringLiteral("044030202"),
+             QStringLiteral("Оплата по договору № 8 за услуги связи"),
+             QStringLiteral("ООО \"Сирень\""),
+             QStringLiteral("АО \"Связист\""),
+         }) {
+        EXPECT_TRUE(flat.contains(expected)) << expected.toStdString() << "\n"
+                                             << text.toStdString();
+    }
+    test::KeepPagePicture(Pdf(), QStringLiteral("print-order"));
+}
+
+// Every failure names its cause on stderr, exits non-zero and leaves no PDF behind.
+TEST_F(PrintOrderCommand, FailuresExitNonZeroWithTheReason) {
+    QProcessEnvironment bareHome = QProcessEnvironment::systemEnvironment();
+    const QString emptyHome = FDir.filePath(QStringLiteral("home"));
+    QDir().mkpath(emptyHome);
+    bareHome.insert(QStringLiteral("HOME"), emptyHome);
+    bareHome.insert(QStringLiteral("ODBCINI"), emptyHome + QStringLiteral("/.odbc.ini"));
+
+    struct Case {
+        const char* Name;
+        QStringList Args;
+        QString Program;
+        QProcessEnvironment Environment;
+        QString Reason;
+    };
+    const QStringList printArgs{QStringLiteral("--pdf"), Pdf()};
+    const QString program = QStringLiteral(PLATDOC_BINARY);
+    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    const std::vector<Case> cases{
+        {"unknown order", QStringList{QStringLiteral("--id"), QStringLiteral("999999")} + printArgs,
+         program, own, QStringLiteral("999999")},
+        {"no id", printArgs, program, own, QStringLiteral("--id")},
+        {"id not a number", QStringList{QStringLiteral("--id"), QStringLiteral("x1")} + printArgs,
+         program, own, QStringLiteral("x1")},
+        {"no pdf",
+         {QStringLiteral("--id"), QString::number(FId)},
+         program,
+         own,
+         QStringLiteral("--pdf")},
+        {"no template beside the program",
+         QStringList{QStringLiteral("--id"), QString::number(FId)} + printArgs, LoneProgram(), own,
+         QStringLiteral("Шаблон Платежного поручения не найден!")},
+        {"no data source and no demo database",
+         QStringList{QStringLiteral("--id"), QString::number(FId)} + printArgs, LoneProgram(),
+         bareHome, QStringLiteral("Не найдены источник и база данных!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const test::TCommandRun run = test::RunPlatdoc(
+            QStringList{QStringLiteral("print-order")} + c.Args, c.Program, c.Environment);
+        EXPECT_GT(run.ExitCode, 0);
+        EXPECT_TRUE(run.Err.contains(c.Reason)) << run.Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Pdf()));
+    }
+}
+
+}  // namespace
+}  // namespace platdoc
