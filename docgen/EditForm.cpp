@@ -21,6 +21,7 @@
 #include "Doc.h"
 #include "DocFile.h"
 #include "DocGenMessages.h"
+#include "Exceptions.h"
 #include "MemoF.h"
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
@@ -582,18 +583,38 @@ void TEditFrm::EditText() {
     if (memo.exec() != QDialog::Accepted)
         return;
     component->SetLocked(false);
-    try {
-        if (cell) {
-            cell->SetText(memo.Text());
-            table->LayoutDirty = true;
-        } else {
-            label->SetStr(memo.Text());
-        }
-    } catch (const std::exception& failure) {
-        ShowError(QString(), QString::fromUtf8(failure.what()));
+    // A failed substitution keeps the component's previous text (see the WPM_TEXTSET case).
+    FEditPrevious = cell ? cell->Text() : label->Str();
+    FEditError.clear();
+    FEditing = true;
+    if (cell) {
+        cell->SetText(memo.Text());
+        table->LayoutDirty = true;
+    } else {
+        label->SetStr(memo.Text());
+    }
+    FEditing = false;
+    if (!FEditError.isEmpty()) {
+        ShowError(QString(), FEditError);
     }
     component->Repaint();
     component->SetLocked(true);
+}
+
+void TEditFrm::EditedTextSet(TWPMEvent& message) {
+    TStrObj* text = message.StrObj();
+    if (!text)
+        return;
+    try {
+        text->Str = RewriteEditorText(text->Str, FLoader->Queries, FLoader->DocVars, Fun(),
+                                      FLoader->CurTable.Inserting, FLoader->CurTable.ResultRow);
+    } catch (const Exception& failure) {
+        text->Str = FEditPrevious;
+        FEditError = failure.Message();
+    } catch (const std::exception& failure) {
+        text->Str = FEditPrevious;
+        FEditError = QString::fromUtf8(failure.what());
+    }
 }
 
 bool TEditFrm::event(QEvent* event) {
@@ -606,6 +627,10 @@ bool TEditFrm::event(QEvent* event) {
             EditText();
             return true;
         case WPM_TEXTSET:
+            if (FEditing) {
+                EditedTextSet(*message);
+                return true;
+            }
             return FLoader->HandleTextEvent(event);
         case WPM_ABORT:
             AbortRequested = true;

@@ -30,6 +30,7 @@ class TODBCEnvironment;
 class TODBCConnection;
 class TODBCStatement;
 class TTemplateLoader;
+class TWPMEvent;
 
 // The modes a run of the document component starts the editor window in.
 namespace EditModes {
@@ -129,6 +130,8 @@ class TEditFrm : public QDialog, public IQueryProgress {
     void RunMode();
     void ShowPreview(bool print);
     void EditText();
+    // The text the text editor sets: substituted, or the previous text when that fails.
+    void EditedTextSet(TWPMEvent& message);
     // Raises OnSaveDocum of the run's component with the run's user pointer.
     std::function<void()> SavedEvent();
     void PlaceProgressPanel();
@@ -151,6 +154,9 @@ class TEditFrm : public QDialog, public IQueryProgress {
     int FZoom = 100;
     bool FDeclined = false;
     bool FShownOnce = false;
+    bool FEditing = false;  // the text editor's text is being set
+    QString FEditPrevious;  // the edited component's text before
+    QString FEditError;     // the failure of its substitution, shown afterwards
 };
 
 // Adds a generator window as an MDI child whose frame is closed and freed with it.

@@ -211,6 +211,31 @@ TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
     EXPECT_EQ(label->Str(), "Лист 1\r\nвторая");
 }
 
+// A failure while the typed text is substituted is shown, and the label keeps its text.
+TEST(EditorWindow, TextEditorFailureKeepsTheText) {
+    ScopedScriptedPrompt prompt;
+    TEditFrm editor;
+    editor.TemplateName = InvoiceTemplate();
+    editor.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
+    editor.show();
+    editor.WP()->NotifyHandle = &editor;
+    ASSERT_TRUE(editor.Build());
+    ASSERT_TRUE(prompt->History().empty());
+    editor.Loader().DocVars[1]->Value = QStringLiteral("не дата");
+    TBrixLabel* label = editor.Loader().Labels.back();
+    const QString before = label->Str();
+    editor.WP()->CurrentComponent = label;
+    auto watch = WhenShown<TMemoFrm>([](TMemoFrm& memo) {
+        memo.SetText(QStringLiteral("от {Дата}"));
+        memo.accept();
+    });
+    SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(label), label, TWPMSender::Label);
+    EXPECT_EQ(label->Str(), before);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_TRUE(label->Locked());
+}
+
 TEST(EditorWindow, AbortMessageClosesTheWindow) {
     TEditFrm editor;
     editor.show();

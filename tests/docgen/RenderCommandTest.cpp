@@ -52,10 +52,12 @@ class RenderCommandRun : public ::testing::Test {
 };
 
 // A template filled from CSV prints every row, the variables and the row count; copies are
-// collated pages of their own.
+// pages of their own.
 TEST_F(RenderCommandRun, TemplateWithCsvDataPrintsToPdf) {
+    test::TempSqliteDatabase database;  // an accepted connection the template does not need
     const RunResult run =
-        Render(InvoiceArgs() + QStringList{QStringLiteral("--pdf"), Out("a.pdf"),
+        Render(InvoiceArgs() + QStringList{QStringLiteral("--connect"), database.ConnectionString(),
+                                           QStringLiteral("--pdf"), Out("a.pdf"),
                                            QStringLiteral("--copies"), QStringLiteral("2")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
