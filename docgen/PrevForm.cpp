@@ -125,7 +125,10 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     ProgPanel = new QFrame(RealSB);
     ProgPanel->setFrameShape(QFrame::Panel);
     ProgPanel->setFrameShadow(QFrame::Raised);
-    ProgPanel->setAutoFillBackground(true);
+    ProgPanel->setObjectName(QStringLiteral("ProgPanel"));
+    // Its own colours: it stands on the dark page area, not on the window background.
+    ProgPanel->setStyleSheet(QStringLiteral(
+        "#ProgPanel { background: #f4f4f4; border: 1px solid #808080; } QLabel { color: black; }"));
     auto* progLayout = new QVBoxLayout(ProgPanel);
     auto* title = new QLabel(kPleaseWait, ProgPanel);
     title->setAlignment(Qt::AlignCenter);
@@ -173,8 +176,13 @@ void TPrevFrm::showEvent(QShowEvent* event) {
     }
 }
 
+void TPrevFrm::SetInputEnabled(bool enabled) {
+    c->setEnabled(enabled);
+    FRealHost->setEnabled(enabled);
+}
+
 void TPrevFrm::Sync1Click() {
-    setEnabled(false);
+    SetInputEnabled(false);
     FPaginating = true;
     Paginate();
     FPaginating = false;
@@ -182,7 +190,7 @@ void TPrevFrm::Sync1Click() {
         OnCloseEditor();
     }
     HowLabel->setText(QStringLiteral("/%1").arg(PageCount()));
-    setEnabled(true);
+    SetInputEnabled(true);
     if (FCloseWhenDone) {
         close();
         return;

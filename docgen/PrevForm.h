@@ -83,6 +83,8 @@ class TPrevFrm : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The window takes no input while it paginates; the progress panel stays readable.
+    void SetInputEnabled(bool enabled);
     void SetPageNumber(int value);
     void ApplyZoom();
     void Park(TWorkPlace* page);

@@ -61,7 +61,7 @@ TEST(PreviewWindow, OneSheetDocumentShowsItsOnlyPage) {
     ASSERT_NE(w.CurrentPage(), nullptr);
     EXPECT_TRUE(w.RealSB->widget()->isAncestorOf(w.CurrentPage()));
     EXPECT_EQ(w.CurrentPage()->Scale(), 100);
-    EXPECT_TRUE(w.isEnabled());
+    EXPECT_TRUE(w.c->isEnabled());
     EXPECT_FALSE(w.ProgPanel->isVisible());
 }
 
@@ -145,8 +145,19 @@ TEST(PreviewWindow, PictureOfTheFirstPage) {
     ThreePages doc;
     Preview preview(doc);
     preview.Window->resize(900, 1000);
-    preview.ShowAndWait();
     const QString shots = test::ScreenshotDir();
+    bool panelShown = false;
+    const auto step = preview.Window->Paginator().OnSplitStep;
+    preview.Window->Paginator().OnSplitStep = [&](int row) {
+        step(row);
+        if (row == 50) {
+            panelShown = preview.Window->ProgPanel->isVisible() && !preview.Window->c->isEnabled();
+            preview.Window->grab().save(shots + "/preview_splitting.png");
+        }
+    };
+    preview.ShowAndWait();
+    EXPECT_TRUE(panelShown);
+    EXPECT_EQ(preview.Window->GG->maximum(), 99);
     EXPECT_TRUE(preview.Window->grab().save(shots + "/preview_page1.png"));
     preview.Window->SpeedButton6->click();
     EXPECT_TRUE(preview.Window->grab().save(shots + "/preview_page2.png"));
