@@ -545,6 +545,12 @@ TEST(EditorScreenshots, EditorAndPreviewHoldingAGeneratedDocument) {
     ASSERT_TRUE(editor.Build());
     QApplication::processEvents();
     ASSERT_TRUE(editor.grab().save(ScreenshotPath(QStringLiteral("editor_document.png"))));
+    TMemoFrm memo(&editor);
+    memo.SetText(QStringLiteral("{Нумерация_выборки(1,1)}\r\nвторая строка"));
+    memo.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(memo.grab().save(ScreenshotPath(QStringLiteral("editor_text_dialog.png"))));
+    memo.hide();
 
     TDoc run;
     run.SetTemplateName(InvoiceTemplate());
