@@ -22,6 +22,7 @@
 #include "ODBCText.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
+#include "PrintOrderRun.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
 
@@ -56,15 +57,14 @@ void Deliver() {
 }
 
 // A clerk's round: the main window finds its data source, two lists open from the menu, a new
-// order typed in its window and saved appears in both lists, which stand on it.
+// order typed in its window and saved appears in both lists, which stand on it, and the program
+// prints it.
 TEST(ListEndToEnd, NewOrderTypedAndSavedIsFoundInEveryOpenList) {
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("accdemo.db"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PLATDOC_DEMO_DB), database));
-    const QByteArray attributes = "DSN=" + DemoDataSourceName().toUtf8() + '\0' +
-                                  "Database=" + database.toUtf8() + '\0' + '\0';
-    ASSERT_TRUE(TODBCDataSourceRegistry().ConfigDataSource(drAddDsn, QStringLiteral("SQLite3"),
-                                                           attributes));
+    const test::TScopedDemoDataSource dataSource(database);
+    ASSERT_TRUE(dataSource.Registered);
     ScopedScriptedPrompt prompt;
 
     TFormMain main;
@@ -108,9 +108,24 @@ TEST(ListEndToEnd, NewOrderTypedAndSavedIsFoundInEveryOpenList) {
         list->ODBCGridDrawDataCell(list->ODBCGrid, 3, nullptr, amount, alignment);
         EXPECT_EQ(amount, QStringLiteral("1,234.56"));
     }
-    TODBCDataSourceRegistry().ConfigDataSource(
-        drRemoveDsn, QStringLiteral("SQLite3"),
-        "DSN=" + DemoDataSourceName().toUtf8() + '\0' + '\0');
+
+    // The saved order printed by the program, as the window's print button prints it.
+    const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
+    const test::TCommandRun run =
+        test::RunPlatdoc({QStringLiteral("print-order"), QStringLiteral("--id"),
+                          QString::number(key), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QString text = test::PdfLayoutText(pdf).simplified();
+    for (const QString& expected : {
+             QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 777"),
+             QStringLiteral("1.234=56"),
+             QStringLiteral("Одна тысяча двести тридцать четыре рубля 56 копеек"),
+             QStringLiteral("ИНН 7701234567"),
+             QStringLiteral("Оплата по счёту 5"),
+         }) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
+                                             << text.toStdString();
+    }
 }
 
 }  // namespace
