@@ -57,8 +57,13 @@ void TBrixCell::Wrap() {
     PrnWidth = Place->GridWidthToPx(GridWidth);
     const TTextMeasure measure(FCanvasFont);
     Lines = TTextWrapper(measure, LineExtra(), PrnWidth).Wrap(FText);
-    PrnHeight = units::CellTextHeightPx(Lines.size(), measure.TextHeight(), LineSpacing,
-                                        Place->PadY, FrameTop, FrameBottom, Place->PrinterDpiY);
+    PrnHeight = TextHeightPx();
+}
+
+int TBrixCell::TextHeightPx() const {
+    const int h = TTextMeasure(FCanvasFont).TextHeight();
+    return units::CellTextHeightPx(Lines.size(), h, LineSpacing, Place->PadY, FrameTop, FrameBottom,
+                                   Place->PrinterDpiY);
 }
 
 // ---- table ----
@@ -287,6 +292,7 @@ void TBrixTable::Layout() {
             FCells[c][r]->PrnHeight = h;
         }
     }
+    GrowRowsUnderSpans();
     LayoutDirty = false;
     PrnHeight = 0;
     for (int r = 0; r < FRowCount; ++r) {
@@ -303,6 +309,38 @@ void TBrixTable::Layout() {
         ProgressEnd();
     }
     FBusy = false;
+}
+
+int TBrixTable::LastSpannedRow(int col, int row) const {
+    return std::min(row + FCells[col][row]->MergeRows, FRowCount - 1);
+}
+
+int TBrixTable::SpanHeight(int col, int row) const {
+    int height = 0;
+    for (int r = row; r <= LastSpannedRow(col, row); ++r) {
+        height += RowHeight(r);
+    }
+    return height;
+}
+
+void TBrixTable::GrowRowsUnderSpans() {
+    // A cell spanning rows is drawn over all of them; when its text needs more room than they
+    // give together, the last of them grows (unless no cell there sizes it: it stays 0 high).
+    for (int r = 0; r < FRowCount; ++r) {
+        for (int c = 0; c < FColCount; ++c) {
+            const TBrixCell& cell = *FCells[c][r];
+            if (!cell.Visible || cell.MergeRows <= 0) {
+                continue;
+            }
+            const int missing = cell.TextHeightPx() - SpanHeight(c, r);
+            const int last = LastSpannedRow(c, r);
+            if (missing > 0 && RowHeight(last) > 0) {
+                for (int i = 0; i < FColCount; ++i) {
+                    FCells[i][last]->PrnHeight += missing;
+                }
+            }
+        }
+    }
 }
 
 void TBrixTable::Render(QPainter& canvas) {
@@ -330,7 +368,8 @@ void TBrixTable::Render(QPainter& canvas) {
             if (progress) {
                 ProgressStep();
             }
-            RenderCell(canvas, cell, top, lefts[c]);
+            const bool spans = cell.Visible && cell.MergeRows > 0;
+            DrawCell(canvas, cell, top, lefts[c], spans ? SpanHeight(c, r) : cell.PrnHeight);
         }
         top += RowHeight(r);
     }
@@ -349,6 +388,10 @@ void TBrixTable::PrepareCellFont(TBrixCell& cell) {
 }
 
 void TBrixTable::RenderCell(QPainter& canvas, TBrixCell& cell, int top, int left) {
+    DrawCell(canvas, cell, top, left, cell.PrnHeight);
+}
+
+void TBrixTable::DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left, int height) {
     PrepareCellFont(cell);
     if (!cell.Visible) {
         return;
@@ -358,7 +401,7 @@ void TBrixTable::RenderCell(QPainter& canvas, TBrixCell& cell, int top, int left
     target.Left = left;
     target.Top = top;
     target.PrnWidth = cell.PrnWidth;
-    target.PrnHeight = cell.PrnHeight;
+    target.PrnHeight = height;
     target.RoundFirstSpacing = true;
     DrawTextBox(canvas, wp, cell, TTextMeasure(cell.CanvasFont()), target);
 }

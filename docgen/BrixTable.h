@@ -41,6 +41,8 @@ class TBrixCell : public TTextBox {
     void Wrap();
     int MeasureLine(const QString& s);
     QString BreakWord(const QString& word);
+    // The height the wrapped lines need, frames and paddings included (printer pixels).
+    int TextHeightPx() const;
     // The font at printer resolution on the work place's canvas and the printer canvas.
     void PrepareFont();
     // The font prepared last, as drawn.
@@ -53,7 +55,8 @@ class TBrixCell : public TTextBox {
 };
 
 // A grid of text cells on a work place. Columns have widths in grid cells; a row is as high as
-// its tallest cell that neither spans rows nor lies hidden. Cells may span columns and rows.
+// its tallest cell that neither spans rows nor lies hidden. Cells may span columns and rows; a
+// cell spanning rows is drawn over them, and the last of them grows when its text needs it.
 class TBrixTable : public TPlaceComponent {
     Q_OBJECT
 
@@ -99,6 +102,8 @@ class TBrixTable : public TPlaceComponent {
     void UpdateMergeVisibility();
     void Layout();
     void Render(QPainter& canvas);
+    // Draws a cell as high as its PrnHeight (a cell spanning rows is drawn by Render over the
+    // rows it covers).
     void RenderCell(QPainter& canvas, TBrixCell& cell, int top, int left);
     // Lays out and draws on the printer canvas, without progress messages.
     void PrintOn();
@@ -122,6 +127,11 @@ class TBrixTable : public TPlaceComponent {
     void ProgressStart(int steps, int phase);
     void ProgressStep();
     void ProgressEnd();
+    // The last row a cell's row span reaches, and the height of the rows it covers.
+    int LastSpannedRow(int col, int row) const;
+    int SpanHeight(int col, int row) const;
+    void GrowRowsUnderSpans();
+    void DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left, int height);
 
     // Cells[col][row]; the row dimension is the one that is resized.
     std::vector<std::vector<std::unique_ptr<TBrixCell>>> FCells;

@@ -206,10 +206,14 @@ void DrawTextBox(QPainter& canvas, const TWorkPlace& wp, const TTextBox& box,
     const int top = t.Top + t.Oy;
     const int bottom = top + t.PrnHeight;
     canvas.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), box.BackColor);
+    // The box covers [top, bottom) and [left, right): the bottom and right runs end one pixel
+    // inside it on the printer as on the screen (K logical units are one screen pixel), else
+    // their last line lies on the neighbouring cell, whose background covers it.
+    const int inset = t.Printer ? 1 : t.K;
     DrawFrameRuns(canvas, t.Printer, box.FrameColor,
                   TFrameRuns{left, top, right, bottom, FrameToPx(box.FrameTop, dpiY),
                              FrameToPx(box.FrameBottom, dpiY), FrameToPx(box.FrameLeft * s, dpiX),
-                             FrameToPx(box.FrameRight * s, dpiX), t.K, 0});
+                             FrameToPx(box.FrameRight * s, dpiX), inset, 0});
 
     const long double h = measure.TextHeight();
     const long double spacing = h * box.LineSpacing;
@@ -222,7 +226,7 @@ void DrawTextBox(QPainter& canvas, const TWorkPlace& wp, const TTextBox& box,
     placement.Left = Round(FrameToPxF(box.FrameLeft * s, dpiX) + wp.PadX + t.Ox + t.Left * s);
     placement.Right = Round(t.PrnWidth * s + placement.Left - FrameToPxF(box.FrameLeft * s, dpiX) -
                             FrameToPxF(box.FrameRight * s, dpiX) - 2 * wp.PadX);
-    placement.BottomLimit = bottom - t.K - FrameToPx(box.FrameBottom, dpiY) + 1;
+    placement.BottomLimit = bottom - inset - FrameToPx(box.FrameBottom, dpiY) + 1;
     // The printer pixels a justified line fills: the inner width, unscaled.
     placement.Available = Round(placement.Left + t.PrnWidth - t.Left * s - fl - fr - 2 * wp.PadX -
                                 (fl + wp.PadX + t.Ox));

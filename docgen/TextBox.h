@@ -96,11 +96,11 @@ void FillScreenStrip(QPainter& canvas, int k, int left, int top, int right, int 
 
 // Frame runs: widths in pixels (number of one-pixel lines) per side. The top and bottom runs go
 // from left to right - endInset, the side runs from top to bottom - endInset; the bottom and
-// right runs start k pixels inside, so that on the screen they stay within the control.
+// right runs end K logical units before Bottom and Right, so that they stay within the box.
 struct TFrameRuns {
     int Left, Top, Right, Bottom;  // box
     int TopCount, BottomCount, LeftCount, RightCount;
-    int K;         // 0 on the printer, RoundKoef on the screen
+    int K;         // logical units the bottom and right runs are pulled in
     int EndInset;  // how far the line ends are pulled in
 };
 void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TFrameRuns& runs);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "DocGenUnits.h"
 #include "LayoutFixture.h"
+#include "WorkPlace.h"
 
 namespace platdoc {
 namespace {
@@ -154,7 +157,7 @@ TEST(TableSpans, ColumnSpanWrapsIntoTheSumOfWidthsAndHidesCovered) {
     EXPECT_EQ(f.Table->GetCell(2, 0)->GridWidth, 8);
 }
 
-TEST(TableSpans, RowSpanDoesNotSizeItsRowAndHidesTheCellBelow) {
+TEST(TableSpans, RowSpanDoesNotSizeItsFirstRowAndHidesTheCellBelow) {
     TableFixture f;
     f.Table->SetColCount(2);
     f.Table->SetRowCount(3);
@@ -168,8 +171,16 @@ TEST(TableSpans, RowSpanDoesNotSizeItsRowAndHidesTheCellBelow) {
     EXPECT_EQ(tall.PrnWidth, f.Table->ColumnWidth(0));
     EXPECT_FALSE(f.Table->GetCell(0, 1)->Visible);
     EXPECT_EQ(f.Table->RowHeight(0), f.OneLineCell());
-    EXPECT_EQ(tall.PrnHeight, f.OneLineCell());  // drawn one row high
-    // Row 1 has the hidden cell and an empty one.
+    EXPECT_EQ(tall.PrnHeight, f.OneLineCell());  // the row's height, as pagination reads it
+    // Row 1 has the hidden cell and an empty one; it grows so that the two rows hold the four
+    // lines, every cell of the row with it.
+    const int four = units::CellTextHeightPx(4, f.LineHeight(), 0.1L, f.Place->PadY, 2, 2, 600);
+    EXPECT_EQ(f.Table->RowHeight(0) + f.Table->RowHeight(1), four);
+    EXPECT_EQ(f.Table->GetCell(0, 1)->PrnHeight, f.Table->RowHeight(1));
+    EXPECT_EQ(f.Table->RowHeight(2), f.OneLineCell());
+    // Text that fits the rows it spans leaves them alone.
+    tall.SetText("раз");
+    f.Table->Layout();
     EXPECT_EQ(f.Table->RowHeight(1), f.OneLineCell());
     // A spanning cell over a hidden one: the row has no cell to take its height from.
     f.Table->SetColCount(1);
@@ -287,6 +298,118 @@ TEST(TableText, CellTextsPassThroughTheHost) {
     EXPECT_EQ(cell.Text(), "ИТОГО");
     EXPECT_EQ(f.Host.Messages.back().Kind, TWPMSender::Cell);
     EXPECT_EQ(f.Host.Messages.back().LParam, &cell);
+}
+
+}  // namespace
+}  // namespace platdoc
+
+namespace platdoc {
+namespace {
+
+bool Dark(const QImage& image, int x, int y) {
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+// Rows (or columns) of a one-pixel-wide line through an image that are dark, as offsets from
+// the given start.
+std::vector<int> DarkRun(const QImage& image, QPoint from, QPoint step, int count) {
+    std::vector<int> dark;
+    for (int i = 0; i < count; ++i) {
+        const QPoint p = from + step * i;
+        if (Dark(image, p.x(), p.y())) {
+            dark.push_back(i);
+        }
+    }
+    return dark;
+}
+
+// A row sized by its tall first cell over a cell spanning the two rows below it; the cells
+// right of the span have no top or left frames, so every line seen there is a bottom or right
+// frame of the cell above or to the left.
+struct DrawnTableFixture {
+    DrawnTableFixture() {
+        Place.UpdateMetrics();
+        Table = new TBrixTable(&Place);
+        Table->GridX = 1;
+        Table->GridY = 1;
+        Table->SetColCount(2);
+        Table->BeginUpdate();
+        Table->SetRowCount(3);
+        Table->GetCell(0, 0)->SetText("один\rдва\rтри");
+        Table->GetCell(1, 0)->SetText("x");
+        TBrixCell& span = *Table->GetCell(0, 1);
+        span.MergeRows = 1;
+        span.SetText("раз\rдва\rтри");
+        for (int r = 1; r < 3; ++r) {
+            Table->GetCell(1, r)->FrameTop = 0;
+            Table->GetCell(1, r)->FrameLeft = 0;
+        }
+        Table->EndUpdate();
+        Table->SetLocked(true);
+    }
+
+    int Top(int row) const { return Table->CellOrigin(0, row).y(); }
+    int ColumnEdge() const { return Table->ColumnWidth(0); }
+    int Frame() const { return units::FrameToPx(2, 600); }  // 5 lines at 600 dpi
+
+    TWorkPlace Place;
+    TBrixTable* Table;
+};
+
+TEST(TableDrawing, FramesAndRowSpansOnPaperAndScreen) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("table.pdf");
+    Printer().SetPdfOutput(pdf);
+    DrawnTableFixture f;
+    TBrixTable& t = *f.Table;
+    ASSERT_EQ(f.Place.PrinterDpiY, 600);
+    const int three = t.GetCell(0, 0)->PrnHeight;
+    ASSERT_GT(three, 2 * t.RowHeight(1));  // the span needs more than two one-line rows
+    EXPECT_EQ(t.RowHeight(1) + t.RowHeight(2), three);
+    EXPECT_EQ(t.PrnHeight, 2 * three);
+
+    ASSERT_TRUE(Printer().BeginDoc());
+    t.PrintOn();
+    Printer().EndDoc();
+    // The table at 600 dpi, in printer pixels relative to the table.
+    const QString png = dir.filePath("table");
+    QProcess::execute("pdftoppm",
+                      {"-r", "600", "-png", "-singlefile", "-x", QString::number(t.PrnLeft), "-y",
+                       QString::number(t.PrnTop), "-W", QString::number(t.PrnWidth + 20), "-H",
+                       QString::number(t.PrnHeight + 20), pdf, png});
+    const QImage paper(png + ".png");
+    ASSERT_FALSE(paper.isNull());
+    const int n = f.Frame();
+    const std::vector<int> frame = {0, 1, 2, 3, 4};
+    ASSERT_EQ(n, 5);
+
+    // The bottom frame of the short cell ends at its row's edge, not under the row below.
+    const int midRight = f.ColumnEdge() + t.ColumnWidth(1) / 2;
+    EXPECT_EQ(DarkRun(paper, {midRight, f.Top(1) - n}, {0, 1}, 2 * n), frame);
+    // The spanning cell is drawn over both rows: its right frame runs down beside the last row,
+    // its third line shows there, and its bottom frame closes the table.
+    const int midLast = f.Top(2) + t.RowHeight(2) / 2;
+    EXPECT_EQ(DarkRun(paper, {f.ColumnEdge() - n, midLast}, {1, 0}, 2 * n), frame);
+    EXPECT_EQ(DarkRun(paper, {f.ColumnEdge() / 2, t.PrnHeight - n}, {0, 1}, 2 * n), frame);
+    int ink = 0;
+    for (int y = f.Top(2); y < t.PrnHeight - n; ++y) {
+        ink += static_cast<int>(DarkRun(paper, {n, y}, {1, 0}, f.ColumnEdge() - 2 * n).size());
+    }
+    EXPECT_GT(ink, 100);
+
+    // The screen image is drawn by the same path.
+    const QImage& screen = t.Bitmap();
+    EXPECT_TRUE(Dark(screen, f.Place.ScreenX(midRight), f.Place.ScreenY(f.Top(1)) - 1));
+    EXPECT_FALSE(Dark(screen, f.Place.ScreenX(midRight), f.Place.ScreenY(f.Top(1)) + 1));
+    EXPECT_TRUE(Dark(screen, f.Place.ScreenX(f.ColumnEdge()) - 1, f.Place.ScreenY(midLast)));
+    EXPECT_TRUE(Dark(screen, f.Place.ScreenX(f.ColumnEdge() / 2), screen.height() - 1));
+    ink = 0;
+    for (int y = f.Place.ScreenY(f.Top(2)) + 1; y < screen.height() - 1; ++y) {
+        for (int x = 1; x < f.Place.ScreenX(f.ColumnEdge()) - 1; ++x) {
+            ink += Dark(screen, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 10);
 }
 
 }  // namespace
