@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds platdoc and starts it on the bundled demo database.
+# Builds platdoc and starts it on the bundled demo database. Without a display it prints the
+# first demo order to a PDF file through the document generator instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -8,9 +9,12 @@ cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPLATDOC_BUILD_TESTS=OFF -DPLATDOC_BUILD_BENCH=OFF >/dev/null
 cmake --build build/run -j "$(nproc)"
 
+program=build/run/app/platdoc
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "platdoc is built (build/run/app/platdoc) but there is no display (DISPLAY and WAYLAND_DISPLAY are unset) to show it on."
+    first=$(sqlite3 build/run/app/accdemo.db "SELECT MIN(id) FROM Platechky;")
+    pdf="$PWD/build/run/demo-order.pdf"
+    "$program" print-order --id "$first" --pdf "$pdf" >/dev/null
+    echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): demo order $first printed to $pdf"
     exit 0
 fi
-export PGCLIENTENCODING=${PGCLIENTENCODING:-UTF8}
-exec build/run/app/platdoc "$@"
+exec "$program" "$@"

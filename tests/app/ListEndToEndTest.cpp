@@ -128,5 +128,48 @@ TEST(ListEndToEnd, NewOrderTypedAndSavedIsFoundInEveryOpenList) {
     }
 }
 
+// The clerk's two windows over the demo orders, as the guide shows them: a list from the menu,
+// and the current order opened from it in its window.
+TEST(ListEndToEnd, DemoOrderOpensFromTheListWithItsValues) {
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("accdemo.db"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLATDOC_DEMO_DB), database));
+    const test::TScopedDemoDataSource dataSource(database);
+    ASSERT_TRUE(dataSource.Registered);
+    ScopedScriptedPrompt prompt;
+
+    TFormMain main;
+    main.resize(960, 640);
+    main.show();
+    main.N2->trigger();
+    Deliver();
+    const std::vector<TListPP*> lists = Children<TListPP>(main);
+    ASSERT_EQ(lists.size(), 1u);
+    TListPP& list = *lists.front();
+    list.parentWidget()->setGeometry(0, 0, 560, 480);
+    TODBCStatement* statement = list.PlatDocList()->ReadStatement();
+    statement->First();
+    Deliver();
+    const int key = statement->FieldByName(QStringLiteral("id"))->AsInteger();
+    QDir().mkpath(QStringLiteral(PLATDOC_SCREENSHOT_DIR));
+    main.grab().save(QStringLiteral(PLATDOC_SCREENSHOT_DIR "/clerk-list.png"));
+
+    list.SBEdit->click();
+    Deliver();
+    const std::vector<TFormPPOnly*> orders = Children<TFormPPOnly>(main);
+    ASSERT_EQ(orders.size(), 1u);
+    TFormPPOnly& order = *orders.front();
+    EXPECT_EQ(order.PlatDoc()->id().Value(), key);
+    EXPECT_FALSE(order.edNumber->text().isEmpty());
+    EXPECT_FALSE(order.mmPlat->toPlainText().isEmpty());
+    EXPECT_FALSE(order.edMoney->toPlainText().isEmpty());
+    // Beside the installed program the template is found and printing is on; this test program
+    // has none beside it, so the picture shows the button as the clerk sees it.
+    order.SBPrint->setEnabled(true);
+    order.parentWidget()->move(300, 120);
+    Deliver();
+    main.grab().save(QStringLiteral(PLATDOC_SCREENSHOT_DIR "/clerk-order.png"));
+}
+
 }  // namespace
 }  // namespace platdoc
