@@ -188,6 +188,7 @@ int RunChild(const QString& kind, int rows) {
 
 struct TRun {
     double Seconds = 0, Build = 0, Paginate = 0, Print = 0;
+    double CpuSeconds = 0;  // user and system time of the child: what a loaded machine skews least
     double PeakMiB = 0;
     int Pages = 0;
 };
@@ -224,6 +225,8 @@ bool RunInChild(const char* kind, int rows, TRun& run) {
         return false;
     }
     run.PeakMiB = usage.ru_maxrss / 1024.0;
+    run.CpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return std::sscanf(text.c_str(), "%lf %lf %lf %lf %d", &run.Seconds, &run.Build, &run.Paginate,
                        &run.Print, &run.Pages) == 5;
 }
@@ -240,6 +243,7 @@ void Measure(benchmark::State& state, const char* kind) {
         state.SetIterationTime(run.Seconds);
         state.counters["pages"] = run.Pages;
         state.counters["peak_MiB"] = run.PeakMiB;
+        state.counters["cpu_s"] = run.CpuSeconds;
     }
 }
 
@@ -274,20 +278,23 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-18s %9s %9s %9s %9s %10s %7s\n", "run", "seconds", "build", "paginate",
-                "print", "peak MiB", "pages");
+    std::printf("\n%-18s %9s %9s %9s %9s %9s %10s %7s\n", "run", "seconds", "cpu", "build",
+                "paginate", "print", "peak MiB", "pages");
     for (const auto& [name, run] : GRuns) {
-        std::printf("%-18s %9.2f %9.2f %9.2f %9.2f %10.1f %7d\n", name.c_str(), run.Seconds,
-                    run.Build, run.Paginate, run.Print, run.PeakMiB, run.Pages);
+        std::printf("%-18s %9.2f %9.2f %9.2f %9.2f %9.2f %10.1f %7d\n", name.c_str(), run.Seconds,
+                    run.CpuSeconds, run.Build, run.Paginate, run.Print, run.PeakMiB, run.Pages);
     }
     const auto small = GRuns.find("generator 10000");
     const auto large = GRuns.find("generator 100000");
     const auto html = GRuns.find("html 10000");
     if (small != GRuns.end() && large != GRuns.end() && small->second.Seconds > 0) {
         const double ratio = large->second.Seconds / small->second.Seconds;
-        std::printf("100,000 / 10,000 rows: time x%.2f (at most x12: %s), peak memory x%.2f\n",
-                    ratio, ratio <= 12 ? "met" : "NOT MET",
-                    large->second.PeakMiB / std::max(1.0, small->second.PeakMiB));
+        const double cpu = large->second.CpuSeconds / std::max(1e-9, small->second.CpuSeconds);
+        std::printf(
+            "100,000 / 10,000 rows: time x%.2f, cpu time x%.2f (at most x12: %s), peak "
+            "memory x%.2f\n",
+            ratio, cpu, std::max(ratio, cpu) <= 12 ? "met" : "NOT MET",
+            large->second.PeakMiB / std::max(1.0, small->second.PeakMiB));
     }
     if (small != GRuns.end() && html != GRuns.end() && html->second.Seconds > 0) {
         std::printf("10,000 rows, generator / QTextDocument: time x%.2f, peak memory x%.2f\n",

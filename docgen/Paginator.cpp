@@ -58,6 +58,7 @@ TPaginator::~TPaginator() {
 }
 
 void TPaginator::Clear() {
+    FPageIndex.clear();
     FPages.clear();
     FPlacementIds.clear();
 }
@@ -105,17 +106,13 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         }
     }
     if (FPages.size() > 1 && FPages.back()->Components().isEmpty()) {
+        FPageIndex.remove(FPages.back().get());
         FPages.pop_back();
     }
 }
 
 int TPaginator::IndexOf(const TWorkPlace* page) const {
-    for (size_t i = 0; i < FPages.size(); ++i) {
-        if (FPages[i].get() == page) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return FPageIndex.value(page, -1);
 }
 
 TWorkPlace* TPaginator::NextPage(TWorkPlace* page) {
@@ -142,6 +139,7 @@ TWorkPlace* TPaginator::StartPage(TWorkPlace* after) {
     page->SetBorderRight(from.BorderRight());
     page->SetBorderTop(from.BorderTop());
     page->SetBorderBottom(from.BorderBottom());
+    FPageIndex.insert(page, PageCount());
     FPages.push_back(std::move(owned));
     if (FFun.DM()) {
         FFun.DM()->PageNumber = index;

@@ -102,7 +102,8 @@ class TPaginator : public QObject {
     QWidget* FParking;
     const TPaginationSource* FSource = nullptr;
     std::vector<std::unique_ptr<TWorkPlace>> FPages;
-    QHash<QString, TSobj> FPlacementIds;  // decimal id text -> placement
+    QHash<const TWorkPlace*, int> FPageIndex;  // page -> its index in FPages
+    QHash<QString, TSobj> FPlacementIds;       // decimal id text -> placement
     TFun FFun;
 };
 
