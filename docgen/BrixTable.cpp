@@ -357,6 +357,13 @@ void TBrixTable::Render(QPainter& canvas) {
     for (int c = 0; c < FColCount; ++c) {
         lefts[c + 1] = lefts[c] + ColumnWidth(c);
     }
+    // Cells spanning rows are drawn after the rows they cover: a cell spanning columns too
+    // leaves the cells diagonally below it visible, and it must lie over them.
+    struct Deferred {
+        TBrixCell* Cell;
+        int Top, Left, Height;
+    };
+    std::vector<Deferred> spans;
     int top = 0;
     for (int r = 0; r < FRowCount; ++r) {
         for (int c = 0; c < FColCount; ++c) {
@@ -368,10 +375,16 @@ void TBrixTable::Render(QPainter& canvas) {
             if (progress) {
                 ProgressStep();
             }
-            const bool spans = cell.Visible && cell.MergeRows > 0;
-            DrawCell(canvas, cell, top, lefts[c], spans ? SpanHeight(c, r) : cell.PrnHeight);
+            if (cell.Visible && cell.MergeRows > 0) {
+                spans.push_back({&cell, top, lefts[c], SpanHeight(c, r)});
+            } else {
+                DrawCell(canvas, cell, top, lefts[c], cell.PrnHeight);
+            }
         }
         top += RowHeight(r);
+    }
+    for (const Deferred& span : spans) {
+        DrawCell(canvas, *span.Cell, span.Top, span.Left, span.Height);
     }
     GridHeight = Place()->PxToGridHeight(PrnHeight) + 1;
     if (progress) {

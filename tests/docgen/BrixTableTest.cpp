@@ -191,6 +191,30 @@ TEST(TableSpans, RowSpanDoesNotSizeItsFirstRowAndHidesTheCellBelow) {
     EXPECT_EQ(f.Table->PrnHeight, 0);
 }
 
+TEST(TableSpans, CellSpanningBothWaysLiesOverTheCellsDiagonallyBelow) {
+    TableFixture f;
+    f.Table->SetColCount(2);
+    f.Table->SetRowCount(2);
+    TBrixCell& block = *f.Table->GetCell(0, 0);
+    block.MergeCols = 1;
+    block.MergeRows = 1;
+    block.SetText("шапка");
+    f.Table->GetCell(1, 1)->SetText("ЖЖЖЖЖЖ");  // visible, but under the block
+    f.Table->Repaint();
+    const QImage& image = f.Table->Bitmap();
+    const QPoint corner(f.Place->ScreenX(f.Table->ColumnWidth(0)),
+                        f.Place->ScreenY(f.Table->RowHeight(0)));
+    int ink = 0;
+    for (int y = corner.y() + 2; y < image.height() - 2; ++y) {
+        for (int x = corner.x() + 2; x < image.width() - 2; ++x) {
+            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(ink, 0);
+    // The block's bottom frame runs under both columns.
+    EXPECT_LT(qGray(image.pixel(image.width() - 3, image.height() - 1)), 128);
+}
+
 TEST(TableSpans, HiddenCellsSpansAreIgnored) {
     TableFixture f;
     f.Table->SetColCount(3);
