@@ -5,7 +5,8 @@
 // A template of a few thousand lines must load at once: splitting and decoding is its first step.
 static void BM_SplitCp1251Lines(benchmark::State& state) {
     QByteArray bytes;
-    const QByteArray line = platdoc::ToCp1251(QStringLiteral("Ячейка=Плательщик ИНН 7701234567\r\n"));
+    const QByteArray line =
+        platdoc::ToCp1251(QStringLiteral("Ячейка=Плательщик ИНН 7701234567\r\n"));
     for (int i = 0; i < state.range(0); ++i) {
         bytes.append(line);
     }

@@ -1,9 +1,9 @@
 #include "Cp1251File.h"
 
+#include <iconv.h>
 #include <QFile>
 #include <QSaveFile>
 #include <cerrno>
-#include <iconv.h>
 
 namespace platdoc {
 
@@ -11,7 +11,7 @@ namespace {
 
 // One iconv conversion; an unconvertible input unit is replaced and skipped.
 class IconvConverter {
-public:
+  public:
     IconvConverter(const char* to, const char* from) : FHandle(iconv_open(to, from)) {}
     ~IconvConverter() {
         if (FHandle != reinterpret_cast<iconv_t>(-1)) {
@@ -47,7 +47,7 @@ public:
         return output;
     }
 
-private:
+  private:
     iconv_t FHandle;
 };
 

@@ -17,9 +17,13 @@ constexpr double MsecPerDay = 86400000.0;
 
 }  // namespace
 
-bool IsLeapYear(int year) { return QDate::isLeapYear(year); }
+bool IsLeapYear(int year) {
+    return QDate::isLeapYear(year);
+}
 
-int DaysInMonth(int year, int month) { return QDate(year, month, 1).daysInMonth(); }
+int DaysInMonth(int year, int month) {
+    return QDate(year, month, 1).daysInMonth();
+}
 
 bool TryEncodeDate(int year, int month, int day, TDateTime* result) {
     if (year < 1 || year > 9999 || !QDate::isValid(year, month, day)) {
@@ -82,6 +86,8 @@ QDateTime QDateTimeFromDateTime(TDateTime value) {
     return QDateTime(QDateFromDateTime(value), QTime(hour, minute, second, msec));
 }
 
-TDateTime Date() { return DateTimeFromQDate(QDate::currentDate()); }
+TDateTime Date() {
+    return DateTimeFromQDate(QDate::currentDate());
+}
 
 }  // namespace platdoc

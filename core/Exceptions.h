@@ -8,26 +8,26 @@ namespace platdoc {
 
 // Base of every failure the system raises: a Russian message text shown to the user as it stands.
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(QString message) : FMessage(std::move(message)) {}
     const QString& Message() const { return FMessage; }
     void SetMessage(const QString& message);
     const char* what() const noexcept override;
 
-private:
+  private:
     QString FMessage;
     mutable std::string FUtf8;
 };
 
 // A text that does not convert to the value asked for (number, date).
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // An abstract operation of a base class was called.
 class EAbstractError : public Exception {
-public:
+  public:
     EAbstractError() : Exception(QStringLiteral("Абстрактная ошибка")) {}
     using Exception::Exception;
 };

@@ -9,7 +9,9 @@ ProcessSettings& ProcessSettings::Instance() {
     return settings;
 }
 
-ProcessSettings::ProcessSettings() { ResetFromSystemLocale(); }
+ProcessSettings::ProcessSettings() {
+    ResetFromSystemLocale();
+}
 
 namespace {
 
@@ -39,12 +41,15 @@ QString ToProgramDateFormat(const QString& qtFormat, QChar* separator) {
 
 void ProcessSettings::ResetFromSystemLocale() {
     const QLocale locale = QLocale::system();
-    FShortDateFormat = ToProgramDateFormat(locale.dateFormat(QLocale::ShortFormat), &FDateSeparator);
+    FShortDateFormat =
+        ToProgramDateFormat(locale.dateFormat(QLocale::ShortFormat), &FDateSeparator);
     if (FShortDateFormat.isEmpty()) {
         FShortDateFormat = QStringLiteral("dd/mm/yyyy");
     }
-    FDecimalSeparator = locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint().at(0);
-    FThousandSeparator = locale.groupSeparator().isEmpty() ? QLatin1Char(',') : locale.groupSeparator().at(0);
+    FDecimalSeparator =
+        locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint().at(0);
+    FThousandSeparator =
+        locale.groupSeparator().isEmpty() ? QLatin1Char(',') : locale.groupSeparator().at(0);
 }
 
 }  // namespace platdoc

@@ -8,13 +8,14 @@ namespace platdoc {
 // The process-wide formatting settings (short date format, separators). They start from the
 // system locale; the date edit and the document editor change them later, as the program expects.
 class ProcessSettings {
-public:
+  public:
     static ProcessSettings& Instance();
 
     // Re-reads every value from the system locale (done once at first use; tests call it to reset).
     void ResetFromSystemLocale();
 
-    // Short date format in the program's own notation: "dd/mm/yyyy", "/" standing for DateSeparator.
+    // Short date format in the program's own notation: "dd/mm/yyyy", "/" standing for
+    // DateSeparator.
     const QString& ShortDateFormat() const { return FShortDateFormat; }
     void SetShortDateFormat(const QString& format) { FShortDateFormat = format; }
     QChar DateSeparator() const { return FDateSeparator; }
@@ -24,7 +25,7 @@ public:
     QChar ThousandSeparator() const { return FThousandSeparator; }
     void SetThousandSeparator(QChar separator) { FThousandSeparator = separator; }
 
-private:
+  private:
     ProcessSettings();
 
     QString FShortDateFormat;

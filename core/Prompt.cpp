@@ -5,7 +5,7 @@ namespace platdoc {
 namespace {
 
 class SilentPrompt : public IPrompt {
-public:
+  public:
     PromptAnswer Show(PromptKind, PromptButtons buttons, const QString&, const QString&) override {
         return SafeAnswer(buttons);
     }
@@ -33,7 +33,9 @@ PromptAnswer SafeAnswer(PromptButtons buttons) {
     return PromptAnswer::Cancel;
 }
 
-IPrompt& Prompt() { return *Installed(); }
+IPrompt& Prompt() {
+    return *Installed();
+}
 
 std::unique_ptr<IPrompt> SetPrompt(std::unique_ptr<IPrompt> prompt) {
     if (!prompt) {

@@ -12,7 +12,7 @@ enum class PromptAnswer { Ok, Cancel, Retry, Ignore, Yes, No };
 // The one way the program asks or tells the user something in a modal box. The application
 // installs the Qt implementation; tests install a scripted one.
 class IPrompt {
-public:
+  public:
     virtual ~IPrompt() = default;
     virtual PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
                               const QString& text) = 0;

@@ -5,7 +5,8 @@
 
 namespace platdoc {
 
-// Rounds to the nearest integer, halves to even (banker's rounding), as all generator geometry does.
+// Rounds to the nearest integer, halves to even (banker's rounding), as all generator geometry
+// does.
 inline std::int64_t RoundHalfEven(double value) {
     const double floor = std::floor(value);
     const double diff = value - floor;

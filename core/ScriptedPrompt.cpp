@@ -19,6 +19,8 @@ ScopedScriptedPrompt::ScopedScriptedPrompt() {
     FPrevious = SetPrompt(std::move(prompt));
 }
 
-ScopedScriptedPrompt::~ScopedScriptedPrompt() { SetPrompt(std::move(FPrevious)); }
+ScopedScriptedPrompt::~ScopedScriptedPrompt() {
+    SetPrompt(std::move(FPrevious));
+}
 
 }  // namespace platdoc

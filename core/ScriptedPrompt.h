@@ -11,7 +11,7 @@ namespace platdoc {
 // A prompt that records every box shown and answers from a script; once the script is used up it
 // gives the safe answer of the button set. Install it with ScopedScriptedPrompt in tests.
 class ScriptedPrompt : public IPrompt {
-public:
+  public:
     struct Shown {
         PromptKind Kind;
         PromptButtons Buttons;
@@ -29,14 +29,14 @@ public:
         FScript.clear();
     }
 
-private:
+  private:
     std::deque<PromptAnswer> FScript;
     std::vector<Shown> FHistory;
 };
 
 // Installs a ScriptedPrompt for the lifetime of the guard and restores the previous prompt after.
 class ScopedScriptedPrompt {
-public:
+  public:
     ScopedScriptedPrompt();
     ~ScopedScriptedPrompt();
     ScopedScriptedPrompt(const ScopedScriptedPrompt&) = delete;
@@ -45,7 +45,7 @@ public:
     ScriptedPrompt* operator->() const { return FPrompt; }
     ScriptedPrompt& operator*() const { return *FPrompt; }
 
-private:
+  private:
     ScriptedPrompt* FPrompt;
     std::unique_ptr<IPrompt> FPrevious;
 };

@@ -15,7 +15,6 @@ const QString kGeometryFailed =
     QStringLiteral("Не удалось рассчитать положение надписи: нет масштаба листа");
 const QString kPaintFailed = QStringLiteral("Paint must die!!!");
 
-
 }  // namespace
 
 TBrixLabel::TBrixLabel(TWorkPlace* owner) : TPlaceComponent(owner) {

@@ -111,12 +111,12 @@ QString ParseOptions(const QStringList& args, TRenderOptions& options) {
             if (!ok || options.Copies < 1)
                 return QStringLiteral("--copies needs a number above 0");
         } else if (arg == QLatin1String("--data")) {
-            const QString spec = value();
-            const int equals = spec.indexOf(QLatin1Char('='));
-            if (equals <= 0 || equals == spec.size() - 1) {
+            const QString binding = value();
+            const int equals = binding.indexOf(QLatin1Char('='));
+            if (equals <= 0 || equals == binding.size() - 1) {
                 return QStringLiteral("--data needs QUERY=FILE.csv");
             }
-            options.DataFiles.insert(spec.left(equals).trimmed(), spec.mid(equals + 1));
+            options.DataFiles.insert(binding.left(equals).trimmed(), binding.mid(equals + 1));
         } else if (arg.startsWith(QLatin1String("--"))) {
             return QStringLiteral("unknown option ") + arg;
         } else if (options.TemplateName.isEmpty()) {

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "Cp1251File.h"
 
@@ -21,8 +21,7 @@ TEST(Cp1251File, CharactersOutsideTheCodePageBecomeQuestionMarks) {
 
 TEST(Cp1251File, LinesSplitOnEveryKindOfLineEnd) {
     const QByteArray bytes("one\r\ntwo\nthree\rfour\r\n\r\nsix");
-    EXPECT_EQ(SplitCp1251Lines(bytes),
-              (QStringList{"one", "two", "three", "four", "", "six"}));
+    EXPECT_EQ(SplitCp1251Lines(bytes), (QStringList{"one", "two", "three", "four", "", "six"}));
     EXPECT_EQ(SplitCp1251Lines(QByteArray("a\r\n")), QStringList{"a"});
     EXPECT_TRUE(SplitCp1251Lines(QByteArray()).isEmpty());
 }

@@ -18,8 +18,8 @@ TEST(DateTime, DaysCountFromTheEndOf1899) {
 TEST(DateTime, TimeIsTheFractionOfTheDay) {
     const TDateTime value = EncodeDate(2000, 2, 29) + EncodeTime(18, 30, 15, 250);
     EXPECT_EQ(QDateTimeFromDateTime(value), QDateTime(QDate(2000, 2, 29), QTime(18, 30, 15, 250)));
-    EXPECT_EQ(DateTimeFromQDateTime(QDateTime(QDate(2000, 2, 29), QTime(6, 0))), value - 0.5 -
-                                                                                   EncodeTime(0, 30, 15, 250));
+    EXPECT_EQ(DateTimeFromQDateTime(QDateTime(QDate(2000, 2, 29), QTime(6, 0))),
+              value - 0.5 - EncodeTime(0, 30, 15, 250));
 }
 
 TEST(DateTime, ImpossibleDatesAreRefused) {

@@ -8,7 +8,9 @@ TempSqliteDatabase::TempSqliteDatabase()
     : FDir(QDir::tempPath() + QStringLiteral("/platdoc-db-XXXXXX")),
       FPath(FDir.filePath(QStringLiteral("test.db"))) {}
 
-QString TempSqliteDatabase::ConnectionString() const { return SqliteConnectionString(FPath); }
+QString TempSqliteDatabase::ConnectionString() const {
+    return SqliteConnectionString(FPath);
+}
 
 QString SqliteConnectionString(const QString& path) {
     // A short lock wait: the driver's own default is 100 s, waited twice.

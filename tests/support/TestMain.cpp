@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 #include "ProcessSettings.h"
 
@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit().constData(),
+           1);
     // unixODBC finds the user's odbc.ini through the account, not HOME: name it explicitly.
     const QString odbcIni = home.path() + QStringLiteral("/.odbc.ini");
     setenv("ODBCINI", odbcIni.toLocal8Bit().constData(), 1);
