@@ -459,13 +459,31 @@ QPoint TBrixTable::CellAt(int x, int y) const {
         for (int c = 0; c < FColCount; ++c) {
             const TBrixCell& cell = *FCells[c][r];
             if (left <= x && x <= left + ColWidth[c] && top <= y && y <= top + cell.PrnHeight) {
-                return QPoint(c, r);
+                return cell.Visible ? QPoint(c, r) : CoveringCell(c, r);
             }
             left += ColWidth[c];
         }
         top += RowHeight(r);
     }
     return QPoint(-1, -1);
+}
+
+QPoint TBrixTable::CoveringCell(int col, int row) const {
+    // Visibility is decided top to bottom, left to right, and a visible cell hides everything
+    // its spans reach, so the nearest visible cell above or to the left reaching here is it.
+    for (int r = row - 1; r >= 0; --r) {
+        const TBrixCell& cell = *FCells[col][r];
+        if (cell.Visible && r + cell.MergeRows >= row) {
+            return QPoint(col, r);
+        }
+    }
+    for (int c = col - 1; c >= 0; --c) {
+        const TBrixCell& cell = *FCells[c][row];
+        if (cell.Visible && c + cell.MergeCols >= col) {
+            return QPoint(c, row);
+        }
+    }
+    return QPoint(col, row);
 }
 
 void TBrixTable::PaintControl() {

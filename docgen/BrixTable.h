@@ -113,7 +113,8 @@ class TBrixTable : public TPlaceComponent {
     int ColumnWidth(int col) const { return ColWidth[col]; }
     // Top left of a cell relative to the table, printer pixels.
     QPoint CellOrigin(int col, int row) const;
-    // The cell under a point relative to the table (printer pixels); (-1, -1) when none.
+    // The cell under a point relative to the table (printer pixels); (-1, -1) when none. A point
+    // on a cell hidden under a span gives the spanning cell, whose text is shown there.
     QPoint CellAt(int x, int y) const;
     void PrepareCellFont(TBrixCell& cell);
 
@@ -131,6 +132,8 @@ class TBrixTable : public TPlaceComponent {
     int LastSpannedRow(int col, int row) const;
     int SpanHeight(int col, int row) const;
     void GrowRowsUnderSpans();
+    // The visible cell whose span hides the given cell.
+    QPoint CoveringCell(int col, int row) const;
     void DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left, int height);
 
     // Cells[col][row]; the row dimension is the one that is resized.

@@ -247,6 +247,25 @@ TEST(TableHitTest, CellAtFindsCellsAndNothingBeside) {
     }
 }
 
+TEST(TableHitTest, PointsUnderASpanFindTheSpanningCell) {
+    TableFixture f;
+    f.Table->SetColCount(3);
+    f.Table->SetRowCount(3);
+    f.Table->GetCell(0, 0)->MergeRows = 2;
+    f.Table->GetCell(1, 1)->MergeCols = 1;
+    f.Table->Layout();
+    const int h = f.OneLineCell();
+    struct Case {
+        int X, Y;
+        QPoint Cell;
+    };
+    const Case cases[] = {{10, h + 10, {0, 0}},  {10, 2 * h + 10, {0, 0}},   {1000, h + 10, {1, 1}},
+                          {700, h + 10, {1, 1}}, {1000, 2 * h + 10, {2, 2}}, {700, 10, {1, 0}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.Table->CellAt(c.X, c.Y), c.Cell) << c.X << "," << c.Y;
+    }
+}
+
 TEST(TableMouse, DoubleClickBesideTheCellsEditsTheFirstCell) {
     TableFixture f;
     f.Table->Layout();
