@@ -229,22 +229,29 @@ TEST(TableSpans, HiddenCellsSpansAreIgnored) {
     EXPECT_TRUE(f.Table->GetCell(1, 2)->Visible);
 }
 
+// A point relative to the table (printer pixels) and the cell it hits.
+struct HitCase {
+    int X, Y;
+    QPoint Cell;
+};
+
+template <size_t N>
+void ExpectHits(const TBrixTable& table, const HitCase (&cases)[N]) {
+    for (const HitCase& c : cases) {
+        EXPECT_EQ(table.CellAt(c.X, c.Y), c.Cell) << c.X << "," << c.Y;
+    }
+}
+
 TEST(TableHitTest, CellAtFindsCellsAndNothingBeside) {
     TableFixture f;
     f.Table->SetColCount(2);
     f.Table->SetRowCount(2);
     f.Table->Layout();
     const int h = f.OneLineCell();
-    struct Case {
-        int X, Y;
-        QPoint Cell;
-    };
-    const Case cases[] = {{10, 10, {0, 0}},     {470, 10, {1, 0}},   {10, h + 5, {0, 1}},
-                          {900, 2 * h, {1, 1}}, {925, 10, {-1, -1}}, {10, 2 * h + 1, {-1, -1}},
-                          {-1, 10, {-1, -1}}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(f.Table->CellAt(c.X, c.Y), c.Cell) << c.X << "," << c.Y;
-    }
+    const HitCase cases[] = {{10, 10, {0, 0}},     {470, 10, {1, 0}},   {10, h + 5, {0, 1}},
+                             {900, 2 * h, {1, 1}}, {925, 10, {-1, -1}}, {10, 2 * h + 1, {-1, -1}},
+                             {-1, 10, {-1, -1}}};
+    ExpectHits(*f.Table, cases);
 }
 
 TEST(TableHitTest, PointsUnderASpanFindTheSpanningCell) {
@@ -255,15 +262,10 @@ TEST(TableHitTest, PointsUnderASpanFindTheSpanningCell) {
     f.Table->GetCell(1, 1)->MergeCols = 1;
     f.Table->Layout();
     const int h = f.OneLineCell();
-    struct Case {
-        int X, Y;
-        QPoint Cell;
-    };
-    const Case cases[] = {{10, h + 10, {0, 0}},  {10, 2 * h + 10, {0, 0}},   {1000, h + 10, {1, 1}},
-                          {700, h + 10, {1, 1}}, {1000, 2 * h + 10, {2, 2}}, {700, 10, {1, 0}}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(f.Table->CellAt(c.X, c.Y), c.Cell) << c.X << "," << c.Y;
-    }
+    const HitCase cases[] = {{10, h + 10, {0, 0}},       {10, 2 * h + 10, {0, 0}},
+                             {1000, h + 10, {1, 1}},     {700, h + 10, {1, 1}},
+                             {1000, 2 * h + 10, {2, 2}}, {700, 10, {1, 0}}};
+    ExpectHits(*f.Table, cases);
 }
 
 TEST(TableMouse, DoubleClickBesideTheCellsEditsTheFirstCell) {
