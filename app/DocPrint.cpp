@@ -11,11 +11,7 @@ void TGeneratorDocPrint::Run() {
     if (!FDoc) {
         FDoc = new TDoc(FOwner);
     }
-    FDoc->SetTemplateName(TemplateName());
-    FDoc->SetConnectionString(ConnectionString());
-    FDoc->SetSelectPrinter(SelectPrinter());
-    FDoc->SetNumberCopies(NumberCopies());
-    FDoc->SetMdiType(MdiType());
+    FDoc->AssignSettings(*this);
     FDoc->OnExecuteQuery = OnExecuteQuery;
     FDoc->Execute();
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "DocSettings.h"
 #include "QueryMaker.h"
 
 namespace platdoc {
@@ -10,20 +11,9 @@ namespace platdoc {
 // What a window prints through: the document component's settings, its host-answered query
 // event and its preview run. The window keeps the settings here; Run hands them to the
 // document generator, so a window can be tested with a run of its own.
-class TDocPrint {
+class TDocPrint : public TDocSettings {
   public:
     virtual ~TDocPrint() = default;
-
-    const QString& TemplateName() const { return FTemplateName; }
-    void SetTemplateName(const QString& name) { FTemplateName = name; }
-    const QString& ConnectionString() const { return FConnectionString; }
-    void SetConnectionString(const QString& text) { FConnectionString = text; }
-    bool SelectPrinter() const { return FSelectPrinter; }
-    void SetSelectPrinter(bool select) { FSelectPrinter = select; }
-    int NumberCopies() const { return FNumberCopies; }
-    void SetNumberCopies(int copies) { FNumberCopies = copies; }
-    bool MdiType() const { return FMdiType; }
-    void SetMdiType(bool mdi) { FMdiType = mdi; }
 
     TExecuteQueryEvent OnExecuteQuery;
 
@@ -33,13 +23,6 @@ class TDocPrint {
   protected:
     // The generator's run. The base has no generator to run and does nothing.
     virtual void Run() {}
-
-  private:
-    QString FTemplateName;
-    QString FConnectionString;
-    bool FSelectPrinter = true;
-    int FNumberCopies = 1;
-    bool FMdiType = false;
 };
 
 class TDoc;

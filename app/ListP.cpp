@@ -82,6 +82,7 @@ TListPP::TListPP(QWidget* owner) : TRForm(owner) {
     setObjectName(QStringLiteral("ListPP"));
     setWindowTitle(kCaption);
     resize(400, 413);
+    setFont(FormFont(font()));
     CreateControls();
     FormCreate();
 }
@@ -179,17 +180,6 @@ void TListPP::closeEvent(QCloseEvent* event) {
     event->accept();  // an MDI child is freed when closed (ShowMdiChild/AddMdiChild)
 }
 
-template <class Action>
-void TListPP::Guarded(Action action) {
-    try {
-        action();
-    } catch (const Exception& error) {
-        ShowError(QApplication::applicationDisplayName(), error.Message());
-    } catch (const std::exception& error) {
-        ShowError(QApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
-    }
-}
-
 void TListPP::EnsureList() {
     if (!FPlatDocList) {
         FPlatDocList = std::make_unique<TPlatDocList>(FConnectStr);
@@ -218,7 +208,7 @@ void TListPP::MessageReceived(const TWindowMessage& message) {
             if (!FPlatDocList) {
                 break;
             }
-            Guarded([this, &message] {
+            RunShowingErrors(QApplication::applicationDisplayName(), [this, &message] {
                 FPlatDocList->Load();
                 SetColumnWidths();
                 TODBCStatement* statement = FPlatDocList->ReadStatement();
@@ -237,7 +227,7 @@ void TListPP::SBListClick() {
     if (FConnectStr.isEmpty()) {
         return;
     }
-    Guarded([this] {
+    RunShowingErrors(QApplication::applicationDisplayName(), [this] {
         EnsureList();
         FPlatDocList->SetPeriodStart(DateEditStart->Value());
         FPlatDocList->SetPeriodEnd(DateEditEnd->Value());
@@ -258,7 +248,7 @@ void TListPP::SBEditClick() {
     if (!FPlatDocList) {
         return;
     }
-    Guarded([this] {
+    RunShowingErrors(QApplication::applicationDisplayName(), [this] {
         const qintptr key = FPlatDocList->ReadStatement()->FieldByName(kKeyField)->AsInteger();
         auto* form = new TFormPPOnly;
         form->SetConnectStr(FConnectStr);

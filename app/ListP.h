@@ -68,9 +68,6 @@ class TListPP : public TRForm {
     // Creates the list from the connection string once, and binds the grid and the text.
     void EnsureList();
     void SetColumnWidths();
-    // Runs an action; a failure goes to the error box and the window stays as it was.
-    template <class Action>
-    void Guarded(Action action);
 
     QString FConnectStr;
     std::unique_ptr<TPlatDocList> FPlatDocList;

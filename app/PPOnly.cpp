@@ -72,10 +72,7 @@ TFormPPOnly::TFormPPOnly(QWidget* owner)
     setWindowIcon(PPOnlyIcon(TPPOnlyIcon::NewDocument));
     setFixedSize(kClientWidth, kClientHeight);
     // The narrow sans-serif of the paper form's captions; the positions are made for it.
-    QFont formFont = font();
-    formFont.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(FormFont(font()));
     CreateControls();
     CreateBottomPanel();
     FormCreate();
@@ -352,26 +349,14 @@ QString TFormPPOnly::FindTemplate(const QString& programDir) {
 
 void TFormPPOnly::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {
     const TDocPrint& old = *FDocPrint;
-    docPrint->SetTemplateName(old.TemplateName());
-    docPrint->SetConnectionString(old.ConnectionString());
-    docPrint->SetSelectPrinter(old.SelectPrinter());
-    docPrint->SetNumberCopies(old.NumberCopies());
-    docPrint->SetMdiType(old.MdiType());
+    docPrint->AssignSettings(old);
     docPrint->OnExecuteQuery = old.OnExecuteQuery;
     FDocPrint = std::move(docPrint);
 }
 
 template <class Action>
 bool TFormPPOnly::Guarded(Action action) {
-    try {
-        action();
-        return true;
-    } catch (const Exception& e) {
-        ShowError(kErrorCaption, e.Message());
-    } catch (const std::exception& e) {
-        ShowError(kErrorCaption, QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    return RunShowingErrors(kErrorCaption, action);
 }
 
 bool TFormPPOnly::EnsurePlatDoc() {

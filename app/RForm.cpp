@@ -30,6 +30,13 @@ const char* const kTranslatedProperty = "platdocSystemMenuTranslated";
 
 TRForm::TRForm(QWidget* owner) : QWidget(owner) {}
 
+QFont TRForm::FormFont(const QFont& base) {
+    QFont font = base;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setPixelSize(11);
+    return font;
+}
+
 void TRForm::SetSystemMenuTexts(QMenu* menu) {
     if (!menu) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 class QMenu;
@@ -24,6 +25,10 @@ class TRForm : public QWidget {
     // the Windows order (restore, move, size, minimize, maximize, separator, close); places the
     // menu lacks are skipped and separators keep no text.
     static void SetSystemMenuTexts(QMenu* menu);
+
+    // The narrow sans-serif (11 pixels) the forms' fixed positions are made for: with the
+    // default font, dates do not fit their edits and grid columns.
+    static QFont FormFont(const QFont& base);
 
   protected:
     bool event(QEvent* event) override;

@@ -1,5 +1,7 @@
 #include "Prompt.h"
 
+#include "Exceptions.h"
+
 namespace platdoc {
 
 namespace {
@@ -47,6 +49,21 @@ std::unique_ptr<IPrompt> SetPrompt(std::unique_ptr<IPrompt> prompt) {
 
 void ShowError(const QString& caption, const QString& text) {
     Prompt().Show(PromptKind::Error, PromptButtons::Ok, caption, text);
+}
+
+void ShowError(const QString& caption, const std::exception& error) {
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    ShowError(caption, own ? own->Message() : QString::fromUtf8(error.what()));
+}
+
+bool RunShowingErrors(const QString& caption, const std::function<void()>& action) {
+    try {
+        action();
+        return true;
+    } catch (const std::exception& error) {
+        ShowError(caption, error);
+    }
+    return false;
 }
 
 PromptAnswer AskRetryIgnore(const QString& caption, const QString& text) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <exception>
+#include <functional>
 #include <memory>
 
 namespace platdoc {
@@ -32,5 +34,12 @@ PromptAnswer SafeAnswer(PromptButtons buttons);
 void ShowError(const QString& caption, const QString& text);
 PromptAnswer AskRetryIgnore(const QString& caption, const QString& text);
 bool AskYesNo(const QString& caption, const QString& text);
+
+// A failure shown as an error box: a platdoc::Exception's own message, else what() as UTF-8.
+void ShowError(const QString& caption, const std::exception& error);
+
+// Runs an action and shows any failure it throws as an error box, so that no exception leaves
+// a Qt event handler. True when the action ran through.
+bool RunShowingErrors(const QString& caption, const std::function<void()>& action);
 
 }  // namespace platdoc

@@ -73,7 +73,7 @@ bool TDoc::PrinterAvailable() {
         return false;
     // The user picks the printer of a print run up front; the preview's print dialog offers
     // the list itself.
-    if (FSelectPrinter && platdoc::Printer().Installed()) {
+    if (SelectPrinter() && platdoc::Printer().Installed()) {
         TSelPrnFrm dialog;
         dialog.exec();
     }
@@ -103,18 +103,18 @@ void TDoc::Run(const QString& mode, const QString& documentFile) {
     if (IsPrintMode(mode) && !PrinterAvailable())
         return;
     QMdiArea* area = nullptr;
-    if (FMdiType && FMainFormRef)
+    if (MdiType() && FMainFormRef)
         area = FMainFormRef->findChild<QMdiArea*>();
-    if (FMdiType && area) {
+    if (MdiType() && area) {
         auto* editor = new TEditFrm;
         editor->Doc = this;
-        editor->Copies = FNumberCopies;
+        editor->Copies = NumberCopies();
         editor->Unattended = FUnattended;
         QMdiSubWindow* sub = AddGeneratorMdiChild(area, editor);
         FEditor = editor;
         try {
-            editor->Start(true, mode, UserData, documentFile, FConnectionString, FParams,
-                          FTemplateName);
+            editor->Start(true, mode, UserData, documentFile, ConnectionString(), FParams,
+                          TemplateName());
         } catch (...) {
             sub->deleteLater();
             throw;
@@ -124,10 +124,10 @@ void TDoc::Run(const QString& mode, const QString& documentFile) {
     // Modal: the window is freed here once its loop (and the preview's) has returned.
     std::unique_ptr<TEditFrm> editor = std::make_unique<TEditFrm>();
     editor->Doc = this;
-    editor->Copies = FNumberCopies;
+    editor->Copies = NumberCopies();
     editor->Unattended = FUnattended;
     FEditor = editor.get();
-    editor->Start(false, mode, UserData, documentFile, FConnectionString, FParams, FTemplateName);
+    editor->Start(false, mode, UserData, documentFile, ConnectionString(), FParams, TemplateName());
 }
 
 }  // namespace platdoc

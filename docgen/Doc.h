@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "DocSettings.h"
 #include "QueryMaker.h"
 
 class QWidget;
@@ -21,7 +22,7 @@ using TNotifyEvent = std::function<void()>;
 // The document component: what a host uses to generate, preview, print, save or open a
 // document. Each run creates an editor window and starts it in a mode; the run's events are
 // raised on the component that started it.
-class TDoc : public QObject {
+class TDoc : public QObject, public TDocSettings {
     Q_OBJECT
 
   public:
@@ -33,16 +34,6 @@ class TDoc : public QObject {
     const QStringList& Params() const { return FParams; }
     QStringList& Params() { return FParams; }
     void SetParams(const QStringList& params) { FParams = params; }
-    const QString& TemplateName() const { return FTemplateName; }
-    void SetTemplateName(const QString& name) { FTemplateName = name; }
-    const QString& ConnectionString() const { return FConnectionString; }
-    void SetConnectionString(const QString& text) { FConnectionString = text; }
-    bool SelectPrinter() const { return FSelectPrinter; }
-    void SetSelectPrinter(bool select) { FSelectPrinter = select; }
-    int NumberCopies() const { return FNumberCopies; }
-    void SetNumberCopies(int copies) { FNumberCopies = copies; }
-    bool MdiType() const { return FMdiType; }
-    void SetMdiType(bool mdi) { FMdiType = mdi; }
 
     // Runs without a user: the editor window closes once its mode has run, also when it
     // failed or the mode would leave it open.
@@ -81,11 +72,6 @@ class TDoc : public QObject {
     bool PrinterAvailable();
 
     QStringList FParams;
-    QString FTemplateName;
-    QString FConnectionString;
-    bool FSelectPrinter = true;
-    int FNumberCopies = 1;
-    bool FMdiType = false;
     bool FUnattended = false;
     QPointer<QWidget> FMainFormRef;
     QPointer<TEditFrm> FEditor;

@@ -553,17 +553,6 @@ void TCustomODBCGrid::MoveStatement(int rows) {
     --FUpdating;
 }
 
-void TCustomODBCGrid::RunGuarded(const std::function<void()>& action) {
-    // Qt events must not carry exceptions: show them as the application shows every failure.
-    try {
-        action();
-    } catch (const Exception& error) {
-        ShowError(QApplication::applicationDisplayName(), error.Message());
-    } catch (const std::exception& error) {
-        ShowError(QApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
-    }
-}
-
 bool TCustomODBCGrid::FocusForCommand() {
     if (focusPolicy() == Qt::NoFocus || !isEnabled() || !isVisible()) {
         return false;
@@ -576,7 +565,7 @@ void TCustomODBCGrid::Scroll(TScrollCode code, int position) {
     if (!FocusForCommand() || !FStatement || !FStatement->Active()) {
         return;
     }
-    RunGuarded([&] {
+    RunShowingErrors(QApplication::applicationDisplayName(), [&] {
         switch (code) {
             case scLineUp:
                 MoveStatement(-1);
@@ -839,7 +828,7 @@ void TCustomODBCGrid::keyPressEvent(QKeyEvent* event) {
     if (!FStatement || !FStatement->Active()) {
         return;
     }
-    RunGuarded([&] { KeyDownAction(key, shift); });
+    RunShowingErrors(QApplication::applicationDisplayName(), [&] { KeyDownAction(key, shift); });
 }
 
 void TCustomODBCGrid::keyReleaseEvent(QKeyEvent* event) {
@@ -998,7 +987,7 @@ void TCustomODBCGrid::mousePressEvent(QMouseEvent* event) {
     int col = 0;
     int row = 0;
     if (CellAt(pos, col, row) && row >= 1 && col >= 1 && FStatement && FStatement->Active()) {
-        RunGuarded([&] {
+        RunShowingErrors(QApplication::applicationDisplayName(), [&] {
             MoveStatement(row - FRow);
             SetCol(col);
             UpdateScrollBar();

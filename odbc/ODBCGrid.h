@@ -228,7 +228,6 @@ class TCustomODBCGrid : public QAbstractScrollArea, public TODBCLink {
     void UpdateHorizontalBar();
     void FollowMovement(int rows);
     void MoveStatement(int rows);
-    void RunGuarded(const std::function<void()>& action);
     bool FocusForCommand();
     int TitleExtent() const;
     int IndicatorExtent() const;

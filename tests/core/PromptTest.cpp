@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "Exceptions.h"
 #include "ProcessSettings.h"
 #include "ScriptedPrompt.h"
 
@@ -35,4 +38,18 @@ TEST(ProcessSettings, ValuesChangedByTheProgramStayUntilReset) {
     settings.ResetFromSystemLocale();
     EXPECT_FALSE(settings.ShortDateFormat().isEmpty());
     EXPECT_TRUE(settings.ShortDateFormat().contains(QLatin1Char('m')));
+}
+
+TEST(Prompt, RunShowingErrorsShowsTheFailureAndTellsWhetherTheActionRanThrough) {
+    ScopedScriptedPrompt prompt;
+    EXPECT_TRUE(RunShowingErrors(QStringLiteral("Ошибка"), [] {}));
+    EXPECT_FALSE(RunShowingErrors(QStringLiteral("Ошибка"),
+                                  [] { throw EConvertError(QStringLiteral("Неверная дата")); }));
+    EXPECT_FALSE(
+        RunShowingErrors(QStringLiteral("Ошибка"), [] { throw std::runtime_error("нет связи"); }));
+    ASSERT_EQ(prompt->History().size(), 2u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_EQ(prompt->History()[0].Caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Неверная дата"));
+    EXPECT_EQ(prompt->History()[1].Text, QStringLiteral("нет связи"));
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace platdoc {
+
+// What a host sets before a document run: the template, the database it reads, and how the
+// result is printed. Shared by the document component and the windows' print seams.
+class TDocSettings {
+  public:
+    const QString& TemplateName() const { return FTemplateName; }
+    void SetTemplateName(const QString& name) { FTemplateName = name; }
+    const QString& ConnectionString() const { return FConnectionString; }
+    void SetConnectionString(const QString& text) { FConnectionString = text; }
+    bool SelectPrinter() const { return FSelectPrinter; }
+    void SetSelectPrinter(bool select) { FSelectPrinter = select; }
+    int NumberCopies() const { return FNumberCopies; }
+    void SetNumberCopies(int copies) { FNumberCopies = copies; }
+    bool MdiType() const { return FMdiType; }
+    void SetMdiType(bool mdi) { FMdiType = mdi; }
+
+    void AssignSettings(const TDocSettings& other) { *this = other; }
+
+  private:
+    QString FTemplateName;
+    QString FConnectionString;
+    bool FSelectPrinter = true;
+    int FNumberCopies = 1;
+    bool FMdiType = false;
+};
+
+}  // namespace platdoc
