@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "Paginator.h"
@@ -9,17 +8,11 @@
 #include "ScriptedPrompt.h"
 #include "TemplateLoader.h"
 #include "TestDatabases.h"
+#include "ToolOutput.h"
 #include "WorkPlace.h"
 
 namespace platdoc {
 namespace {
-
-QString Output(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // The 24 values in the order the payment-order window supplies them.
 const QStringList kOrder = {
@@ -87,7 +80,7 @@ TEST(PaymentOrderTemplate, OneSheetWithEveryValueOfTheWindow) {
     ASSERT_EQ(pages.PageCount(), 1);
     ASSERT_TRUE(pages.PrintPages(1));
 
-    const QString text = Output("pdftotext", {"-raw", pdf, "-"}).simplified();
+    const QString text = ToolOutput("pdftotext", {"-raw", pdf, "-"}).simplified();
     for (const QString& value : kOrder) {
         const QString first = value.section(' ', 0, 1);  // wrapped values: their first words
         EXPECT_TRUE(text.contains(first)) << first.toStdString();
@@ -99,7 +92,7 @@ TEST(PaymentOrderTemplate, OneSheetWithEveryValueOfTheWindow) {
     const QString shots = QDir::cleanPath(QDir(qEnvironmentVariable("PLATDOC_TEST_FIXTURES"))
                                               .absoluteFilePath("../../build/screenshots"));
     QDir().mkpath(shots);
-    Output("pdftoppm", {"-png", "-r", "80", "-singlefile", pdf, shots + "/platclnt"});
+    ToolOutput("pdftoppm", {"-png", "-r", "80", "-singlefile", pdf, shots + "/platclnt"});
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "BrixLabel.h"
 #include "BrixTable.h"
 #include "Printer.h"
+#include "ToolOutput.h"
 #include "WorkPlace.h"
 
 namespace platdoc {
@@ -18,13 +18,6 @@ QString ScreenshotDir() {
     const QString path = dir.absoluteFilePath("../../build/screenshots");
     QDir().mkpath(path);
     return QDir::cleanPath(path);
-}
-
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // A page as a template would give it: header, footer, a justified label, a table with spans.
@@ -103,7 +96,7 @@ TEST(PrintPage, PdfHoldsTheTextsInReadingOrderAndLooksLikeTheScreen) {
     page.wp.PrintPage();
     Printer().EndDoc();
 
-    const QString text = RunTool("pdftotext", {pdf, "-"}).simplified();
+    const QString text = ToolOutput("pdftotext", {pdf, "-"}).simplified();
     const QStringList order = {"ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 17",
                                "Назначение",
                                "стоимость.",
@@ -124,7 +117,7 @@ TEST(PrintPage, PdfHoldsTheTextsInReadingOrderAndLooksLikeTheScreen) {
         }
     }
 
-    RunTool("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, shots + "/docgen_page_pdf"});
+    ToolOutput("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, shots + "/docgen_page_pdf"});
     const QImage image(shots + "/docgen_page_pdf.png");
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), 827);  // A4 at 100 dpi

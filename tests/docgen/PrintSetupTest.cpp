@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -18,17 +17,11 @@
 #include "ScriptedPrompt.h"
 #include "TemplateLoader.h"
 #include "TestDatabases.h"
+#include "ToolOutput.h"
 #include "WorkPlace.h"
 
 namespace platdoc {
 namespace {
-
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // The process printer goes to a PDF file of its own for each test and returns to A4 portrait.
 struct PdfPrinter {
@@ -127,7 +120,7 @@ struct ThreePages {
 // The markers of the printed pages, in print order.
 QStringList PrintedMarkers(const QString& pdf) {
     QStringList markers;
-    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+    const QString text = ToolOutput("pdftotext", {"-layout", pdf, "-"});
     for (const QString& page : text.split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
         const int at = page.indexOf("Страница-");
         markers << (at >= 0 ? page.mid(at + 9, 1) : QStringLiteral("?"));
@@ -166,7 +159,7 @@ TEST(PrintDialog, PageRangeAndCopiesOfALandscapeTemplate) {
     EXPECT_EQ(dialog.LastPage(), 2);
 
     EXPECT_EQ(PrintedMarkers(pdf.File), QStringList({"B", "C", "B", "C"}));
-    const QString info = RunTool("pdfinfo", {pdf.File});
+    const QString info = ToolOutput("pdfinfo", {pdf.File});
     EXPECT_TRUE(info.contains("Pages:           4")) << info.toStdString();
     const QRegularExpression size("Page size:\\s+([0-9.]+) x ([0-9.]+) pts");
     const QRegularExpressionMatch match = size.match(info);
@@ -204,7 +197,7 @@ TEST(PrintDialog, AllPagesAndCancel) {
     }
     // Collated copies, no blank sheet after the last page.
     EXPECT_EQ(PrintedMarkers(pdf.File), QStringList({"A", "B", "C", "A", "B", "C"}));
-    EXPECT_TRUE(RunTool("pdfinfo", {pdf.File}).contains("Pages:           6"));
+    EXPECT_TRUE(ToolOutput("pdfinfo", {pdf.File}).contains("Pages:           6"));
 }
 
 TEST(PrintDialog, PrinterListStandsInForThePrinterName) {
