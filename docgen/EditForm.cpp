@@ -334,7 +334,7 @@ void TEditFrm::Sync1Click() {
     } catch (const std::exception& failure) {
         if (self)
             setEnabled(true);
-        ShowError(QString(), QString::fromUtf8(failure.what()));
+        ShowError(QString(), failure);
     }
     if (self)
         setEnabled(true);
