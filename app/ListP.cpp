@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "DateEdit.h"
-#include "Exceptions.h"
 #include "MdiChildren.h"
 #include "MoneyFormat.h"
 #include "ODBCGrid.h"
