@@ -117,12 +117,15 @@ void TBrixLabel::Render(QPainter& canvas) {
 
 void TBrixLabel::PaintControl() {
     try {
-        if (!Locked()) {
+        // Locked only keeps the last image; a label locked before its first paint reached the
+        // screen (its sheet shown, the label out of view) has none yet and renders it now.
+        if (!Locked() || !FBitmapDrawn) {
             UpdateGeometry();
             FitBitmap();
             if (!FBitmap.isNull()) {
                 QPainter painter(&FBitmap);
                 Render(painter);
+                FBitmapDrawn = true;
             }
         }
     } catch (const std::exception&) {

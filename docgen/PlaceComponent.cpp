@@ -86,6 +86,7 @@ void TPlaceComponent::FitBitmap() {
     if (size.width() > 0 && size.height() > 0 && FBitmap.size() != size) {
         FBitmap = QImage(size, kBitmapFormat);
         FBitmap.fill(Qt::white);
+        FBitmapDrawn = false;
     }
 }
 

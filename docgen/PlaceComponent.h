@@ -54,9 +54,11 @@ class TPlaceComponent : public QWidget {
     // Shows a failure in a message box: its own text, or the given one for foreign failures.
     static void ReportFailure(const std::exception& failure);
 
-    // The image takes the control's size (when positive).
+    // The image takes the control's size (when positive); a new image is not drawn yet.
     void FitBitmap();
     QImage FBitmap;
+    // The image holds a rendering; a locked component that has none still renders once.
+    bool FBitmapDrawn = false;
 
   private:
     TWorkPlace* FPlace;

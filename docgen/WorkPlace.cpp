@@ -350,6 +350,9 @@ void TWorkPlace::DrawBand(QPainter& canvas, bool printer, int top, int bottom, i
         Round(PhysWidth * f - units::GridUnitsToPx(FBorderRight, PrinterDpiX) * f + ox);
 
     canvas.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), color);
+    // The band covers [top, bottom) and [left, right): the bottom and right runs end one pixel
+    // inside it on the printer as on the screen (k logical units are one screen pixel), as the
+    // table cells' frames do.
     TFrameRuns runs{left,
                     top,
                     right,
@@ -358,7 +361,7 @@ void TWorkPlace::DrawBand(QPainter& canvas, bool printer, int top, int bottom, i
                     units::FrameToPx(frameBottom, PrinterDpiY),
                     units::FrameToPx(frameLeft * f, PrinterDpiX),
                     units::FrameToPx(frameRight * f, PrinterDpiX),
-                    k,
+                    printer ? 1 : k,
                     k};
     DrawFrameRuns(canvas, printer, frameColor, runs);
 

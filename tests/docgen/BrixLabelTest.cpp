@@ -200,6 +200,40 @@ TEST(LabelLocking, RescaleRendersALockedLabelAnewAndKeepsItLocked) {
     EXPECT_EQ(f.Label->Bitmap().pixelColor(48, 10), QColor(Qt::black));
 }
 
+TEST(LabelLocking, LabelBuiltAndLockedOnAShownSheetStillShowsItsText) {
+    // Built as a reader builds it, but on a sheet that is shown in a small window: the label
+    // lies outside what the window shows, so the paint its creator asks for draws nothing
+    // before the lock.
+    QWidget window;
+    window.resize(300, 300);
+    SheetFixture sheet;
+    sheet.Place->setParent(&window);
+    window.show();
+    SheetFixture::Drain();
+    auto* label = new TBrixLabel(sheet.Place.get());
+    label->GridX = 2;
+    label->GridY = 30;
+    label->BackColor = QColor(255, 255, 0);
+    label->SetStr("Текст");
+    label->Repaint();
+    label->SetLocked(true);
+    SheetFixture::Drain();
+
+    const QImage shot = sheet.Place->grab().toImage();
+    const QPoint inside = label->geometry().center();
+    EXPECT_EQ(shot.pixelColor(inside), QColor(255, 255, 0));
+    ASSERT_FALSE(label->Bitmap().isNull());
+    EXPECT_EQ(label->Bitmap().pixelColor(label->width() - 5, label->height() - 5),
+              QColor(255, 255, 0));
+
+    // Still locked: ordinary repaints keep showing that image.
+    label->BackColor = Qt::black;
+    label->Repaint();
+    sheet.Place->grab();
+    EXPECT_EQ(label->Bitmap().pixelColor(label->width() - 5, label->height() - 5),
+              QColor(255, 255, 0));
+}
+
 TEST(LabelMouse, DoubleClickMakesItCurrentAndAsksTheHostToEdit) {
     LabelFixture f;
     f.Label->SetLocked(true);

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QTemporaryDir>
+#include <utility>
+#include <vector>
+
 #include "BrixLabel.h"
 #include "DocFont.h"
 #include "LayoutFixture.h"
 #include "ScriptedPrompt.h"
+#include "ToolOutput.h"
 
 namespace platdoc {
 namespace {
@@ -196,6 +202,68 @@ TEST(WorkPlaceTexts, HeaderAndFooterPassThroughTheHost) {
     sheet.Place->NotifyHandle = nullptr;
     sheet.Place->SetHeaderStr("{PAGE}");
     EXPECT_EQ(sheet.Place->HeaderStr(), "{PAGE}");
+}
+
+// The [first, last] pixel runs darker than mid grey along a line of the image.
+std::vector<std::pair<int, int>> DarkRuns(const QImage& image, bool vertical, int at) {
+    std::vector<std::pair<int, int>> runs;
+    const int length = vertical ? image.height() : image.width();
+    for (int i = 0; i < length; ++i) {
+        const QColor c = vertical ? image.pixelColor(at, i) : image.pixelColor(i, at);
+        if (c.lightness() >= 128) {
+            continue;
+        }
+        if (!runs.empty() && runs.back().second == i - 1) {
+            runs.back().second = i;
+        } else {
+            runs.emplace_back(i, i);
+        }
+    }
+    return runs;
+}
+
+TEST(WorkPlacePrint, BandFramesStayInsideTheBandsOnPaper) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("bands.pdf");
+    Printer().SetPdfOutput(pdf);
+    TWorkPlace wp;
+    wp.HeaderHeight = 2;
+    wp.FooterHeight = 3;
+    // 3/260 inch at 600 dpi: 7 pixels on every side.
+    wp.HeaderFrameLeft = wp.HeaderFrameRight = wp.HeaderFrameTop = wp.HeaderFrameBottom = 3;
+    wp.FooterFrameLeft = wp.FooterFrameRight = wp.FooterFrameTop = wp.FooterFrameBottom = 3;
+    wp.UpdateMetrics();
+    ASSERT_EQ(wp.PrinterDpiY, 600);
+    ASSERT_TRUE(Printer().BeginDoc());
+    wp.PrintPage();
+    Printer().EndDoc();
+
+    // Two strips of the page at printer resolution (the whole page is too big an image): the
+    // top with the header band, the bottom with the footer band.
+    auto strip = [&](int y, int height) {
+        const QString png = dir.filePath(QString("bands%1").arg(y));
+        ToolOutput("pdftoppm", {"-r", "600", "-gray", "-aa", "no", "-aaVector", "no", "-x", "0",
+                                "-y", QString::number(y), "-W", "5000", "-H",
+                                QString::number(height), "-png", "-singlefile", pdf, png});
+        return QImage(png + ".png");
+    };
+    // Bands are [left, right) x [top, bottom): 462 pixels in from the page's left edge to 231
+    // in from its right edge, the header 2 rows (231 pixels) and the footer 3 rows (346
+    // pixels) high. A frame line drawn on the
+    // bottom or right edge itself would make the span one pixel larger.
+    for (const auto& [image, height] : {std::pair{strip(0, 1000), 231}, {strip(5500, 1516), 346}}) {
+        ASSERT_FALSE(image.isNull());
+        const auto down = DarkRuns(image, true, image.width() / 2);
+        ASSERT_EQ(down.size(), 2u);
+        EXPECT_EQ(down[0].second - down[0].first + 1, 7);
+        EXPECT_EQ(down[1].second - down[1].first + 1, 7);
+        EXPECT_EQ(down[1].second - down[0].first + 1, height);
+        const auto across = DarkRuns(image, false, (down[0].first + down[1].second) / 2);
+        ASSERT_EQ(across.size(), 2u);
+        EXPECT_EQ(across[0].second - across[0].first + 1, 7);
+        EXPECT_EQ(across[1].second - across[1].first + 1, 7);
+        EXPECT_EQ(across[1].second - across[0].first + 1, wp.PhysWidth - 231 - 462);
+    }
 }
 
 TEST(WorkPlaceHelpers, TrimBlanksDropsSpacesAndLineFeedsOnly) {
