@@ -31,9 +31,18 @@ const std::pair<const char*, int> TextWidths[] = {
     {"Acc_bank_credit", 20},
     {"vid_op", 10},
     {"naz_op", 10},
-    {"kod", 20},
+    {"kod", 25},
     {"Ocher_plat", 10},
     {"Reserve", 40},
+    {"Kpp_debet", 9},
+    {"Kpp_credit", 9},
+    {"Status_sost", 2},
+    {"KBK", 20},
+    {"OKTMO", 11},
+    {"Osn_plat", 2},
+    {"Nalog_period", 10},
+    {"Nom_doc", 15},
+    {"Date_doc", 10},
 };
 
 bool IsAllDigits(const QString& text) {

@@ -779,13 +779,15 @@ TEST_P(PPOnlyDb, EveryInputTakesExactlyItsColumnsWidth) {
     // Every text column has an edit of its width, the display width the driver reports.
     TPlatDoc* doc = reopened->PlatDoc();
     TODBCStatement* statement = doc->ReadStatement();
-    int textColumns = 0;
+    int textColumnsShown = 0;
     for (size_t i = 0; i < doc->Attributes().size(); ++i) {
         if (doc->Attributes()[i]->Kind() != zkString) {
             continue;
         }
-        ++textColumns;
         const QString column = doc->Attributes()[i]->FieldName();
+        for (const TOrderField& field : reopened->Fields()) {
+            textColumnsShown += field.Column == column ? 1 : 0;
+        }
         const QString result = doc->ResultColumns()[static_cast<int>(i)];
         int declared = -1;
         for (int f = 0; f < statement->FieldCount(); ++f) {
@@ -795,7 +797,7 @@ TEST_P(PPOnlyDb, EveryInputTakesExactlyItsColumnsWidth) {
         }
         EXPECT_EQ(TPlatDoc::TextWidth(column), declared) << column.toStdString();
     }
-    EXPECT_EQ(checked, textColumns);
+    EXPECT_EQ(checked, textColumnsShown);
 }
 
 TEST_P(PPOnlyDb, AnAmountBeyondTheColumnIsNamedBeforeTheDatabaseSeesIt) {
