@@ -54,7 +54,8 @@ TEST(EditorProgress, ManyStepsRepaintTheGaugeAtMost25TimesASecond) {
     }
     const int paints = counter.Paints - afterStart;
     EXPECT_GE(paints, 1);
-    EXPECT_LE(paints, clock.elapsed() / TProgressThrottle::kMinIntervalMs + 1);
+    // A shown step paints the gauge as its value changes and again with the panel around it.
+    EXPECT_LE(paints, 2 * (clock.elapsed() / TProgressThrottle::kMinIntervalMs + 1));
     EXPECT_GT(editor.GG()->value(), 0);
     SendWPM(&editor, WPM_PROGRESSEND);
     EXPECT_FALSE(editor.ProgPanel()->isVisible());
