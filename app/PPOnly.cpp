@@ -51,6 +51,10 @@ const QString kErrorCaption = QStringLiteral("Ошибка");
 const QString kTemplateNotFound = QStringLiteral("Шаблон Платежного поручения не найден!");
 const QString kTemplateDir = QStringLiteral("Шаблоны");
 const QString kTemplateFile = QStringLiteral("PlatClnt.tpl");
+const QString kReloadAfterConflict =
+    QStringLiteral("Загрузить его заново? Введенные изменения будут потеряны.");
+const QString kChangedInAnotherWindow =
+    QStringLiteral("Платежное поручение изменено в другом окне. Загрузить заново?");
 
 constexpr int kClientWidth = 594;   // pixels
 constexpr int kClientHeight = 409;  // pixels
@@ -553,7 +557,9 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
             if (message.WParam() >= 0 && message.WParam() == WindowHandle(this)) {
                 break;
             }
-            if (FPlatDoc && FPlatDoc->id().Value() == message.LParam()) {
+            // What was typed here and not saved is thrown away only when the clerk agrees.
+            if (FPlatDoc && FPlatDoc->id().Value() == message.LParam() &&
+                (!HasUnsavedChanges() || AskYesNo(kCaption, kChangedInAnotherWindow))) {
                 Guarded([this] { FPlatDoc->Load(); });
                 CESummaChange();
                 MarkUnchanged();
@@ -568,13 +574,32 @@ bool TFormPPOnly::SBSaveClick() {
     if (!FPlatDoc || !CommitDates() || !CheckFieldWidths()) {
         return false;
     }
-    const bool saved = Guarded([this] {
-        if (FPlatDoc->id().Value() != 0) {
-            FPlatDoc->Update(-1);
-        } else {
-            FPlatDoc->Insert(-1);
+    bool changedElsewhere = false;
+    QString conflict;
+    const bool saved = Guarded([&] {
+        try {
+            if (FPlatDoc->id().Value() != 0) {
+                FPlatDoc->Update(-1);
+            } else {
+                FPlatDoc->Insert(-1);
+            }
+        } catch (const EZOLUpdateConflict& e) {
+            if (e.Kind() != ckRowChanged) {
+                throw;
+            }
+            changedElsewhere = true;
+            conflict = e.Message();
         }
     });
+    if (changedElsewhere) {
+        // Nothing was written; what was typed stays on screen unless the clerk reloads.
+        if (AskYesNo(kCaption, conflict + QStringLiteral(".\n") + kReloadAfterConflict)) {
+            Guarded([this] { FPlatDoc->Load(); });
+            CESummaChange();
+            MarkUnchanged();
+        }
+        return false;
+    }
     if (saved) {
         MarkUnchanged();
         SetMainFormStatus(kSavedStatus.arg(FPlatDoc->PlatNum().Value(),

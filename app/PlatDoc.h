@@ -71,6 +71,9 @@ class TPlatDoc : public TZOLCustomObject {
     QString NextNumber(int year);
 
   protected:
+    QString RowDeletedText() const override;
+    QString RowChangedText() const override;
+
     // The SELECT of all columns handed to ReadStatement, with extra lines after it.
     void OpenSelect(const QStringList& extraLines);
 
