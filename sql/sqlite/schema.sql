@@ -25,7 +25,10 @@ CREATE TABLE Platechky (
     kod              VARCHAR(20),
     Srok_plat        DATE,
     Ocher_plat       VARCHAR(10),
-    Reserve          VARCHAR(40)
+    Reserve          VARCHAR(40),
+    -- The bank's answer: "Исполнено" with the day the statement shows the money debited.
+    Status_bank      VARCHAR(20),
+    Date_spisano     DATE
 );
 
 CREATE INDEX Platechky_PlatDate ON Platechky (PlatDate, PlatNum);
@@ -34,4 +37,13 @@ CREATE INDEX Platechky_PlatDate ON Platechky (PlatDate, PlatNum);
 CREATE TABLE storage (
     rus_name VARCHAR(100),
     eng_name VARCHAR(100)
+);
+
+-- The Bank of Russia's BIK directory, replaced whole by each import.
+CREATE TABLE banks (
+    BIK          VARCHAR(9) PRIMARY KEY,
+    Name         VARCHAR(160),
+    Settlement   VARCHAR(80),
+    Corr_account VARCHAR(20),
+    Active       INTEGER
 );

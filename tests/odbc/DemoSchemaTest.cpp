@@ -35,7 +35,9 @@ const QStringList PaymentOrderColumns = {"id",
                                          "kod",
                                          "Srok_plat",
                                          "Ocher_plat",
-                                         "Reserve"};
+                                         "Reserve",
+                                         "Status_bank",
+                                         "Date_spisano"};
 
 // The statements of a script file: comment lines dropped, split where a line ends in ";".
 QStringList ScriptStatements(const QString& path) {
