@@ -2,6 +2,7 @@
 #include <QTextStream>
 #include <cstdlib>
 
+#include "ExchangeCommands.h"
 #include "MainFrm.h"
 #include "PrintOrderCommand.h"
 #include "QtPrompt.h"
@@ -16,6 +17,24 @@ int main(int argc, char** argv) {
         QTextStream out(stdout);
         QTextStream err(stderr);
         return platdoc::RunWordsCommand(core.arguments().mid(2), out, err);
+    }
+    // Exchange with the bank: no display is needed.
+    if (argc >= 2 && (qstrcmp(argv[1], "export") == 0 ||
+                      qstrcmp(argv[1], "import-statement") == 0 || qstrcmp(argv[1], "bik") == 0)) {
+        if (!std::getenv("PGCLIENTENCODING")) {
+            setenv("PGCLIENTENCODING", "UTF8", 1);
+        }
+        QCoreApplication core(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        const QStringList args = core.arguments().mid(2);
+        if (qstrcmp(argv[1], "export") == 0) {
+            return platdoc::RunExportCommand(args, out, err);
+        }
+        if (qstrcmp(argv[1], "bik") == 0) {
+            return platdoc::RunBikCommand(args, out, err);
+        }
+        return platdoc::RunImportStatementCommand(args, out, err);
     }
     // psqlODBC takes its client encoding from the locale; the databases speak UTF-8.
     if (!std::getenv("PGCLIENTENCODING")) {

@@ -1,25 +1,18 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "BikDirectory.h"
+#include "SqlSession.h"
 
 namespace platdoc {
-
-class TODBCEnvironment;
-class TODBCConnection;
-class TODBCStatement;
 
 // The table `banks`: the BIK directory in the payment-order database.
 class TBankTable {
   public:
-    explicit TBankTable(const QString& connectionString);
-    ~TBankTable();
-    TBankTable(const TBankTable&) = delete;
-    TBankTable& operator=(const TBankTable&) = delete;
+    explicit TBankTable(const QString& connectionString) : FSession(connectionString) {}
 
     // The directory's entries replace the table's rows in one transaction: on any failure the
     // old rows stay as they were.
@@ -29,9 +22,7 @@ class TBankTable {
     int Count();
 
   private:
-    std::unique_ptr<TODBCEnvironment> FEnvironment;
-    std::unique_ptr<TODBCConnection> FConnection;
-    std::unique_ptr<TODBCStatement> FStatement;
+    TSqlSession FSession;
 };
 
 }  // namespace platdoc
