@@ -8,6 +8,7 @@
 #include "BikDirectory.h"
 #include "CommandStartUp.h"
 #include "Exceptions.h"
+#include "SchemaUpgrade.h"
 
 namespace platdoc {
 
@@ -74,8 +75,11 @@ QString ConnectOrExplain(QTextStream& err) {
     const QString connectStr = CommandConnectString();
     if (connectStr.isEmpty()) {
         err << QStringLiteral("Нет источника данных с платежными поручениями") << Qt::endl;
+        return connectStr;
     }
-    return connectStr;
+    // An older database is brought to the program's version first, as the windows' start-up does;
+    // a newer one is refused untouched (the prompt wrote why).
+    return UpgradeSchemaShowingErrors(connectStr) ? connectStr : QString();
 }
 
 int Usage(QTextStream& err, const QString& wrong, const QString& usage) {

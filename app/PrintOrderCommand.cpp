@@ -15,6 +15,7 @@
 #include "PlatDoc.h"
 #include "Printer.h"
 #include "Prompt.h"
+#include "SchemaUpgrade.h"
 #include "WindowMessage.h"
 
 namespace platdoc {
@@ -95,6 +96,9 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     const QString connectStr = CommandConnectString();
     if (connectStr.isEmpty()) {
         err << QStringLiteral("no data source to read order %1 from").arg(options.Id) << Qt::endl;
+        return 1;
+    }
+    if (!UpgradeSchemaShowingErrors(connectStr)) {
         return 1;
     }
 

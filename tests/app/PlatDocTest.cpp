@@ -41,7 +41,16 @@ const char* const ExpectedSelect =
     "Platechky.kod,\n"
     "Platechky.Srok_plat,\n"
     "Platechky.Ocher_plat,\n"
-    "Platechky.Reserve\n"
+    "Platechky.Reserve,\n"
+    "Platechky.Kpp_debet,\n"
+    "Platechky.Kpp_credit,\n"
+    "Platechky.Status_sost,\n"
+    "Platechky.KBK,\n"
+    "Platechky.OKTMO,\n"
+    "Platechky.Osn_plat,\n"
+    "Platechky.Nalog_period,\n"
+    "Platechky.Nom_doc,\n"
+    "Platechky.Date_doc\n"
     "FROM\n"
     "Platechky";
 
@@ -70,6 +79,15 @@ void FillOrder(TPlatDoc& doc, const QString& number, TDateTime date) {
     doc.Srok_plat().SetValue(date + 3);
     doc.Ocher_plat().SetValue(QStringLiteral("5"));
     doc.Reserve().SetValue(QStringLiteral("''"));
+    doc.Kpp_debet().SetValue(QStringLiteral("773601001"));
+    doc.Kpp_credit().SetValue(QStringLiteral("7801AB001"));
+    doc.Status_sost().SetValue(QStringLiteral("01"));
+    doc.KBK().SetValue(QStringLiteral("18210102010011000110"));
+    doc.OKTMO().SetValue(QStringLiteral("45382000"));
+    doc.Osn_plat().SetValue(QStringLiteral("ТП"));
+    doc.Nalog_period().SetValue(QStringLiteral("МС.02.2026"));
+    doc.Nom_doc().SetValue(QStringLiteral("0"));
+    doc.Date_doc().SetValue(QStringLiteral("'0'"));
 }
 
 QStringList Values(TPlatDoc& doc) {
@@ -107,16 +125,18 @@ TEST_P(PlatDocDb, OrderRoundTripWithTheGeneratedStatements) {
     EXPECT_EQ(doc.CountChanged(), 0);
 
     const QStringList insert = doc.SQL();
-    ASSERT_EQ(insert.size(), 1 + 23 + 1 + 23);
+    ASSERT_EQ(insert.size(), 1 + 32 + 1 + 32);
     EXPECT_EQ(insert.first(), QStringLiteral("INSERT INTO Platechky ("));
     EXPECT_EQ(insert[1], QStringLiteral("PlatNum,"));
-    EXPECT_EQ(insert[23], QStringLiteral("Reserve)"));
-    EXPECT_EQ(insert[24], QStringLiteral("VALUES ("));
-    EXPECT_EQ(insert[25], QStringLiteral("'17',"));
-    EXPECT_EQ(insert[26], QStringLiteral("{d '2026-12-18'},"));
-    EXPECT_EQ(insert[27], QStringLiteral("'9999999999999.99',"));
-    EXPECT_EQ(insert[31], QStringLiteral("'ООО ''Ромашка''',"));
-    EXPECT_EQ(insert.last(), QStringLiteral("'''''')"));
+    EXPECT_EQ(insert[23], QStringLiteral("Reserve,"));
+    EXPECT_EQ(insert[32], QStringLiteral("Date_doc)"));
+    EXPECT_EQ(insert[33], QStringLiteral("VALUES ("));
+    EXPECT_EQ(insert[34], QStringLiteral("'17',"));
+    EXPECT_EQ(insert[35], QStringLiteral("{d '2026-12-18'},"));
+    EXPECT_EQ(insert[36], QStringLiteral("'9999999999999.99',"));
+    EXPECT_EQ(insert[40], QStringLiteral("'ООО ''Ромашка''',"));
+    EXPECT_EQ(insert[56], QStringLiteral("'''''',"));
+    EXPECT_EQ(insert.last(), QStringLiteral("'''0''')"));
 
     TPlatDocOne loaded(FDb.ConnectionString());
     loaded.id().SetValue(doc.id().Value());
