@@ -6,6 +6,7 @@
 #include "Exceptions.h"
 #include "ODBCStmt.h"
 #include "PlatDoc.h"
+#include "Requisites.h"
 #include "SqlSession.h"
 #include "StartUp.h"
 
@@ -65,6 +66,13 @@ TExchangeOrder ExchangeOrderOf(TPlatDoc& doc) {
     order.PaymentKind = doc.vid().Value();
     order.OperationKind = doc.vid_op().Value();
     order.Code = doc.kod().Value();
+    order.Status = doc.Status_sost().Value();
+    order.Kbk = doc.KBK().Value();
+    order.Oktmo = doc.OKTMO().Value();
+    order.Basis = doc.Osn_plat().Value();
+    order.Period = doc.Nalog_period().Value();
+    order.DocNumber = doc.Nom_doc().Value();
+    order.DocDate = doc.Date_doc().Value();
     order.Priority = doc.Ocher_plat().Value();
     order.Term = DateOf(doc.Srok_plat().Value());
     order.Purpose = doc.description().Value();
@@ -73,30 +81,41 @@ TExchangeOrder ExchangeOrderOf(TPlatDoc& doc) {
 
 QStringList OrderProblems(const TExchangeOrder& order) {
     QStringList problems;
-    const QString amount = SameAmount(order.Amount);
-    if (amount.isEmpty()) {
-        problems
-            << QStringLiteral("сумма «%1» не записывается в рублях и копейках").arg(order.Amount);
-    } else if (amount.startsWith(QLatin1Char('-')) || amount == QLatin1String("0.00")) {
-        problems << QStringLiteral("сумма должна быть больше нуля");
-    }
     if (order.Number.isEmpty() || order.Number == QLatin1String("0")) {
         problems << QStringLiteral("нет номера");
     }
     if (!order.Date.isValid()) {
         problems << QStringLiteral("нет даты");
     }
-    if (order.Payer.Account.trimmed().isEmpty()) {
-        problems << QStringLiteral("нет счета плательщика");
+    // The exchange file writes kopecks only: a finer amount cannot go to the bank at all.
+    if (!order.Amount.trimmed().isEmpty() && SameAmount(order.Amount).isEmpty()) {
+        problems
+            << QStringLiteral("сумма «%1» не записывается в рублях и копейках").arg(order.Amount);
     }
-    if (order.Recipient.Account.trimmed().isEmpty()) {
-        problems << QStringLiteral("нет счета получателя");
-    }
-    if (order.Recipient.Bik.trimmed().isEmpty()) {
-        problems << QStringLiteral("нет БИК банка получателя");
-    }
-    if (ExchangeValue(order.Purpose).isEmpty()) {
-        problems << QStringLiteral("нет назначения платежа");
+    TOrderRequisites requisites;
+    requisites.PayerInn = order.Payer.Inn;
+    requisites.PayerKpp = order.Payer.Kpp;
+    requisites.PayerAccount = order.Payer.Account;
+    requisites.PayerBik = order.Payer.Bik;
+    requisites.PayerBankAccount = order.Payer.CorrAccount;
+    requisites.RecipientInn = order.Recipient.Inn;
+    requisites.RecipientKpp = order.Recipient.Kpp;
+    requisites.RecipientAccount = order.Recipient.Account;
+    requisites.RecipientBik = order.Recipient.Bik;
+    requisites.RecipientBankAccount = order.Recipient.CorrAccount;
+    requisites.Amount = order.Amount;
+    requisites.Purpose = order.Purpose;
+    requisites.Priority = order.Priority;
+    requisites.Status = order.Status;
+    requisites.Kbk = order.Kbk;
+    requisites.Oktmo = order.Oktmo;
+    requisites.Basis = order.Basis;
+    requisites.Period = order.Period;
+    requisites.DocumentNumber = order.DocNumber;
+    requisites.DocumentDate = order.DocDate;
+    requisites.Uin = order.Code;
+    for (const TRequisiteFailure& failure : CheckOrderRequisites(requisites)) {
+        problems << OrderFieldCaption(failure.Field) + QStringLiteral(": ") + failure.Reason;
     }
     return problems;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CheckCommand.h"
 #include "ExchangeCommands.h"
 #include "MainFrm.h"
 #include "PrintOrderCommand.h"
@@ -37,6 +38,10 @@ const TSubcommand Subcommands[] = {
      platdoc::RunRenderCommand},
     {"print-order", "--id N --pdf FILE: prints a saved payment order to a PDF file", cnOffscreen,
      platdoc::RunPrintOrderCommand},
+    {"check",
+     "KIND VALUE [--bik BIK]: checks one requisite (inn, kpp, bik, account, corr, kbk, "
+     "oktmo, uin)",
+     cnCore, platdoc::RunCheckCommand},
     {"export",
      "--from DD.MM.YYYY --to DD.MM.YYYY [--id N]... --out FILE [--skip-invalid]: orders to the "
      "bank's exchange file",

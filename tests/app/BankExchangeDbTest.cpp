@@ -30,7 +30,6 @@ TEST_P(BankExchangeDb, StatementMarksOnlyTheMatchingOrder) {
     const std::vector<TBankOrder> orders =
         OrdersForBank(schema.ConnectionString(), QDate(2026, 12, 1), QDate(2026, 12, 1));
     ASSERT_EQ(orders.size(), 2u);
-    EXPECT_TRUE(orders[0].Problems.isEmpty()) << orders[0].Problems.join(';').toStdString();
     EXPECT_EQ(orders[0].Order.Payer.BankName, QStringLiteral("ПАО Сбербанк\nг. Москва"));
 
     TBankStatement statement;

@@ -33,7 +33,7 @@ TEST(ProgramOptions, HelpListsEverySubcommandOnOneLine) {
         names << match.captured(1);
     }
     for (const char* name :
-         {"words", "render", "print-order", "export", "import-statement", "bik"}) {
+         {"words", "render", "print-order", "check", "export", "import-statement", "bik"}) {
         EXPECT_EQ(names.count(QString::fromLatin1(name)), 1) << name << "\n"
                                                              << run.Out.toStdString();
     }
