@@ -147,15 +147,26 @@ TEST_F(ExchangeCommand, ChosenOrdersOnlyAndFailingOrdersListed) {
     EXPECT_EQ(file.Documents[0].Values.value("Номер"), "1");
     EXPECT_EQ(file.Documents[1].Values.value("Номер"), "9");
 
-    // An order without purpose or recipient account: the bank would refuse it.
-    TSqlSession(test::SqliteConnectionString(FDatabase))
-        .Exec(QStringLiteral("UPDATE Platechky SET description = '', Acc_credit = '' "
-                             "WHERE PlatNum = '2'"));
+    // Every order with sound requisites but one without purpose or recipient account, which
+    // the bank would refuse.
+    TSqlSession session(test::SqliteConnectionString(FDatabase));
+    session.Exec(QStringLiteral(
+        "UPDATE Platechky SET Inn_debet = '7707083893', Inn_credit = '7707083893', "
+        "BIK_bank_debet = '044525225', BIK_bank_credit = '044525225', "
+        "Acc_bank_debet = '30101810400000000225', Acc_bank_credit = '30101810400000000225', "
+        "Acc_debet = '40702810938000000001', Acc_credit = '40702810238000000002', "
+        "Ocher_plat = '5', Kpp_debet = '', Kpp_credit = '', Status_sost = '', KBK = '', "
+        "OKTMO = '', kod = ''"));
+    session.Exec(
+        QStringLiteral("UPDATE Platechky SET description = '', Acc_credit = '' "
+                       "WHERE PlatNum = '2'"));
     run = Export({});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QStringList failing = run.Err.split('\n', Qt::SkipEmptyParts);
-    const QString second = failing.filter(QStringLiteral("№ 2 от 12.05.1998: ")).value(0);
-    EXPECT_TRUE(second.contains("Назначение платежа") && second.contains("№ счета получателя"))
+    ASSERT_EQ(failing.size(), 1) << run.Err.toStdString();
+    EXPECT_TRUE(failing[0].startsWith(QStringLiteral("№ 2 от 12.05.1998: ")) &&
+                failing[0].contains("Назначение платежа") &&
+                failing[0].contains("№ счета получателя"))
         << run.Err.toStdString();
     EXPECT_EQ(test::ReadExchangeFileStrictly(ReadAll(Path("to_bank.txt"))).Documents.size(), 5u)
         << "written anyway without --skip-invalid";
