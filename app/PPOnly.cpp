@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "CurrencyEdit.h"
+#include "DataFolders.h"
 #include "DateEdit.h"
 #include "DocPrint.h"
 #include "Exceptions.h"
@@ -40,7 +41,6 @@ namespace {
 const QString kCaption = QStringLiteral("Платежное поручение");
 const QString kErrorCaption = QStringLiteral("Ошибка");
 const QString kTemplateNotFound = QStringLiteral("Шаблон Платежного поручения не найден!");
-const QString kTemplateDir = QStringLiteral("Шаблоны");
 const QString kTemplateFile = QStringLiteral("PlatClnt.tpl");
 
 constexpr int kClientWidth = 594;   // pixels
@@ -331,20 +331,28 @@ void TFormPPOnly::FormCreate() {
         FDocPrint->SetTemplateName(templatePath);
     } else {
         SBPrint->setEnabled(false);
-        ShowError(kErrorCaption, kTemplateNotFound);
+        ShowError(kErrorCaption, TemplateNotFoundMessage(QCoreApplication::applicationDirPath()));
     }
     CESummaChange();
 }
 
 QString TFormPPOnly::FindTemplate(const QString& programDir) {
-    const QDir dir(programDir);
-    for (const QString& candidate : {dir.filePath(kTemplateDir + QLatin1Char('/') + kTemplateFile),
-                                     dir.filePath(kTemplateFile)}) {
+    for (const QString& folder : TemplateFolders(programDir)) {
+        const QString candidate = folder + kTemplateFile;
         if (QFileInfo(candidate).isFile()) {
             return candidate;
         }
     }
     return QString();
+}
+
+QString TFormPPOnly::TemplateNotFoundMessage(const QString& programDir) {
+    QString text = kTemplateNotFound + QStringLiteral("\nФайл ") + kTemplateFile +
+                   QStringLiteral(" искали в папках:");
+    for (const QString& folder : TemplateFolders(programDir)) {
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(folder);
+    }
+    return text;
 }
 
 void TFormPPOnly::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {
