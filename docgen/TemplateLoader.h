@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "FileValueRange.h"
 #include "FunDM.h"
 #include "Paginator.h"
 #include "Style.h"
@@ -102,6 +103,8 @@ class TTemplateLoader : public QObject {
     void ReadCell(TBrixCell& cell);
 
     QStringList TemplateLines;
+    // The file the lines came from, named in the messages of a value that cannot be read.
+    QString FileName;
     int LineIndex = 0;
     TVarList DocVars{true};
     TStyleList Styles;
@@ -132,6 +135,12 @@ class TTemplateLoader : public QObject {
     int FindSection(const QString& tag) const;
     const QString& Line(int index) const;
     QString NextLine();
+    // Readers of one value at LineIndex; a value that does not parse or lies outside its range
+    // refuses the file with its name and the line.
+    [[noreturn]] void Refuse(int index, const QString& text) const;
+    int ReadInt(const TValueRange& range = file_ranges::kAnyInt);
+    long double ReadFloat(const TFloatRange& range);
+    QColor ReadColor();
     void ReadVars();
     void ReadStyles();
     void ReadQueries();
