@@ -194,11 +194,12 @@ QStringList DocumentLines(const TWorkPlace& place, const TPaperAndOrientation& p
         const TPlaceComponent& c = *components[i];
         int anchorId = 0;
         int anchorOffset = c.GridY;
-        // The last component in order that ends above this one: a component placed under a
-        // table that grew stays under it when the document is opened again.
-        for (int j = n - 1; j >= 0; --j) {
+        // The last component before this one that ends at or above its top: a component placed
+        // under a table that grew (also right on its bottom row) stays under it when the
+        // document is opened again. Only earlier ones are read before it.
+        for (int j = i - 1; j >= 0; --j) {
             const int bottom = components[j]->GridY + components[j]->GridHeight;
-            if (bottom < c.GridY) {
+            if (bottom <= c.GridY) {
                 anchorId = j + 1;
                 anchorOffset = c.GridY - bottom;
                 break;
