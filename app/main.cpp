@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CheckCommand.h"
 #include "MainFrm.h"
 #include "PrintOrderCommand.h"
 #include "QtPrompt.h"
@@ -36,6 +37,10 @@ const TSubcommand Subcommands[] = {
      platdoc::RunRenderCommand},
     {"print-order", "--id N --pdf FILE: prints a saved payment order to a PDF file", cnOffscreen,
      platdoc::RunPrintOrderCommand},
+    {"check",
+     "KIND VALUE [--bik BIK]: checks one requisite (inn, kpp, bik, account, corr, kbk, "
+     "oktmo, uin)",
+     cnCore, platdoc::RunCheckCommand},
 };
 
 const TSubcommand* FindSubcommand(const char* name) {

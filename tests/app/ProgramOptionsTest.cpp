@@ -32,7 +32,7 @@ TEST(ProgramOptions, HelpListsEverySubcommandOnOneLine) {
         ASSERT_TRUE(match.hasMatch()) << line.toStdString();
         names << match.captured(1);
     }
-    for (const char* name : {"words", "render", "print-order"}) {
+    for (const char* name : {"words", "render", "print-order", "check"}) {
         EXPECT_EQ(names.count(QString::fromLatin1(name)), 1) << name << "\n"
                                                              << run.Out.toStdString();
     }
