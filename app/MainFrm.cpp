@@ -18,6 +18,7 @@
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
 #include "ODBCEnvr.h"
+#include "SchemaUpgrade.h"
 #include "StartUp.h"
 #include "WindowMessage.h"
 
@@ -104,6 +105,15 @@ void TFormMain::CreateStatusBar() {
 void TFormMain::FormCreate() {
     FRegistry = CreateDataSourceRegistry();
     FConnectStr = RunDataSourceStartUp(*FRegistry, *Conn, ReadStartUpSettings());
+    UpgradeDatabase();
+}
+
+void TFormMain::UpgradeDatabase() {
+    // A database this program cannot use (newer, or its upgrade failed) is not handed to the
+    // windows: they open empty, as without a data source.
+    if (!FConnectStr.isEmpty() && !UpgradeSchemaShowingErrors(FConnectStr)) {
+        FConnectStr.clear();
+    }
 }
 
 void TFormMain::FormClose() {

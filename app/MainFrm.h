@@ -77,6 +77,8 @@ class TFormMain : public TRForm {
     void CreateMenus();
     void CreateStatusBar();
     void FormCreate();
+    // Brings an older database to the program's schema version, on its own connection.
+    void UpgradeDatabase();
     void FormClose();
     void UpdateWindowList();
 

@@ -58,6 +58,15 @@ TPlatDoc::TPlatDoc(const QString& connectionString) : TZOLCustomObject(connectio
     FSrokPlat = Register<TZOLDateTime>(QStringLiteral("Srok_plat"), QString());
     FOcherPlat = Register<TZOLString>(QStringLiteral("Ocher_plat"), QString());
     FReserve = Register<TZOLString>(QStringLiteral("Reserve"), QString());
+    FKppDebet = Register<TZOLString>(QStringLiteral("Kpp_debet"), QString());
+    FKppCredit = Register<TZOLString>(QStringLiteral("Kpp_credit"), QString());
+    FStatusSost = Register<TZOLString>(QStringLiteral("Status_sost"), QString());
+    FKbk = Register<TZOLString>(QStringLiteral("KBK"), QString());
+    FOktmo = Register<TZOLString>(QStringLiteral("OKTMO"), QString());
+    FOsnPlat = Register<TZOLString>(QStringLiteral("Osn_plat"), QString());
+    FNalogPeriod = Register<TZOLString>(QStringLiteral("Nalog_period"), QString());
+    FNomDoc = Register<TZOLString>(QStringLiteral("Nom_doc"), QString());
+    FDateDoc = Register<TZOLString>(QStringLiteral("Date_doc"), QString());
     Tables().append(PlatechkyTable);
 }
 
@@ -65,6 +74,16 @@ TPlatDoc::TPlatDoc(const QString& connectionString) : TZOLCustomObject(connectio
 TPlatDoc::~TPlatDoc() {
     Attributes().clear();
     FOwned.clear();
+}
+
+QString TPlatDoc::RowDeletedText() const {
+    return QStringLiteral("Платежное поручение удалено другим пользователем");
+}
+
+QString TPlatDoc::RowChangedText() const {
+    return QStringLiteral(
+        "Платежное поручение изменено другим пользователем после того, как его "
+        "открыли");
 }
 
 void TPlatDoc::OpenSelect(const QStringList& extraLines) {

@@ -7,8 +7,9 @@
 
 namespace platdoc {
 
-// A payment order: one row of the table Platechky mapped to 24 attribute values, owned here.
-// Writing is inherited; after an insert the database's key goes into id.
+// A payment order: one row of the table Platechky mapped to its attribute values, owned here:
+// the first 24 columns of the table, then today's requisites (KPPs and the tax and budget fields
+// 101, 104-109). Writing is inherited; after an insert the database's key goes into id.
 class TPlatDoc : public TZOLCustomObject {
   public:
     explicit TPlatDoc(const QString& connectionString);
@@ -16,7 +17,7 @@ class TPlatDoc : public TZOLCustomObject {
 
     // The SELECT of every column, then the current row into the values.
     void Load() override;
-    // Copies the current row of ReadStatement into the 24 values, each left clean. Nothing
+    // Copies the current row of ReadStatement into the values, each left clean. Nothing
     // happens on an inactive statement or an empty result.
     void ReadRow() override;
     void Insert(int tables) override;
@@ -45,12 +46,24 @@ class TPlatDoc : public TZOLCustomObject {
     TZOLDateTime& Srok_plat() { return *FSrokPlat; }
     TZOLString& Ocher_plat() { return *FOcherPlat; }
     TZOLString& Reserve() { return *FReserve; }
+    TZOLString& Kpp_debet() { return *FKppDebet; }        // 102
+    TZOLString& Kpp_credit() { return *FKppCredit; }      // 103
+    TZOLString& Status_sost() { return *FStatusSost; }    // 101
+    TZOLString& KBK() { return *FKbk; }                   // 104
+    TZOLString& OKTMO() { return *FOktmo; }               // 105
+    TZOLString& Osn_plat() { return *FOsnPlat; }          // 106
+    TZOLString& Nalog_period() { return *FNalogPeriod; }  // 107
+    TZOLString& Nom_doc() { return *FNomDoc; }            // 108
+    TZOLString& Date_doc() { return *FDateDoc; }          // 109
 
     // Result column name of each attribute in registration order: its alias, else its column.
     const QStringList& ResultColumns() const { return FResultColumns; }
 
   protected:
-    // The SELECT of all 24 columns handed to ReadStatement, with extra lines after it.
+    QString RowDeletedText() const override;
+    QString RowChangedText() const override;
+
+    // The SELECT of all columns handed to ReadStatement, with extra lines after it.
     void OpenSelect(const QStringList& extraLines);
 
   private:
@@ -83,6 +96,15 @@ class TPlatDoc : public TZOLCustomObject {
     TZOLDateTime* FSrokPlat;
     TZOLString* FOcherPlat;
     TZOLString* FReserve;
+    TZOLString* FKppDebet;
+    TZOLString* FKppCredit;
+    TZOLString* FStatusSost;
+    TZOLString* FKbk;
+    TZOLString* FOktmo;
+    TZOLString* FOsnPlat;
+    TZOLString* FNalogPeriod;
+    TZOLString* FNomDoc;
+    TZOLString* FDateDoc;
 };
 
 // All orders of an inclusive date range, ordered by date and order number, for the list window.

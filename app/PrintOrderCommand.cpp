@@ -16,6 +16,7 @@
 #include "PlatDoc.h"
 #include "Printer.h"
 #include "Prompt.h"
+#include "SchemaUpgrade.h"
 #include "StartUp.h"
 #include "WindowMessage.h"
 
@@ -122,6 +123,9 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     }
     if (connectStr.isEmpty()) {
         err << QStringLiteral("no data source to read order %1 from").arg(options.Id) << Qt::endl;
+        return 1;
+    }
+    if (!UpgradeSchemaShowingErrors(connectStr)) {
         return 1;
     }
 

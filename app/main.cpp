@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QTextStream>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include "CheckCommand.h"
 #include "MainFrm.h"
 #include "PrintOrderCommand.h"
 #include "QtPrompt.h"
@@ -9,36 +12,76 @@
 #include "StartUp.h"
 #include "WordsCommand.h"
 
-int main(int argc, char** argv) {
-    // "platdoc words AMOUNT ...": the amount in words, without a display or a database.
-    if (argc >= 2 && qstrcmp(argv[1], "words") == 0) {
+namespace {
+
+// What a subcommand needs before it runs.
+enum TCommandNeeds {
+    cnCore,       // no display and no widgets
+    cnOffscreen,  // widgets and the printer on the offscreen platform, without a display
+};
+
+using TCommandHandler = int (*)(const QStringList& args, QTextStream& out, QTextStream& err);
+
+struct TSubcommand {
+    const char* Name;
+    const char* Help;  // one line for --help
+    TCommandNeeds Needs;
+    TCommandHandler Run;
+};
+
+// Adding a subcommand is adding its line here.
+const TSubcommand Subcommands[] = {
+    {"words", "AMOUNT [--currency RUB|USD|DM] [--no-minor]: the amount in words", cnCore,
+     platdoc::RunWordsCommand},
+    {"render", "TEMPLATE ... (--pdf FILE | --dcm FILE): a document without a display", cnOffscreen,
+     platdoc::RunRenderCommand},
+    {"print-order", "--id N --pdf FILE: prints a saved payment order to a PDF file", cnOffscreen,
+     platdoc::RunPrintOrderCommand},
+    {"check",
+     "KIND VALUE [--bik BIK]: checks one requisite (inn, kpp, bik, account, corr, kbk, "
+     "oktmo, uin)",
+     cnCore, platdoc::RunCheckCommand},
+};
+
+const TSubcommand* FindSubcommand(const char* name) {
+    for (const TSubcommand& command : Subcommands) {
+        if (std::strcmp(command.Name, name) == 0) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+void WriteUsage(QTextStream& stream) {
+    stream << "usage: platdoc [SUBCOMMAND ARGUMENTS...]\n"
+              "Without a subcommand platdoc opens its window on the payment orders.\n"
+              "\n"
+              "Subcommands:\n";
+    for (const TSubcommand& command : Subcommands) {
+        stream << "  " << QString::fromLatin1(command.Name).leftJustified(12) << ' ' << command.Help
+               << '\n';
+    }
+    stream << "\n"
+              "Options:\n"
+              "  --help       this text\n"
+              "  --version    the program's version\n";
+    stream.flush();
+}
+
+int RunSubcommand(const TSubcommand& command, int argc, char** argv) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (command.Needs == cnCore) {
         QCoreApplication core(argc, argv);
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        return platdoc::RunWordsCommand(core.arguments().mid(2), out, err);
+        return command.Run(core.arguments().mid(2), out, err);
     }
-    // psqlODBC takes its client encoding from the locale; the databases speak UTF-8.
-    if (!std::getenv("PGCLIENTENCODING")) {
-        setenv("PGCLIENTENCODING", "UTF8", 1);
-    }
-    // "platdoc render TEMPLATE ...": a document to PDF or a document file, without a display.
-    if (argc >= 2 && qstrcmp(argv[1], "render") == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        qInstallMessageHandler(platdoc::RenderMessageHandler);
-        QApplication app(argc, argv);
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        return platdoc::RunRenderCommand(app.arguments().mid(2), out, err);
-    }
-    // "platdoc print-order --id N --pdf FILE": the order window's print run, without a display.
-    if (argc >= 2 && qstrcmp(argv[1], "print-order") == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        qInstallMessageHandler(platdoc::RenderMessageHandler);
-        QApplication app(argc, argv);
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        return platdoc::RunPrintOrderCommand(app.arguments().mid(2), out, err);
-    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(platdoc::RenderMessageHandler);
+    QApplication app(argc, argv);
+    return command.Run(app.arguments().mid(2), out, err);
+}
+
+int RunWindows(int argc, char** argv) {
     QApplication app(argc, argv);
     // The program's display name: the window manager shows it with the main window's caption.
     QApplication::setApplicationDisplayName(platdoc::ReadStartUpSettings().ApplicationTitle);
@@ -50,4 +93,33 @@ int main(int argc, char** argv) {
                      Qt::QueuedConnection);
     mainForm.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // psqlODBC takes its client encoding from the locale; the databases speak UTF-8.
+    if (!std::getenv("PGCLIENTENCODING")) {
+        setenv("PGCLIENTENCODING", "UTF8", 1);
+    }
+    if (argc < 2) {
+        return RunWindows(argc, argv);
+    }
+    const char* first = argv[1];
+    if (const TSubcommand* command = FindSubcommand(first)) {
+        return RunSubcommand(*command, argc, argv);
+    }
+    QTextStream out(stdout);
+    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
+        WriteUsage(out);
+        return 0;
+    }
+    if (std::strcmp(first, "--version") == 0) {
+        out << "platdoc " << PLATDOC_VERSION << '\n';
+        return 0;
+    }
+    QTextStream err(stderr);
+    err << "platdoc: unknown " << (first[0] == '-' ? "option " : "subcommand ") << first << '\n';
+    WriteUsage(err);
+    return 2;
 }

@@ -240,6 +240,7 @@ bool OpenDocument(TTemplateLoader& loader, const QString& fileName, QWidget* pag
         return false;
     }
     loader.TemplateLines = lines;
+    loader.FileName = fileName;
     loader.BuildComponents();
     if (pageBox) {
         pageBox->show();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "Rounding.h"
@@ -25,13 +27,24 @@ inline long double FrameToPxF(long double frame, int dpi) {
     return dpi * frame / kFrameUnitsPerInch;
 }
 
-// A frame width in 1/260 inch as a whole number of one-pixel lines at dpi.
-inline int FrameToPx(long double frame, int dpi) {
-    return static_cast<int>(RoundHalfEven(static_cast<double>(FrameToPxF(frame, dpi))));
+// Rounds to the nearest whole pixel, halves to even. Geometry past 32 bits cannot be drawn:
+// such a value saturates instead of wrapping round to a small or negative size.
+inline int Round(long double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= static_cast<long double>(INT_MAX)) {
+        return INT_MAX;
+    }
+    if (value <= static_cast<long double>(INT_MIN)) {
+        return INT_MIN;
+    }
+    return static_cast<int>(RoundHalfEven(static_cast<double>(value)));
 }
 
-inline int Round(long double value) {
-    return static_cast<int>(RoundHalfEven(static_cast<double>(value)));
+// A frame width in 1/260 inch as a whole number of one-pixel lines at dpi.
+inline int FrameToPx(long double frame, int dpi) {
+    return Round(FrameToPxF(frame, dpi));
 }
 
 // Pixel height of a font of the given points at ppi pixels per inch.

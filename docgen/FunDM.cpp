@@ -83,9 +83,19 @@ QVariant Numbering(const QVariant& firstArg, const QVariant& intervalArg, int co
     const QVariant first = ArgNumber(firstArg);
     const QVariant interval = ArgNumber(intervalArg);
     if (first.typeId() == QMetaType::LongLong && interval.typeId() == QMetaType::LongLong) {
-        return first.toLongLong() + counter * interval.toLongLong();
+        // A number past 64 bits is no page or row number: the parameters are wrong.
+        qint64 step = 0, number = 0;
+        if (__builtin_mul_overflow(qint64(counter), interval.toLongLong(), &step) ||
+            __builtin_add_overflow(first.toLongLong(), step, &number)) {
+            throw EWrongParameters();
+        }
+        return number;
     }
-    return first.toDouble() + counter * interval.toDouble();
+    const double number = first.toDouble() + counter * interval.toDouble();
+    if (!std::isfinite(number)) {
+        throw EWrongParameters();
+    }
+    return number;
 }
 
 // Money texts as the query runner stores them: "." between thousands, "=" before the kopecks.
@@ -228,13 +238,25 @@ class Functions {
         switch (column.Var->Kind) {
             case vkInteger: {
                 qint64 total = 0;
+                bool overflow = false;
                 for (const QString& text : values) {
                     qint64 value = 0;
                     if (TryInteger(text, &value)) {
-                        total += value;
+                        overflow = overflow || __builtin_add_overflow(total, value, &total);
                     }
                 }
-                return total;
+                if (!overflow) {
+                    return total;
+                }
+                // Past 64 bits the sum is added again exactly, as decimals.
+                QString exact = QStringLiteral("0");
+                for (const QString& text : values) {
+                    qint64 value = 0;
+                    if (TryInteger(text, &value)) {
+                        exact = AddDecimalTexts(exact, QString::number(value));
+                    }
+                }
+                return exact;
             }
             case vkMoney: {
                 QString total = QStringLiteral("0");

@@ -1,5 +1,7 @@
 #include "PlaceComponent.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "DocGenMessages.h"
@@ -12,6 +14,9 @@ namespace {
 // The images are exact reductions of printer geometry in a handful of colours; 16 bits per
 // pixel keep tall tables affordable.
 constexpr QImage::Format kBitmapFormat = QImage::Format_RGB16;
+// An image is never larger than this many pixels (32 MB): a component taller than that shows
+// its top part on the screen; the printer is drawn on directly and prints it whole.
+constexpr qint64 kMaxBitmapPixels = qint64(1) << 24;
 }  // namespace
 
 TPlaceComponent::TPlaceComponent(TWorkPlace* owner) : QWidget(owner), FPlace(owner) {
@@ -82,7 +87,10 @@ void TPlaceComponent::ReportFailure(const std::exception& failure) {
 }
 
 void TPlaceComponent::FitBitmap() {
-    const QSize size(width(), height());
+    QSize size(width(), height());
+    if (size.width() > 0 && qint64(size.width()) * size.height() > kMaxBitmapPixels) {
+        size.setHeight(static_cast<int>(std::max<qint64>(1, kMaxBitmapPixels / size.width())));
+    }
     if (size.width() > 0 && size.height() > 0 && FBitmap.size() != size) {
         FBitmap = QImage(size, kBitmapFormat);
         FBitmap.fill(Qt::white);

@@ -11,6 +11,7 @@
 #include "Exceptions.h"
 #include "ODBCConn.h"
 #include "ODBCParam.h"
+#include "Progress.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -46,13 +47,7 @@ struct TProcedureCall {
 };
 
 // The progress panel of the editor window, as the query run uses it.
-class IQueryProgress {
-  public:
-    virtual ~IQueryProgress() = default;
-    virtual void ShowProgress(const QString& text, int maximum, int position) = 0;
-    virtual void SetProgressPosition(int position) = 0;
-    virtual void HideProgress() = 0;
-};
+using IQueryProgress = IProgress;
 
 // Runs the named queries of one document: by the host, by stored procedure, or by builder SQL.
 class TQueryMakerDM {

@@ -8,6 +8,7 @@
 #include "BrixTable.h"
 #include "Cp1251File.h"
 #include "DocGenMessages.h"
+#include "FileValueRange.h"
 #include "PrintSetup.h"
 #include "Prompt.h"
 #include "QueryMaker.h"
@@ -88,8 +89,7 @@ int TemplateInt(const QString& line) {
     bool ok = false;
     const int value = line.trimmed().toInt(&ok);
     if (!ok) {
-        throw ETemplateFormatError(QStringLiteral("'") + line +
-                                   QStringLiteral("' - неверное целое число"));
+        throw ETemplateFormatError(NotIntegerText(line));
     }
     return value;
 }
@@ -98,8 +98,7 @@ long double TemplateFloat(const QString& line) {
     bool ok = false;
     const double value = QLocale::c().toDouble(line.trimmed(), &ok);
     if (!ok) {
-        throw ETemplateFormatError(QStringLiteral("'") + line +
-                                   QStringLiteral("' - неверное число с плавающей точкой"));
+        throw ETemplateFormatError(NotFloatText(line));
     }
     return value;
 }
@@ -112,8 +111,7 @@ QColor TemplateColor(const QString& line) {
     bool ok = false;
     const qint64 value = line.trimmed().toLongLong(&ok);
     if (!ok) {
-        throw ETemplateFormatError(QStringLiteral("'") + line +
-                                   QStringLiteral("' - неверное целое число"));
+        throw ETemplateFormatError(NotIntegerText(line));
     }
     if (value < 0) {
         return SystemColor(value);
@@ -152,6 +150,7 @@ void TTemplateLoader::Clear() {
     Styles.clear();
     DocVars.Clear();
     TemplateLines.clear();
+    FileName.clear();
     LineIndex = 0;
     PaperSize = Orientation = -1;
     AbortRequested = false;
@@ -163,6 +162,47 @@ const QString& TTemplateLoader::Line(int index) const {
 
 QString TTemplateLoader::NextLine() {
     return Line(LineIndex++);
+}
+
+void TTemplateLoader::Refuse(int index, const QString& text) const {
+    throw ETemplateFormatError(AtFileLine(FileName, index + 1, text));
+}
+
+int TTemplateLoader::ReadInt(const TValueRange& range) {
+    const int index = LineIndex;
+    const QString line = NextLine();
+    bool ok = false;
+    const qint64 value = line.trimmed().toLongLong(&ok);
+    if (!ok) {
+        Refuse(index, NotIntegerText(line));
+    }
+    if (!range.Contains(value)) {
+        Refuse(index, OutOfRangeText(line, range.Min, range.Max));
+    }
+    return static_cast<int>(value);
+}
+
+long double TTemplateLoader::ReadFloat(const TFloatRange& range) {
+    const int index = LineIndex;
+    const QString line = NextLine();
+    bool ok = false;
+    const double value = QLocale::c().toDouble(line.trimmed(), &ok);
+    if (!ok) {
+        Refuse(index, NotFloatText(line));
+    }
+    if (!range.Contains(value)) {
+        Refuse(index, OutOfRangeText(line, range.Min, range.Max));
+    }
+    return value;
+}
+
+QColor TTemplateLoader::ReadColor() {
+    const int index = LineIndex;
+    try {
+        return TemplateColor(NextLine());
+    } catch (const ETemplateFormatError& failure) {
+        Refuse(index, failure.Message());
+    }
 }
 
 int TTemplateLoader::FindSection(const QString& tag) const {
@@ -185,6 +225,7 @@ bool TTemplateLoader::LoadTemplate(const QString& fileName) {
         return false;
     }
     TemplateLines = lines;
+    FileName = fileName;
     ReadVars();
     ReadStyles();
     ReadQueries();
@@ -201,7 +242,7 @@ void TTemplateLoader::ReadVars() {
         auto* var = new TVar;
         DocVars.Add(var);
         var->Name = NextLine();
-        var->Kind = TemplateInt(NextLine());
+        var->Kind = ReadInt(file_ranges::kVarKind);
     }
 }
 
@@ -215,10 +256,10 @@ void TTemplateLoader::ReadStyles() {
         auto style = std::make_unique<TStyle>();
         ReadFont(style->Font);
         style->Name = NextLine();
-        style->FrameColor = TemplateColor(NextLine());
-        style->BackColor = TemplateColor(NextLine());
-        style->Alignment = TemplateInt(NextLine());
-        style->LineSpacing = TemplateFloat(NextLine());
+        style->FrameColor = ReadColor();
+        style->BackColor = ReadColor();
+        style->Alignment = ReadInt(file_ranges::kAlignment);
+        style->LineSpacing = ReadFloat(file_ranges::kLineSpacing);
         Styles.push_back(std::move(style));
     }
 }
@@ -226,8 +267,8 @@ void TTemplateLoader::ReadStyles() {
 void TTemplateLoader::ReadVar(TVar& var) {
     var.Name = NextLine();
     var.FieldName = NextLine();
-    var.Aux = TemplateInt(NextLine());
-    var.Kind = TemplateInt(NextLine());
+    var.Aux = ReadInt();
+    var.Kind = ReadInt(file_ranges::kVarKind);
     var.Source = NextLine();
 }
 
@@ -242,16 +283,19 @@ void TTemplateLoader::ReadQueries() {
         ++LineIndex;
         query->Name = NextLine();
         query->StorageName = NextLine();
-        query->Kind = TemplateInt(NextLine());
-        query->Aux = TemplateInt(NextLine());
+        query->Kind = ReadInt();
+        query->Aux = ReadInt();
         ++LineIndex;  // opens the input list
-        for (int n = TemplateInt(NextLine()); n > 0; --n) {
+        // A damaged count cannot make the reader create variables past the end of the file.
+        for (int n = ReadInt(file_ranges::kVarCount); n > 0 && LineIndex < TemplateLines.size();
+             --n) {
             auto* var = new TVar;
             query->InVars.Add(var);
             ReadVar(*var);
         }
         LineIndex += 2;  // closes the input list, opens the output list
-        for (int m = TemplateInt(NextLine()); m > 0; --m) {
+        for (int m = ReadInt(file_ranges::kVarCount); m > 0 && LineIndex < TemplateLines.size();
+             --m) {
             auto* var = new TVar;
             query->OutVars.Add(var);
             ReadVar(*var);
@@ -264,8 +308,8 @@ void TTemplateLoader::ReadQueries() {
 void TTemplateLoader::ReadFont(TDocFont& font) {
     ++LineIndex;  // "@#^font:"
     font.Name = NextLine();
-    font.Size = TemplateInt(NextLine());
-    font.Color = TemplateColor(NextLine());
+    font.Size = ReadInt(file_ranges::kFontSize);
+    font.Color = ReadColor();
     font.Style = 0;
     const int flags[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
     for (int flag : flags) {
@@ -297,12 +341,12 @@ void TTemplateLoader::ReadPageSetup() {
     const int start = FindSection(kList);
     if (start >= 0) {
         LineIndex = start + 1;
-        PaperSize = TemplateInt(NextLine());
-        Orientation = TemplateInt(NextLine());
-        FPlace->SetBorderLeft(TemplateInt(NextLine()));
-        FPlace->SetBorderRight(TemplateInt(NextLine()));
-        FPlace->SetBorderTop(TemplateInt(NextLine()));
-        FPlace->SetBorderBottom(TemplateInt(NextLine()));
+        PaperSize = ReadInt();
+        Orientation = ReadInt();
+        FPlace->SetBorderLeft(ReadInt(file_ranges::kBorder));
+        FPlace->SetBorderRight(ReadInt(file_ranges::kBorder));
+        FPlace->SetBorderTop(ReadInt(file_ranges::kBorder));
+        FPlace->SetBorderBottom(ReadInt(file_ranges::kBorder));
         if (OnApplyPaper) {
             OnApplyPaper(PaperSize, Orientation);
         }
@@ -320,29 +364,29 @@ void TTemplateLoader::ReadHeaderFooter() {
     LineIndex = start + 1;
     ReadFont(wp.Font());
     wp.SetHeaderStr(ReadStr());
-    wp.HeaderHeight = TemplateInt(NextLine());
-    wp.SetHeaderAlignment(static_cast<TAlignment>(TemplateInt(NextLine())));
-    wp.HeaderFrameLeft = TemplateInt(NextLine());
-    wp.HeaderFrameRight = TemplateInt(NextLine());
-    wp.HeaderFrameTop = TemplateInt(NextLine());
-    wp.HeaderFrameBottom = TemplateInt(NextLine());
-    wp.HeaderColor = TemplateColor(NextLine());
-    wp.HeaderFrameColor = TemplateColor(NextLine());
+    wp.HeaderHeight = ReadInt(file_ranges::kBandHeight);
+    wp.SetHeaderAlignment(static_cast<TAlignment>(ReadInt(file_ranges::kAlignment)));
+    wp.HeaderFrameLeft = ReadInt(file_ranges::kFrame);
+    wp.HeaderFrameRight = ReadInt(file_ranges::kFrame);
+    wp.HeaderFrameTop = ReadInt(file_ranges::kFrame);
+    wp.HeaderFrameBottom = ReadInt(file_ranges::kFrame);
+    wp.HeaderColor = ReadColor();
+    wp.HeaderFrameColor = ReadColor();
     wp.SetFooterStr(ReadStr());
-    wp.FooterHeight = TemplateInt(NextLine());
-    wp.SetFooterAlignment(static_cast<TAlignment>(TemplateInt(NextLine())));
-    wp.FooterFrameLeft = TemplateInt(NextLine());
-    wp.FooterFrameRight = TemplateInt(NextLine());
-    wp.FooterFrameTop = TemplateInt(NextLine());
-    wp.FooterFrameBottom = TemplateInt(NextLine());
-    wp.FooterColor = TemplateColor(NextLine());
-    wp.FooterFrameColor = TemplateColor(NextLine());
+    wp.FooterHeight = ReadInt(file_ranges::kBandHeight);
+    wp.SetFooterAlignment(static_cast<TAlignment>(ReadInt(file_ranges::kAlignment)));
+    wp.FooterFrameLeft = ReadInt(file_ranges::kFrame);
+    wp.FooterFrameRight = ReadInt(file_ranges::kFrame);
+    wp.FooterFrameTop = ReadInt(file_ranges::kFrame);
+    wp.FooterFrameBottom = ReadInt(file_ranges::kFrame);
+    wp.FooterColor = ReadColor();
+    wp.FooterFrameColor = ReadColor();
     if (Line(LineIndex) == kEndHeaderFooter) {
         wp.HeaderFromPage = 1;
         wp.FooterFromPage = 1;
     } else {
-        wp.HeaderFromPage = TemplateInt(NextLine());
-        wp.FooterFromPage = TemplateInt(NextLine());
+        wp.HeaderFromPage = ReadInt();
+        wp.FooterFromPage = ReadInt();
     }
     ++LineIndex;  // "@#^end_headerfooter"
 }
@@ -356,10 +400,15 @@ void TTemplateLoader::ReadComponents() {
     while (!AbortRequested && LineIndex < TemplateLines.size() &&
            !SameTag(Line(LineIndex), kEndComponents)) {
         const QString& line = Line(LineIndex);
-        if (line == kLabelTag) {
-            ReadLabel(TemplateInt(Line(LineIndex + 1)));
-        } else if (line == kTableTag) {
-            ReadTable(TemplateInt(Line(LineIndex + 1)));
+        if (line == kLabelTag || line == kTableTag) {
+            const int tag = LineIndex++;
+            const int id = ReadInt();
+            LineIndex = tag;
+            if (line == kLabelTag) {
+                ReadLabel(id);
+            } else {
+                ReadTable(id);
+            }
         } else {
             ++LineIndex;  // not a record: written by a newer design tool, or damaged
         }
@@ -367,17 +416,36 @@ void TTemplateLoader::ReadComponents() {
 }
 
 void TTemplateLoader::Place(TPlaceComponent& component) {
+    const int index = LineIndex;
     const QString anchor = NextLine();
     const int slash = anchor.indexOf(QLatin1Char('/'));
-    component.AnchorId = TemplateInt(anchor.left(slash));
-    component.AnchorOffset = TemplateInt(slash < 0 ? QString() : anchor.mid(slash + 1));
-    component.GridY = component.AnchorOffset;
+    const auto part = [&](const QString& text, const TValueRange& range) {
+        bool ok = false;
+        const qint64 value = text.trimmed().toLongLong(&ok);
+        if (!ok) {
+            Refuse(index, NotIntegerText(text));
+        }
+        if (!range.Contains(value)) {
+            Refuse(index, OutOfRangeText(text, range.Min, range.Max));
+        }
+        return static_cast<int>(value);
+    };
+    component.AnchorId = part(anchor.left(slash), file_ranges::kAnchorId);
+    component.AnchorOffset =
+        part(slash < 0 ? QString() : anchor.mid(slash + 1), file_ranges::kAnchorOffset);
+    qint64 gridY = component.AnchorOffset;
     if (component.AnchorId != 0) {
         const auto it = PlacementIds.constFind(QString::number(component.AnchorId));
         if (it != PlacementIds.constEnd()) {
-            component.GridY += it->Bottom;
+            gridY += it->Bottom;
         }
     }
+    // A chain of anchors adds up: the place itself must stay on the sheet.
+    if (!file_ranges::kSheetRow.Contains(gridY)) {
+        Refuse(index,
+               OutOfRangeText(anchor, file_ranges::kSheetRow.Min, file_ranges::kSheetRow.Max));
+    }
+    component.GridY = static_cast<int>(gridY);
 }
 
 void TTemplateLoader::Record(int id, const TPlaceComponent& component) {
@@ -403,17 +471,17 @@ void TTemplateLoader::ReadLabel(int id) {
     LineIndex += 2;  // tag and id
     Place(*label);
     ReadFont(label->Font);
-    label->LineSpacing = TemplateFloat(NextLine());
-    label->GridX = TemplateInt(NextLine());
-    label->GridWidth = TemplateInt(NextLine());
-    label->GridHeight = TemplateInt(NextLine());
-    label->FrameLeft = TemplateInt(NextLine());
-    label->FrameRight = TemplateInt(NextLine());
-    label->FrameTop = TemplateInt(NextLine());
-    label->FrameBottom = TemplateInt(NextLine());
-    label->BackColor = TemplateColor(NextLine());
-    label->FrameColor = TemplateColor(NextLine());
-    label->Alignment = TemplateInt(NextLine());
+    label->LineSpacing = ReadFloat(file_ranges::kLineSpacing);
+    label->GridX = ReadInt(file_ranges::kGridX);
+    label->GridWidth = ReadInt(file_ranges::kGridWidth);
+    label->GridHeight = ReadInt(file_ranges::kGridRows);
+    label->FrameLeft = ReadInt(file_ranges::kFrame);
+    label->FrameRight = ReadInt(file_ranges::kFrame);
+    label->FrameTop = ReadInt(file_ranges::kFrame);
+    label->FrameBottom = ReadInt(file_ranges::kFrame);
+    label->BackColor = ReadColor();
+    label->FrameColor = ReadColor();
+    label->Alignment = ReadInt(file_ranges::kAlignment);
     label->SetAutoHeight(TemplateBool(NextLine()));
     label->SetStr(ReadStr());
     ++LineIndex;  // "@#^end_label"
@@ -426,7 +494,7 @@ void TTemplateLoader::ReadLabel(int id) {
 void TTemplateLoader::ReadWidths(TBrixTable& table) {
     ++LineIndex;  // "@#^widths:"
     for (int c = 0; c < table.ColCount(); ++c) {
-        table.ColGridWidth[c] = TemplateInt(NextLine());
+        table.ColGridWidth[c] = ReadInt(file_ranges::kGridWidth);
     }
     ++LineIndex;  // "@#^end_widths:"
 }
@@ -438,20 +506,20 @@ void TTemplateLoader::ReadCell(TBrixCell& cell) {
     }
     ++LineIndex;
     ReadFont(cell.Font);
-    cell.LineSpacing = TemplateFloat(NextLine());
-    cell.GridWidth = TemplateInt(NextLine());
-    cell.GridHeight = TemplateInt(NextLine());
-    cell.FrameLeft = TemplateInt(NextLine());
-    cell.FrameRight = TemplateInt(NextLine());
-    cell.FrameTop = TemplateInt(NextLine());
-    cell.FrameBottom = TemplateInt(NextLine());
-    cell.BackColor = TemplateColor(NextLine());
-    cell.FrameColor = TemplateColor(NextLine());
-    cell.MergeRows = TemplateInt(NextLine());
-    cell.MergeCols = TemplateInt(NextLine());
-    cell.Alignment = TemplateInt(NextLine());
-    cell.GroupMode = TemplateInt(NextLine());
-    cell.GroupColumn = TemplateInt(NextLine());
+    cell.LineSpacing = ReadFloat(file_ranges::kLineSpacing);
+    cell.GridWidth = ReadInt(file_ranges::kGridWidth);
+    cell.GridHeight = ReadInt(file_ranges::kGridRows);
+    cell.FrameLeft = ReadInt(file_ranges::kFrame);
+    cell.FrameRight = ReadInt(file_ranges::kFrame);
+    cell.FrameTop = ReadInt(file_ranges::kFrame);
+    cell.FrameBottom = ReadInt(file_ranges::kFrame);
+    cell.BackColor = ReadColor();
+    cell.FrameColor = ReadColor();
+    cell.MergeRows = ReadInt(file_ranges::kGridRows);
+    cell.MergeCols = ReadInt(file_ranges::kColumnIndex);
+    cell.Alignment = ReadInt(file_ranges::kAlignment);
+    cell.GroupMode = ReadInt(file_ranges::kGroupMode);
+    cell.GroupColumn = ReadInt(file_ranges::kColumnIndex);
     const QString text = ReadStr();
     ++LineIndex;  // "@#^end_cell"
     cell.SetText(text);
@@ -463,19 +531,21 @@ void TTemplateLoader::ReadTable(int id) {
     table->ShowProgress = true;
     LineIndex += 2;  // tag and id
     Place(*table);
-    table->SetColCount(TemplateInt(NextLine()));
-    const int rows = TemplateInt(NextLine());
+    // The table keeps its column count within 1..100 itself; the row count only bounds a loop
+    // that also stops at the end of the file.
+    table->SetColCount(ReadInt());
+    const int rows = ReadInt();
     table->SetRowCount(1);
-    table->GridX = TemplateInt(NextLine());
-    table->GridWidth = TemplateInt(NextLine());
-    table->GridHeight = TemplateInt(NextLine());
+    table->GridX = ReadInt(file_ranges::kGridX);
+    table->GridWidth = ReadInt(file_ranges::kGridWidth);
+    table->GridHeight = ReadInt(file_ranges::kGridRows);
 
     CurTable = TCurTable();
     CurTable.InsertData = TemplateBool(NextLine());
     CurTable.RepeatHeader = table->RepeatHeader = TemplateBool(NextLine());
-    CurTable.HeaderFirst = table->HeaderFirst = TemplateInt(NextLine());
-    CurTable.HeaderLast = table->HeaderLast = TemplateInt(NextLine());
-    CurTable.DataRow = TemplateInt(NextLine());
+    CurTable.HeaderFirst = table->HeaderFirst = ReadInt(file_ranges::kGridRows);
+    CurTable.HeaderLast = table->HeaderLast = ReadInt(file_ranges::kGridRows);
+    CurTable.DataRow = ReadInt(file_ranges::kGridRows);
     ReadWidths(*table);
     table->UpdateColumnWidths();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "FileValueRange.h"
 #include "FunDM.h"
 #include "Paginator.h"
 #include "Style.h"
@@ -20,7 +21,7 @@ class TWorkPlace;
 class TBrixLabel;
 class TBrixTable;
 class TBrixCell;
-class IQueryProgress;
+class IProgress;
 struct TDocFont;
 
 // Column template of a table's data row: the format every inserted row copies, and the value
@@ -102,6 +103,8 @@ class TTemplateLoader : public QObject {
     void ReadCell(TBrixCell& cell);
 
     QStringList TemplateLines;
+    // The file the lines came from, named in the messages of a value that cannot be read.
+    QString FileName;
     int LineIndex = 0;
     TVarList DocVars{true};
     TStyleList Styles;
@@ -119,7 +122,7 @@ class TTemplateLoader : public QObject {
     // Applies the page setup to the printer; SetPaperAndOrientation by default.
     std::function<void(int paperSize, int orientation)> OnApplyPaper;
     // The progress panel of the expansion; none when null.
-    IQueryProgress* Progress = nullptr;
+    IProgress* Progress = nullptr;
     // Disables the host window while rows are inserted, enables it after.
     std::function<void(bool enabled)> OnEnableHost;
     // Lets pending window messages run between inserted rows.
@@ -132,6 +135,12 @@ class TTemplateLoader : public QObject {
     int FindSection(const QString& tag) const;
     const QString& Line(int index) const;
     QString NextLine();
+    // Readers of one value at LineIndex; a value that does not parse or lies outside its range
+    // refuses the file with its name and the line.
+    [[noreturn]] void Refuse(int index, const QString& text) const;
+    int ReadInt(const TValueRange& range = file_ranges::kAnyInt);
+    long double ReadFloat(const TFloatRange& range);
+    QColor ReadColor();
     void ReadVars();
     void ReadStyles();
     void ReadQueries();

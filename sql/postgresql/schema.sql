@@ -21,10 +21,19 @@ CREATE TABLE Platechky (
     Acc_bank_credit  VARCHAR(20),
     vid_op           VARCHAR(10),
     naz_op           VARCHAR(10),
-    kod              VARCHAR(20),
+    kod              VARCHAR(25),
     Srok_plat        DATE,
     Ocher_plat       VARCHAR(10),
-    Reserve          VARCHAR(40)
+    Reserve          VARCHAR(40),
+    Kpp_debet        VARCHAR(9),
+    Kpp_credit       VARCHAR(9),
+    Status_sost      VARCHAR(2),
+    KBK              VARCHAR(20),
+    OKTMO            VARCHAR(11),
+    Osn_plat         VARCHAR(2),
+    Nalog_period     VARCHAR(10),
+    Nom_doc          VARCHAR(15),
+    Date_doc         VARCHAR(10)
 );
 
 CREATE INDEX Platechky_PlatDate ON Platechky (PlatDate, PlatNum);
@@ -34,3 +43,7 @@ CREATE TABLE storage (
     rus_name VARCHAR(100),
     eng_name VARCHAR(100)
 );
+
+-- The schema version the program upgrades from (one row).
+CREATE TABLE platdoc_schema (version INTEGER NOT NULL);
+INSERT INTO platdoc_schema (version) VALUES (2);

@@ -22,10 +22,19 @@ CREATE TABLE Platechky (
     Acc_bank_credit  VARCHAR(20),
     vid_op           VARCHAR(10),
     naz_op           VARCHAR(10),
-    kod              VARCHAR(20),
+    kod              VARCHAR(25),
     Srok_plat        DATE,
     Ocher_plat       VARCHAR(10),
-    Reserve          VARCHAR(40)
+    Reserve          VARCHAR(40),
+    Kpp_debet        VARCHAR(9),
+    Kpp_credit       VARCHAR(9),
+    Status_sost      VARCHAR(2),
+    KBK              VARCHAR(20),
+    OKTMO            VARCHAR(11),
+    Osn_plat         VARCHAR(2),
+    Nalog_period     VARCHAR(10),
+    Nom_doc          VARCHAR(15),
+    Date_doc         VARCHAR(10)
 );
 
 CREATE INDEX Platechky_PlatDate ON Platechky (PlatDate, PlatNum);
@@ -35,3 +44,6 @@ CREATE TABLE storage (
     rus_name VARCHAR(100),
     eng_name VARCHAR(100)
 );
+
+-- The schema version the program upgrades from.
+PRAGMA user_version = 2;

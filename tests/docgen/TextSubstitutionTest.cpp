@@ -176,6 +176,29 @@ TEST_F(Substitution, NumberingFollowsTheCounters) {
     EXPECT_EQ(Fun.DM()->RowNumber, 2);
 }
 
+// A numbering past 64 bits is the parameter error, not a number wrapped round to its sign.
+TEST_F(Substitution, NumberingThatLeaves64BitsIsAParameterError) {
+    QStringList rows;
+    for (int row = 0; row < 3; ++row) {
+        Fun.SetCounters(QStringLiteral("@old"), row);
+        rows << Eval(QStringLiteral("Нумерация_выборки(1,9223372036854775807)"));
+    }
+    EXPECT_EQ(rows, (QStringList{"1", ErrWrongParameters, ErrWrongParameters}));
+    Fun.SetCounters(1, QStringLiteral("@old"));
+    EXPECT_EQ(Eval(QStringLiteral("Нумерация_страниц(-9223372036854775808,-1)")),
+              ErrWrongParameters);
+    EXPECT_EQ(Eval(QStringLiteral("Нумерация_страниц(1e308,1e308)")), ErrWrongParameters);
+}
+
+TEST_F(Substitution, IntegerSumPast64BitsIsExact) {
+    auto que = std::make_unique<TQue>();
+    que->Name = QStringLiteral("Big");
+    AddVar(que->OutVars, QStringLiteral("Num"), vkInteger, {}, {},
+           {"9223372036854775807", "1", "9223372036854775807"});
+    Queries.push_back(std::move(que));
+    EXPECT_EQ(Eval(QStringLiteral("Сумма(Big.Num)")), QStringLiteral("18446744073709551615"));
+}
+
 // One row per function and column: the value each kind gives.
 struct ColumnCase {
     const char* Label;

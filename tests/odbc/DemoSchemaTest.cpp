@@ -35,7 +35,16 @@ const QStringList PaymentOrderColumns = {"id",
                                          "kod",
                                          "Srok_plat",
                                          "Ocher_plat",
-                                         "Reserve"};
+                                         "Reserve",
+                                         "Kpp_debet",
+                                         "Kpp_credit",
+                                         "Status_sost",
+                                         "KBK",
+                                         "OKTMO",
+                                         "Osn_plat",
+                                         "Nalog_period",
+                                         "Nom_doc",
+                                         "Date_doc"};
 
 // The statements of a script file: comment lines dropped, split where a line ends in ";".
 QStringList ScriptStatements(const QString& path) {

@@ -1,0 +1,45 @@
+// The steps of the schema upgrade, oldest first. sql/*/schema.sql create a new database at the
+// last version directly.
+#include "SchemaUpgrade.h"
+
+namespace platdoc {
+
+namespace {
+
+// Version 2: the requisites of today's payment order (KPPs, the tax and budget fields 101,
+// 104-109), and the code "Код" wide enough for a 25-digit UIN. Old orders keep their values and
+// have the new fields empty.
+void AddCurrentRequisites(TSchemaStepContext& context) {
+    static const std::pair<const char*, const char*> columns[] = {
+        {"Kpp_debet", "VARCHAR(9)"},     {"Kpp_credit", "VARCHAR(9)"},
+        {"Status_sost", "VARCHAR(2)"},   {"KBK", "VARCHAR(20)"},
+        {"OKTMO", "VARCHAR(11)"},        {"Osn_plat", "VARCHAR(2)"},
+        {"Nalog_period", "VARCHAR(10)"}, {"Nom_doc", "VARCHAR(15)"},
+        {"Date_doc", "VARCHAR(10)"},
+    };
+    for (const auto& [name, type] : columns) {
+        context.Exec(QStringLiteral("ALTER TABLE Platechky ADD COLUMN %1 %2")
+                         .arg(QLatin1String(name), QLatin1String(type)));
+    }
+    // SQLite keeps any length in a VARCHAR column; PostgreSQL holds kod to its declared width.
+    if (context.Dialect() == sdPostgres) {
+        const QStringList width = context.Column(QStringLiteral(
+            "SELECT character_maximum_length FROM information_schema.columns WHERE "
+            "table_schema = current_schema() AND table_name = 'platechky' AND column_name = "
+            "'kod'"));
+        if (!width.isEmpty() && !width.first().isEmpty() && width.first().toInt() < 25) {
+            context.Exec(QStringLiteral("ALTER TABLE Platechky ALTER COLUMN kod TYPE VARCHAR(25)"));
+        }
+    }
+}
+
+}  // namespace
+
+const std::vector<TSchemaStep>& SchemaSteps() {
+    static const std::vector<TSchemaStep> steps = {
+        {2, AddCurrentRequisites},
+    };
+    return steps;
+}
+
+}  // namespace platdoc

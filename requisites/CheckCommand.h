@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace platdoc {
+
+// The "check" subcommand: `check KIND VALUE [--bik BIK]` with KIND one of inn, kpp, bik,
+// account, corr, kbk, oktmo, uin (account and corr need the bank's --bik). Writes "ok" and
+// returns 0 when the value passes, writes the reason in Russian and returns 1 when it fails; a
+// wrong kind, a missing value or a wrong option writes the usage to `err` and returns 2.
+// `arguments` are those after "check". Needs no display and no database.
+int RunCheckCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+}  // namespace platdoc

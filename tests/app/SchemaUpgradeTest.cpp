@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+#include "DateTime.h"
+#include "ODBCConn.h"
+#include "ODBCEnvr.h"
+#include "ODBCStmt.h"
+#include "PlatDoc.h"
+#include "SchemaUpgrade.h"
+#include "ScriptedPrompt.h"
+#include "TestSchema.h"
+
+namespace platdoc {
+namespace {
+
+const QStringList kOldColumns = {"id",
+                                 "PlatNum",
+                                 "PlatDate",
+                                 "summa",
+                                 "vid",
+                                 "description",
+                                 "Inn_debet",
+                                 "Name_debet",
+                                 "Acc_debet",
+                                 "Name_bank_debet",
+                                 "BIK_bank_debet",
+                                 "Acc_bank_debet",
+                                 "Inn_credit",
+                                 "Name_credit",
+                                 "Acc_credit",
+                                 "Name_bank_credit",
+                                 "BIK_bank_credit",
+                                 "Acc_bank_credit",
+                                 "vid_op",
+                                 "naz_op",
+                                 "kod",
+                                 "Srok_plat",
+                                 "Ocher_plat",
+                                 "Reserve"};
+const QStringList kNewColumns = {"Kpp_debet", "Kpp_credit",   "Status_sost", "KBK",     "OKTMO",
+                                 "Osn_plat",  "Nalog_period", "Nom_doc",     "Date_doc"};
+
+// The first column of every row of a query on a database of its own connection.
+QStringList Query(const QString& connectionString, const QString& sql) {
+    TODBCEnvironment env;
+    TODBCConnection conn;
+    conn.SetODBCEnvironment(&env);
+    conn.SetConnectionMethod(cmDriverConnect);
+    conn.SetConnectionString(connectionString);
+    TODBCStatement statement;
+    statement.SetODBCConnection(&conn);
+    return TSchemaStepContext(sdSqlite, statement).Column(sql);
+}
+
+// A database of the first, unversioned 24-column table with orders whose values are awkward to
+// copy: quotes, Cyrillic, NULLs, a 15-digit amount, a text stored in a date column.
+class SchemaUpgrade : public ::testing::TestWithParam<QString> {
+  protected:
+    void SetUp() override {
+        Db = std::make_unique<test::TTestSchema>(GetParam());
+        Db->RunScript(test::FixturePath(Db->IsPostgres() ? "schema-v1/postgresql.sql"
+                                                         : "schema-v1/sqlite.sql"));
+        Db->Exec(QStringLiteral(
+            "INSERT INTO Platechky (PlatNum, PlatDate, summa, vid, description, Inn_debet, "
+            "Name_debet, kod, Srok_plat, Ocher_plat) VALUES ('1', {d '1998-05-12'}, "
+            "'9999999999999.99', 'почтой', 'Оплата ''по счету'' № 17; ёЁ', '7701234567', "
+            "'ООО \"Ромашка\"', '', {d '1998-05-15'}, '06')"));
+        Db->Exec(QStringLiteral("INSERT INTO Platechky (PlatNum, summa) VALUES ('10', '0.10')"));
+        // A deleted last row: the next key must not reuse its number.
+        Db->Exec(QStringLiteral("INSERT INTO Platechky (PlatNum) VALUES ('gone')"));
+        Db->Exec(QStringLiteral("DELETE FROM Platechky WHERE PlatNum = 'gone'"));
+        Before = Snapshot();
+    }
+
+    // Every stored value of the 24 columns in its exact stored form (SQLite: type and bytes).
+    QString SnapshotQuery() const {
+        QStringList parts;
+        for (const QString& column : kOldColumns) {
+            parts << (Db->IsPostgres()
+                          ? QStringLiteral("coalesce(CAST(%1 AS TEXT), '<NULL>')").arg(column)
+                          : QStringLiteral("typeof(%1) || ':' || hex(%1)").arg(column));
+        }
+        return QStringLiteral("SELECT ") + parts.join(QStringLiteral(" || '|' || ")) +
+               QStringLiteral(" FROM Platechky ORDER BY id");
+    }
+    QStringList Snapshot() const { return Db->Column(SnapshotQuery()); }
+
+    int StoredVersion() {
+        return Db
+            ->Column(Db->IsPostgres() ? QStringLiteral("SELECT version FROM platdoc_schema")
+                                      : QStringLiteral("PRAGMA user_version"))
+            .value(0)
+            .toInt();
+    }
+
+    int ColumnCount() const {
+        return Db
+            ->Column(Db->IsPostgres()
+                         ? QStringLiteral("SELECT count(*) FROM information_schema.columns "
+                                          "WHERE table_schema = current_schema() AND "
+                                          "table_name = 'platechky'")
+                         : QStringLiteral("SELECT count(*) FROM pragma_table_info("
+                                          "'Platechky')"))
+            .value(0)
+            .toInt();
+    }
+
+    QString SqliteFile() const {
+        const QString text = Db->ConnectionString();
+        const int start = text.indexOf(QStringLiteral("Database=")) + 9;
+        return text.mid(start, text.indexOf(QLatin1Char(';'), start) - start);
+    }
+    QStringList Backups() const {
+        const QFileInfo file(SqliteFile());
+        return QDir(file.path()).entryList({file.fileName() + QStringLiteral(".bak-*")});
+    }
+
+    std::unique_ptr<test::TTestSchema> Db;
+    QStringList Before;
+};
+
+TEST_P(SchemaUpgrade, OldTableGetsTheNewColumnsAndKeepsEveryRow) {
+    const TSchemaUpgradeResult result = UpgradeSchema(Db->ConnectionString());
+    EXPECT_TRUE(result.Checked);
+    EXPECT_EQ(result.FromVersion, 1);
+    EXPECT_EQ(result.ToVersion, ProgramSchemaVersion());
+    EXPECT_EQ(StoredVersion(), ProgramSchemaVersion());
+    EXPECT_EQ(Snapshot(), Before);
+    for (const QString& column : kNewColumns) {
+        EXPECT_EQ(
+            Db->Column(
+                QStringLiteral("SELECT count(*) FROM Platechky WHERE %1 IS NULL").arg(column)),
+            QStringList{"2"})
+            << column.toStdString();
+    }
+
+    // Old orders load with the new fields empty; a 25-digit UIN and the new fields are stored.
+    TPlatDocOne doc(Db->ConnectionString());
+    doc.id().SetValue(Db->Column(QStringLiteral("SELECT min(id) FROM Platechky")).value(0).toInt());
+    doc.Load();
+    EXPECT_EQ(doc.PlatNum().GetValue(), QStringLiteral("1"));
+    EXPECT_EQ(doc.Kpp_debet().GetValue(), QString());
+    doc.kod().SetValue(QStringLiteral("1234567890123456789012345"));
+    doc.Kpp_debet().SetValue(QStringLiteral("773601001"));
+    doc.Date_doc().SetValue(QStringLiteral("0"));
+    doc.Update(-1);
+    doc.kod().SetValue(QString());
+    doc.Load();
+    EXPECT_EQ(doc.kod().GetValue(), QStringLiteral("1234567890123456789012345"));
+    EXPECT_EQ(doc.Kpp_debet().GetValue(), QStringLiteral("773601001"));
+    EXPECT_EQ(doc.Date_doc().GetValue(), QStringLiteral("0"));
+
+    TPlatDocOne added(Db->ConnectionString());
+    added.PlatNum().SetValue(QStringLiteral("11"));
+    added.Insert(-1);
+    EXPECT_EQ(added.id().Value(), 4) << "the deleted row's key stays used";
+}
+
+TEST_P(SchemaUpgrade, SqliteFileIsCopiedBesideItselfFirst) {
+    if (Db->IsPostgres()) {
+        GTEST_SKIP() << "a server database is backed up by its administrator";
+    }
+    const TSchemaUpgradeResult result = UpgradeSchema(Db->ConnectionString());
+    const QString expected = SqliteFile() + QStringLiteral(".bak-") +
+                             QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(result.BackupFile, expected);
+    EXPECT_EQ(Backups().size(), 1);
+    // The copy is the old database: unversioned, its rows as they were.
+    const QString copy = test::SqliteConnectionString(expected);
+    EXPECT_EQ(Query(copy, QStringLiteral("PRAGMA user_version")), QStringList{"0"});
+    EXPECT_EQ(Query(copy, SnapshotQuery()), Before);
+}
+
+TEST_P(SchemaUpgrade, SecondStartFindsNothingToDo) {
+    UpgradeSchema(Db->ConnectionString());
+    const QStringList upgraded = Snapshot();
+    const QStringList backups = Db->IsPostgres() ? QStringList() : Backups();
+
+    const TSchemaUpgradeResult again = UpgradeSchema(Db->ConnectionString());
+    EXPECT_TRUE(again.Checked);
+    EXPECT_EQ(again.FromVersion, ProgramSchemaVersion());
+    EXPECT_EQ(again.ToVersion, ProgramSchemaVersion());
+    EXPECT_TRUE(again.BackupFile.isEmpty());
+    EXPECT_EQ(Snapshot(), upgraded);
+    if (!Db->IsPostgres()) {
+        EXPECT_EQ(Backups(), backups) << "no second copy";
+    }
+}
+
+TEST_P(SchemaUpgrade, NewerDatabaseIsRefusedUntouched) {
+    UpgradeSchema(Db->ConnectionString());
+    const int newer = ProgramSchemaVersion() + 1;
+    Db->Exec(Db->IsPostgres() ? QStringLiteral("UPDATE platdoc_schema SET version = %1").arg(newer)
+                              : QStringLiteral("PRAGMA user_version = %1").arg(newer));
+    const QStringList backups = Db->IsPostgres() ? QStringList() : Backups();
+    const QStringList rows = Snapshot();
+
+    ScopedScriptedPrompt prompt;
+    EXPECT_FALSE(UpgradeSchemaShowingErrors(Db->ConnectionString()));
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_EQ(prompt->History()[0].Text,
+              QStringLiteral("База данных платежных поручений создана более новой версией "
+                             "программы (версия базы %1, эта программа знает версии до %2). "
+                             "Установите новую версию программы; база данных не изменена.")
+                  .arg(newer)
+                  .arg(ProgramSchemaVersion()));
+    EXPECT_EQ(StoredVersion(), newer);
+    EXPECT_EQ(Snapshot(), rows);
+    if (!Db->IsPostgres()) {
+        EXPECT_EQ(Backups(), backups);
+    }
+}
+
+TEST_P(SchemaUpgrade, FailedStepLeavesTheOldTableAsItWas) {
+    // One of the new columns already there: the step's ALTER fails half-way.
+    Db->Exec(QStringLiteral("ALTER TABLE Platechky ADD COLUMN OKTMO VARCHAR(11)"));
+    try {
+        UpgradeSchema(Db->ConnectionString());
+        FAIL() << "the upgrade succeeded";
+    } catch (const ESchemaError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
+            "Не удалось обновить базу данных платежных поручений до версии 2; она осталась "
+            "прежней.")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(ColumnCount(), kOldColumns.size() + 1)
+        << "the columns added before the failure are rolled back";
+    EXPECT_EQ(Db->IsPostgres() ? Db->Column(QStringLiteral(
+                                     "SELECT count(*) FROM information_schema.tables WHERE "
+                                     "table_schema = current_schema() AND table_name = "
+                                     "'platdoc_schema'"))
+                               : Db->Column(QStringLiteral("PRAGMA user_version")),
+              QStringList{"0"});
+    EXPECT_EQ(Snapshot(), Before);
+}
+
+TEST_P(SchemaUpgrade, NewDatabaseIsAtTheProgramsVersion) {
+    test::TTestSchema fresh(GetParam());
+    fresh.CreatePlatechky();
+    const TSchemaUpgradeResult result = UpgradeSchema(fresh.ConnectionString());
+    EXPECT_TRUE(result.Checked);
+    EXPECT_EQ(result.FromVersion, ProgramSchemaVersion());
+    EXPECT_TRUE(result.BackupFile.isEmpty());
+}
+
+TEST_P(SchemaUpgrade, DatabaseWithoutTheTableIsLeftAlone) {
+    test::TTestSchema empty(GetParam());
+    EXPECT_FALSE(UpgradeSchema(empty.ConnectionString()).Checked);
+    EXPECT_TRUE(empty
+                    .Column(empty.IsPostgres()
+                                ? QStringLiteral("SELECT table_name FROM information_schema."
+                                                 "tables WHERE table_schema = current_schema()")
+                                : QStringLiteral("SELECT name FROM sqlite_master"))
+                    .isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SchemaUpgrade, ::testing::ValuesIn(test::DatabaseKinds()),
+                         [](const auto& info) { return info.param.toStdString(); });
+
+}  // namespace
+}  // namespace platdoc

@@ -1,0 +1,38 @@
+-- The payment-order table as it was before the schema carried a version (version 1).
+-- Payment orders and the name dictionary, as the program reads them through the SQLite3 ODBC
+-- driver. The amount is kept as text: a NUMERIC column would turn it into a double and lose
+-- digits of a 13+2-digit amount and its trailing zeros.
+CREATE TABLE Platechky (
+    id               INTEGER PRIMARY KEY AUTOINCREMENT,
+    PlatNum          VARCHAR(10),
+    PlatDate         DATE,
+    summa            VARCHAR(20),
+    vid              VARCHAR(20),
+    description      VARCHAR(255),
+    Inn_debet        VARCHAR(12),
+    Name_debet       VARCHAR(160),
+    Acc_debet        VARCHAR(20),
+    Name_bank_debet  VARCHAR(160),
+    BIK_bank_debet   VARCHAR(9),
+    Acc_bank_debet   VARCHAR(20),
+    Inn_credit       VARCHAR(12),
+    Name_credit      VARCHAR(160),
+    Acc_credit       VARCHAR(20),
+    Name_bank_credit VARCHAR(160),
+    BIK_bank_credit  VARCHAR(9),
+    Acc_bank_credit  VARCHAR(20),
+    vid_op           VARCHAR(10),
+    naz_op           VARCHAR(10),
+    kod              VARCHAR(20),
+    Srok_plat        DATE,
+    Ocher_plat       VARCHAR(10),
+    Reserve          VARCHAR(40)
+);
+
+CREATE INDEX Platechky_PlatDate ON Platechky (PlatDate, PlatNum);
+
+-- Russian display names of database objects for the document generator's queries.
+CREATE TABLE storage (
+    rus_name VARCHAR(100),
+    eng_name VARCHAR(100)
+);
