@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "CurrencyEdit.h"
+#include "DataFolders.h"
 #include "DateEdit.h"
 #include "DocPrint.h"
 #include "Exceptions.h"
@@ -49,7 +50,6 @@ const QString kAmountTooLarge =
     QStringLiteral("Поле «%1» больше допустимого: не более %2 цифр до десятичного знака.");
 const QString kErrorCaption = QStringLiteral("Ошибка");
 const QString kTemplateNotFound = QStringLiteral("Шаблон Платежного поручения не найден!");
-const QString kTemplateDir = QStringLiteral("Шаблоны");
 const QString kTemplateFile = QStringLiteral("PlatClnt.tpl");
 const QString kReloadAfterConflict =
     QStringLiteral("Загрузить его заново? Введенные изменения будут потеряны.");
@@ -442,21 +442,29 @@ void TFormPPOnly::FormCreate() {
         FDocPrint->SetTemplateName(templatePath);
     } else {
         SBPrint->setEnabled(false);
-        ShowError(kErrorCaption, kTemplateNotFound);
+        ShowError(kErrorCaption, TemplateNotFoundMessage(QCoreApplication::applicationDirPath()));
     }
     CESummaChange();
     MarkUnchanged();
 }
 
 QString TFormPPOnly::FindTemplate(const QString& programDir) {
-    const QDir dir(programDir);
-    for (const QString& candidate : {dir.filePath(kTemplateDir + QLatin1Char('/') + kTemplateFile),
-                                     dir.filePath(kTemplateFile)}) {
+    for (const QString& folder : TemplateFolders(programDir)) {
+        const QString candidate = folder + kTemplateFile;
         if (QFileInfo(candidate).isFile()) {
             return candidate;
         }
     }
     return QString();
+}
+
+QString TFormPPOnly::TemplateNotFoundMessage(const QString& programDir) {
+    QString text = kTemplateNotFound + QStringLiteral("\nФайл ") + kTemplateFile +
+                   QStringLiteral(" искали в папках:");
+    for (const QString& folder : TemplateFolders(programDir)) {
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(folder);
+    }
+    return text;
 }
 
 void TFormPPOnly::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {

@@ -52,9 +52,12 @@ class TFormPPOnly : public TRForm {
     // The order shown, or null before the first message or with an empty connection string.
     TPlatDocOne* PlatDoc() const { return FPlatDoc.get(); }
 
-    // The payment-order template beside the program: "Шаблоны/PlatClnt.tpl", else
-    // "PlatClnt.tpl"; empty when neither exists.
+    // The payment-order template "PlatClnt.tpl" from the first of the template folders that
+    // holds it: the user's "Шаблоны", "Шаблоны" beside the program, the program's folder, the
+    // installation's "Шаблоны"; empty when none does.
     static QString FindTemplate(const QString& programDir);
+    // The message when there is none: the fixed first line, then the folders searched.
+    static QString TemplateNotFoundMessage(const QString& programDir);
 
     // The 24 values the printout takes, in their order, from the controls as they stand.
     QStringList PrintValues();

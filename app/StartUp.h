@@ -61,8 +61,11 @@ bool CreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& p
                       const QString& name, const QString& path);
 
 // True when the data source is registered (with its database file, for SQLite) or was
-// registered now; otherwise shows why. A section of that name without a driver but with keys the
-// program does not write is left alone and named in the message.
+// registered now; otherwise shows why. The database is the one beside the program in a folder it
+// may write (a build tree); an installed program registers the user's copy instead, made from the
+// installed demo database on the first start and again when the user removed it. A section of
+// that name without a driver but with keys the program does not write is left alone and named in
+// the message.
 bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& profile,
                             const QString& executableDirectory);
 

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "CurrencyEdit.h"
+#include "DataFolders.h"
 #include "DateEdit.h"
 #include "DocPrint.h"
 #include "EditForm.h"
@@ -28,6 +29,7 @@
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "ProcessSettings.h"
+#include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "TestSchema.h"
 #include "VarsObj.h"
@@ -373,7 +375,10 @@ TEST_F(PPOnlyWindow, WithoutATemplatePrintingIsDisabledWithTheMessage) {
     ASSERT_EQ(FPrompt->History().size(), 1u);
     EXPECT_EQ(FPrompt->History()[0].Kind, PromptKind::Error);
     EXPECT_EQ(FPrompt->History()[0].Buttons, PromptButtons::Ok);
-    EXPECT_EQ(FPrompt->History()[0].Text, kTemplateNotFound);
+    // The fixed text first, then every folder that was searched.
+    const QStringList lines = FPrompt->History()[0].Text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), kTemplateNotFound);
+    EXPECT_EQ(lines.mid(2), TemplateFolders(QCoreApplication::applicationDirPath()));
     EXPECT_TRUE(FForm.DocPrint()->TemplateName().isEmpty());
     // The rest of the window works.
     FForm.CESumma->SetValue(QStringLiteral("1"));
@@ -396,6 +401,35 @@ TEST_F(PPOnlyWindow, TheTemplateIsLookedForInTheTemplateFolderFirst) {
     touch(QStringLiteral("Шаблоны/PlatClnt.tpl"));
     EXPECT_EQ(TFormPPOnly::FindTemplate(dir.path()),
               dir.filePath(QStringLiteral("Шаблоны/PlatClnt.tpl")));
+}
+
+// An installed program: the user's own template wins over the one beside the program, and the
+// installation's shared one is the last resort.
+TEST_F(PPOnlyWindow, TheUsersTemplateComesFirstAndTheInstalledOneLast) {
+    QTemporaryDir prefix;
+    const test::TScopedDataHome dataHome;
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    auto touch = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    };
+    QDir().mkpath(bin);
+    EXPECT_EQ(TFormPPOnly::FindTemplate(bin), QString());
+    const QString shared = prefix.filePath(QStringLiteral("share/platdoc/Шаблоны/PlatClnt.tpl"));
+    touch(shared);
+    EXPECT_EQ(TFormPPOnly::FindTemplate(bin), shared);
+    const QString beside = prefix.filePath(QStringLiteral("bin/Шаблоны/PlatClnt.tpl"));
+    touch(beside);
+    EXPECT_EQ(TFormPPOnly::FindTemplate(bin), beside);
+    const QString own = dataHome.FilePath(QStringLiteral("platdoc/Шаблоны/PlatClnt.tpl"));
+    touch(own);
+    EXPECT_EQ(TFormPPOnly::FindTemplate(bin), own);
+    EXPECT_EQ(TemplateFolders(bin),
+              (QStringList{dataHome.FilePath(QStringLiteral("platdoc/Шаблоны/")),
+                           prefix.filePath(QStringLiteral("bin/Шаблоны/")),
+                           prefix.filePath(QStringLiteral("bin/")),
+                           prefix.filePath(QStringLiteral("share/platdoc/Шаблоны/"))}));
 }
 
 TEST_F(PPOnlyWindow, WithAnEmptyConnectionStringSaveAndPrintDoNothing) {
