@@ -43,6 +43,10 @@ const QString kErrorCaption = QStringLiteral("Ошибка");
 const QString kTemplateNotFound = QStringLiteral("Шаблон Платежного поручения не найден!");
 const QString kTemplateDir = QStringLiteral("Шаблоны");
 const QString kTemplateFile = QStringLiteral("PlatClnt.tpl");
+const QString kReloadAfterConflict =
+    QStringLiteral("Загрузить его заново? Введенные изменения будут потеряны.");
+const QString kChangedInAnotherWindow =
+    QStringLiteral("Платежное поручение изменено в другом окне. Загрузить заново?");
 
 constexpr int kClientWidth = 594;   // pixels
 constexpr int kClientHeight = 431;  // pixels: the first form's 409 and the row 104-110
@@ -455,8 +459,11 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
             if (message.WParam() >= 0 && message.WParam() == WindowHandle(this)) {
                 break;
             }
-            if (FPlatDoc && FPlatDoc->id().Value() == message.LParam()) {
+            // What was typed here and not saved is thrown away only when the clerk agrees.
+            if (FPlatDoc && FPlatDoc->id().Value() == message.LParam() &&
+                (!HasUnsavedChanges() || AskYesNo(kCaption, kChangedInAnotherWindow))) {
                 Guarded([this] { FPlatDoc->Load(); });
+                CESummaChange();
             }
             break;
         default:
@@ -468,16 +475,43 @@ void TFormPPOnly::SBSaveClick() {
     if (!FPlatDoc || !ConfirmSave()) {
         return;
     }
-    const bool saved = Guarded([this] {
-        if (FPlatDoc->id().Value() != 0) {
-            FPlatDoc->Update(-1);
-        } else {
-            FPlatDoc->Insert(-1);
+    bool changedElsewhere = false;
+    QString conflict;
+    const bool saved = Guarded([&] {
+        try {
+            if (FPlatDoc->id().Value() != 0) {
+                FPlatDoc->Update(-1);
+            } else {
+                FPlatDoc->Insert(-1);
+            }
+        } catch (const EZOLUpdateConflict& e) {
+            if (e.Kind() != ckRowChanged) {
+                throw;
+            }
+            changedElsewhere = true;
+            conflict = e.Message();
         }
     });
-    if (saved) {
+    if (changedElsewhere) {
+        // Nothing was written; what was typed stays on screen unless the clerk reloads.
+        if (AskYesNo(kCaption, conflict + QStringLiteral(".\n") + kReloadAfterConflict)) {
+            Guarded([this] { FPlatDoc->Load(); });
+            CESummaChange();
+        }
+    } else if (saved) {
         PostToMainForm(amOrderSaved, WindowHandle(this), FPlatDoc->id().Value());
     }
+}
+
+bool TFormPPOnly::HasUnsavedChanges() {
+    bool changed = false;
+    // A control whose text is not a value counts as a change: it is what the clerk typed.
+    try {
+        changed = FPlatDoc && FPlatDoc->CountChanged() > 0;
+    } catch (const Exception&) {
+        changed = true;
+    }
+    return changed;
 }
 
 void TFormPPOnly::SBNewClick() {

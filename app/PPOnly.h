@@ -164,6 +164,8 @@ class TFormPPOnly : public TRForm {
     // there is none (empty connection string or a failed connection).
     bool EnsurePlatDoc();
     void BindControls();
+    // True when a control holds something other than the order as loaded or last saved.
+    bool HasUnsavedChanges();
     // Runs a database action; a failure goes to the error box and the result is false.
     template <class Action>
     bool Guarded(Action action);

@@ -76,6 +76,16 @@ TPlatDoc::~TPlatDoc() {
     FOwned.clear();
 }
 
+QString TPlatDoc::RowDeletedText() const {
+    return QStringLiteral("Платежное поручение удалено другим пользователем");
+}
+
+QString TPlatDoc::RowChangedText() const {
+    return QStringLiteral(
+        "Платежное поручение изменено другим пользователем после того, как его "
+        "открыли");
+}
+
 void TPlatDoc::OpenSelect(const QStringList& extraLines) {
     BuildSQL(skSelect, -1);
     SQL() += extraLines;

@@ -60,6 +60,9 @@ class TPlatDoc : public TZOLCustomObject {
     const QStringList& ResultColumns() const { return FResultColumns; }
 
   protected:
+    QString RowDeletedText() const override;
+    QString RowChangedText() const override;
+
     // The SELECT of all columns handed to ReadStatement, with extra lines after it.
     void OpenSelect(const QStringList& extraLines);
 

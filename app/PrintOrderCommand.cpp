@@ -6,39 +6,22 @@
 #include <QToolButton>
 #include <memory>
 
+#include "CommandStartUp.h"
 #include "Doc.h"
 #include "DocPrint.h"
 #include "EditForm.h"  // the complete editor type behind the component's guarded pointer
-#include "ODBCConn.h"
-#include "ODBCEnvr.h"
 #include "ODBCStmt.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "Printer.h"
 #include "Prompt.h"
 #include "SchemaUpgrade.h"
-#include "StartUp.h"
 #include "WindowMessage.h"
 
 namespace platdoc {
 namespace {
 
 const QString kUsage = QStringLiteral("usage: platdoc print-order --id N --pdf FILE\n");
-
-// The system's message boxes as lines on the error stream. Any error fails the command;
-// questions get the answer of a user who only presses the safe button.
-class TCommandPrompt : public IPrompt {
-  public:
-    PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
-                      const QString& text) override {
-        QTextStream err(stderr);
-        err << (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text) << Qt::endl;
-        Failed = Failed || kind == PromptKind::Error;
-        return SafeAnswer(buttons);
-    }
-
-    bool Failed = false;
-};
 
 // The window's print run in the generator's print mode: straight to the printer's output (the
 // PDF file here), with no preview and no printer choice.
@@ -109,18 +92,8 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         return 2;
     }
     // The command is the whole run of the program: its prompt stays for the rest of it.
-    auto* prompt = new TCommandPrompt;
-    SetPrompt(std::unique_ptr<IPrompt>(prompt));
-
-    // The start-up of the main window, with a connection of its own.
-    QString connectStr;
-    {
-        TODBCEnvironment env;
-        TODBCConnection conn;
-        conn.SetODBCEnvironment(&env);
-        std::unique_ptr<IDataSourceRegistry> registry = CreateDataSourceRegistry();
-        connectStr = RunDataSourceStartUp(*registry, conn, ReadStartUpSettings());
-    }
+    TCommandPrompt* prompt = &InstallCommandPrompt();
+    const QString connectStr = CommandConnectString();
     if (connectStr.isEmpty()) {
         err << QStringLiteral("no data source to read order %1 from").arg(options.Id) << Qt::endl;
         return 1;

@@ -33,11 +33,22 @@ void AddCurrentRequisites(TSchemaStepContext& context) {
     }
 }
 
+// Version 3: the bank's answer to an order (its status and the day the statement shows it
+// debited) and the table of the BIK directory.
+void AddBankExchange(TSchemaStepContext& context) {
+    context.Exec(QStringLiteral("ALTER TABLE Platechky ADD COLUMN Status_bank VARCHAR(20)"));
+    context.Exec(QStringLiteral("ALTER TABLE Platechky ADD COLUMN Date_spisano DATE"));
+    context.Exec(
+        QStringLiteral("CREATE TABLE banks (BIK VARCHAR(9) PRIMARY KEY, Name VARCHAR(160), "
+                       "Settlement VARCHAR(80), Corr_account VARCHAR(20), Active INTEGER)"));
+}
+
 }  // namespace
 
 const std::vector<TSchemaStep>& SchemaSteps() {
     static const std::vector<TSchemaStep> steps = {
         {2, AddCurrentRequisites},
+        {3, AddBankExchange},
     };
     return steps;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CheckCommand.h"
+#include "ExchangeCommands.h"
 #include "MainFrm.h"
 #include "PrintOrderCommand.h"
 #include "QtPrompt.h"
@@ -41,6 +42,14 @@ const TSubcommand Subcommands[] = {
      "KIND VALUE [--bik BIK]: checks one requisite (inn, kpp, bik, account, corr, kbk, "
      "oktmo, uin)",
      cnCore, platdoc::RunCheckCommand},
+    {"export",
+     "--from DD.MM.YYYY --to DD.MM.YYYY [--id N]... --out FILE [--skip-invalid]: orders to the "
+     "bank's exchange file",
+     cnCore, platdoc::RunExportCommand},
+    {"import-statement", "FILE: marks the orders the bank's statement shows executed", cnCore,
+     platdoc::RunImportStatementCommand},
+    {"bik", "import FILE.xml | show BIK: the Bank of Russia's BIK directory", cnCore,
+     platdoc::RunBikCommand},
 };
 
 const TSubcommand* FindSubcommand(const char* name) {

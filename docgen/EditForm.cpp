@@ -557,10 +557,14 @@ void TEditFrm::ShowProgress(const QString& text, int maximum, int position) {
     FProgLabel->setText(text);
     FGG->setMaximum(std::max(1, maximum));
     FGG->setValue(std::clamp(position, 0, FGG->maximum()));
+    FGauge.Reset(FGG->maximum(), FGG->width());
     PlaceProgressPanel();
 }
 
 void TEditFrm::SetProgressPosition(int position) {
+    if (!FGauge.Due(position)) {
+        return;
+    }
     FGG->setValue(std::clamp(position, 0, FGG->maximum()));
     FProgPanel->repaint();
 }
@@ -645,6 +649,7 @@ bool TEditFrm::event(QEvent* event) {
                 FProgLabel->setText(kDrawingText);
             FGG->setMaximum(std::max<int>(1, static_cast<int>(message->WParam())));
             FGG->setValue(0);
+            FGauge.Reset(FGG->maximum(), FGG->width());
             PlaceProgressPanel();
             return true;
         }

@@ -9,6 +9,7 @@
 
 #include "FunDM.h"
 #include "Paginator.h"
+#include "Progress.h"
 #include "QueryMaker.h"
 #include "Text.h"
 #include "VarsObj.h"
@@ -49,7 +50,7 @@ inline const QString ExecuteEdit = QStringLiteral("ExecuteEdit");
 // substitute, double click, progress); its toolbar loads and saves document files, zooms and
 // opens the preview. Not freed on close by itself in a modal run: the run that created it frees
 // it after the modal loop returned.
-class TEditFrm : public QDialog, public IQueryProgress {
+class TEditFrm : public QDialog, public IProgress {
     Q_OBJECT
 
   public:
@@ -116,7 +117,8 @@ class TEditFrm : public QDialog, public IQueryProgress {
     const TQueList& Queries() const;
     TFun& Fun() const;
 
-    // The progress panel, as the query run and the tables use it.
+    // The progress panel, as the query run and the tables use it; the gauge is repainted only
+    // when its value visibly moves, at most about 25 times a second.
     void ShowProgress(const QString& text, int maximum, int position) override;
     void SetProgressPosition(int position) override;
     void HideProgress() override;
@@ -157,6 +159,7 @@ class TEditFrm : public QDialog, public IQueryProgress {
     bool FEditing = false;  // the text editor's text is being set
     QString FEditPrevious;  // the edited component's text before
     QString FEditError;     // the failure of its substitution, shown afterwards
+    TProgressThrottle FGauge;
 };
 
 // Adds a generator window as an MDI child whose frame is closed and freed with it.

@@ -148,7 +148,10 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
         SetPaperAndOrientation(paperSize, orientation);
     };
     FPaginator->OnSplitStart = [this](int maximum) { ShowSplitProgress(maximum); };
-    FPaginator->OnSplitStep = [this](int position) { GG->setValue(position); };
+    FPaginator->OnSplitStep = [this](int position) {
+        if (FGauge.Due(position))
+            GG->setValue(position);
+    };
     FPaginator->OnSplitEnd = [this] { ProgPanel->hide(); };
 
     connect(PrintBtn, &QToolButton::clicked, this, &TPrevFrm::PrintBtnClick);
@@ -219,6 +222,7 @@ void TPrevFrm::ShowSplitProgress(int maximum) {
     ProgLabel->setText(kSplitting);
     GG->setRange(0, std::max(1, maximum));
     GG->setValue(0);
+    FGauge.Reset(GG->maximum(), GG->width());
     ProgPanel->move((RealSB->width() - ProgPanel->width()) / 2,
                     (RealSB->height() - ProgPanel->height()) / 2);
     ProgPanel->show();

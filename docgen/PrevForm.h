@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Paginator.h"
+#include "Progress.h"
 
 class QFrame;
 class QLabel;
@@ -98,6 +99,7 @@ class TPrevFrm : public QWidget {
     bool FStarted = false;
     bool FPaginating = false;
     bool FCloseWhenDone = false;
+    TProgressThrottle FGauge;  // the splitting gauge repaints only when it visibly moves
 };
 
 }  // namespace platdoc

@@ -7,6 +7,7 @@
 
 #include "DateTime.h"
 #include "Exceptions.h"
+#include "Progress.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -30,13 +31,7 @@ class EQueryParameterError : public Exception {
 };
 
 // The progress panel of the editor window, as the query run uses it.
-class IQueryProgress {
-  public:
-    virtual ~IQueryProgress() = default;
-    virtual void ShowProgress(const QString& text, int maximum, int position) = 0;
-    virtual void SetProgressPosition(int position) = 0;
-    virtual void HideProgress() = 0;
-};
+using IQueryProgress = IProgress;
 
 // Runs the named queries of one document: by the host, by stored procedure, or by builder SQL.
 class TQueryMakerDM {

@@ -21,7 +21,7 @@ class TWorkPlace;
 class TBrixLabel;
 class TBrixTable;
 class TBrixCell;
-class IQueryProgress;
+class IProgress;
 struct TDocFont;
 
 // Column template of a table's data row: the format every inserted row copies, and the value
@@ -122,7 +122,7 @@ class TTemplateLoader : public QObject {
     // Applies the page setup to the printer; SetPaperAndOrientation by default.
     std::function<void(int paperSize, int orientation)> OnApplyPaper;
     // The progress panel of the expansion; none when null.
-    IQueryProgress* Progress = nullptr;
+    IProgress* Progress = nullptr;
     // Disables the host window while rows are inserted, enables it after.
     std::function<void(bool enabled)> OnEnableHost;
     // Lets pending window messages run between inserted rows.

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QLocale>
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 
@@ -46,6 +47,30 @@ QString FromCutUtf8(const char* data, int size) {
         }
     }
     return QString::fromUtf8(data, end);
+}
+
+// Reads the current row's column with SQLGetData in chunks of `cType` data until its end. A
+// character chunk ends in a NUL of its own, so it carries one byte less.
+void ReadColumnChunks(TODBCStatement& statement, int column, SQLSMALLINT cType, QIODevice& stream) {
+    TODBCStatement::GetDataScope scope(statement);
+    const SQLLEN room = cType == SQL_C_CHAR ? BlobChunkSize - 1 : BlobChunkSize;
+    char buffer[BlobChunkSize];
+    for (;;) {
+        SQLLEN indicator = 0;
+        const TODBCReturn rc =
+            statement.CheckResult(SQLGetData(statement.StatementHandle(), SQLUSMALLINT(column),
+                                             cType, buffer, BlobChunkSize, &indicator));
+        if (rc == SQL_NO_DATA || (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)) {
+            break;
+        }
+        if (indicator > 0 || indicator == SQL_NO_TOTAL) {
+            stream.write(buffer,
+                         indicator == SQL_NO_TOTAL ? room : std::min<SQLLEN>(indicator, room));
+        }
+        if (indicator < 0 && indicator != SQL_NO_TOTAL) {
+            break;
+        }
+    }
 }
 
 // Formats a day count with the program's notation: d dd m mm yy yyyy h hh n nn s ss, "/" the
@@ -284,8 +309,17 @@ QString TODBCStringField::GetAsString() const {
     }
     const char* slot = CurrentSlot();
     const int limit = BufferSize() - 1;
-    const auto length = static_cast<int>(strnlen(slot, std::size_t(limit)));
-    return FromCutUtf8(slot, length);
+    // SQLite does not hold a text to its declared width, so a longer one is cut by the buffer
+    // (01004); the rest is read from the row itself. Pinned by the long-text field test.
+    const std::int64_t length = CurrentIndicator();
+    if ((length > limit || length == SQL_NO_TOTAL) && Statement()) {
+        QBuffer whole;
+        whole.open(QIODevice::ReadWrite);
+        ReadColumnChunks(*Statement(), ColumnNo(), SQL_C_CHAR, whole);
+        return NumberText(QString::fromUtf8(whole.data()));
+    }
+    const auto bytes = static_cast<int>(strnlen(slot, std::size_t(limit)));
+    return NumberText(FromCutUtf8(slot, bytes));
 }
 
 void TODBCStringField::SetAsString(const QString& text) {
@@ -295,6 +329,20 @@ void TODBCStringField::SetAsString(const QString& text) {
     std::memcpy(slot, bytes.constData(), std::size_t(bytes.size()));
     slot[bytes.size()] = '\0';
     Indicators()[CurrentRow()] = bytes.size();
+}
+
+QString TODBCStringField::NumberText(QString text) const {
+    // psqlODBC writes NUMERIC values with the C library's LC_NUMERIC decimal point ("," under
+    // ru_RU); everything that reads a number text expects "." (the list-over-PostgreSQL test).
+    const std::int16_t type = SQLType();
+    if (type != SQL_NUMERIC && type != SQL_DECIMAL) {
+        return text;
+    }
+    const char point = *std::localeconv()->decimal_point;
+    if (point != '.' && !text.contains(QLatin1Char('.'))) {
+        text.replace(QLatin1Char(point), QLatin1Char('.'));
+    }
+    return text;
 }
 
 std::int32_t TODBCStringField::GetAsInteger() const {
@@ -484,29 +532,10 @@ bool TODBCBlobField::IsNull() const {
 }
 
 void TODBCBlobField::ReadChunks(QIODevice& stream) const {
-    TODBCStatement* statement = Statement();
-    TODBCStatement::GetDataScope scope(*statement);
     // Long text is read as character data: psqlODBC puts a NUL over the last byte of a text
-    // value read in binary chunks. Character chunks end in a NUL of their own.
-    const bool text = SQLType() == SQL_LONGVARCHAR;
-    const SQLSMALLINT cType = text ? SQL_C_CHAR : SQL_C_BINARY;
-    const SQLLEN room = text ? BlobChunkSize - 1 : BlobChunkSize;
-    char buffer[BlobChunkSize];
-    for (;;) {
-        SQLLEN indicator = 0;
-        const TODBCReturn rc = statement->CheckResult(
-            SQLGetData(statement->StatementHandle(), SQLUSMALLINT(ColumnNo()), cType, buffer,
-                       BlobChunkSize, &indicator));
-        if (rc == SQL_NO_DATA || (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)) {
-            break;
-        }
-        if (indicator > 0) {
-            stream.write(buffer, std::min<SQLLEN>(indicator, room));
-        }
-        if (indicator < 0) {
-            break;
-        }
-    }
+    // value read in binary chunks.
+    ReadColumnChunks(*Statement(), ColumnNo(),
+                     SQLType() == SQL_LONGVARCHAR ? SQL_C_CHAR : SQL_C_BINARY, stream);
 }
 
 void TODBCBlobField::SaveToStream(QIODevice& stream) const {

@@ -170,6 +170,10 @@ class TODBCStringField : public TODBCField {
     void SetAsBoolean(bool value) override;
     std::int16_t CType() const override;
     std::int32_t BufferSize() const override;
+
+  private:
+    // A NUMERIC or DECIMAL text with "." as its decimal point; other texts unchanged.
+    QString NumberText(QString text) const;
 };
 
 // FLOAT, REAL and DOUBLE columns: one double per row.

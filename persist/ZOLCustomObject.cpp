@@ -97,10 +97,53 @@ void TZOLCustomObject::ExecuteStatements(bool callAfterWrite, bool isUpdate) {
         FWriteStatement->Close();
         FWriteStatement->SetSQL(statement);
         FWriteStatement->ExecSQL();
+        if (isUpdate && FWriteStatement->RowsAffected() == 0) {
+            RaiseUpdateConflict(TableOfStatement(statement));
+        }
         if (callAfterWrite) {
             AfterWrite(isUpdate, FWriteStatement.get());
         }
     }
+}
+
+int TZOLCustomObject::TableOfStatement(const QStringList& statement) const {
+    const QString firstLine = statement.isEmpty() ? QString() : statement.first();
+    for (int i = 0; i < FTables.size(); ++i) {
+        const QString& name = FTables.at(i);
+        if (firstLine == QStringLiteral("UPDATE ") + name + QStringLiteral(" SET") ||
+            firstLine == QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (")) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString TZOLCustomObject::RowDeletedText() const {
+    return QStringLiteral("Запись удалена другим пользователем");
+}
+
+QString TZOLCustomObject::RowChangedText() const {
+    return QStringLiteral("Запись изменена другим пользователем после того, как ее прочитали");
+}
+
+void TZOLCustomObject::RaiseUpdateConflict(int tableIndex) {
+    // Inside the write's transaction: whether the row is there at all tells the two apart.
+    bool rowExists = false;
+    const QStringList keys = tableIndex < 0 ? QStringList() : KeyConditions(FTables.at(tableIndex));
+    if (!keys.isEmpty()) {
+        FWriteStatement->Close();
+        FWriteStatement->SetSQL(QStringList{QStringLiteral("SELECT COUNT(*) FROM ") +
+                                            FTables.at(tableIndex) + QStringLiteral(" Where ")} +
+                                keys);
+        FWriteStatement->Open();
+        FWriteStatement->First();
+        rowExists = !FWriteStatement->Eof() && FWriteStatement->Fields(0)->AsString() != "0";
+        FWriteStatement->Close();
+    }
+    if (rowExists) {
+        throw EZOLUpdateConflict(ckRowChanged, RowChangedText());
+    }
+    throw EZOLUpdateConflict(ckRowDeleted, RowDeletedText());
 }
 
 void TZOLCustomObject::ReopenReadStatement() {
@@ -151,6 +194,10 @@ void TZOLCustomObject::Update(int tables) {
     transaction.Commit();
     MarkLoaded();
     ReopenReadStatement();
+    // The row as it stands now, other users' changes of the columns not written here included.
+    if (FReadStatement->Active() && !FReadStatement->Eof()) {
+        ReadRow();
+    }
     FWriteConnection->SetAutoCommit(acAutoCommit_On);
 }
 
@@ -179,15 +226,7 @@ QString TZOLCustomObject::NewKeyQuery(const QString& keyColumn, const QString& t
 }
 
 void TZOLCustomObject::AfterWrite(bool isUpdate, TODBCStatement* statement) {
-    const QString firstLine = statement->SQL().isEmpty() ? QString() : statement->SQL().first();
-    int tableIndex = -1;
-    for (int i = 0; i < FTables.size() && tableIndex < 0; ++i) {
-        const QString& name = FTables.at(i);
-        if (firstLine == QStringLiteral("UPDATE ") + name + QStringLiteral(" SET") ||
-            firstLine == QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (")) {
-            tableIndex = i;
-        }
-    }
+    const int tableIndex = TableOfStatement(statement->SQL());
     if (tableIndex < 0) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "Exceptions.h"
 #include "MemoryStream.h"
 #include "ZOLType.h"
 
@@ -31,6 +32,21 @@ struct TSubObject {
     QString TableName;
     QString FieldName;  // the image column
     TMemoryStream Stream;
+};
+
+// Why an UPDATE found no row to write.
+enum TZOLConflictKind { ckRowDeleted, ckRowChanged };
+
+// An UPDATE matched no row: the row is gone, or a column it writes no longer holds the value
+// that was loaded (another user saved it meanwhile). Nothing was written.
+class EZOLUpdateConflict : public Exception {
+  public:
+    EZOLUpdateConflict(TZOLConflictKind kind, QString message)
+        : Exception(std::move(message)), FKind(kind) {}
+    TZOLConflictKind Kind() const { return FKind; }
+
+  private:
+    TZOLConflictKind FKind;
 };
 
 // Maps registered attribute values to rows of its tables: generates SELECT, INSERT, UPDATE and
@@ -66,6 +82,8 @@ class TZOLCustomObject {
     std::int32_t NewId() const { return FNewId; }
 
     // tables: -1 for every table, n >= 0 for the last n + 1 tables; processed last first.
+    // An UPDATE writes a column only while it still holds the value that was loaded; a row it
+    // cannot find raises EZOLUpdateConflict.
     virtual void BuildSQL(TZOLSQLKind kind, int tables);
     virtual void Load() {}
     virtual void ReadRow() {}
@@ -92,6 +110,9 @@ class TZOLCustomObject {
     // The decimal point of generated SQL texts, "." unless set (SQL never follows the locale).
     static QChar SQLDecimalSeparator();
     static void SetSQLDecimalSeparator(QChar separator);
+    // The condition that a column still holds the attribute's stored value; a stored empty text,
+    // zero or no date also matches NULL, as that is how a NULL column reads.
+    static QString LoadedCondition(TZOLType& attribute);
     // The literal of an attribute's current value as generated statements write it (an image
     // writes the placeholder NULL).
     static QString ValueLiteral(TZOLType& attribute);
@@ -102,6 +123,10 @@ class TZOLCustomObject {
     static QString StringLiteral(const QString& text);
 
   protected:
+    // The messages of EZOLUpdateConflict, named after what the rows are.
+    virtual QString RowDeletedText() const;
+    virtual QString RowChangedText() const;
+
     // The result field of ReadStatement named so. Where the driver folds unquoted identifiers
     // (PostgreSQL returns Inn_debet as inn_debet) a name matches without case when no field
     // matches exactly; otherwise only exactly. Raises the statement's missing-field error.
@@ -117,6 +142,10 @@ class TZOLCustomObject {
     // "FieldName = literal" lines of the key attributes of a table, joined by " AND".
     QStringList KeyConditions(const QString& tableName) const;
     void ExecuteStatements(bool callAfterWrite, bool isUpdate);
+    // Index into Tables of the table a statement writes (by its first line), or -1.
+    int TableOfStatement(const QStringList& statement) const;
+    // Raises the conflict of an UPDATE that matched no row of the table.
+    [[noreturn]] void RaiseUpdateConflict(int tableIndex);
     void ReopenReadStatement();
     QString NewKeyQuery(const QString& keyColumn, const QString& tableName) const;
 

@@ -87,6 +87,45 @@ QString TZOLCustomObject::ValueLiteral(TZOLType& attribute) {
     return QString();
 }
 
+QString TZOLCustomObject::LoadedCondition(TZOLType& attribute) {
+    const QString& column = attribute.FieldName();
+    const QString isNull = column + QStringLiteral(" IS NULL");
+    auto orNull = [&](const QString& literal) {
+        return QLatin1Char('(') + isNull + QStringLiteral(" OR ") + column + QStringLiteral(" = ") +
+               literal + QLatin1Char(')');
+    };
+    switch (attribute.Kind()) {
+        case zkString: {
+            const QString& old = static_cast<TZOLString&>(attribute).OldValue();
+            return old.isEmpty() ? orNull(QStringLiteral("''"))
+                                 : column + QStringLiteral(" = ") + StringLiteral(old);
+        }
+        case zkInteger: {
+            const std::int32_t old = static_cast<TZOLInteger&>(attribute).OldValue();
+            return old == 0 ? orNull(QStringLiteral("0"))
+                            : column + QStringLiteral(" = ") + QString::number(old);
+        }
+        case zkDateTime: {
+            const TDateTime old = static_cast<TZOLDateTime&>(attribute).OldValue();
+            return old == 0.0 ? isNull : column + QStringLiteral(" = ") + DateLiteral(old);
+        }
+        case zkBoolean:
+            return column + (static_cast<TZOLBoolean&>(attribute).OldValue()
+                                 ? QStringLiteral(" = 1")
+                                 : QStringLiteral(" = 0"));
+        case zkDecimal: {
+            // A NUMERIC column compares with no empty text: an empty amount is only NULL.
+            const QString& old = static_cast<TZOLDecimal&>(attribute).OldValue();
+            return old.isEmpty()
+                       ? isNull
+                       : column + QStringLiteral(" = ") + StringLiteral(DecimalLiteral(old));
+        }
+        case zkBlob:
+            break;
+    }
+    return QString();
+}
+
 void TZOLCustomObject::MarkLoaded() {
     for (TZOLType* attribute : FAttributes) {
         attribute->Accept();
@@ -238,6 +277,9 @@ void TZOLCustomObject::BuildUpdate(int tables) {
             continue;
         }
         QStringList statement{QStringLiteral("UPDATE ") + table + QStringLiteral(" SET")};
+        // Each written column must still hold what was loaded, or a save would silently undo
+        // another user's change of it.
+        QStringList loaded;
         for (int a = 0; a < static_cast<int>(FAttributes.size()); ++a) {
             TZOLType& attribute = *FAttributes[a];
             if (attribute.TableName() != table || attribute.IsKey() || !attribute.Modified()) {
@@ -245,6 +287,10 @@ void TZOLCustomObject::BuildUpdate(int tables) {
             }
             statement.append(attribute.FieldName() + QStringLiteral(" = ") +
                              ValueLiteral(attribute) + QLatin1Char(','));
+            const QString condition = LoadedCondition(attribute);
+            if (!condition.isEmpty()) {
+                loaded.append(condition);
+            }
             if (attribute.Kind() == zkBlob) {
                 AddBlobParam(table, attribute.FieldName(),
                              static_cast<TZOLBlob&>(attribute).Value(), tableIndex, a);
@@ -256,7 +302,14 @@ void TZOLCustomObject::BuildUpdate(int tables) {
         }
         ReplaceLastChar(statement, QLatin1Char(' '));
         statement.append(QStringLiteral("Where "));
-        statement += KeyConditions(table);
+        QStringList conditions = KeyConditions(table);
+        for (const QString& condition : loaded) {
+            if (!conditions.isEmpty()) {
+                conditions.last() += QStringLiteral(" AND");
+            }
+            conditions.append(condition);
+        }
+        statement += conditions;
         FStatements.push_back(statement);
     }
 }

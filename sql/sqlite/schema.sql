@@ -34,7 +34,10 @@ CREATE TABLE Platechky (
     Osn_plat         VARCHAR(2),
     Nalog_period     VARCHAR(10),
     Nom_doc          VARCHAR(15),
-    Date_doc         VARCHAR(10)
+    Date_doc         VARCHAR(10),
+    -- The bank's answer: "Исполнено" with the day the statement shows the money debited.
+    Status_bank      VARCHAR(20),
+    Date_spisano     DATE
 );
 
 CREATE INDEX Platechky_PlatDate ON Platechky (PlatDate, PlatNum);
@@ -45,5 +48,14 @@ CREATE TABLE storage (
     eng_name VARCHAR(100)
 );
 
+-- The Bank of Russia's BIK directory, replaced whole by each import.
+CREATE TABLE banks (
+    BIK          VARCHAR(9) PRIMARY KEY,
+    Name         VARCHAR(160),
+    Settlement   VARCHAR(80),
+    Corr_account VARCHAR(20),
+    Active       INTEGER
+);
+
 -- The schema version the program upgrades from.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;

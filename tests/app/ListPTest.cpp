@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTest>
 #include <QToolButton>
+#include <clocale>
+#include <string>
 
 #include "DateEdit.h"
 #include "ListP.h"
@@ -116,6 +118,20 @@ TEST_P(ListWindow, FreshListShowsTheRangeFromMay1998ToToday) {
     EXPECT_EQ(list->ODBCText->DisplayText(), QStringLiteral("за услуги"));
     QTest::keyClick(list->ODBCGrid, Qt::Key_Down);
     EXPECT_EQ(list->ODBCText->DisplayText(), QString());  // the second order has no purpose
+}
+
+// Under the Russian locale psqlODBC writes "1234,56"; the list still shows the amounts right.
+TEST_P(ListWindow, AmountsUnderTheRussianLocale) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
+        GTEST_SKIP() << "no ru_RU.UTF-8 locale";
+    }
+    InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("100.00"));
+    InsertOrder(QStringLiteral("2"), EncodeDate(2020, 1, 2), QStringLiteral("1234.56"));
+    auto list = OpenList();
+    const QStringList painted = Painted(*list, 3);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(painted, QStringList({"100.00", "1,234.56"}));
 }
 
 TEST_P(ListWindow, GetListRereadsTheDateEdits) {

@@ -273,7 +273,18 @@ TEST_P(PPOnlyDb, OtherWindowsOfTheSavedKeyReloadAndTheSenderIgnoresItsOwnNotice)
     EXPECT_EQ(saver->edKod->text(), QStringLiteral("набрано после"));
     EXPECT_EQ(other->edRezPole->text(), QStringLiteral("не мой"));
 
-    // The same key from another sender does reload the sender's window.
+    // The same key from another sender reloads the sender's window, whose typing is not saved:
+    // only when the clerk agrees.
+    FPrompt->Clear();
+    FPrompt->Answer(PromptAnswer::No);
+    PostMessage(saver.get(), amOrderSaved, -1, key);
+    Deliver();
+    EXPECT_EQ(saver->edKod->text(), QStringLiteral("набрано после"));
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_EQ(FPrompt->History()[0].Kind, PromptKind::Question);
+    EXPECT_EQ(FPrompt->History()[0].Text,
+              QStringLiteral("Платежное поручение изменено в другом окне. Загрузить заново?"));
+    FPrompt->Answer(PromptAnswer::Yes);
     PostMessage(saver.get(), amOrderSaved, -1, key);
     Deliver();
     EXPECT_EQ(saver->edKod->text(), QStringLiteral("сохранено"));
@@ -306,6 +317,64 @@ TEST_P(PPOnlyDb, SavingWithFailingFieldsListsThemAndTheClerkDecides) {
     EXPECT_EQ(RowCount(), 1);
     EXPECT_EQ(FDb.Column(QStringLiteral("SELECT Acc_credit FROM Platechky")),
               QStringList{QStringLiteral("40702810155000000002")});
+}
+
+// Two windows on one order: the later save of a field the earlier one changed writes nothing,
+// keeps what was typed, and reloads only when asked to.
+TEST_P(PPOnlyDb, TheLaterOfTwoSavesOfOneOrderIsRefused) {
+    auto creator = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    TypeOrder(*creator);  // valid requisites: no question before the saves
+    creator->SBSaveClick();
+    const int key = creator->PlatDoc()->id().Value();
+    auto first = OpenWindow(FDb.ConnectionString(), amLoadOrder, key);
+    auto second = OpenWindow(FDb.ConnectionString(), amLoadOrder, key);
+    first->mmNaznPlat->setPlainText(QStringLiteral("первый"));
+    first->SBSaveClick();
+    Deliver();
+    FMain.Saved.clear();
+
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT description FROM Platechky")),
+              QStringList{QStringLiteral("первый")});
+    second->mmNaznPlat->setPlainText(QStringLiteral("второй"));
+    FPrompt->Clear();
+    FPrompt->Answer(PromptAnswer::No);
+    second->SBSaveClick();
+    Deliver();
+    EXPECT_TRUE(FMain.Saved.empty());
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_EQ(FPrompt->History()[0].Kind, PromptKind::Question);
+    EXPECT_EQ(FPrompt->History()[0].Text,
+              QStringLiteral("Платежное поручение изменено другим пользователем после того, как "
+                             "его открыли.\nЗагрузить его заново? Введенные изменения будут "
+                             "потеряны."));
+    EXPECT_EQ(second->mmNaznPlat->toPlainText(), QStringLiteral("второй"));
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT description FROM Platechky")),
+              QStringList{QStringLiteral("первый")});
+
+    FPrompt->Answer(PromptAnswer::Yes);
+    second->SBSaveClick();
+    Deliver();
+    EXPECT_EQ(second->mmNaznPlat->toPlainText(), QStringLiteral("первый"));
+    EXPECT_TRUE(FMain.Saved.empty());
+}
+
+TEST_P(PPOnlyDb, SavingAnOrderDeletedMeanwhileSaysSoAndAnnouncesNothing) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    TypeOrder(*form);  // valid requisites: no question before the saves
+    form->SBSaveClick();
+    Deliver();
+    FMain.Saved.clear();
+    FDb.Exec(QStringLiteral("DELETE FROM Platechky"));
+    form->edNazPl->setText(QStringLiteral("7"));
+    FPrompt->Clear();
+    form->SBSaveClick();
+    Deliver();
+    EXPECT_TRUE(FMain.Saved.empty());
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_EQ(FPrompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_EQ(FPrompt->History()[0].Text,
+              QStringLiteral("Платежное поручение удалено другим пользователем"));
+    EXPECT_EQ(form->edNazPl->text(), QStringLiteral("7"));
 }
 
 TEST_P(PPOnlyDb, AFailedSaveIsReportedAndAnnouncesNothing) {

@@ -150,7 +150,7 @@ TEST_P(PlatDocDb, OrderRoundTripWithTheGeneratedStatements) {
     loaded.PlatNum().SetValue(QStringLiteral("17'а"));
     loaded.Update(-1);
     EXPECT_EQ(loaded.SQL(), Lines("UPDATE Platechky SET\nPlatNum = '17''а' \nWhere \nid = " +
-                                  QString::number(doc.id().Value())));
+                                  QString::number(doc.id().Value()) + " AND\nPlatNum = '17'"));
     EXPECT_EQ(loaded.ReadStatement()->FieldByName(QStringLiteral("Номер"))->AsString(),
               QStringLiteral("17'а"));
     doc.Load();
@@ -235,6 +235,80 @@ TEST_P(PlatDocDb, AfterAWriteTheListStandsOnTheSameRow) {
               QStringLiteral("3"));
     EXPECT_EQ(list.ReadStatement()->FieldByName(QStringLiteral("Назначение"))->AsString(),
               QStringLiteral("изменено"));
+}
+
+// An UPDATE of an order another clerk deleted meanwhile writes nothing and says so.
+TEST_P(PlatDocDb, UpdateOfADeletedOrderIsRefused) {
+    const int key = InsertOrder(QStringLiteral("1"), EncodeDate(2026, 3, 1));
+    TPlatDocOne doc(FDb.ConnectionString());
+    doc.id().SetValue(key);
+    doc.Load();
+    FDb.Exec(QStringLiteral("DELETE FROM Platechky"));
+    doc.description().SetValue(QStringLiteral("за услуги"));
+    try {
+        doc.Update(-1);
+        FAIL() << "the update of a deleted order reported success";
+    } catch (const EZOLUpdateConflict& e) {
+        EXPECT_EQ(e.Kind(), ckRowDeleted);
+        EXPECT_EQ(e.Message(), QStringLiteral("Платежное поручение удалено другим пользователем"));
+    }
+    EXPECT_TRUE(doc.description().Modified());  // what was typed stays for another try
+    EXPECT_TRUE(FDb.Column(QStringLiteral("SELECT id FROM Platechky")).isEmpty());
+}
+
+// Two clerks on one order: the later save of a column the earlier one changed is refused, a
+// save of other columns goes through and shows the earlier clerk's change.
+TEST_P(PlatDocDb, TwoClerksOnOneOrder) {
+    FDb.Exec(
+        QStringLiteral("INSERT INTO Platechky (PlatNum, PlatDate) VALUES "
+                       "('1', {d '2026-03-01'})"));  // every other column NULL
+    const int key = FDb.Column(QStringLiteral("SELECT id FROM Platechky")).first().toInt();
+    auto open = [&] {
+        auto doc = std::make_unique<TPlatDocOne>(FDb.ConnectionString());
+        doc->id().SetValue(key);
+        doc->Load();
+        return doc;
+    };
+    auto first = open();
+    auto second = open();
+    auto third = open();
+
+    // NULL columns match their loaded empty values.
+    first->description().SetValue(QStringLiteral("первый"));
+    first->summa().SetValue(QStringLiteral("10.50"));
+    first->Srok_plat().SetValue(EncodeDate(2026, 3, 5));
+    first->Update(-1);
+
+    second->description().SetValue(QStringLiteral("второй"));
+    try {
+        second->Update(-1);
+        FAIL() << "the later save overwrote the earlier one";
+    } catch (const EZOLUpdateConflict& e) {
+        EXPECT_EQ(e.Kind(), ckRowChanged);
+        EXPECT_EQ(e.Message(), QStringLiteral("Платежное поручение изменено другим "
+                                              "пользователем после того, как его открыли"));
+    }
+    EXPECT_EQ(second->description().Value(), QStringLiteral("второй"));
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT description FROM Platechky")),
+              QStringList{QStringLiteral("первый")});
+
+    third->Name_debet().SetValue(QStringLiteral("ООО 'Третий'"));
+    third->Update(-1);
+    EXPECT_EQ(third->description().Value(), QStringLiteral("первый"));
+    EXPECT_EQ(third->Srok_plat().Value(), EncodeDate(2026, 3, 5));
+    EXPECT_FALSE(third->description().Modified());
+
+    // Saved values are the loaded ones of the next save.
+    third->summa().SetValue(QStringLiteral("11.00"));
+    third->Srok_plat().SetValue(0);
+    third->Update(-1);
+    first->Name_debet().SetValue(QStringLiteral("первый"));  // also changed by the third
+    EXPECT_THROW(first->Update(-1), EZOLUpdateConflict);
+    first->Load();
+    first->Name_debet().SetValue(QStringLiteral("первый"));
+    first->Update(-1);
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT Name_debet FROM Platechky")),
+              QStringList{QStringLiteral("первый")});
 }
 
 // Every clerk gets the key of the row they wrote, however the inserts interleave.

@@ -44,7 +44,9 @@ const QStringList PaymentOrderColumns = {"id",
                                          "Osn_plat",
                                          "Nalog_period",
                                          "Nom_doc",
-                                         "Date_doc"};
+                                         "Date_doc",
+                                         "Status_bank",
+                                         "Date_spisano"};
 
 // The statements of a script file: comment lines dropped, split where a line ends in ";".
 QStringList ScriptStatements(const QString& path) {

@@ -2,6 +2,8 @@
 #include <sqlext.h>
 
 #include <QBuffer>
+#include <clocale>
+#include <string>
 
 #include "ProcessSettings.h"
 #include "StatementFixture.h"
@@ -218,6 +220,48 @@ TEST_P(Fields, LongTextCutToBufferOrReadWholeAsBlob) {
     EXPECT_STREQ(ClassOf(*statement->Fields(0)), "Blob");
     EXPECT_EQ(statement->Fields(0)->AsString().size(), 2000);
     EXPECT_EQ(statement->Fields(0)->AsString(), QString(2000, QLatin1Char('m')));  // 4 chunks
+}
+
+// SQLite keeps a text longer than its column's declared width; the field hands back all of it,
+// also from a row inside the block, and the rows around it read as before.
+TEST_P(Fields, TextLongerThanItsColumnComesBackWhole) {
+    if (IsPostgres()) {
+        GTEST_SKIP() << "PostgreSQL refuses a text longer than its column";
+    }
+    const QString table = Table(QStringLiteral("wide"));
+    Exec(QStringLiteral("CREATE TABLE %1 (n integer, s varchar(5))").arg(table));
+    FTables << table;
+    const QString longText = QString(600, QChar(0x0416)) + QStringLiteral("😀;--'");
+    Exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'abc')").arg(table));
+    Exec(QStringLiteral("INSERT INTO %1 VALUES (2, '%2')")
+             .arg(table, QString(longText).replace(QStringLiteral("'"), QStringLiteral("''"))));
+    Exec(QStringLiteral("INSERT INTO %1 VALUES (3, 'xyz')").arg(table));
+    auto statement = Statement(QStringLiteral("SELECT n, s FROM %1 ORDER BY n").arg(table));
+    statement->Open();
+    statement->First();
+    TODBCField& s = *statement->Fields(1);
+    EXPECT_EQ(s.AsString(), QStringLiteral("abc"));
+    statement->Next();
+    EXPECT_EQ(s.AsString(), longText);
+    EXPECT_EQ(s.AsString(), longText);  // a second read starts the value anew
+    EXPECT_EQ(statement->Fields(0)->AsInteger(), 2);
+    statement->Next();
+    EXPECT_EQ(statement->Fields(0)->AsInteger(), 3);
+    EXPECT_EQ(s.AsString(), QStringLiteral("xyz"));
+}
+
+// psqlODBC writes a NUMERIC with the C library's decimal point; the field gives it with ".".
+TEST_P(Fields, NumericTextHasAPointUnderACommaLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
+        GTEST_SKIP() << "no ru_RU.UTF-8 locale";
+    }
+    auto statement = OpenTypes();
+    const QString amount = statement->FieldByName(QStringLiteral("d"))->AsString();
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_TRUE(amount == QStringLiteral("12345.50") || amount == QStringLiteral("12345.5"))
+        << amount.toStdString();
 }
 
 // Values written into the current row's buffer read back through the same conversions.

@@ -98,22 +98,43 @@ TEST(ZOLCustomObjectSQL, InsertWithNothingChangedBuildsNothing) {
     EXPECT_TRUE(object.Statements().empty());
 }
 
+// Every written column must still hold its loaded value; an empty text, zero or no date also
+// matches NULL, an empty amount only NULL.
 TEST(ZOLCustomObjectSQL, UpdateListsOnlyModifiedColumnsAndKeysJoinedByAnd) {
     TTwoTables object;
     object.HeadId.SetValue(7);
     object.DocId.SetValue(7);
     object.LineNo.SetValue(2);
     object.Title.SetValue(QStringLiteral("old"));
+    object.Day.SetValue(EncodeDate(2026, 1, 2));
     object.MarkLoaded();
 
     object.Note.SetValue(QStringLiteral("x'; DROP TABLE Heads; --"));
+    object.Day.SetValue(EncodeDate(2026, 2, 3));
+    object.Amount.SetValue(QStringLiteral("5"));
     object.Done.SetValue(true);
     object.BuildSQL(skUpdate, -1);
     ASSERT_EQ(object.Statements().size(), 2u);
     EXPECT_EQ(object.Statements()[0],
               Lines("UPDATE Lines SET\nNote = 'x''; DROP TABLE Heads; --' \nWhere \n"
-                    "DocId = 7 AND\nLineNo = 2"));
-    EXPECT_EQ(object.Statements()[1], Lines("UPDATE Heads SET\nDone = 1 \nWhere \nHeadId = 7"));
+                    "DocId = 7 AND\nLineNo = 2 AND\n(Note IS NULL OR Note = '')"));
+    EXPECT_EQ(object.Statements()[1],
+              Lines("UPDATE Heads SET\nDay = {d '2026-02-03'},\nAmount = '5',\nDone = 1 \n"
+                    "Where \nHeadId = 7 AND\nDay = {d '2026-01-02'} AND\nAmount IS NULL AND\n"
+                    "Done = 0"));
+
+    object.MarkLoaded();
+    object.Title.SetValue(QStringLiteral("it's"));
+    object.Day.SetValue(0);
+    object.Amount.SetValue(QStringLiteral("6"));
+    object.BuildSQL(skUpdate, 0);
+    ASSERT_EQ(object.Statements().size(), 0u);  // the last table only: Lines has no change
+    object.BuildSQL(skUpdate, -1);
+    ASSERT_EQ(object.Statements().size(), 1u);
+    EXPECT_EQ(object.Statements()[0],
+              Lines("UPDATE Heads SET\nTitle = 'it''s',\nDay = NULL,\nAmount = '6' \nWhere \n"
+                    "HeadId = 7 AND\nTitle = 'old' AND\nDay = {d '2026-02-03'} AND\n"
+                    "Amount = '5'"));
 }
 
 TEST(ZOLCustomObjectSQL, UpdateOfTheFirstTableIsKeptWhenTheLastHasNoChange) {
@@ -124,7 +145,8 @@ TEST(ZOLCustomObjectSQL, UpdateOfTheFirstTableIsKeptWhenTheLastHasNoChange) {
     object.BuildSQL(skUpdate, -1);
     ASSERT_EQ(object.Statements().size(), 1u);
     EXPECT_EQ(object.Statements()[0],
-              Lines("UPDATE Heads SET\nTitle = 'new' \nWhere \nHeadId = 3"));
+              Lines("UPDATE Heads SET\nTitle = 'new' \nWhere \nHeadId = 3 AND\n"
+                    "(Title IS NULL OR Title = '')"));
 }
 
 TEST(ZOLCustomObjectSQL, ModifiedButNotChangedWritesNothing) {

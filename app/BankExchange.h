@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "BankStatement.h"
+#include "ClientBankFile.h"
+
+namespace platdoc {
+
+class TPlatDoc;
+
+// An order on its way to the bank, with what the checks found wrong with it.
+struct TBankOrder {
+    int Id = 0;
+    TExchangeOrder Order;
+    QStringList Problems;
+
+    // "№ 17 от 01.12.2026"
+    QString Title() const;
+};
+
+// The bank's status of an order its statement shows debited.
+QString ExecutedStatus();
+
+// The exchange file's values of the order the record holds.
+TExchangeOrder ExchangeOrderOf(TPlatDoc& doc);
+
+// What keeps the bank from accepting the order; empty when nothing does.
+QStringList OrderProblems(const TExchangeOrder& order);
+
+// The orders of an inclusive date range in the list's order (date, then number), or of them
+// only those whose keys `ids` names, each checked.
+std::vector<TBankOrder> OrdersForBank(const QString& connectStr, const QDate& from, const QDate& to,
+                                      const QList<int>& ids = {});
+
+// The header of a file to the bank written now for the range.
+TExchangeHeader BankFileHeader(const QDate& from, const QDate& to);
+
+// "platdoc_to_bank_YYYYMMDD.txt" for today.
+QString DefaultBankFileName();
+
+struct TStatementResult {
+    int Executed = 0;       // orders marked executed now
+    QStringList Unmatched;  // one line per document that is none of our orders
+};
+
+// Marks each order the statement shows debited (same number, date, amount and payer account)
+// executed with the bank's debit date, all in one transaction, and lists the documents that
+// match none.
+TStatementResult ApplyBankStatement(const QString& connectStr, const TBankStatement& statement);
+
+}  // namespace platdoc

@@ -1,0 +1,33 @@
+#include "CommandStartUp.h"
+
+#include <memory>
+
+#include "ODBCConn.h"
+#include "ODBCEnvr.h"
+#include "StartUp.h"
+
+namespace platdoc {
+
+PromptAnswer TCommandPrompt::Show(PromptKind kind, PromptButtons buttons, const QString& caption,
+                                  const QString& text) {
+    QTextStream err(stderr);
+    err << (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text) << Qt::endl;
+    Failed = Failed || kind == PromptKind::Error;
+    return SafeAnswer(buttons);
+}
+
+TCommandPrompt& InstallCommandPrompt() {
+    auto* prompt = new TCommandPrompt;
+    SetPrompt(std::unique_ptr<IPrompt>(prompt));
+    return *prompt;
+}
+
+QString CommandConnectString() {
+    TODBCEnvironment env;
+    TODBCConnection conn;
+    conn.SetODBCEnvironment(&env);
+    std::unique_ptr<IDataSourceRegistry> registry = CreateDataSourceRegistry();
+    return RunDataSourceStartUp(*registry, conn, ReadStartUpSettings());
+}
+
+}  // namespace platdoc

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace platdoc {
+
+// Exchange with the bank without a display; each returns the exit code: 0 done, 1 failed (the
+// reason on `err`), 2 wrong usage.
+
+// "export --from DD.MM.YYYY --to DD.MM.YYYY [--id N]... --out FILE [--skip-invalid]"
+int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// "import-statement FILE"
+int RunImportStatementCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// "bik import FILE.xml" and "bik show BIK"
+int RunBikCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+}  // namespace platdoc

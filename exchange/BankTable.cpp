@@ -1,0 +1,45 @@
+#include "BankTable.h"
+
+#include <QRegularExpression>
+
+#include "ODBCParam.h"
+
+namespace platdoc {
+
+void TBankTable::Replace(const std::vector<TBankEntry>& entries) {
+    FSession.Begin();
+    FSession.Exec(QStringLiteral("DELETE FROM banks"));
+    // Bound parameters: the directory's names hold quotes of every kind.
+    const QString insert = QStringLiteral(
+        "INSERT INTO banks (BIK, Name, Settlement, Corr_account, Active) VALUES (?, ?, ?, ?, ?)");
+    for (const TBankEntry& entry : entries) {
+        FSession.ExecWithParams(insert, {entry.Bik, entry.Name, entry.Settlement, entry.CorrAccount,
+                                         std::int32_t(entry.Active ? 1 : 0)});
+    }
+    FSession.Commit();
+}
+
+std::optional<TBankEntry> TBankTable::Find(const QString& bik) {
+    static const QRegularExpression nineDigits(QStringLiteral("^\\d{9}$"));
+    if (!nineDigits.match(bik).hasMatch()) {
+        return std::nullopt;
+    }
+    // The BIK is nine digits by now, so it goes into the text as it stands.
+    const std::vector<QStringList> rows = FSession.Rows(
+        QStringLiteral(
+            "SELECT BIK, Name, Settlement, Corr_account, Active FROM banks WHERE BIK = '") +
+        bik + QLatin1Char('\''));
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    const QStringList& row = rows.front();
+    return TBankEntry{row[0], row[1], row[2], row[3], row[4].toInt() != 0};
+}
+
+int TBankTable::Count() {
+    const std::vector<QStringList> rows =
+        FSession.Rows(QStringLiteral("SELECT COUNT(*) FROM banks"));
+    return rows.empty() ? 0 : rows.front().value(0).toInt();
+}
+
+}  // namespace platdoc

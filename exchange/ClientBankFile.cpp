@@ -1,0 +1,153 @@
+#include "ClientBankFile.h"
+
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringList>
+#include <set>
+
+#include "Cp1251File.h"
+#include "Exceptions.h"
+
+namespace platdoc {
+
+namespace {
+
+const QString DocumentKind = QStringLiteral("Платежное поручение");
+
+QString DateText(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+class TLines {
+  public:
+    // A key the order must carry: written even when empty, so the bank's client names it.
+    void Always(const QString& key, const QString& value) {
+        FLines.append(key + QLatin1Char('=') + ExchangeValue(value));
+    }
+    // A key written only when the order has a value for it.
+    void IfAny(const QString& key, const QString& value) {
+        const QString text = ExchangeValue(value);
+        if (!text.isEmpty()) {
+            FLines.append(key + QLatin1Char('=') + text);
+        }
+    }
+    void Line(const QString& line) { FLines.append(line); }
+    const QStringList& Lines() const { return FLines; }
+
+  private:
+    QStringList FLines;
+};
+
+// The payer's or the recipient's keys under their prefix.
+void AddParty(TLines& lines, const QString& prefix, const TExchangeParty& party) {
+    lines.Always(prefix + QStringLiteral("Счет"), party.Account);
+    lines.Always(prefix, party.Name);
+    lines.Always(prefix + QStringLiteral("ИНН"), party.Inn);
+    lines.IfAny(prefix + QStringLiteral("КПП"), party.Kpp);
+    lines.Always(prefix + QStringLiteral("РасчСчет"), party.Account);
+    const QString bank = party.BankName.trimmed();
+    const qsizetype lineEnd = bank.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    lines.Always(prefix + QStringLiteral("Банк1"), lineEnd < 0 ? bank : bank.left(lineEnd));
+    lines.IfAny(prefix + QStringLiteral("Банк2"), lineEnd < 0 ? QString() : bank.mid(lineEnd));
+    lines.Always(prefix + QStringLiteral("БИК"), party.Bik);
+    lines.Always(prefix + QStringLiteral("Корсчет"), party.CorrAccount);
+}
+
+void AddDocument(TLines& lines, const TExchangeOrder& order) {
+    lines.Line(QStringLiteral("СекцияДокумент=") + DocumentKind);
+    lines.Always(QStringLiteral("Номер"), order.Number);
+    lines.Always(QStringLiteral("Дата"), DateText(order.Date));
+    lines.Always(QStringLiteral("Сумма"), ExchangeAmount(order.Amount));
+    AddParty(lines, QStringLiteral("Плательщик"), order.Payer);
+    AddParty(lines, QStringLiteral("Получатель"), order.Recipient);
+    lines.IfAny(QStringLiteral("ВидПлатежа"), order.PaymentKind);
+    lines.Always(QStringLiteral("ВидОплаты"), order.OperationKind);
+    lines.IfAny(QStringLiteral("Код"), order.Code);
+    lines.IfAny(QStringLiteral("СтатусСоставителя"), order.Status);
+    lines.IfAny(QStringLiteral("ПоказательКБК"), order.Kbk);
+    lines.IfAny(QStringLiteral("ОКАТО"), order.Oktmo);
+    lines.IfAny(QStringLiteral("ПоказательОснования"), order.Basis);
+    lines.IfAny(QStringLiteral("ПоказательПериода"), order.Period);
+    lines.IfAny(QStringLiteral("ПоказательНомера"), order.DocNumber);
+    lines.IfAny(QStringLiteral("ПоказательДаты"), order.DocDate);
+    lines.IfAny(QStringLiteral("СрокПлатежа"), DateText(order.Term));
+    lines.Always(QStringLiteral("Очередность"), order.Priority);
+    lines.Always(QStringLiteral("НазначениеПлатежа"), order.Purpose);
+    lines.Line(QStringLiteral("КонецДокумента"));
+}
+
+}  // namespace
+
+QString ExchangeAmount(const QString& decimalText) {
+    static const QRegularExpression amount(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d*))?$"));
+    const QString text = QString(decimalText).remove(QLatin1Char(',')).trimmed();
+    const QRegularExpressionMatch match = amount.match(text);
+    if (!match.hasMatch()) {
+        throw EConvertError(QStringLiteral("«%1» не является суммой").arg(decimalText));
+    }
+    QString fraction = match.captured(3);
+    if (fraction.size() > 2) {
+        if (fraction.mid(2).contains(QRegularExpression(QStringLiteral("[1-9]")))) {
+            throw EConvertError(QStringLiteral("В сумме «%1» есть доли копейки").arg(decimalText));
+        }
+        fraction.truncate(2);
+    }
+    QString integer = match.captured(2);
+    while (integer.size() > 1 && integer.startsWith(QLatin1Char('0'))) {
+        integer.remove(0, 1);
+    }
+    return match.captured(1) + integer + QLatin1Char('.') +
+           fraction.leftJustified(2, QLatin1Char('0'));
+}
+
+QString ExchangeValue(const QString& text) {
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\r\n]+\\s*"));
+    return QString(text).replace(lineBreaks, QStringLiteral(" ")).trimmed();
+}
+
+QByteArray BuildClientBankFile(const TExchangeHeader& header,
+                               const std::vector<TExchangeOrder>& orders) {
+    TLines lines;
+    lines.Line(QStringLiteral("1CClientBankExchange"));
+    lines.Always(QStringLiteral("ВерсияФормата"), QStringLiteral("1.03"));
+    lines.Always(QStringLiteral("Кодировка"), QStringLiteral("Windows"));
+    lines.Always(QStringLiteral("Отправитель"), header.Sender);
+    lines.Always(QStringLiteral("Получатель"), header.Receiver);
+    lines.Always(QStringLiteral("ДатаСоздания"), DateText(header.Created.date()));
+    lines.Always(QStringLiteral("ВремяСоздания"),
+                 header.Created.time().toString(QStringLiteral("HH:mm:ss")));
+    lines.Always(QStringLiteral("ДатаНачала"), DateText(header.From));
+    lines.Always(QStringLiteral("ДатаКонца"), DateText(header.To));
+    // Every payer account once, in the order of first appearance.
+    std::set<QString> accounts;
+    for (const TExchangeOrder& order : orders) {
+        if (accounts.insert(order.Payer.Account).second) {
+            lines.Always(QStringLiteral("РасчСчет"), order.Payer.Account);
+        }
+    }
+    lines.Always(QStringLiteral("Документ"), DocumentKind);
+    for (const TExchangeOrder& order : orders) {
+        AddDocument(lines, order);
+    }
+    lines.Line(QStringLiteral("КонецФайла"));
+
+    QByteArray bytes;
+    for (const QString& line : lines.Lines()) {
+        bytes += ToCp1251(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void WriteClientBankFile(const QString& path, const TExchangeHeader& header,
+                         const std::vector<TExchangeOrder>& orders) {
+    // Built whole first: an amount that cannot be written stops the run before the file opens.
+    const QByteArray bytes = BuildClientBankFile(header, orders);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw Exception(
+            QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
+    }
+}
+
+}  // namespace platdoc
