@@ -32,6 +32,14 @@ class IZOLDateControl;
 class IZOLDecimalControl;
 class TZOLString;
 
+// One input of the order window: its control, the name readers and assistive technology know
+// it by (the paper form's label), and the column it is saved in (empty for none).
+struct TOrderField {
+    QWidget* Control;
+    QString Name;
+    QString Column;
+};
+
 // The window in which one payment order is entered, saved and printed, laid out like the paper
 // form. Its controls are bound to the values of a TPlatDocOne created on the first message that
 // needs it; the list window drives it with the application's window messages.
@@ -48,9 +56,12 @@ class TFormPPOnly : public TRForm {
     // The order shown, or null before the first message or with an empty connection string.
     TPlatDocOne* PlatDoc() const { return FPlatDoc.get(); }
 
-    // The payment-order template beside the program: "Шаблоны/PlatClnt.tpl", else
-    // "PlatClnt.tpl"; empty when neither exists.
+    // The payment-order template "PlatClnt.tpl" from the first of the template folders that
+    // holds it: the user's "Шаблоны", "Шаблоны" beside the program, the program's folder, the
+    // installation's "Шаблоны"; empty when none does.
     static QString FindTemplate(const QString& programDir);
+    // The message when there is none: the fixed first line, then the folders searched.
+    static QString TemplateNotFoundMessage(const QString& programDir);
 
     // The values the printout takes, in their order, from the controls as they stand: the 24 of
     // the first form, then KPP of payer and recipient, status (101), 104-109 and the amount in
@@ -67,7 +78,7 @@ class TFormPPOnly : public TRForm {
     // The requisites as typed, and the fields whose check fails (their frames are red).
     TOrderRequisites Requisites() const;
     std::vector<TRequisiteFailure> RequisiteFailures() const;
-    QWidget* RequisiteControl(TOrderField field) const;
+    QWidget* RequisiteControl(TRequisiteField field) const;
     bool RequisiteFails(QWidget* control) const;
     // Runs the print without the question about failing requisites.
     void Print();
@@ -75,7 +86,14 @@ class TFormPPOnly : public TRForm {
     // Replaces the document component (tests run the print with one of their own).
     void SetDocPrint(std::unique_ptr<TDocPrint> docPrint);
 
-    void SBSaveClick();
+    // The order's inputs in the paper form's order, which is also the tab order.
+    const std::vector<TOrderField>& Fields() const { return FFields; }
+
+    // The shown order differs from what was loaded or saved last.
+    bool HasUnsavedChanges() const;
+
+    // True when the order was saved.
+    bool SBSaveClick();
     void SBNewClick();
     void SBPrintClick();
     void SBExitClick();
@@ -138,9 +156,13 @@ class TFormPPOnly : public TRForm {
   protected:
     void MessageReceived(const TWindowMessage& message) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void CreateControls();
+    // Tab order, accessible names and maximum lengths, all from the field table.
+    void CreateFieldTable();
+    void ApplyFieldTable();
     void CreatePaperFormLabels();
     void CreateKindList();
     void CreateBottomPanel();
@@ -164,11 +186,21 @@ class TFormPPOnly : public TRForm {
     // there is none (empty connection string or a failed connection).
     bool EnsurePlatDoc();
     void BindControls();
-    // True when a control holds something other than the order as loaded or last saved.
-    bool HasUnsavedChanges();
     // Runs a database action; a failure goes to the error box and the result is false.
     template <class Action>
     bool Guarded(Action action);
+    // Takes every typed date over; a refused one keeps the focus and stops the save.
+    bool CommitDates();
+    // A text longer than its column, or an amount beyond the column's digits, is named in an
+    // error box before any database sees it.
+    bool CheckFieldWidths();
+    // The texts of every input, to tell an edited order from the one loaded or saved last.
+    QStringList ShownTexts() const;
+    // The order as shown is the one loaded or saved: the title follows it.
+    void MarkUnchanged();
+    void UpdateTitle();
+    void OpenKindList();
+    void CloseKindList(bool take);
 
     QString FConnectStr;
     std::unique_ptr<TDocPrint> FDocPrint;
@@ -177,6 +209,8 @@ class TFormPPOnly : public TRForm {
     std::vector<std::unique_ptr<IZOLDateControl>> FDateControls;
     std::unique_ptr<IZOLDecimalControl> FSummaControl;
     std::unique_ptr<TPlatDocOne> FPlatDoc;
+    std::vector<TOrderField> FFields;
+    QStringList FUnchangedTexts;
     std::map<QWidget*, QString> FHints;  // the checked fields' own hints
 };
 

@@ -23,30 +23,28 @@ const QString kFailingStyle = QStringLiteral("border: 1px solid red;");
 }  // namespace
 
 void TFormPPOnly::CreateRequisiteControls() {
-    auto edit = [this](const char* name, int x, int y, int w, int h, int maxLength,
-                       const QString& hint) {
+    // Their maximum lengths, names and tab order come from the window's field table.
+    auto edit = [this](const char* name, int x, int y, int w, int h, const QString& hint) {
         auto* e = new QLineEdit(FormPage);
         e->setObjectName(QLatin1String(name));
         e->setFrame(false);
         e->setGeometry(x, y, w, h);
-        e->setMaxLength(maxLength);
         e->setToolTip(hint);
         return e;
     };
-    edStatus = edit("edStatus", 443, 4, 24, 16, 2, QStringLiteral("Статус составителя (101)"));
+    edStatus = edit("edStatus", 443, 4, 24, 16, QStringLiteral("Статус составителя (101)"));
     edStatus->setAlignment(Qt::AlignCenter);
-    edKppPlat = edit("edKppPlat", 196, 24, 122, 17, 9, QStringLiteral("КПП плательщика"));
-    edKppPoluch = edit("edKppPoluch", 196, 216, 122, 15, 9, QStringLiteral("КПП получателя"));
+    edKppPlat = edit("edKppPlat", 196, 24, 122, 17, QStringLiteral("КПП плательщика"));
+    edKppPoluch = edit("edKppPoluch", 196, 216, 122, 15, QStringLiteral("КПП получателя"));
 
     // The row 104-110 of the paper form, between the recipient and the purpose.
     const int y = kBudgetRowTop + 2;
-    edKBK = edit("edKBK", 8, y, 146, 18, 20, QStringLiteral("КБК (104)"));
-    edOKTMO = edit("edOKTMO", 158, y, 81, 18, 11, QStringLiteral("ОКТМО (105)"));
-    edOsnPlat = edit("edOsnPlat", 243, y, 31, 18, 2, QStringLiteral("Основание платежа (106)"));
-    edNalogPeriod =
-        edit("edNalogPeriod", 278, y, 76, 18, 10, QStringLiteral("Налоговый период (107)"));
-    edNomDoc = edit("edNomDoc", 358, y, 101, 18, 15, QStringLiteral("Номер документа (108)"));
-    edDateDoc = edit("edDateDoc", 463, y, 76, 18, 10, QStringLiteral("Дата документа (109)"));
+    edKBK = edit("edKBK", 8, y, 146, 18, QStringLiteral("КБК (104)"));
+    edOKTMO = edit("edOKTMO", 158, y, 81, 18, QStringLiteral("ОКТМО (105)"));
+    edOsnPlat = edit("edOsnPlat", 243, y, 31, 18, QStringLiteral("Основание платежа (106)"));
+    edNalogPeriod = edit("edNalogPeriod", 278, y, 76, 18, QStringLiteral("Налоговый период (107)"));
+    edNomDoc = edit("edNomDoc", 358, y, 101, 18, QStringLiteral("Номер документа (108)"));
+    edDateDoc = edit("edDateDoc", 463, y, 76, 18, QStringLiteral("Дата документа (109)"));
     for (QLineEdit* budget : {edOsnPlat, edStatus}) {
         budget->setAlignment(Qt::AlignCenter);
     }
@@ -139,7 +137,7 @@ std::vector<TRequisiteFailure> TFormPPOnly::RequisiteFailures() const {
     return CheckOrderRequisites(Requisites());
 }
 
-QWidget* TFormPPOnly::RequisiteControl(TOrderField field) const {
+QWidget* TFormPPOnly::RequisiteControl(TRequisiteField field) const {
     switch (field) {
         case ofStatus:
             return edStatus;
