@@ -129,7 +129,12 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     }
     QFile::remove(pdfPath);
     form.DocPrint()->SetPdfFileName(pdfPath);
-    form.SBPrintClick();
+    // Unattended, the order prints whatever its requisites; their failures are told as warnings.
+    const std::vector<TRequisiteFailure> failures = form.RequisiteFailures();
+    if (!failures.empty()) {
+        err << QStringLiteral("Реквизиты с ошибками:\n") << FailureList(failures) << Qt::endl;
+    }
+    form.Print();
     QCoreApplication::processEvents();
     if (prompt->Failed) {
         return 1;
