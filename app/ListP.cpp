@@ -31,7 +31,7 @@ const QString kPurposeField = QStringLiteral("Назначение");
 const QString kKeyField = QStringLiteral("id");
 const int kAmountColumn = 3;
 // Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель (pixels).
-const int kColumnWidths[] = {50, 65, 100, 150, 150};
+const int kColumnWidths[] = {50, 65, 100, 150, 150, 75, 65};
 
 // A list sheet: lines of text on a page (16 x 16 pixels).
 QIcon ListIcon() {
@@ -140,6 +140,7 @@ void TListPP::CreateControls() {
                                   QStringLiteral("Новый документ"), this, &TListPP::SBNewClick);
     PMEdit = PopupMenu1->addAction(EditIcon(), QStringLiteral("Редактировать"), this,
                                    &TListPP::SBEditClick);
+    CreateExchangeActions();
     PopupMenu1->addSeparator();
     PMExit = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Exit), QStringLiteral("Выход"), this,
                                    &TListPP::SBExitClick);

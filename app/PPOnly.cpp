@@ -25,6 +25,7 @@
 #include "HotLabel.h"
 #include "MdiChildren.h"
 #include "MoneyFormat.h"
+#include "OrderDirectoryAssist.h"
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
@@ -373,6 +374,7 @@ bool TFormPPOnly::EnsurePlatDoc() {
     return Guarded([this] {
         FPlatDoc = std::make_unique<TPlatDocOne>(FConnectStr);
         BindControls();
+        AttachDirectoryAssist();
     });
 }
 
@@ -596,6 +598,12 @@ void TFormPPOnly::DocPrintExecuteQuery(const QString& /*Name*/, TVarList& VarsOu
     const QStringList values = PrintValues();
     for (int i = 0; i < kPrintValueCount; ++i) {
         VarsOut.Items(i)->Values.append(values[i]);
+    }
+}
+
+void TFormPPOnly::AttachDirectoryAssist() {
+    if (!FDirectoryAssist) {
+        FDirectoryAssist = new TOrderDirectoryAssist(this, FConnectStr);
     }
 }
 

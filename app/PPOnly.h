@@ -23,6 +23,7 @@ class TDateEdit;
 class TDocPrint;
 class THotLabel;
 class TPlatDocOne;
+class TOrderDirectoryAssist;
 class TVarList;
 class IZOLTextControl;
 class IZOLDateControl;
@@ -105,6 +106,9 @@ class TFormPPOnly : public TRForm {
     QToolButton* SBExit = nullptr;
 
     TDocPrint* DocPrint() const { return FDocPrint.get(); }
+    // BIK filling from the directory and the completion of known recipients; null until the
+    // window has its order object.
+    TOrderDirectoryAssist* DirectoryAssist() const { return FDirectoryAssist; }
 
   protected:
     void MessageReceived(const TWindowMessage& message) override;
@@ -120,6 +124,7 @@ class TFormPPOnly : public TRForm {
     // Creates the order from the connection string and binds the controls, once; false when
     // there is none (empty connection string or a failed connection).
     bool EnsurePlatDoc();
+    void AttachDirectoryAssist();
     void BindControls();
     // True when a control holds something other than the order as loaded or last saved.
     bool HasUnsavedChanges();
@@ -134,6 +139,7 @@ class TFormPPOnly : public TRForm {
     std::vector<std::unique_ptr<IZOLDateControl>> FDateControls;
     std::unique_ptr<IZOLDecimalControl> FSummaControl;
     std::unique_ptr<TPlatDocOne> FPlatDoc;
+    TOrderDirectoryAssist* FDirectoryAssist = nullptr;  // a child of the window
 };
 
 }  // namespace platdoc
