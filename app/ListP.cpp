@@ -108,8 +108,10 @@ void TListPP::CreateControls() {
     DateEditEnd->setGeometry(77, 2, 66, 21);
     DateEditStart->SetSlaveDateEdit(DateEditEnd);
     DateEditEnd->SetMasterDateEdit(DateEditStart);
+    ShowInvalidDates(DateEditStart, QApplication::applicationDisplayName());
+    ShowInvalidDates(DateEditEnd, QApplication::applicationDisplayName());
 
-    SBList = FlatButton(Panel1, QStringLiteral("SBList"), QStringLiteral("Поучить список"),
+    SBList = FlatButton(Panel1, QStringLiteral("SBList"), QStringLiteral("Получить список"),
                         ListIcon(), 146);
     SBNew = FlatButton(Panel1, QStringLiteral("SBNew"), QStringLiteral("Новый"),
                        PPOnlyIcon(TPPOnlyIcon::NewDocument), 171);

@@ -1,8 +1,10 @@
 #include "MdiChildren.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStatusBar>
 #include <QWidget>
 
 #include "WindowMessage.h"
@@ -54,6 +56,18 @@ QMdiSubWindow* AddMdiChild(QMdiArea* mdiArea, QWidget* form) {
 
 void PostToMainForm(int msg, qintptr wParam, qintptr lParam) {
     PostMessage(gMainForm, msg, wParam, lParam);
+}
+
+void SetMainFormStatus(const QString& text) {
+    auto* statusBar = gMainForm ? gMainForm->findChild<QStatusBar*>() : nullptr;
+    if (!statusBar) {
+        return;
+    }
+    if (auto* panel = statusBar->findChild<QLabel*>()) {
+        panel->setText(text);
+    } else {
+        statusBar->showMessage(text);
+    }
 }
 
 }  // namespace platdoc

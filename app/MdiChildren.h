@@ -24,4 +24,7 @@ QMdiSubWindow* AddMdiChild(QMdiArea* area, QWidget* form);
 // Posts a window message to the main window; with no main window it is dropped.
 void PostToMainForm(int msg, qintptr wParam = 0, qintptr lParam = 0);
 
+// Shows a text in the first panel of the main window's status bar (nothing without one).
+void SetMainFormStatus(const QString& text);
+
 }  // namespace platdoc

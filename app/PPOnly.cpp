@@ -1,5 +1,6 @@
 #include "PPOnly.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +21,7 @@
 #include <sstream>
 
 #include "CurrencyEdit.h"
+#include "DataFolders.h"
 #include "DateEdit.h"
 #include "DocPrint.h"
 #include "Exceptions.h"
@@ -39,9 +42,15 @@ namespace platdoc {
 namespace {
 
 const QString kCaption = QStringLiteral("Платежное поручение");
+const QString kNumberedCaption = QStringLiteral("Платежное поручение № %1 от %2");
+const QString kNewCaption = QStringLiteral("Платежное поручение (новое)");
+const QString kSavedStatus = QStringLiteral("Сохранено: № %1 от %2");
+const QString kAskSave = QStringLiteral("Сохранить изменения в платежном поручении?");
+const QString kTooLong = QStringLiteral("Поле «%1» длиннее допустимого: не более %2 символов.");
+const QString kAmountTooLarge =
+    QStringLiteral("Поле «%1» больше допустимого: не более %2 цифр до десятичного знака.");
 const QString kErrorCaption = QStringLiteral("Ошибка");
 const QString kTemplateNotFound = QStringLiteral("Шаблон Платежного поручения не найден!");
-const QString kTemplateDir = QStringLiteral("Шаблоны");
 const QString kTemplateFile = QStringLiteral("PlatClnt.tpl");
 const QString kReloadAfterConflict =
     QStringLiteral("Загрузить его заново? Введенные изменения будут потеряны.");
@@ -51,8 +60,11 @@ const QString kChangedInAnotherWindow =
 constexpr int kClientWidth = 594;   // pixels
 constexpr int kClientHeight = 409;  // pixels
 constexpr int kPanelHeight = 31;    // pixels
-constexpr int kPayerMaxLength = 150;
 constexpr int kPrintValueCount = 24;
+
+int CurrentYear() {
+    return QDate::currentDate().year();
+}
 
 // The amount in figures: the decimal text read as a number with "." whatever the locale.
 long double ReadAmount(const QString& text) {
@@ -64,9 +76,40 @@ long double ReadAmount(const QString& text) {
 }
 
 // A date edit's value as short date text; no date prints nothing rather than the zero day.
-QString ShortDateText(TDateEdit* edit) {
-    const TDateTime value = edit->Value();
+QString ShortDateText(TDateTime value) {
     return value == NoDate ? QString() : FormatShortDate(value);
+}
+QString ShortDateText(TDateEdit* edit) {
+    return ShortDateText(edit->Value());
+}
+
+QString ControlText(const QWidget* control) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(control)) {
+        return line->text();
+    }
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control)) {
+        return memo->toPlainText();
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+        return combo->currentText();
+    }
+    return QString();
+}
+
+// A memo takes no more characters than its column: what goes beyond (typed or pasted) is cut.
+void LimitLength(QPlainTextEdit* memo, int maxLength) {
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+        const QString text = memo->toPlainText();
+        if (text.size() <= maxLength) {
+            return;
+        }
+        QTextCursor cursor = memo->textCursor();
+        const int position = qMin(cursor.position(), maxLength);
+        memo->setPlainText(text.left(maxLength));
+        cursor = memo->textCursor();
+        cursor.setPosition(position);
+        memo->setTextCursor(cursor);
+    });
 }
 
 }  // namespace
@@ -80,6 +123,8 @@ TFormPPOnly::TFormPPOnly(QWidget* owner)
     setFont(FormFont(font()));
     CreateControls();
     CreateBottomPanel();
+    CreateFieldTable();
+    ApplyFieldTable();
     FormCreate();
 }
 
@@ -118,7 +163,8 @@ void TFormPPOnly::CreateControls() {
         m->setFrameShape(QFrame::NoFrame);
         m->setGeometry(x, y, w, h);
         m->setToolTip(hint);
-        m->setTabChangesFocus(false);
+        // Tab moves on to the next field: a tab character would break the names and the print.
+        m->setTabChangesFocus(true);
         m->document()->setDocumentMargin(1);
         return m;
     };
@@ -147,18 +193,6 @@ void TFormPPOnly::CreateControls() {
     edInnPlat = edit("edInnPlat", 40, 24, 278, 17, QString(), QStringLiteral("ИНН плательщика"));
     mmPlat = memo("mmPlat", 8, 43, 310, 62, QStringLiteral("Плательщик"));
     mmPlat->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    connect(mmPlat, &QPlainTextEdit::textChanged, this, [this] {
-        // The payer's name holds at most 150 characters; what goes beyond is cut.
-        const QString text = mmPlat->toPlainText();
-        if (text.size() > kPayerMaxLength) {
-            QTextCursor cursor = mmPlat->textCursor();
-            const int position = qMin(cursor.position(), kPayerMaxLength);
-            mmPlat->setPlainText(text.left(kPayerMaxLength));
-            cursor = mmPlat->textCursor();
-            cursor.setPosition(position);
-            mmPlat->setTextCursor(cursor);
-        }
-    });
     mmBankPlat = memo("mmBankPlat", 8, 120, 311, 35, QStringLiteral("Банк плательщика"));
     mmBankPoluch = memo("mmBankPoluch", 8, 168, 310, 35, QStringLiteral("Банк получателя"));
     edInnPoluch =
@@ -176,6 +210,7 @@ void TFormPPOnly::CreateControls() {
     CESumma->OnChange = [this] { CESummaChange(); };
     edMoney = memo("edMoney", 371, 43, 215, 30, QString());
     edMoney->setReadOnly(true);
+    edMoney->setFocusPolicy(Qt::NoFocus);  // read-only words: no stop on the way through
     edMoney->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     edSchPlat =
@@ -265,7 +300,7 @@ void TFormPPOnly::CreatePaperFormLabels() {
     label(QStringLiteral("Сч. №"), 323, 196);
     label(QStringLiteral("Сч. №"), 323, 218);
     label(QStringLiteral("Вид. оп."), 323, 265);
-    label(QStringLiteral("Наз. оп."), 323, 281);
+    label(QStringLiteral("Наз. пл."), 323, 281);
     label(QStringLiteral("Код"), 323, 297);
     label(QStringLiteral("Срок плат."), 445, 264);
     label(QStringLiteral("Очер плат."), 445, 280);
@@ -275,6 +310,7 @@ void TFormPPOnly::CreatePaperFormLabels() {
 void TFormPPOnly::CreateKindList() {
     ListView1 = new QListWidget(FormPage);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("Вид платежа"));
     ListView1->setGeometry(346, 29, 92, 76);
     ListView1->setViewMode(QListView::ListMode);
     ListView1->setIconSize(QSize(16, 16));
@@ -292,10 +328,79 @@ void TFormPPOnly::CreateKindList() {
     for (const auto& [caption, icon] : kinds) {
         new QListWidgetItem(PPOnlyIcon(icon), QString::fromUtf8(caption), ListView1);
     }
+    // Wide enough for the longest kind with its icon ("телеграфом" whole).
+    int widest = 0;
+    for (int i = 0; i < ListView1->count(); ++i) {
+        widest =
+            qMax(widest, ListView1->fontMetrics().horizontalAdvance(ListView1->item(i)->text()));
+    }
+    ListView1->resize(qMax(ListView1->width(), widest + 16 + 16), ListView1->height());
     ListView1->hide();
     ListView1->installEventFilter(this);
     connect(ListView1, &QListWidget::itemClicked, this, [this] { ListView1Click(); });
     connect(ListView1, &QListWidget::itemActivated, this, [this] { ListView1Click(); });
+    // Space or Alt+Down on the kind opens the list, as on a drop-down list.
+    edTypePlat->installEventFilter(this);
+}
+
+void TFormPPOnly::CreateFieldTable() {
+    // Issue-by-issue additions go in their place on the paper form: the table is the tab order.
+    FFields = {
+        {edNumber, QStringLiteral("Номер"), QStringLiteral("PlatNum")},
+        {DateEdit1, QStringLiteral("Дата"), QStringLiteral("PlatDate")},
+        {edTypePlat, QStringLiteral("Вид платежа"), QStringLiteral("vid")},
+        {CBDebetCredit, QStringLiteral("Расходное или приходное"), QString()},
+        {edInnPlat, QStringLiteral("ИНН плательщика"), QStringLiteral("Inn_debet")},
+        {mmPlat, QStringLiteral("Плательщик"), QStringLiteral("Name_debet")},
+        {edSchPlat, QStringLiteral("№ счета плательщика"), QStringLiteral("Acc_debet")},
+        {mmBankPlat, QStringLiteral("Банк плательщика"), QStringLiteral("Name_bank_debet")},
+        {edBIKBankPlat, QStringLiteral("БИК банка плательщика"), QStringLiteral("BIK_bank_debet")},
+        {edSchBankPlat, QStringLiteral("№ счета банка плательщика"),
+         QStringLiteral("Acc_bank_debet")},
+        {mmBankPoluch, QStringLiteral("Банк получателя"), QStringLiteral("Name_bank_credit")},
+        {edBIKBankPoluch, QStringLiteral("БИК банка получателя"),
+         QStringLiteral("BIK_bank_credit")},
+        {edSchBankPoluch, QStringLiteral("№ счета банка получателя"),
+         QStringLiteral("Acc_bank_credit")},
+        {edInnPoluch, QStringLiteral("ИНН получателя"), QStringLiteral("Inn_credit")},
+        {mmPoluch, QStringLiteral("Получатель"), QStringLiteral("Name_credit")},
+        {edSchPoluch, QStringLiteral("№ счета получателя"), QStringLiteral("Acc_credit")},
+        {CESumma, QStringLiteral("Сумма"), QStringLiteral("summa")},
+        {edVidOp, QStringLiteral("Вид. оп."), QStringLiteral("vid_op")},
+        {edNazPl, QStringLiteral("Наз. пл."), QStringLiteral("naz_op")},
+        {edKod, QStringLiteral("Код"), QStringLiteral("kod")},
+        {deSrokPlat, QStringLiteral("Срок плат."), QStringLiteral("Srok_plat")},
+        {edOcherPlat, QStringLiteral("Очер плат."), QStringLiteral("Ocher_plat")},
+        {edRezPole, QStringLiteral("Рез. поле"), QStringLiteral("Reserve")},
+        {mmNaznPlat, QStringLiteral("Назначение платежа"), QStringLiteral("description")},
+    };
+}
+
+void TFormPPOnly::ApplyFieldTable() {
+    QWidget* previous = nullptr;
+    for (const TOrderField& field : FFields) {
+        QWidget* control = field.Control;
+        control->setAccessibleName(field.Name);
+        control->setAccessibleDescription(control->toolTip().isEmpty() ? field.Name
+                                                                       : control->toolTip());
+        if (const int width = TPlatDoc::TextWidth(field.Column); width > 0) {
+            if (auto* line = qobject_cast<QLineEdit*>(control)) {
+                line->setMaxLength(width);
+            } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+                LimitLength(memo, width);
+            }
+        }
+        if (previous) {
+            setTabOrder(previous, control);
+        }
+        previous = control;
+    }
+    for (QWidget* button : {SBPrint, SBSave, SBNew, SBExit}) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    edMoney->setAccessibleName(QStringLiteral("Сумма прописью"));
+    edMoney->setAccessibleDescription(QStringLiteral("Сумма прописью"));
 }
 
 void TFormPPOnly::CreateBottomPanel() {
@@ -328,6 +433,8 @@ void TFormPPOnly::FormCreate() {
     const TDateTime now = DateTimeFromQDateTime(QDateTime::currentDateTime());
     deSrokPlat->SetValue(now);
     DateEdit1->SetValue(now);
+    ShowInvalidDates(DateEdit1, kErrorCaption);
+    ShowInvalidDates(deSrokPlat, kErrorCaption);
     FDocPrint->OnExecuteQuery = [this](const QString& name, TVarList& varsOut) {
         DocPrintExecuteQuery(name, varsOut);
     };
@@ -336,20 +443,29 @@ void TFormPPOnly::FormCreate() {
         FDocPrint->SetTemplateName(templatePath);
     } else {
         SBPrint->setEnabled(false);
-        ShowError(kErrorCaption, kTemplateNotFound);
+        ShowError(kErrorCaption, TemplateNotFoundMessage(QCoreApplication::applicationDirPath()));
     }
     CESummaChange();
+    MarkUnchanged();
 }
 
 QString TFormPPOnly::FindTemplate(const QString& programDir) {
-    const QDir dir(programDir);
-    for (const QString& candidate : {dir.filePath(kTemplateDir + QLatin1Char('/') + kTemplateFile),
-                                     dir.filePath(kTemplateFile)}) {
+    for (const QString& folder : TemplateFolders(programDir)) {
+        const QString candidate = folder + kTemplateFile;
         if (QFileInfo(candidate).isFile()) {
             return candidate;
         }
     }
     return QString();
+}
+
+QString TFormPPOnly::TemplateNotFoundMessage(const QString& programDir) {
+    QString text = kTemplateNotFound + QStringLiteral("\nФайл ") + kTemplateFile +
+                   QStringLiteral(" искали в папках:");
+    for (const QString& folder : TemplateFolders(programDir)) {
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(folder);
+    }
+    return text;
 }
 
 void TFormPPOnly::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {
@@ -424,6 +540,7 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
             if (!FPlatDoc && EnsurePlatDoc()) {
                 Guarded([this] { CESumma->SetValue(FPlatDoc->summa().GetValue()); });
                 CESummaChange();
+                MarkUnchanged();
             }
             break;
         case amNewOrder:
@@ -431,7 +548,9 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                 Guarded([this] {
                     FPlatDoc->id().SetValue(0);
                     FPlatDoc->Load();
+                    FPlatDoc->PlatNum().SetValue(FPlatDoc->NextNumber(CurrentYear()));
                 });
+                MarkUnchanged();
             }
             break;
         case amLoadOrder:
@@ -441,6 +560,7 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                     FPlatDoc->Load();
                 });
                 CESummaChange();
+                MarkUnchanged();
             }
             break;
         case amOrderSaved:
@@ -452,6 +572,7 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                 (!HasUnsavedChanges() || AskYesNo(kCaption, kChangedInAnotherWindow))) {
                 Guarded([this] { FPlatDoc->Load(); });
                 CESummaChange();
+                MarkUnchanged();
             }
             break;
         default:
@@ -459,9 +580,9 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
     }
 }
 
-void TFormPPOnly::SBSaveClick() {
-    if (!FPlatDoc) {
-        return;
+bool TFormPPOnly::SBSaveClick() {
+    if (!FPlatDoc || !CommitDates() || !CheckFieldWidths()) {
+        return false;
     }
     bool changedElsewhere = false;
     QString conflict;
@@ -485,21 +606,99 @@ void TFormPPOnly::SBSaveClick() {
         if (AskYesNo(kCaption, conflict + QStringLiteral(".\n") + kReloadAfterConflict)) {
             Guarded([this] { FPlatDoc->Load(); });
             CESummaChange();
+            MarkUnchanged();
         }
-    } else if (saved) {
+        return false;
+    }
+    if (saved) {
+        MarkUnchanged();
+        SetMainFormStatus(kSavedStatus.arg(FPlatDoc->PlatNum().Value(),
+                                           ShortDateText(FPlatDoc->PlatDate().Value())));
         PostToMainForm(amOrderSaved, WindowHandle(this), FPlatDoc->id().Value());
+    }
+    return saved;
+}
+
+bool TFormPPOnly::CommitDates() {
+    for (TDateEdit* edit : {DateEdit1, deSrokPlat}) {
+        if (!edit->CommitText()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TFormPPOnly::CheckFieldWidths() {
+    for (const TOrderField& field : FFields) {
+        const int width = TPlatDoc::TextWidth(field.Column);
+        QString problem;
+        if (width > 0 && ControlText(field.Control).size() > width) {
+            problem = kTooLong.arg(field.Name).arg(width);
+        } else if (field.Control == CESumma) {
+            QString digits = CESumma->Value();
+            digits.remove(QLatin1Char('-'));
+            if (digits.section(QLatin1Char('.'), 0, 0).size() > TPlatDoc::AmountIntegerDigits) {
+                problem = kAmountTooLarge.arg(field.Name).arg(TPlatDoc::AmountIntegerDigits);
+            }
+        }
+        if (!problem.isEmpty()) {
+            ShowError(kErrorCaption, problem);
+            field.Control->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList TFormPPOnly::ShownTexts() const {
+    QStringList texts;
+    for (const TOrderField& field : FFields) {
+        if (!field.Column.isEmpty()) {
+            texts.append(ControlText(field.Control));
+        }
+    }
+    return texts;
+}
+
+bool TFormPPOnly::HasUnsavedChanges() const {
+    return FPlatDoc && ShownTexts() != FUnchangedTexts;
+}
+
+void TFormPPOnly::MarkUnchanged() {
+    FUnchangedTexts = ShownTexts();
+    UpdateTitle();
+}
+
+void TFormPPOnly::UpdateTitle() {
+    if (!FPlatDoc) {
+        setWindowTitle(kCaption);
+    } else if (FPlatDoc->id().Value() == 0) {
+        setWindowTitle(kNewCaption);
+    } else {
+        setWindowTitle(kNumberedCaption.arg(FPlatDoc->PlatNum().Value(),
+                                            ShortDateText(FPlatDoc->PlatDate().Value())));
     }
 }
 
-bool TFormPPOnly::HasUnsavedChanges() {
-    bool changed = false;
-    // A control whose text is not a value counts as a change: it is what the clerk typed.
-    try {
-        changed = FPlatDoc && FPlatDoc->CountChanged() > 0;
-    } catch (const Exception&) {
-        changed = true;
+void TFormPPOnly::closeEvent(QCloseEvent* event) {
+    if (HasUnsavedChanges()) {
+        switch (
+            Prompt().Show(PromptKind::Question, PromptButtons::YesNoCancel, kCaption, kAskSave)) {
+            case PromptAnswer::Yes:
+                if (!SBSaveClick()) {
+                    event->ignore();
+                    return;
+                }
+                break;
+            case PromptAnswer::No:
+                break;
+            default:
+                event->ignore();
+                return;
+        }
     }
-    return changed;
+    event->accept();
 }
 
 void TFormPPOnly::SBNewClick() {
@@ -507,7 +706,10 @@ void TFormPPOnly::SBNewClick() {
         return;
     }
     FPlatDoc->id().SetValue(0);
-    FPlatDoc->PlatNum().SetValue(QStringLiteral("0"));
+    QString number = QStringLiteral("0");
+    Guarded([this, &number] { number = FPlatDoc->NextNumber(CurrentYear()); });
+    FPlatDoc->PlatNum().SetValue(number);
+    UpdateTitle();
 }
 
 void TFormPPOnly::SBPrintClick() {
@@ -537,10 +739,29 @@ void TFormPPOnly::CESummaChange() {
 }
 
 void TFormPPOnly::HotLabel1Click() {
+    OpenKindList();
+}
+
+void TFormPPOnly::OpenKindList() {
     ListView1->move(edTypePlat->x(), edTypePlat->y() + edTypePlat->height());
+    // The kind shown is where the arrows start; nothing is selected until one is chosen.
+    const QList<QListWidgetItem*> shown =
+        ListView1->findItems(edTypePlat->text(), Qt::MatchExactly);
+    ListView1->clearSelection();
+    ListView1->setCurrentItem(shown.isEmpty() ? ListView1->item(0) : shown.first(),
+                              QItemSelectionModel::NoUpdate);
     ListView1->show();
     ListView1->raise();
     ListView1->setFocus();
+}
+
+void TFormPPOnly::CloseKindList(bool take) {
+    if (take) {
+        ListView1Click();
+    } else {
+        ListView1->hide();
+    }
+    edTypePlat->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormPPOnly::ListView1Click() {
@@ -558,6 +779,28 @@ void TFormPPOnly::ListView1Exit() {
 bool TFormPPOnly::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ListView1 && event->type() == QEvent::FocusOut) {
         ListView1Exit();
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == edTypePlat &&
+            ((key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) ||
+             (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))) {
+            OpenKindList();
+            return true;
+        }
+        if (watched == ListView1) {
+            if (key->key() == Qt::Key_Escape) {
+                CloseKindList(false);
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (QListWidgetItem* current = ListView1->currentItem()) {
+                    current->setSelected(true);
+                }
+                CloseKindList(true);
+                return true;
+            }
+        }
     }
     return TRForm::eventFilter(watched, event);
 }

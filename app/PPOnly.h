@@ -29,6 +29,14 @@ class IZOLTextControl;
 class IZOLDateControl;
 class IZOLDecimalControl;
 
+// One input of the order window: its control, the name readers and assistive technology know
+// it by (the paper form's label), and the column it is saved in (empty for none).
+struct TOrderField {
+    QWidget* Control;
+    QString Name;
+    QString Column;
+};
+
 // The window in which one payment order is entered, saved and printed, laid out like the paper
 // form. Its controls are bound to the values of a TPlatDocOne created on the first message that
 // needs it; the list window drives it with the application's window messages.
@@ -45,9 +53,12 @@ class TFormPPOnly : public TRForm {
     // The order shown, or null before the first message or with an empty connection string.
     TPlatDocOne* PlatDoc() const { return FPlatDoc.get(); }
 
-    // The payment-order template beside the program: "Шаблоны/PlatClnt.tpl", else
-    // "PlatClnt.tpl"; empty when neither exists.
+    // The payment-order template "PlatClnt.tpl" from the first of the template folders that
+    // holds it: the user's "Шаблоны", "Шаблоны" beside the program, the program's folder, the
+    // installation's "Шаблоны"; empty when none does.
     static QString FindTemplate(const QString& programDir);
+    // The message when there is none: the fixed first line, then the folders searched.
+    static QString TemplateNotFoundMessage(const QString& programDir);
 
     // The 24 values the printout takes, in their order, from the controls as they stand.
     QStringList PrintValues();
@@ -58,7 +69,14 @@ class TFormPPOnly : public TRForm {
     // Replaces the document component (tests run the print with one of their own).
     void SetDocPrint(std::unique_ptr<TDocPrint> docPrint);
 
-    void SBSaveClick();
+    // The order's inputs in the paper form's order, which is also the tab order.
+    const std::vector<TOrderField>& Fields() const { return FFields; }
+
+    // The shown order differs from what was loaded or saved last.
+    bool HasUnsavedChanges() const;
+
+    // True when the order was saved.
+    bool SBSaveClick();
     void SBNewClick();
     void SBPrintClick();
     void SBExitClick();
@@ -113,9 +131,13 @@ class TFormPPOnly : public TRForm {
   protected:
     void MessageReceived(const TWindowMessage& message) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void CreateControls();
+    // Tab order, accessible names and maximum lengths, all from the field table.
+    void CreateFieldTable();
+    void ApplyFieldTable();
     void CreatePaperFormLabels();
     void CreateKindList();
     void CreateBottomPanel();
@@ -126,11 +148,21 @@ class TFormPPOnly : public TRForm {
     bool EnsurePlatDoc();
     void AttachDirectoryAssist();
     void BindControls();
-    // True when a control holds something other than the order as loaded or last saved.
-    bool HasUnsavedChanges();
     // Runs a database action; a failure goes to the error box and the result is false.
     template <class Action>
     bool Guarded(Action action);
+    // Takes every typed date over; a refused one keeps the focus and stops the save.
+    bool CommitDates();
+    // A text longer than its column, or an amount beyond the column's digits, is named in an
+    // error box before any database sees it.
+    bool CheckFieldWidths();
+    // The texts of every input, to tell an edited order from the one loaded or saved last.
+    QStringList ShownTexts() const;
+    // The order as shown is the one loaded or saved: the title follows it.
+    void MarkUnchanged();
+    void UpdateTitle();
+    void OpenKindList();
+    void CloseKindList(bool take);
 
     QString FConnectStr;
     std::unique_ptr<TDocPrint> FDocPrint;
@@ -139,6 +171,8 @@ class TFormPPOnly : public TRForm {
     std::vector<std::unique_ptr<IZOLDateControl>> FDateControls;
     std::unique_ptr<IZOLDecimalControl> FSummaControl;
     std::unique_ptr<TPlatDocOne> FPlatDoc;
+    std::vector<TOrderField> FFields;
+    QStringList FUnchangedTexts;
     TOrderDirectoryAssist* FDirectoryAssist = nullptr;  // a child of the window
 };
 

@@ -12,6 +12,51 @@ const QString PlatechkyTable = QStringLiteral("Platechky");
 // Result columns the list window shows: number, date, amount, payer, recipient.
 constexpr int ListColumns[] = {1, 2, 3, 7, 13};
 
+// Declared widths of the text columns, as sql/*/schema.sql have them.
+const std::pair<const char*, int> TextWidths[] = {
+    {"PlatNum", 10},
+    {"vid", 20},
+    {"description", 255},
+    {"Inn_debet", 12},
+    {"Name_debet", 160},
+    {"Acc_debet", 20},
+    {"Name_bank_debet", 160},
+    {"BIK_bank_debet", 9},
+    {"Acc_bank_debet", 20},
+    {"Inn_credit", 12},
+    {"Name_credit", 160},
+    {"Acc_credit", 20},
+    {"Name_bank_credit", 160},
+    {"BIK_bank_credit", 9},
+    {"Acc_bank_credit", 20},
+    {"vid_op", 10},
+    {"naz_op", 10},
+    {"kod", 25},
+    {"Ocher_plat", 10},
+    {"Reserve", 40},
+    {"Kpp_debet", 9},
+    {"Kpp_credit", 9},
+    {"Status_sost", 2},
+    {"KBK", 20},
+    {"OKTMO", 11},
+    {"Osn_plat", 2},
+    {"Nalog_period", 10},
+    {"Nom_doc", 15},
+    {"Date_doc", 10},
+};
+
+bool IsAllDigits(const QString& text) {
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (const QChar ch : text) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 template <class T>
@@ -148,6 +193,53 @@ void TPlatDoc::Insert(int tables) {
         throw;
     }
     takeNewId();
+}
+
+int TPlatDoc::TextWidth(const QString& column) {
+    for (const auto& [name, width] : TextWidths) {
+        if (column == QLatin1String(name)) {
+            return width;
+        }
+    }
+    return 0;
+}
+
+QString TPlatDoc::NextNumber(int year) {
+    TODBCStatement* statement = WriteStatement();
+    statement->Close();
+    statement->SetSQL({QStringLiteral("SELECT PlatNum FROM Platechky"),
+                       QStringLiteral("Where PlatDate >= ") + DateLiteral(EncodeDate(year, 1, 1)),
+                       QStringLiteral("And PlatDate <= ") + DateLiteral(EncodeDate(year, 12, 31))});
+    statement->Open();
+    // Numbers are texts: "9" < "10" only as numbers, and "17-Б" is no number at all. Compared
+    // as digit strings without leading zeros, so that no width overflows.
+    QString largest;
+    for (statement->First(); !statement->Eof(); statement->Next()) {
+        QString number = statement->Fields(0)->AsString().trimmed();
+        if (!IsAllDigits(number)) {
+            continue;
+        }
+        while (number.size() > 1 && number.startsWith(QLatin1Char('0'))) {
+            number.remove(0, 1);
+        }
+        if (number.size() > largest.size() ||
+            (number.size() == largest.size() && number > largest)) {
+            largest = number;
+        }
+    }
+    statement->Close();
+    // Adds one to the digit string.
+    QString next = largest.isEmpty() ? QStringLiteral("0") : largest;
+    int i = static_cast<int>(next.size()) - 1;
+    while (i >= 0 && next[i] == QLatin1Char('9')) {
+        next[i--] = QLatin1Char('0');
+    }
+    if (i < 0) {
+        next.prepend(QLatin1Char('1'));
+    } else {
+        next[i] = QChar(next[i].unicode() + 1);
+    }
+    return next;
 }
 
 void TPlatDocOne::Load() {

@@ -59,6 +59,17 @@ class TPlatDoc : public TZOLCustomObject {
     // Result column name of each attribute in registration order: its alias, else its column.
     const QStringList& ResultColumns() const { return FResultColumns; }
 
+    // Characters a text column of Platechky holds, alike in both schemas; 0 for a column that
+    // is no text. The window's edits take no more, so no database refuses or cuts an order.
+    static int TextWidth(const QString& column);
+    // Digits before the decimal point the amount column holds (NUMERIC(15,2) on the server).
+    static constexpr int AmountIntegerDigits = 13;
+
+    // The number a new order of the year gets: the largest all-digit number among the orders
+    // dated in that year plus one, "1" when there is none. Reads on the write connection, so
+    // the read statement keeps its row.
+    QString NextNumber(int year);
+
   protected:
     QString RowDeletedText() const override;
     QString RowChangedText() const override;

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <iterator>
 
+#include "DateEdit.h"
+#include "Prompt.h"
 #include "WindowMessage.h"
 
 namespace platdoc {
@@ -35,6 +37,12 @@ QFont TRForm::FormFont(const QFont& base) {
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPixelSize(11);
     return font;
+}
+
+void TRForm::ShowInvalidDates(TCustomDateEdit* edit, const QString& caption) {
+    edit->OnInvalidDate = [edit, caption](const QString& message) {
+        ShowError(caption, QStringLiteral("%1: %2").arg(message, edit->text()));
+    };
 }
 
 void TRForm::SetSystemMenuTexts(QMenu* menu) {

@@ -7,6 +7,7 @@ class QMenu;
 
 namespace platdoc {
 
+class TCustomDateEdit;
 class TWindowMessage;
 
 // The base of every window of the application. It gives the window's system menu Russian texts
@@ -29,6 +30,9 @@ class TRForm : public QWidget {
     // The narrow sans-serif (11 pixels) the forms' fixed positions are made for: with the
     // default font, dates do not fit their edits and grid columns.
     static QFont FormFont(const QFont& base);
+
+    // A date the edit refuses is said at once in an error box that names what was typed.
+    static void ShowInvalidDates(TCustomDateEdit* edit, const QString& caption);
 
   protected:
     bool event(QEvent* event) override;

@@ -1,11 +1,14 @@
 #include "StartUp.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
 #include <cstdlib>
 
+#include "DataFolders.h"
+#include "Exceptions.h"
 #include "ODBCConn.h"
 #include "Prompt.h"
 
@@ -32,6 +35,30 @@ QByteArray Pair(const char* key, const QString& value) {
 QString EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value ? QString::fromLocal8Bit(value) : QString();
+}
+
+// True when the data source is registered for the database file at `path`.
+bool RegisteredFor(const QString& name, const QString& path) {
+    for (const auto& [key, value] : ReadDataSourceSection(name)) {
+        if (key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0 ||
+            key.compare(QLatin1String("DBQ"), Qt::CaseInsensitive) == 0) {
+            // By path: two missing files would compare equal as file infos.
+            return QDir::cleanPath(QFileInfo(value).absoluteFilePath()) ==
+                   QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        }
+    }
+    return false;
+}
+
+// Makes the user's copy of the installed demo database at `path` when it is missing and there is
+// one to copy; true when the file is there now. A failed copy is shown.
+bool ProvideUserDatabase(const TDataSourceProfile& profile, const QString& path,
+                         const QString& executableDirectory) {
+    const QString source = DemoDatabaseSource(profile.DatabaseFileName, executableDirectory);
+    if (QFileInfo::exists(path) || source.isEmpty()) {
+        return QFileInfo::exists(path);
+    }
+    return RunShowingErrors(ErrorCaption, [&] { CopyDemoDatabase(source, path); });
 }
 
 }  // namespace
@@ -117,19 +144,26 @@ bool CreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& p
 
 bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& profile,
                             const QString& executableDirectory) {
-    const QString path = executableDirectory + profile.DatabaseFileName;
-    const bool fileExists = QFileInfo::exists(path);
+    // An installed program never writes beside itself: its data source is for the user's copy.
+    const QString path = DemoDatabasePath(profile.DatabaseFileName, executableDirectory);
     if (!ReadDataSourceEntry(registry, DemoDataSourceName()).isEmpty()) {
+        // A user's copy removed to start afresh is made again.
+        if (RegisteredFor(DemoDataSourceName(), path)) {
+            ProvideUserDatabase(profile, path, executableDirectory);
+        }
         return true;
     }
-    if (fileExists) {
+    if (ProvideUserDatabase(profile, path, executableDirectory)) {
         if (CreateDataSource(registry, profile, DemoDataSourceName(), path)) {
             return true;
         }
         ShowError(ErrorCaption, CreateFailedMessage(profile, path));
         return false;
     }
-    ShowError(ErrorCaption, NothingFoundMessage);
+    // A copy that failed has said why.
+    if (DemoDatabaseSource(profile.DatabaseFileName, executableDirectory).isEmpty()) {
+        ShowError(ErrorCaption, NothingFoundMessage);
+    }
     return false;
 }
 

@@ -60,7 +60,10 @@ QString ReadDataSourceEntry(IDataSourceRegistry& registry, const QString& name);
 bool CreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& profile,
                       const QString& name, const QString& path);
 
-// True when the data source is registered or was registered now; otherwise shows why.
+// True when the data source is registered or was registered now; otherwise shows why. The
+// database is the one beside the program in a folder it may write (a build tree); an installed
+// program registers the user's copy instead, made from the installed demo database on the first
+// start and again when the user removed it.
 bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& profile,
                             const QString& executableDirectory);
 

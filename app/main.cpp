@@ -94,6 +94,8 @@ int RunWindows(int argc, char** argv) {
     QApplication app(argc, argv);
     // The program's display name: the window manager shows it with the main window's caption.
     QApplication::setApplicationDisplayName(platdoc::ReadStartUpSettings().ApplicationTitle);
+    // Lets the desktop match the windows with the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.platdoc.platdoc"));
     platdoc::SetPrompt(std::make_unique<platdoc::QtPrompt>());
 
     platdoc::TFormMain mainForm;

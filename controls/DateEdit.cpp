@@ -286,6 +286,10 @@ void TCustomDateEdit::HandleCharacter(QChar ch, QKeyEvent* event) {
         }
     } else if (ch == QLatin1Char(' ')) {
         SetValue(NoDate);
+    } else if (hasSelectedText() && IsCharAccepted(NextEditablePos(selectionStart()), ch)) {
+        // Digits typed over a selection overtype from its first digit on.
+        SetCaret(NextEditablePos(selectionStart()));
+        OvertypeDigit(ch);
     } else if (IsCharAccepted(cursorPosition(), ch)) {
         OvertypeDigit(ch);
     } else {
@@ -304,6 +308,23 @@ void TCustomDateEdit::OvertypeDigit(QChar digit) {
     setText(typed);
     setModified(true);
     SetCaret(NextEditablePos(pos + 1));
+}
+
+void TCustomDateEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    switch (event->reason()) {
+        case Qt::MouseFocusReason:  // the press places the caret
+            break;
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+            SetCaret(FCaretPos);  // back from another window: the caret stays where it was
+            break;
+        default:
+            // Entering by Tab selects the whole text and leaves the caret past the mask, where
+            // no digit is taken: typing starts at the first digit instead.
+            SetCaret(0);
+            break;
+    }
 }
 
 void TCustomDateEdit::focusOutEvent(QFocusEvent* event) {

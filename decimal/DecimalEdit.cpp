@@ -259,7 +259,11 @@ QString TCustomDecimalEdit::TextWithSelectionReplaced(const QString& inserted,
 }
 
 bool TCustomDecimalEdit::FilterCharacter(QChar& ch) const {
-    if (ch == FDecimalSeparator || ch == ProcessSettings::Instance().DecimalSeparator()) {
+    // A clerk types "," or "." for the decimal mark out of habit; whichever the process-wide
+    // separator is at the moment (the document editor sets it to "."), both mean the mark, so a
+    // typed amount never changes its magnitude.
+    if (ch == FDecimalSeparator || ch == ProcessSettings::Instance().DecimalSeparator() ||
+        ch == QLatin1Char(',') || ch == QLatin1Char('.')) {
         ch = QLatin1Char('.');
     }
     const bool control = ch.unicode() < 0x20 || ch.unicode() == 0x7f;

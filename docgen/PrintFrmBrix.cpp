@@ -67,7 +67,7 @@ TPrintFrmBrix::TPrintFrmBrix(int pageCount, const QStringList& printers, QWidget
         spin->setRange(1, FPageCount);
         spin->setValue(1);
     }
-    Label3 = new QLabel(QStringLiteral("Кличество копий"), this);
+    Label3 = new QLabel(QStringLiteral("Количество копий"), this);
     Label3->setGeometry(8, 108, 150, 18);
     SpinEdit3 = new QSpinBox(this);
     SpinEdit3->setGeometry(172, 106, 48, 22);

@@ -9,6 +9,7 @@ packages=(
     postgresql
     libgtest-dev libbenchmark-dev
     fonts-liberation poppler-utils xvfb xauth locales
+    librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file
 )
 
 missing=()

@@ -5,39 +5,54 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "CurrencyEdit.h"
+#include "DataFolders.h"
 #include "DateEdit.h"
 #include "DocPrint.h"
+#include "EditForm.h"
 #include "HotLabel.h"
 #include "MdiChildren.h"
+#include "ODBCField.h"
+#include "ODBCStmt.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "ProcessSettings.h"
+#include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "TestSchema.h"
 #include "VarsObj.h"
 #include "WindowHandle.h"
 #include "WindowMessage.h"
+#include "ZOLCustomObject.h"
 
 namespace platdoc {
 namespace {
 
 const QString kTemplateNotFound = QStringLiteral("Шаблон Платежного поручения не найден!");
 
-// Stands in for the main window: keeps the "order saved" notices posted to it.
+// Stands in for the main window: keeps the "order saved" notices posted to it and has a status
+// bar with one panel.
 class TMainStandIn : public QWidget {
   public:
-    TMainStandIn() { SetMainForm(this, nullptr); }
+    TMainStandIn() {
+        SetMainForm(this, nullptr);
+        auto* bar = new QStatusBar(this);
+        Panel = new QLabel(bar);
+        bar->addWidget(Panel);
+    }
+    QLabel* Panel = nullptr;
     ~TMainStandIn() override { SetMainForm(nullptr, nullptr); }
     struct TNotice {
         qintptr WParam;
@@ -178,7 +193,9 @@ class PPOnlyDb : public ::testing::TestWithParam<QString> {
 TEST_P(PPOnlyDb, NewOrderSavedTwiceIsInsertedOnceThenUpdated) {
     auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
     ASSERT_NE(form->PlatDoc(), nullptr);
-    EXPECT_EQ(form->edNumber->text(), QStringLiteral("01"));  // the defaults survive the load
+    EXPECT_EQ(form->edNumber->text(), QStringLiteral("1"));  // the year's first number
+    EXPECT_EQ(form->edVidOp->text(), QStringLiteral("01"));  // the defaults survive the load
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Платежное поручение (новое)"));
     TypeOrder(*form);
 
     form->SBSaveClick();
@@ -190,6 +207,9 @@ TEST_P(PPOnlyDb, NewOrderSavedTwiceIsInsertedOnceThenUpdated) {
     ASSERT_EQ(FMain.Saved.size(), 1u);
     EXPECT_EQ(FMain.Saved[0].WParam, WindowHandle(form.get()));
     EXPECT_EQ(FMain.Saved[0].LParam, key);
+    // Saving says so, and the window is titled with the saved number.
+    EXPECT_EQ(FMain.Panel->text(), QStringLiteral("Сохранено: № 17'Б от 18/12/2026"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Платежное поручение № 17'Б от 18/12/2026"));
 
     form->mmNaznPlat->setPlainText(QStringLiteral("Изменено 'снова'"));
     form->SBSaveClick();
@@ -213,11 +233,14 @@ TEST_P(PPOnlyDb, NewAfterOpeningKeepsEveryFieldButTheNumberAndSavesANewRow) {
     const int key = first->PlatDoc()->id().Value();
 
     auto form = OpenWindow(FDb.ConnectionString(), amLoadOrder, key);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Платежное поручение № 17'Б от 18/12/2026"));
     form->SBNewClick();
-    EXPECT_EQ(form->edNumber->text(), QStringLiteral("0"));
+    // "17'Б" is no number: the year has none yet.
+    EXPECT_EQ(form->edNumber->text(), QStringLiteral("1"));
     EXPECT_EQ(form->PlatDoc()->id().Value(), 0);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Платежное поручение (новое)"));
     QStringList expected = kTypedValues;
-    expected[0] = QStringLiteral("0");
+    expected[0] = QStringLiteral("1");
     EXPECT_EQ(form->PrintValues(), expected);
 
     form->SBSaveClick();
@@ -352,7 +375,10 @@ TEST_F(PPOnlyWindow, WithoutATemplatePrintingIsDisabledWithTheMessage) {
     ASSERT_EQ(FPrompt->History().size(), 1u);
     EXPECT_EQ(FPrompt->History()[0].Kind, PromptKind::Error);
     EXPECT_EQ(FPrompt->History()[0].Buttons, PromptButtons::Ok);
-    EXPECT_EQ(FPrompt->History()[0].Text, kTemplateNotFound);
+    // The fixed text first, then every folder that was searched.
+    const QStringList lines = FPrompt->History()[0].Text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), kTemplateNotFound);
+    EXPECT_EQ(lines.mid(2), TemplateFolders(QCoreApplication::applicationDirPath()));
     EXPECT_TRUE(FForm.DocPrint()->TemplateName().isEmpty());
     // The rest of the window works.
     FForm.CESumma->SetValue(QStringLiteral("1"));
@@ -375,6 +401,35 @@ TEST_F(PPOnlyWindow, TheTemplateIsLookedForInTheTemplateFolderFirst) {
     touch(QStringLiteral("Шаблоны/PlatClnt.tpl"));
     EXPECT_EQ(TFormPPOnly::FindTemplate(dir.path()),
               dir.filePath(QStringLiteral("Шаблоны/PlatClnt.tpl")));
+}
+
+// An installed program: the user's own template wins over the one beside the program, and the
+// installation's shared one is the last resort.
+TEST_F(PPOnlyWindow, TheUsersTemplateComesFirstAndTheInstalledOneLast) {
+    QTemporaryDir prefix;
+    const test::TScopedDataHome dataHome;
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    auto touch = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    };
+    QDir().mkpath(bin);
+    EXPECT_EQ(TFormPPOnly::FindTemplate(bin), QString());
+    const QString shared = prefix.filePath(QStringLiteral("share/platdoc/Шаблоны/PlatClnt.tpl"));
+    touch(shared);
+    EXPECT_EQ(TFormPPOnly::FindTemplate(bin), shared);
+    const QString beside = prefix.filePath(QStringLiteral("bin/Шаблоны/PlatClnt.tpl"));
+    touch(beside);
+    EXPECT_EQ(TFormPPOnly::FindTemplate(bin), beside);
+    const QString own = dataHome.FilePath(QStringLiteral("platdoc/Шаблоны/PlatClnt.tpl"));
+    touch(own);
+    EXPECT_EQ(TFormPPOnly::FindTemplate(bin), own);
+    EXPECT_EQ(TemplateFolders(bin),
+              (QStringList{dataHome.FilePath(QStringLiteral("platdoc/Шаблоны/")),
+                           prefix.filePath(QStringLiteral("bin/Шаблоны/")),
+                           prefix.filePath(QStringLiteral("bin/")),
+                           prefix.filePath(QStringLiteral("share/platdoc/Шаблоны/"))}));
 }
 
 TEST_F(PPOnlyWindow, WithAnEmptyConnectionStringSaveAndPrintDoNothing) {
@@ -526,11 +581,360 @@ TEST_F(PPOnlyWindow, ExitClosesAndFreesTheWindowAloneAndInTheFrame) {
     }
 }
 
-TEST_F(PPOnlyWindow, ThePayersNameHoldsAtMost150Characters) {
-    FForm.mmPlat->setPlainText(QString(149, QChar(0x0416)));
+TEST_F(PPOnlyWindow, ThePayersNameHoldsAtMostItsColumnsWidth) {
+    FForm.mmPlat->setPlainText(QString(159, QChar(0x0416)));
     FForm.mmPlat->moveCursor(QTextCursor::End);
     FForm.mmPlat->insertPlainText(QStringLiteral("абв"));
-    EXPECT_EQ(FForm.mmPlat->toPlainText(), QString(149, QChar(0x0416)) + QStringLiteral("а"));
+    EXPECT_EQ(FForm.mmPlat->toPlainText(), QString(159, QChar(0x0416)) + QStringLiteral("а"));
+}
+
+// The window shown and active, as a clerk has it; keys go to the focused control.
+class PPOnlyKeyboard : public PPOnlyWindow {
+  protected:
+    void SetUp() override {
+        FForm.show();
+        QApplication::setActiveWindow(&FForm);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&FForm));
+        FPrompt->Clear();  // the missing template's message
+    }
+    QWidget* Focused() { return QApplication::focusWidget(); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Focused(), key, modifiers);
+    }
+};
+
+TEST_F(PPOnlyKeyboard, TabAndShiftTabWalkThePaperFormInOrder) {
+    const QStringList order = {
+        "Номер",
+        "Дата",
+        "Вид платежа",
+        "Расходное или приходное",
+        "ИНН плательщика",
+        "Плательщик",
+        "№ счета плательщика",
+        "Банк плательщика",
+        "БИК банка плательщика",
+        "№ счета банка плательщика",
+        "Банк получателя",
+        "БИК банка получателя",
+        "№ счета банка получателя",
+        "ИНН получателя",
+        "Получатель",
+        "№ счета получателя",
+        "Сумма",
+        "Вид. оп.",
+        "Наз. пл.",
+        "Код",
+        "Срок плат.",
+        "Очер плат.",
+        "Рез. поле",
+        "Назначение платежа",
+        "Печать",
+        "Сохранить",
+        "Новый документ",
+        "Выход",
+    };
+    FForm.SBPrint->setEnabled(true);  // the test program has no template to disable it
+    FForm.edNumber->setFocus(Qt::TabFocusReason);
+    QStringList forward{Focused()->accessibleName()};
+    for (int i = 1; i < order.size(); ++i) {
+        Key(Qt::Key_Tab);
+        forward.append(Focused()->accessibleName());
+    }
+    EXPECT_EQ(forward, order);
+    QStringList backward{Focused()->accessibleName()};
+    for (int i = 1; i < order.size(); ++i) {
+        Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(Focused()->accessibleName());
+    }
+    EXPECT_EQ(backward, order);
+    // Tab in a memo moved on and typed nothing.
+    EXPECT_FALSE(FForm.mmPlat->toPlainText().contains(QLatin1Char('\t')));
+    EXPECT_EQ(FForm.edMoney->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(PPOnlyKeyboard, ADateTypedRightAfterTabbingInIsTaken) {
+    FForm.edNumber->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(Focused(), FForm.DateEdit1);
+    QTest::keyClicks(FForm.DateEdit1, QStringLiteral("26122026"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(FForm.DateEdit1->Value(), EncodeDate(2026, 12, 26));
+    EXPECT_TRUE(FPrompt->History().empty());
+}
+
+TEST_F(PPOnlyKeyboard, AnImpossibleDateIsRefusedAtOnceNamingIt) {
+    const TDateTime before = FForm.DateEdit1->Value();
+    FForm.DateEdit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(FForm.DateEdit1, QStringLiteral("31022026"));
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_EQ(FPrompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_TRUE(FPrompt->History()[0].Text.contains(QStringLiteral("31/02/2026")))
+        << FPrompt->History()[0].Text.toStdString();
+    QTest::qWait(0);  // the edit takes the focus back
+    EXPECT_EQ(Focused(), FForm.DateEdit1);
+    EXPECT_EQ(FForm.DateEdit1->text(), QStringLiteral("31/02/2026"));
+    EXPECT_EQ(FForm.DateEdit1->Value(), before);
+}
+
+struct TKindCase {
+    const char* Name;
+    std::vector<Qt::Key> Keys;  // after opening
+    Qt::KeyboardModifiers OpenModifiers;
+    Qt::Key Open;
+    const char* Kind;
+};
+
+class PPOnlyKindList : public PPOnlyKeyboard, public ::testing::WithParamInterface<TKindCase> {};
+
+TEST_P(PPOnlyKindList, OpensTakesAndLeavesByKeyboard) {
+    FForm.edTypePlat->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(FForm.edTypePlat, GetParam().Open, GetParam().OpenModifiers);
+    ASSERT_TRUE(FForm.ListView1->isVisible());
+    EXPECT_EQ(Focused(), FForm.ListView1);
+    for (Qt::Key key : GetParam().Keys) {
+        Key(key);
+    }
+    EXPECT_FALSE(FForm.ListView1->isVisible());
+    EXPECT_EQ(FForm.edTypePlat->text(), QString::fromUtf8(GetParam().Kind));
+    EXPECT_EQ(Focused(), FForm.edTypePlat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PPOnlyKindList,
+    ::testing::Values(
+        TKindCase{
+            "SpaceDownEnter", {Qt::Key_Down, Qt::Key_Return}, {}, Qt::Key_Space, "электронно"},
+        TKindCase{"AltDownUpEnter",
+                  {Qt::Key_Up, Qt::Key_Return},
+                  Qt::AltModifier,
+                  Qt::Key_Down,
+                  "почтой"},
+        TKindCase{"EnterTakesTheShownKind", {Qt::Key_Return}, {}, Qt::Key_Space, "телеграфом"},
+        TKindCase{"EscLeavesItUnchanged",
+                  {Qt::Key_Down, Qt::Key_Escape},
+                  {},
+                  Qt::Key_Space,
+                  "телеграфом"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(PPOnlyWindow, TheKindListShowsEveryKindWhole) {
+    for (int i = 0; i < FForm.ListView1->count(); ++i) {
+        QListWidgetItem* item = FForm.ListView1->item(i);
+        const int needed = FForm.ListView1->fontMetrics().horizontalAdvance(item->text()) +
+                           FForm.ListView1->iconSize().width();
+        EXPECT_LT(needed, FForm.ListView1->viewport()->width()) << item->text().toStdString();
+    }
+    const int kindText =
+        FForm.edTypePlat->fontMetrics().horizontalAdvance(QStringLiteral("телеграфом"));
+    EXPECT_LT(kindText, FForm.edTypePlat->width());
+}
+
+// The same keys typed into the amount give the same value before and after a preview (the
+// document editor switches the process-wide decimal separator to ".").
+TEST_F(PPOnlyKeyboard, TheAmountTypedIsTheSameBeforeAndAfterAPreview) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"12,5", "12.50"}, {"1234567,89", "1234567.89"}, {"12.5", "12.50"}};
+    for (bool afterPreview : {false, true}) {
+        if (afterPreview) {
+            TEditFrm editor;  // what a print preview creates
+        }
+        for (const auto& [keys, value] : cases) {
+            FForm.CESumma->setFocus(Qt::TabFocusReason);
+            FForm.CESumma->selectAll();
+            QTest::keyClicks(FForm.CESumma, QString::fromUtf8(keys));
+            EXPECT_EQ(FForm.CESumma->Value(), QString::fromUtf8(value))
+                << keys << (afterPreview ? " after a preview" : " before a preview");
+        }
+    }
+}
+
+struct TCloseCase {
+    const char* Name;
+    bool Edited;
+    PromptAnswer Answer;
+    bool SaveFails;
+    bool Closed;
+    int Rows;  // orders in the table afterwards
+};
+
+struct TCloseParam {
+    QString Database;
+    TCloseCase Case;
+};
+
+class PPOnlyCloseDb : public ::testing::TestWithParam<TCloseParam> {
+  protected:
+    void SetUp() override { FDb.CreatePlatechky(); }
+    test::TTestSchema FDb{GetParam().Database};
+    TDateSeparatorScope FSeparator{QLatin1Char('/')};
+    ScopedScriptedPrompt FPrompt;
+    TMainStandIn FMain;
+};
+
+// Closing by the frame's close button asks about unsaved changes: Да saves and closes only when
+// the save succeeded, Нет discards, Отмена keeps the window; an unchanged window closes at once.
+TEST_P(PPOnlyCloseDb, ClosingWithUnsavedChangesAsks) {
+    const TCloseCase& c = GetParam().Case;
+    QMdiArea area;
+    area.resize(800, 600);
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    QPointer<TFormPPOnly> guard(form.get());
+    QPointer<QMdiSubWindow> frame = AddMdiChild(&area, form.release());
+    if (c.Edited) {
+        guard->mmNaznPlat->setPlainText(QStringLiteral("Оплата"));
+    }
+    if (c.SaveFails) {
+        FDb.Exec(QStringLiteral("DROP TABLE Platechky"));
+    }
+    FPrompt->Clear();
+    FPrompt->Answer(c.Answer);
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(guard.isNull(), c.Closed);
+    if (!c.Edited) {
+        EXPECT_TRUE(FPrompt->History().empty());
+    } else {
+        ASSERT_FALSE(FPrompt->History().empty());
+        EXPECT_EQ(FPrompt->History()[0].Text,
+                  QStringLiteral("Сохранить изменения в платежном поручении?"));
+        EXPECT_EQ(FPrompt->History()[0].Buttons, PromptButtons::YesNoCancel);
+    }
+    if (!c.SaveFails) {
+        EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM Platechky")),
+                  QStringList{QString::number(c.Rows)});
+    }
+    if (guard) {
+        EXPECT_EQ(guard->mmNaznPlat->toPlainText(), QStringLiteral("Оплата"));
+        delete frame;
+    }
+}
+
+std::vector<TCloseParam> CloseParams() {
+    const TCloseCase cases[] = {
+        {"Unchanged", false, PromptAnswer::Cancel, false, true, 0},
+        {"Yes", true, PromptAnswer::Yes, false, true, 1},
+        {"No", true, PromptAnswer::No, false, true, 0},
+        {"Cancel", true, PromptAnswer::Cancel, false, false, 0},
+        {"YesButTheSaveFails", true, PromptAnswer::Yes, true, false, 0},
+    };
+    std::vector<TCloseParam> params;
+    for (const QString& db : test::DatabaseKinds()) {
+        for (const TCloseCase& c : cases) {
+            params.push_back({db, c});
+        }
+    }
+    return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PPOnlyCloseDb, ::testing::ValuesIn(CloseParams()),
+                         [](const auto& info) {
+                             return info.param.Database.toStdString() + "_" + info.param.Case.Name;
+                         });
+
+TEST_P(PPOnlyDb, ASaveNeverStoresADateOtherThanTheOneShown) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    TypeOrder(*form);
+    ASSERT_TRUE(form->SBSaveClick());
+    const int key = form->PlatDoc()->id().Value();
+    // Typed over the mask without leaving the edit, then saved.
+    form->DateEdit1->setText(QStringLiteral("31/02/2026"));
+    form->DateEdit1->setModified(true);
+    FPrompt->Clear();
+    EXPECT_FALSE(form->SBSaveClick());
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_TRUE(FPrompt->History()[0].Text.contains(QStringLiteral("31/02/2026")));
+    auto reopened = OpenWindow(FDb.ConnectionString(), amLoadOrder, key);
+    EXPECT_EQ(reopened->DateEdit1->Value(), EncodeDate(2026, 12, 18));
+    EXPECT_TRUE(form->HasUnsavedChanges());
+}
+
+// Every edit takes as many characters as its column holds, alike on both databases: the longest
+// texts are saved whole and read back unchanged, and what goes beyond was never typed.
+TEST_P(PPOnlyDb, EveryInputTakesExactlyItsColumnsWidth) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    int checked = 0;
+    for (const TOrderField& field : form->Fields()) {
+        const int width = TPlatDoc::TextWidth(field.Column);
+        if (auto* line = qobject_cast<QLineEdit*>(field.Control); line && width > 0) {
+            EXPECT_EQ(line->maxLength(), width) << field.Column.toStdString();
+            line->setText(QString(width + 5, QChar(0x0416)));
+            ++checked;
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(field.Control); memo && width > 0) {
+            memo->setPlainText(QString(width + 5, QChar(0x0416)));
+            EXPECT_EQ(memo->toPlainText().size(), width) << field.Column.toStdString();
+            ++checked;
+        }
+    }
+    ASSERT_TRUE(form->SBSaveClick());
+    auto reopened = OpenWindow(FDb.ConnectionString(), amLoadOrder, form->PlatDoc()->id().Value());
+    for (const TOrderField& field : reopened->Fields()) {
+        if (const int width = TPlatDoc::TextWidth(field.Column); width > 0) {
+            const QString text = qobject_cast<QLineEdit*>(field.Control)
+                                     ? qobject_cast<QLineEdit*>(field.Control)->text()
+                                     : qobject_cast<QPlainTextEdit*>(field.Control)->toPlainText();
+            EXPECT_EQ(text, QString(width, QChar(0x0416))) << field.Column.toStdString();
+        }
+    }
+    // Every text column has an edit of its width, the display width the driver reports.
+    TPlatDoc* doc = reopened->PlatDoc();
+    TODBCStatement* statement = doc->ReadStatement();
+    int textColumnsShown = 0;
+    for (size_t i = 0; i < doc->Attributes().size(); ++i) {
+        if (doc->Attributes()[i]->Kind() != zkString) {
+            continue;
+        }
+        const QString column = doc->Attributes()[i]->FieldName();
+        for (const TOrderField& field : reopened->Fields()) {
+            textColumnsShown += field.Column == column ? 1 : 0;
+        }
+        const QString result = doc->ResultColumns()[static_cast<int>(i)];
+        int declared = -1;
+        for (int f = 0; f < statement->FieldCount(); ++f) {
+            if (statement->Fields(f)->FieldName().compare(result, Qt::CaseInsensitive) == 0) {
+                declared = statement->Fields(f)->DisplayWidth();
+            }
+        }
+        EXPECT_EQ(TPlatDoc::TextWidth(column), declared) << column.toStdString();
+    }
+    EXPECT_EQ(checked, textColumnsShown);
+}
+
+TEST_P(PPOnlyDb, AnAmountBeyondTheColumnIsNamedBeforeTheDatabaseSeesIt) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    form->CESumma->SetValue(QStringLiteral("9999999999999.99"));
+    ASSERT_TRUE(form->SBSaveClick());
+    form->CESumma->SetValue(QStringLiteral("-10000000000000"));
+    FPrompt->Clear();
+    EXPECT_FALSE(form->SBSaveClick());
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_TRUE(FPrompt->History()[0].Text.contains(QStringLiteral("«Сумма»")));
+    EXPECT_TRUE(FPrompt->History()[0].Text.contains(QStringLiteral("13")));
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM Platechky")), QStringList{"1"});
+}
+
+// A new order gets the largest all-digit number of the current year plus one.
+TEST_P(PPOnlyDb, ANewOrderGetsTheYearsNextNumber) {
+    const int year = QDate::currentDate().year();
+    auto insert = [this](const char* number, int y) {
+        FDb.Exec(
+            QStringLiteral("INSERT INTO Platechky (PlatNum, PlatDate, summa) VALUES ('%1', %2, "
+                           "'1')")
+                .arg(QString::fromUtf8(number),
+                     TZOLCustomObject::DateLiteral(EncodeDate(y, 6, 1))));
+    };
+    for (const char* number : {"5", "12", "17-Б", "0099", ""}) {
+        insert(number, year);
+    }
+    insert("500", year - 1);
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    EXPECT_EQ(form->edNumber->text(), QStringLiteral("100"));
+    EXPECT_FALSE(form->HasUnsavedChanges());
+    form->edNumber->setText(QStringLiteral("999"));  // editable
+    ASSERT_TRUE(form->SBSaveClick());
+    form->SBNewClick();
+    EXPECT_EQ(form->edNumber->text(), QStringLiteral("1000"));
 }
 
 }  // namespace

@@ -91,6 +91,38 @@ TEST_F(CurrencyEditTest, TypingAnAmountGroupsAndFillsTheFraction) {
     EXPECT_EQ(comma.Value(), "7.25");
 }
 
+struct TDecimalMarkCase {
+    const char* Name;
+    char ProcessSeparator;  // the process-wide decimal separator at the time of typing
+    const char* Keys;
+    const char* Value;
+};
+
+class CurrencyEditDecimalMark : public CurrencyEditTest,
+                                public ::testing::WithParamInterface<TDecimalMarkCase> {};
+
+// "," and "." both mark the fraction whatever the process-wide separator is (the document
+// editor switches it to "." for the whole program).
+TEST_P(CurrencyEditDecimalMark, EitherMarkStartsTheFraction) {
+    ProcessSettings::Instance().SetDecimalSeparator(QLatin1Char(GetParam().ProcessSeparator));
+    CurrencyEdit edit;
+    edit.SetUseRegionalSettings(false);
+    edit.SetThousandSeparator(QLatin1Char(','));
+    edit.SetDecimalSeparator(QLatin1Char('.'));
+    TypeInto(edit, QString::fromUtf8(GetParam().Keys));
+    EXPECT_EQ(edit.Value(), QString::fromUtf8(GetParam().Value));
+    EXPECT_EQ(edit.Beeps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, CurrencyEditDecimalMark,
+    ::testing::Values(TDecimalMarkCase{"CommaUnderPoint", '.', "12,5", "12.50"},
+                      TDecimalMarkCase{"CommaUnderComma", ',', "12,5", "12.50"},
+                      TDecimalMarkCase{"PointUnderComma", ',', "12.5", "12.50"},
+                      TDecimalMarkCase{"PointUnderPoint", '.', "12.5", "12.50"},
+                      TDecimalMarkCase{"MillionsCommaUnderPoint", '.', "1234567,89", "1234567.89"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(CurrencyEditTest, FractionDigitsOvertypeAndAFullFractionRefusesMore) {
     CurrencyEdit edit;
     edit.SetValue(QStringLiteral("1234.50"));

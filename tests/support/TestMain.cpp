@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     setenv("HOME", home.path().toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit().constData(),
            1);
+    // The user's data folder (copies of the demo database, own templates) lives there too.
+    setenv("XDG_DATA_HOME",
+           (home.path() + QStringLiteral("/.local/share")).toLocal8Bit().constData(), 1);
     // unixODBC finds the user's odbc.ini through the account, not HOME: name it explicitly.
     const QString odbcIni = home.path() + QStringLiteral("/.odbc.ini");
     setenv("ODBCINI", odbcIni.toLocal8Bit().constData(), 1);

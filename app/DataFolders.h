@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platdoc {
+
+// Folders are given and returned with their trailing separator.
+
+// The user's own data folder, ~/.local/share/platdoc/: the copy of the demo database of an
+// installed program and the user's own templates.
+QString UserDataDirectory();
+
+// The installation's read-only data folder, <prefix>/share/platdoc/ beside <prefix>/bin/.
+QString SharedDataDirectory(const QString& executableDirectory);
+
+// True when the folder exists and may be written. A folder whose mode lets nobody write counts
+// as read-only also for root, whom the system would let write anyway.
+bool IsWritableDirectory(const QString& directory);
+
+// Where the demo data source's database is kept: beside the program while the program's folder
+// holds it and may be written (a build tree), otherwise in the user's data folder.
+QString DemoDatabasePath(const QString& fileName, const QString& executableDirectory);
+
+// The demo database a user's copy is made from: beside the program, else in the shared data
+// folder; empty when neither holds it.
+QString DemoDatabaseSource(const QString& fileName, const QString& executableDirectory);
+
+// Copies the demo database to `target`, making its folder; the copy is complete or absent and
+// only its owner may read or write it. Raises Exception naming both files on failure.
+void CopyDemoDatabase(const QString& source, const QString& target);
+
+// The folders searched for a template, in order: the user's "Шаблоны" (a user's adapted form
+// wins), "Шаблоны" beside the program, the program's own folder, the shared "Шаблоны".
+QStringList TemplateFolders(const QString& executableDirectory);
+
+}  // namespace platdoc

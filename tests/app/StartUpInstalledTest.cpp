@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "DataFolders.h"
+#include "ODBCConn.h"
+#include "ODBCEnvr.h"
+#include "ScopedDataHome.h"
+#include "ScriptedPrompt.h"
+#include "StartUp.h"
+
+namespace platdoc {
+namespace {
+
+// The driver manager's list, counting the installer requests.
+class TCountingRegistry : public TODBCDataSourceRegistry {
+  public:
+    bool ConfigDataSource(TDataSourceRequest request, const QString& driver,
+                          const QByteArray& attributes) override {
+        ++Requests;
+        return TODBCDataSourceRegistry::ConfigDataSource(request, driver, attributes);
+    }
+    int Requests = 0;
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(data);
+}
+
+// An installation prefix made read-only: bin/ holds the program, share/platdoc/ the demo
+// database; the user's data folder is a fresh one.
+class StartUpInstalled : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RemoveDemoDataSource();
+        Write(Prefix.filePath(QStringLiteral("share/platdoc/accdemo.db")), Demo);
+        QDir().mkpath(Bin);
+        Conn.SetODBCEnvironment(&Env);
+    }
+    void TearDown() override {
+        MakeWritable(true);
+        RemoveDemoDataSource();
+    }
+
+    static void RemoveDemoDataSource() {
+        TODBCDataSourceRegistry().ConfigDataSource(
+            drRemoveDsn, QString(), "DSN=" + DemoDataSourceName().toUtf8() + '\0' + '\0');
+    }
+    void MakeWritable(bool writable) {
+        QDirIterator it(Prefix.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        QStringList paths{Prefix.path()};
+        while (it.hasNext()) {
+            paths << it.next();
+        }
+        for (const QString& path : paths) {
+            QFile::Permissions permissions = QFile::permissions(path);
+            const QFile::Permissions write =
+                QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+            QFile::setPermissions(
+                path, writable ? permissions | QFile::WriteOwner : permissions & ~write);
+        }
+    }
+    // Every file under the prefix with its size and modification time.
+    QStringList PrefixListing() const {
+        QStringList listing;
+        QDirIterator it(Prefix.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            listing << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) +
+                           QLatin1Char(' ') + info.lastModified().toString(Qt::ISODateWithMs);
+        }
+        listing.sort();
+        return listing;
+    }
+    QString Run() {
+        return RunDataSourceStartUp(Registry, Conn, {QStringLiteral("Платежные поручения"), {}, {}},
+                                    LinuxDataSourceProfile(), Bin);
+    }
+    QString RegisteredDatabase() const {
+        for (const auto& [key, value] : ReadDataSourceSection(DemoDataSourceName())) {
+            if (key == QLatin1String("Database")) {
+                return value;
+            }
+        }
+        return QString();
+    }
+
+    const QByteArray Demo = QByteArrayLiteral("SQLite format 3\0the demo orders");
+    QTemporaryDir Prefix;
+    const QString Bin = Prefix.filePath(QStringLiteral("bin/"));
+    const test::TScopedDataHome DataHome;
+    const QString Copy = DataHome.FilePath(QStringLiteral("platdoc/accdemo.db"));
+    TCountingRegistry Registry;
+    ScopedScriptedPrompt Prompt;
+    TODBCEnvironment Env;
+    TODBCConnection Conn;
+};
+
+TEST_F(StartUpInstalled, FirstStartRegistersAUserCopyAndLaterStartsReuseIt) {
+    MakeWritable(false);
+    const QStringList before = PrefixListing();
+
+    EXPECT_FALSE(Run().isEmpty());
+    EXPECT_TRUE(Prompt->History().empty());
+    EXPECT_EQ(ReadAll(Copy), Demo);
+    EXPECT_EQ(RegisteredDatabase(), Copy);
+    // The user's orders are the user's alone, whatever the installed file's mode.
+    const QFile::Permissions anyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(Copy) & anyone, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(Registry.Requests, 2);
+
+    // What the user saved stays: the next start neither copies nor registers again.
+    Write(Copy, "the user's orders");
+    Registry.Requests = 0;
+    EXPECT_FALSE(Run().isEmpty());
+    EXPECT_EQ(ReadAll(Copy), QByteArray("the user's orders"));
+    EXPECT_EQ(Registry.Requests, 0);
+
+    // Removing the copy starts afresh from the demo database.
+    QFile::remove(Copy);
+    EXPECT_FALSE(Run().isEmpty());
+    EXPECT_EQ(ReadAll(Copy), Demo);
+    EXPECT_EQ(Registry.Requests, 0);
+    EXPECT_TRUE(Prompt->History().empty());
+
+    EXPECT_EQ(PrefixListing(), before) << "nothing was written under the prefix";
+}
+
+TEST_F(StartUpInstalled, ADatabaseBesideAReadOnlyProgramIsCopiedNotUsed) {
+    Write(Bin + QStringLiteral("accdemo.db"), "beside");
+    MakeWritable(false);
+    const QStringList before = PrefixListing();
+    EXPECT_EQ(DemoDatabasePath(QStringLiteral("accdemo.db"), Bin), Copy);
+
+    EXPECT_FALSE(Run().isEmpty());
+    EXPECT_EQ(ReadAll(Copy), QByteArray("beside"));
+    EXPECT_EQ(RegisteredDatabase(), Copy);
+    EXPECT_EQ(PrefixListing(), before);
+}
+
+TEST_F(StartUpInstalled, ADataSourceOfTheUsersOwnIsLeftAsItIs) {
+    const QString own = DataHome.FilePath(QStringLiteral("own.db"));
+    TODBCDataSourceRegistry().ConfigDataSource(
+        drAddDsn, QStringLiteral("SQLite3"),
+        "DSN=" + DemoDataSourceName().toUtf8() + '\0' + "Database=" + own.toUtf8() + '\0' + '\0');
+    EXPECT_FALSE(Run().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Copy));
+    EXPECT_EQ(RegisteredDatabase(), own);
+    EXPECT_EQ(Registry.Requests, 0);
+}
+
+TEST_F(StartUpInstalled, AFailedCopyNamesBothFilesAndRegistersNothing) {
+    // A user data folder that cannot be made: its parent is a file.
+    Write(DataHome.FilePath(QStringLiteral("platdoc")), "not a folder");
+    EXPECT_TRUE(Run().isEmpty());
+    EXPECT_EQ(Registry.Requests, 0);
+    ASSERT_EQ(Prompt->History().size(), 1u);
+    EXPECT_EQ(Prompt->History()[0].Kind, PromptKind::Error);
+    const QString text = Prompt->History()[0].Text;
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Не удалось скопировать демонстрационную базу данных \"") +
+                        Prefix.filePath(QStringLiteral("share/platdoc/accdemo.db")) +
+                        QStringLiteral("\" в \"") + Copy + QLatin1Char('"')))
+        << text.toStdString();
+    EXPECT_EQ(ReadDataSourceEntry(Registry, DemoDataSourceName()), QString());
+}
+
+}  // namespace
+}  // namespace platdoc
