@@ -140,7 +140,7 @@ void TOrderDirectoryAssist::NameTyped() {
 void TOrderDirectoryAssist::RecipientChosen(const QModelIndex& index) {
     const auto value = [&index](int role) { return index.data(role).toString(); };
     SetIfChanged(FForm->edInnPoluch, value(rrInn));
-    SetIfChanged(FForm->findChild<QLineEdit*>(QStringLiteral("edKppPoluch")), value(rrKpp));
+    SetIfChanged(FForm->edKppPoluch, value(rrKpp));
     {
         // Filling the name must not offer the completion again.
         const QSignalBlocker blocker(FForm->mmPoluch);

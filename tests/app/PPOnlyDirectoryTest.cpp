@@ -141,9 +141,7 @@ TEST_P(PPOnlyDirectory, ChosenRecipientFillsItsRequisites) {
     EXPECT_EQ(Form->mmBankPoluch->toPlainText(), QStringLiteral("ПАО Сбербанк\nг. Москва"));
     EXPECT_EQ(Form->edBIKBankPoluch->text(), QStringLiteral("044525225"));
     EXPECT_EQ(Form->edSchBankPoluch->text(), QStringLiteral("30101810400000000225"));
-    if (auto* kpp = Form->findChild<QLineEdit*>(QStringLiteral("edKppPoluch"))) {
-        EXPECT_EQ(kpp->text(), QStringLiteral("770701001"));
-    }
+    EXPECT_EQ(Form->edKppPoluch->text(), QStringLiteral("770701001"));
 
     // By a part of the name, in the recipient memo.
     QCompleter* byName = Form->DirectoryAssist()->NameCompleter();
