@@ -109,6 +109,8 @@ TListPP::TListPP(QWidget* owner) : TRForm(owner) {
     setObjectName(QStringLiteral("ListPP"));
     setWindowTitle(kCaption);
     resize(400, 413);
+    // Below this the dates, the buttons and the first columns no longer show.
+    setMinimumSize(330, 200);
     setFont(FormFont(font()));
     CreateControls();
     FormCreate();

@@ -16,10 +16,12 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include "ListP.h"
 #include "MainFrm.h"
 #include "MdiChildren.h"
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
+#include "PPOnly.h"
 #include "QtTranslations.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
@@ -267,6 +269,30 @@ TEST_F(MainFrmTest, CascadeStaggersTheChildren) {
     const QPoint step = b->pos() - a->pos();
     EXPECT_GT(step.x() * step.y(), 0) << step.x() << "," << step.y();
     EXPECT_LT(a->height(), Main->MdiArea()->viewport()->height());
+}
+
+// Tiling and cascading never squeeze an order window (its frame holds it whole; the area
+// scrolls instead) nor the list below its usable size.
+TEST_F(MainFrmTest, ArrangingKeepsOrderWindowsWholeAndTheListUsable) {
+    ScopedScriptedPrompt prompt;  // the test program has no print template
+    Main->show();
+    auto* order = new TFormPPOnly;
+    QMdiSubWindow* orderFrame = AddMdiChild(Main->MdiArea(), order);
+    auto* list = new TListPP;
+    QMdiSubWindow* listFrame = AddMdiChild(Main->MdiArea(), list);
+    AddChild(QStringLiteral("a"));
+    AddChild(QStringLiteral("b"));
+    const QSize orderSize = order->size();
+    for (QAction* arrange : {Main->MMVertical, Main->MMHorisontal, Main->MMCascade}) {
+        arrange->trigger();
+        QCoreApplication::processEvents();
+        const QString name = arrange->text();
+        EXPECT_EQ(order->size(), orderSize) << name.toStdString();
+        EXPECT_GE(orderFrame->contentsRect().width(), orderSize.width()) << name.toStdString();
+        EXPECT_GE(orderFrame->contentsRect().height(), orderSize.height()) << name.toStdString();
+        EXPECT_GE(listFrame->contentsRect().width(), list->minimumWidth()) << name.toStdString();
+        EXPECT_GE(listFrame->contentsRect().height(), list->minimumHeight()) << name.toStdString();
+    }
 }
 
 TEST_F(MainFrmTest, EndingTheSessionClosesEveryChildThenTheWindow) {
