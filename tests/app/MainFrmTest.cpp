@@ -148,10 +148,17 @@ TEST_F(MainFrmTest, ListMenuOpensARussianMdiChildAndPostsItCreateObject) {
     const QList<QMdiSubWindow*> children = Main->MdiArea()->subWindowList();
     ASSERT_EQ(children.size(), 1);
     EXPECT_EQ(children[0]->windowTitle(), QStringLiteral("Список платежных поручений"));
-    // The child keeps its own size and opens centred in the frame.
-    EXPECT_EQ(children[0]->widget()->size(), QSize(400, 413));
-    const QPoint centre = Main->MdiArea()->viewport()->rect().center();
-    EXPECT_LE((children[0]->geometry().center() - centre).manhattanLength(), 2);
+    // The child keeps its own size (wide enough for every column) and opens centred in the
+    // frame, or at its left edge when the frame is narrower.
+    EXPECT_EQ(children[0]->widget()->height(), 413);
+    EXPECT_GE(children[0]->widget()->width(), 400);
+    const QRect area = Main->MdiArea()->viewport()->rect();
+    if (children[0]->width() <= area.width()) {
+        EXPECT_LE(std::abs(children[0]->geometry().center().x() - area.center().x()), 1);
+    } else {
+        EXPECT_EQ(children[0]->x(), 0);
+    }
+    EXPECT_LE(std::abs(children[0]->geometry().center().y() - area.center().y()), 1);
     EXPECT_EQ(children[0]->systemMenu()->actions().at(0)->text(), QStringLiteral("&Восстановить"));
     EXPECT_TRUE(log.Entries.empty()) << "the message is posted, not sent";
 
