@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <cerrno>
 
 namespace platdoc {
@@ -57,6 +58,28 @@ QByteArray ToCp1251(const QString& text) {
     static const IconvConverter converter("CP1251", "UTF-16LE");
     const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     return converter.Convert(utf16, 2, QByteArray("?"));
+}
+
+QString CharactersOutsideCp1251(const QString& text) {
+    // Every '?' of the converted text that was no '?' before marks a lost character.
+    if (ToCp1251(text).count('?') == text.count(QLatin1Char('?'))) {
+        return QString();
+    }
+    QString lost;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        if (character == QStringLiteral("?") || seen.contains(character)) {
+            continue;
+        }
+        seen.insert(character);
+        if (ToCp1251(character).contains('?')) {
+            lost += character;
+        }
+    }
+    return lost;
 }
 
 QString FromCp1251(const QByteArray& bytes) {

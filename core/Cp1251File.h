@@ -12,6 +12,8 @@ namespace platdoc {
 // Characters code page 1251 lacks become '?'; bytes it does not define become U+FFFD.
 QByteArray ToCp1251(const QString& text);
 QString FromCp1251(const QByteArray& bytes);
+// The characters of text that code page 1251 lacks, each once, in the order they first appear.
+QString CharactersOutsideCp1251(const QString& text);
 
 // Splits 1251 bytes into lines, accepting CR LF, LF and a lone CR as line ends. A final line end
 // does not start another (empty) line.

@@ -28,6 +28,9 @@ const QString kConfirmCaption = QStringLiteral("Подтверждение");
 const QString kSaveTitle = QStringLiteral("Сохранить документ как...");
 const QString kOpenTitle = QStringLiteral("Открыть документ...");
 const QString kWriteFailed = QStringLiteral("Не удалось записать файл \"%1\"");
+const QString kWarningCaption = QStringLiteral("Предупреждение");
+const QString kCharactersLost = QStringLiteral(
+    "Знаки \"%2\" не входят в кодировку Windows-1251: в файле \"%1\" они записаны как \"?\".");
 
 // Writes the value forms of template files.
 class TRecordWriter {
@@ -194,11 +197,12 @@ QStringList DocumentLines(const TWorkPlace& place, const TPaperAndOrientation& p
         const TPlaceComponent& c = *components[i];
         int anchorId = 0;
         int anchorOffset = c.GridY;
-        // The last component in order that ends above this one: a component placed under a
-        // table that grew stays under it when the document is opened again.
-        for (int j = n - 1; j >= 0; --j) {
+        // The last component before this one that ends at or above its top: a component placed
+        // under a table that grew (also right on its bottom row) stays under it when the
+        // document is opened again. Only earlier ones are read before it.
+        for (int j = i - 1; j >= 0; --j) {
             const int bottom = components[j]->GridY + components[j]->GridHeight;
-            if (bottom < c.GridY) {
+            if (bottom <= c.GridY) {
                 anchorId = j + 1;
                 anchorOffset = c.GridY - bottom;
                 break;
@@ -219,6 +223,13 @@ bool SaveDocument(const TWorkPlace& place, const QString& fileName,
     const QStringList lines = DocumentLines(place, GetPaperAndOrientation());
     if (!WriteCp1251Lines(fileName, lines)) {
         throw Exception(kWriteFailed.arg(fileName));
+    }
+    // The file keeps its code page; what it cannot hold is written as "?", and the user is told
+    // which characters those are.
+    const QString lost = CharactersOutsideCp1251(lines.join(QString()));
+    if (!lost.isEmpty()) {
+        Prompt().Show(PromptKind::Warning, PromptButtons::Ok, kWarningCaption,
+                      kCharactersLost.arg(fileName, lost));
     }
     if (onSaved) {
         onSaved();

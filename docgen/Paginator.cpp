@@ -8,12 +8,17 @@
 #include "BrixLabel.h"
 #include "DocGenMessages.h"
 #include "Printer.h"
+#include "Prompt.h"
 #include "WorkPlace.h"
 
 namespace platdoc {
 namespace {
 
 const QString kPrintTitle = QStringLiteral("Генератор ZOL документов");
+const QString kWarningCaption = QStringLiteral("Предупреждение");
+const QString kTextCut = QStringLiteral(
+    "Строка таблицы или надпись выше страницы: её текст обрезан у нижнего колонтитула "
+    "(страницы %1).");
 constexpr int kPageGap = 40;  // screen pixels between parked pages
 
 const TQueList& NoQueries() {
@@ -58,6 +63,7 @@ TPaginator::~TPaginator() {
 }
 
 void TPaginator::Clear() {
+    CutPages.clear();
     FPageIndex.clear();
     FPages.clear();
     FPlacementIds.clear();
@@ -108,6 +114,14 @@ void TPaginator::Paginate(const TPaginationSource& source) {
     if (FPages.size() > 1 && FPages.back()->Components().isEmpty()) {
         FPageIndex.remove(FPages.back().get());
         FPages.pop_back();
+    }
+    if (!CutPages.empty()) {
+        QStringList pages;
+        for (const int page : CutPages) {
+            pages << QString::number(page);
+        }
+        Prompt().Show(PromptKind::Warning, PromptButtons::Ok, kWarningCaption,
+                      kTextCut.arg(pages.join(QStringLiteral(", "))));
     }
 }
 
@@ -218,6 +232,9 @@ void TPaginator::PlaceLabel(int id, const TBrixLabel& source) {
     TBrixLabel* label = CopyLabel(source, page, gridY);
     label->Repaint();
     label->SetLocked(true);
+    if (label->GridY + label->GridHeight > page->NetHeight()) {
+        CutPages.push_back(IndexOf(page) + 1);
+    }
     FPlacementIds.insert(QString::number(id),
                          TSobj{IndexOf(page), label->GridY + label->GridHeight});
 }
@@ -287,8 +304,9 @@ void TPaginator::SplitTable(int id, const TBrixTable& source) {
             start = 0;
             continue;
         }
-        // A row taller than a whole page: a page of its own, clipped at the bottom margin.
+        // A row taller than a whole page: a page of its own, cut at the footer band.
         TBrixTable* piece = EmitPiece(source, v, v, page, 0, first, memory);
+        CutPages.push_back(IndexOf(page) + 1);
         if (v == rows - 1) {
             FPlacementIds.insert(QString::number(id),
                                  TSobj{IndexOf(page), piece->GridY + piece->GridHeight});

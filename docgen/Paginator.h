@@ -60,12 +60,15 @@ class TPaginator : public QObject {
     const TSobj* Placement(int id) const;
 
     // Prints pages first..last (0-based, inclusive) the given number of times, collated, in one
-    // print job; a row taller than a page is clipped at the bottom margin. False when the
+    // print job; a row taller than a page is cut at the footer band. False when the
     // printer cannot be opened.
     bool PrintPages(int copies, int first = 0, int last = -1);
 
     // Stops the splitting of tables at the next row (the abort message).
     bool AbortRequested = false;
+    // 1-based pages holding a table row or a label taller than the page body: their text is cut
+    // at the footer band. Paginate warns about them once.
+    std::vector<int> CutPages;
 
     // Applies paper size and orientation to the printer before the pages take its metrics.
     std::function<void(int paperSize, int orientation)> OnApplyPaper;

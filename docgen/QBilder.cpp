@@ -1,6 +1,9 @@
 #include "QBilder.h"
 
+#include <QRegularExpression>
+
 #include "ODBCStmt.h"
+#include "SqlDialect.h"
 
 namespace platdoc {
 
@@ -111,12 +114,16 @@ int TQBilderDM::BuildQuery(const QString& name, const QString& connectionString,
         ODBCConnection1.Disconnect();
         ODBCConnection1.SetConnectionString(connectionString);
     }
-    output << QStringLiteral("SET NOCOUNT ON");
-
     GetIDObjQue.SetVariable(QStringLiteral("@vqb_query_name"), name, true);
     if (!GetIDObjQue.Next()) {
         throw EQueryBuilderError(QStringLiteral("Запрос построителя \"") + name +
                                  QStringLiteral("\" не найден"));
+    }
+    // Known once the metadata connection is open.
+    FKind = DBMSKind ? *DBMSKind : ODBCConnection1.DBMSKind();
+    const TSqlDialect dialect(FKind);
+    if (dialect.IsSqlServerForm()) {
+        output << QStringLiteral("SET NOCOUNT ON");
     }
     FQueryId = TextOf(GetIDObjQue, "id_vqb_query");
     const int queryType = IntOf(GetIDObjQue, "vqb_query_type");
@@ -128,29 +135,116 @@ int TQBilderDM::BuildQuery(const QString& name, const QString& connectionString,
     GetObjQue.SetVariable(QStringLiteral("@id_vqb_query"), FQueryId, false);
     while (GetObjQue.Next()) {
         FObjects.push_back({QLatin1Char('#') + TextOf(GetObjQue, "vqb_table_name"),
-                            TextOf(GetObjQue, "id_vqb_object")});
+                            TextOf(GetObjQue, "id_vqb_object"), QString(), QStringList()});
     }
-    output << QStringLiteral("/* Создание временных таблиц */");
-    for (const ObjectItem& object : FObjects) {
-        output << QString() << CreateTableLine(object);
-    }
-    output << QStringLiteral("/* Заполнение временных таблиц */");
-    while (GetObjQue.Next()) {
-        output << QString() << GetObjQue.GetValue(QStringLiteral("vqb_select")).toString();
+    if (dialect.IsSqlServerForm()) {
+        output << QStringLiteral("/* Создание временных таблиц */");
+        for (const ObjectItem& object : FObjects) {
+            output << QString() << CreateTableLine(object);
+        }
+        output << QStringLiteral("/* Заполнение временных таблиц */");
+        while (GetObjQue.Next()) {
+            output << QString() << GetObjQue.GetValue(QStringLiteral("vqb_select")).toString();
+        }
+    } else {
+        AppendCommonTables(output);
     }
 
     ReadFields();
     MakeJoins();
     MakeWhere(queryType);
 
-    output << QStringLiteral("SET NOCOUNT OFF") << QString()
-           << QStringLiteral("SELECT\t") + SelectList()
-           << QStringLiteral("FROM\t") + (FObjects.empty() ? QString() : FObjects[0].Table)
+    if (dialect.IsSqlServerForm()) {
+        output << QStringLiteral("SET NOCOUNT OFF") << QString();
+    }
+    output << QStringLiteral("SELECT\t") + SelectList()
+           << QStringLiteral("FROM\t") +
+                  (FObjects.empty() ? QString() : TableReference(FObjects[0]))
            << JoinTrimmedRight(FJoins) << JoinTrimmedRight(FWhereLines) << OrderClause();
     return 1;
 }
 
-QString TQBilderDM::CreateTableLine(const ObjectItem& object) {
+void TQBilderDM::AppendCommonTables(QStringList& output) {
+    const TSqlDialect dialect(FKind);
+    // Each metadata query reconnects, which closes the others: read one list after the other.
+    for (ObjectItem& object : FObjects) {
+        object.Columns.clear();
+        CreateTableLine(object, &object.Columns);
+    }
+    QStringList statements;
+    while (GetObjQue.Next()) {
+        statements << GetObjQue.GetValue(QStringLiteral("vqb_select")).toString();
+    }
+    QStringList tables;
+    for (size_t i = 0; i < FObjects.size(); ++i) {
+        ObjectItem& object = FObjects[i];
+        object.Select = FillSelect(object, i < size_t(statements.size()) ? statements[int(i)] : "",
+                                   object.Columns);
+        tables << dialect.TempTable(object.Table) + QStringLiteral(" (") +
+                      object.Columns.join(QStringLiteral(", ")) + QStringLiteral(") AS (\r\n") +
+                      object.Select + QStringLiteral("\r\n)");
+    }
+    if (FKind == dkSQLite && !tables.isEmpty()) {
+        output << QStringLiteral("WITH ") + tables.join(QStringLiteral(",\r\n"));
+    }
+}
+
+QString TQBilderDM::TableReference(const ObjectItem& object) const {
+    const TSqlDialect dialect(FKind);
+    if (FKind != dkPostgreSQL) {
+        return dialect.TempTable(object.Table);
+    }
+    return QStringLiteral("(\r\n") + object.Select + QStringLiteral("\r\n) AS ") +
+           dialect.TempTable(object.Table) + QStringLiteral(" (") +
+           object.Columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// The select of an object's stored statement, in the connected server's dialect: an
+// "INSERT INTO #table [(columns)] SELECT ..." loses its INSERT part (its columns become the
+// table's), and a plain select stays. Anything else cannot fill a table expression.
+QString TQBilderDM::FillSelect(const ObjectItem& object, const QString& statement,
+                               QStringList& columns) const {
+    QString text = TSqlDialect(FKind).Translate(statement).trimmed();
+    while (text.endsWith(QLatin1Char(';'))) {
+        text.chop(1);
+        text = text.trimmed();
+    }
+    static const QRegularExpression insert(
+        QStringLiteral("^INSERT\\s+INTO\\s+(\"[^\"]*\"|\\S+?)\\s*(\\(([^)]*)\\))?\\s*(?=SELECT\\b|"
+                       "WITH\\b|\\()"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = insert.match(text);
+    if (match.hasMatch()) {
+        QString target = match.captured(1);
+        if (target.startsWith(QLatin1Char('"'))) {
+            target = target.mid(1, target.size() - 2);
+        }
+        if (target.compare(object.Table, Qt::CaseInsensitive) == 0) {
+            if (!match.captured(3).trimmed().isEmpty()) {
+                columns.clear();
+                for (const QString& column : match.captured(3).split(QLatin1Char(','))) {
+                    columns << column.trimmed();
+                }
+            }
+            return text.mid(match.capturedLength(0));
+        }
+    }
+    static const QRegularExpression select(QStringLiteral("^(SELECT|WITH)\\b|^\\("),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!select.match(text).hasMatch()) {
+        throw EQueryBuilderError(
+            QStringLiteral("Запрос построителя \"%1\": таблицу %2 заполняет не выборка, а на "
+                           "этой базе данных временных таблиц построитель не создает")
+                .arg(FName, object.Table));
+    }
+    return text;
+}
+
+QString TQBilderDM::Column(const TFieldObj& field) const {
+    return TSqlDialect(FKind).TempTable(field.Table) + QLatin1Char('.') + field.Column;
+}
+
+QString TQBilderDM::CreateTableLine(const ObjectItem& object, QStringList* columnNames) {
     ReadColQue.SetVariable(QStringLiteral("@id_vqb_object"), object.Id, false);
     QStringList columns;
     while (ReadColQue.Next()) {
@@ -161,6 +255,9 @@ QString TQBilderDM::CreateTableLine(const ObjectItem& object) {
         }
         columns << TextOf(ReadColQue, "vqb_column_name") + QLatin1Char(' ') + type +
                        QStringLiteral(" NULL");
+        if (columnNames) {
+            *columnNames << TextOf(ReadColQue, "vqb_column_name");
+        }
     }
     return QStringLiteral("CREATE TABLE ") + object.Table + QStringLiteral(" ( ") +
            columns.join(QStringLiteral(" ,")) + QLatin1Char(')');
@@ -184,10 +281,15 @@ void TQBilderDM::ReadFields() {
 }
 
 QString TQBilderDM::SelectList() const {
+    const TSqlDialect dialect(FKind);
     QStringList items;
     for (const FieldItem& field : FFields) {
         if (field.Obj.Out == 1) {
-            items << field.Obj.Table + QLatin1Char('.') + field.Item;
+            items << (dialect.IsSqlServerForm()
+                          ? field.Obj.Table + QLatin1Char('.') + field.Item
+                          : Column(field.Obj) + QStringLiteral(" AS ") +
+                                dialect.ColumnAlias(field.Item.mid(
+                                    field.Item.indexOf(QStringLiteral(" AS ")) + 4)));
         }
     }
     return items.join(QStringLiteral(", "));
@@ -199,7 +301,7 @@ QString TQBilderDM::OrderClause() const {
     for (size_t pass = 0; pass < FFields.size(); ++pass) {
         for (const FieldItem& field : FFields) {
             if (field.Obj.Sort == wanted) {
-                items << field.Obj.Table + QLatin1Char('.') + field.Obj.Column;
+                items << Column(field.Obj);
                 ++wanted;
                 break;
             }
@@ -234,8 +336,10 @@ void TQBilderDM::MakeJoin(int foreign, int primary, int primaryAll, int foreignA
                           const QString& foreignColumn, const QString& primaryColumn) {
     const QString& f = FObjects[foreign].Table;
     const QString& p = FObjects[primary].Table;
-    const QString on = p + QLatin1Char('.') + primaryColumn + QStringLiteral(" = ") + f +
-                       QLatin1Char('.') + foreignColumn;
+    const TSqlDialect dialect(FKind);
+    const QString on = dialect.TempTable(p) + QLatin1Char('.') + primaryColumn +
+                       QStringLiteral(" = ") + dialect.TempTable(f) + QLatin1Char('.') +
+                       foreignColumn;
     QString table;
     if (foreign != 0 && !FJoined.contains(f)) {
         table = f;
@@ -263,8 +367,9 @@ void TQBilderDM::MakeJoin(int foreign, int primary, int primaryAll, int foreignA
         keyword =
             table == p ? QStringLiteral("LEFT OUTER JOIN") : QStringLiteral("RIGHT OUTER JOIN");
     }
-    FJoins << QStringLiteral("  ") + keyword + QLatin1Char(' ') + table + QStringLiteral(" ON ") +
-                  on;
+    FJoins << QStringLiteral("  ") + keyword + QLatin1Char(' ') +
+                  TableReference(FObjects[table == f ? foreign : primary]) +
+                  QStringLiteral(" ON ") + on;
 }
 
 const TFieldObj* TQBilderDM::FieldById(const QString& id) const {
@@ -281,8 +386,9 @@ QString TQBilderDM::Condition() const {
     const QString q = (type == 1 || type == 3 || type == 4) ? QStringLiteral("'") : QString();
     auto fieldText = [this](const QString& id) {
         const TFieldObj* field = FieldById(id);
-        return field ? field->Table + QLatin1Char('.') + field->Column : QString();
+        return field ? Column(*field) : QString();
     };
+    const TSqlDialect dialect(FKind);
     QString right;
     if (!GetEquQue.GetValue(QStringLiteral("id_vqb_field_right")).isValid()) {
         QString literal = GetEquQue.GetValue(QStringLiteral("vqb_field_right")).toString();
@@ -308,12 +414,13 @@ QString TQBilderDM::Condition() const {
             left = QStringLiteral("NOT ") + left;
             op = op.mid(4);
         }
+        const QString percent = QStringLiteral("'%'");
         if (op.contains(QLatin1Char('%'))) {
-            right = op.startsWith(QLatin1Char('%')) ? QStringLiteral("'%'+") + right
-                                                    : right + QStringLiteral("+'%'");
+            right = op.startsWith(QLatin1Char('%')) ? dialect.Concat({percent, right})
+                                                    : dialect.Concat({right, percent});
             op = QStringLiteral("LIKE");
         } else {
-            right = QStringLiteral("'%'+") + right + QStringLiteral("+'%'");
+            right = dialect.Concat({percent, right, percent});
         }
         return left + QLatin1Char(' ') + op + QLatin1Char(' ') + right;
     }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Exceptions.h"
@@ -27,9 +28,13 @@ class EQueryBuilderError : public Exception {
     using Exception::Exception;
 };
 
-// Turns query-builder metadata (the vqb_* tables) into SQL Server lines: one temporary table
-// per source object filled by its stored statement, then the select over them with joins,
-// conditions and order. Parameters stay in the text as @-variables for the caller.
+// Turns query-builder metadata (the vqb_* tables) into SQL lines. For SQL Server: one temporary
+// table per source object filled by its stored statement, then the select over them with joins,
+// conditions and order. SQLite and PostgreSQL get one select instead, written in their dialect,
+// each object named "#table" over its stored statement's select: a common table expression on
+// SQLite, a derived table on PostgreSQL (psqlODBC gives a statement that starts with WITH only
+// a forward cursor, QueryBuilderTest).
+// Parameters stay in the text as @-variables for the caller.
 class TQBilderDM {
   public:
     TQBilderDM();
@@ -41,9 +46,15 @@ class TQBilderDM {
     // EQueryBuilderError when no such query is described.
     int BuildQuery(const QString& name, const QString& connectionString, QStringList& output);
 
+    // The server the SQL is written for; the metadata connection's when not set.
+    std::optional<TDBMSKind> DBMSKind;
+
     struct ObjectItem {
         QString Table;  // "#" + vqb_table_name
         QString Id;     // id_vqb_object as text
+        // Outside SQL Server: the select of its stored statement and the columns it gives.
+        QString Select;
+        QStringList Columns;
     };
     struct FieldItem {
         QString Item;  // column AS table_column
@@ -64,7 +75,12 @@ class TQBilderDM {
     TODBCQuery GetJoinQue;
 
   private:
-    QString CreateTableLine(const ObjectItem& object);
+    QString CreateTableLine(const ObjectItem& object, QStringList* columnNames = nullptr);
+    void AppendCommonTables(QStringList& output);
+    QString FillSelect(const ObjectItem& object, const QString& statement,
+                       QStringList& columns) const;
+    QString Column(const TFieldObj& field) const;
+    QString TableReference(const ObjectItem& object) const;
     void ReadFields();
     QString SelectList() const;
     QString OrderClause() const;
@@ -76,6 +92,7 @@ class TQBilderDM {
     const TFieldObj* FieldById(const QString& id) const;
 
     QString FName;
+    TDBMSKind FKind = dkSqlServer;
     QString FQueryId;
     std::vector<ObjectItem> FObjects;
     std::vector<FieldItem> FFields;

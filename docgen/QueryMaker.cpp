@@ -10,6 +10,7 @@
 #include "ODBCStmt.h"
 #include "Prompt.h"
 #include "QBilder.h"
+#include "SqlDialect.h"
 
 namespace platdoc {
 
@@ -63,27 +64,28 @@ QString FormattedValue(const TODBCField& field, int kind) {
 }  // namespace
 
 QString FormatSqlDate(TDateTime date) {
-    if (date == NoDate) {
-        return QStringLiteral("NULL");
-    }
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    int year = 0, month = 0, day = 0;
-    DecodeDate(date, &year, &month, &day);
-    return QStringLiteral("'%1 %2 %3'")
-        .arg(day, 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(months[month - 1]))
-        .arg(year, 4, 10, QLatin1Char('0'));
+    return TSqlDialect(dkSqlServer).DateLiteral(date);
 }
+
+namespace {
+
+// Each input variable takes the value of the document variable its Source names, if any.
+void TakeSourceValues(TVarList& inVars, const TVarList& docVars) {
+    for (TVar* var : inVars) {
+        if (const TVar* source = docVars.Find(var->Source)) {
+            var->Value = source->Value;
+        }
+    }
+}
+
+}  // namespace
 
 QStringList BuildProcedureCall(const QString& procedure, TVarList& inVars, const TVarList& docVars,
                                const QString& queryName) {
     QStringList lines{QStringLiteral("EXEC ") + procedure + QLatin1Char(' ')};
+    TakeSourceValues(inVars, docVars);
     for (int i = 0; i < inVars.Count(); ++i) {
         TVar& var = *inVars[i];
-        if (const TVar* source = docVars.Find(var.Source)) {
-            var.Value = source->Value;
-        }
         if (i > 0) {
             lines << QStringLiteral(",");
         }
@@ -106,9 +108,64 @@ QStringList BuildProcedureCall(const QString& procedure, TVarList& inVars, const
     return lines;
 }
 
+TProcedureCall BuildFunctionCall(const QString& function, TVarList& inVars, const TVarList& docVars,
+                                 const QString& queryName) {
+    TakeSourceValues(inVars, docVars);
+    TProcedureCall call;
+    QStringList markers;
+    for (const TVar* var : inVars) {
+        switch (var->Kind) {
+            case vkInteger: {
+                bool ok = false;
+                const int value = CheckedNumber(*var, queryName).toInt(&ok);
+                if (!ok) {
+                    throw EQueryParameterError(
+                        QStringLiteral("Значение параметра \"%1\" запроса \"%2\" вне "
+                                       "диапазона целых чисел: \"%3\". Запрос не выполнен.")
+                            .arg(var->Name, queryName, var->Value));
+                }
+                call.Args.emplace_back(static_cast<std::int32_t>(value));
+                markers << QStringLiteral("?::integer");
+                break;
+            }
+            case vkMoney:
+                // As text: an exact decimal never passes through a double.
+                call.Args.emplace_back(CheckedNumber(*var, queryName));
+                markers << QStringLiteral("?::numeric");
+                break;
+            case vkDate: {
+                const TDateTime date = StrToDateTimeValue(var->Value);
+                if (date == NoDate) {
+                    call.Args.push_back(TODBCArg::Null());
+                } else {
+                    int year = 0, month = 0, day = 0;
+                    DecodeDate(date, &year, &month, &day);
+                    call.Args.emplace_back(QStringLiteral("%1-%2-%3")
+                                               .arg(year, 4, 10, QLatin1Char('0'))
+                                               .arg(month, 2, 10, QLatin1Char('0'))
+                                               .arg(day, 2, 10, QLatin1Char('0')));
+                }
+                markers << QStringLiteral("?::date");
+                break;
+            }
+            default:
+                call.Args.emplace_back(var->Value);
+                markers << QStringLiteral("?::text");
+                break;
+        }
+    }
+    // The casts choose the function among overloads the way the kinds say, whatever types the
+    // driver gives the markers.
+    call.Lines << QStringLiteral("SELECT * FROM ") +
+                      TSqlDialect(dkPostgreSQL).QuotedIdentifier(function) + QLatin1Char('(') +
+                      markers.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return call;
+}
+
 QStringList SubstituteBuilderQuery(const QStringList& lines, const QString& storageName,
                                    const TVarList& inVars, const TVarList& docVars,
-                                   const QString& queryName) {
+                                   const QString& queryName, TDBMSKind kind) {
+    const TSqlDialect dialect(kind);
     TODBCQuery que;
     que.SetQuery(lines);
     que.SetVariables({});
@@ -128,7 +185,7 @@ QStringList SubstituteBuilderQuery(const QStringList& lines, const QString& stor
                 que.SetVariable(name, CheckedNumber(value, queryName), false);
                 break;
             case vkDate:
-                que.SetVariable(name, FormatSqlDate(StrToDateTimeValue(value.Value)), false);
+                que.SetVariable(name, dialect.DateLiteral(StrToDateTimeValue(value.Value)), false);
                 break;
             default:
                 que.SetVariable(name, value.Value, true);
@@ -150,6 +207,7 @@ void AssignDocumentParams(TVarList& docVars, const QStringList& params) {
 
 TQueryMakerDM::TQueryMakerDM() : FQBilder(std::make_unique<TQBilderDM>()) {
     BuildQuery = [this](const QString& name, const QString& connectionString, QStringList& output) {
+        FQBilder->DBMSKind = DBMSKind;
         FQBilder->BuildQuery(name, connectionString, output);
     };
 }
@@ -157,6 +215,44 @@ TQueryMakerDM::~TQueryMakerDM() = default;
 
 void TQueryMakerDM::PrepareDictionary() {
     FDict = std::make_unique<TDict>(FStatement);
+}
+
+TDBMSKind TQueryMakerDM::ConnectedDBMSKind() const {
+    if (DBMSKind) {
+        return *DBMSKind;
+    }
+    TODBCConnection* connection = FStatement ? FStatement->ODBCConnection() : nullptr;
+    if (connection == nullptr) {
+        return dkUnknown;
+    }
+    if (!connection->Connected()) {
+        connection->Connect();
+    }
+    return connection->DBMSKind();
+}
+
+TProcedureCall TQueryMakerDM::ProcedureCall() {
+    switch (ConnectedDBMSKind()) {
+        case dkSQLite: {
+            const TODBCConnection* connection = FStatement->ODBCConnection();
+            throw EQueryNotRun(
+                QStringLiteral("Запрос \"%1\" не выполнен: в базе данных %2 нет хранимых "
+                               "процедур.")
+                    .arg(FQuery->Name, connection && !connection->DBMSName().isEmpty()
+                                           ? connection->DBMSName()
+                                           : QStringLiteral("SQLite")));
+        }
+        case dkPostgreSQL: {
+            if (!FDict) {
+                PrepareDictionary();
+            }
+            static const TVarList noVars;
+            return BuildFunctionCall(FDict->Lookup(FQuery->StorageName), FQuery->InVars,
+                                     FDocVars ? *FDocVars : noVars, FQuery->Name);
+        }
+        default:
+            return {ProcedureCallLines(), {}};
+    }
 }
 
 QStringList TQueryMakerDM::ProcedureCallLines() {
@@ -175,7 +271,7 @@ QStringList TQueryMakerDM::BuilderQueryLines() {
     BuildQuery(FQuery->StorageName, connection ? connection->ConnectionString() : QString(), built);
     static const TVarList noVars;
     return SubstituteBuilderQuery(built, FQuery->StorageName, FQuery->InVars,
-                                  FDocVars ? *FDocVars : noVars, FQuery->Name);
+                                  FDocVars ? *FDocVars : noVars, FQuery->Name, ConnectedDBMSKind());
 }
 
 void TQueryMakerDM::RunQuery() {
@@ -191,14 +287,33 @@ void TQueryMakerDM::RunQuery() {
     if (FStatement == nullptr) {
         return;
     }
-    QStringList lines = FQuery->Kind > 0 ? ProcedureCallLines() : BuilderQueryLines();
+    TProcedureCall call =
+        FQuery->Kind > 0 ? ProcedureCall() : TProcedureCall{BuilderQueryLines(), {}};
     if (OnStatementLines) {
-        OnStatementLines(lines);
+        OnStatementLines(call.Lines);
     }
     FStatement->Close();
     FStatement->ClearSQL();
-    FStatement->SetSQL(lines);
-    FStatement->Open();
+    FStatement->SetSQL(call.Lines);
+    // Bound arguments need a prepared statement; the editor's statement gets its own method back
+    // once the result is read (changing the method drops the result).
+    struct RestoreMethod {
+        TODBCStatement* Statement;
+        TODBCExecuteMethod Method;
+        ~RestoreMethod() {
+            if (Statement->ExecuteMethod() != Method) {
+                Statement->SetExecuteMethod(Method);
+            }
+        }
+    } restore{FStatement, FStatement->ExecuteMethod()};
+    if (call.Args.empty()) {
+        FStatement->Open();
+    } else {
+        if (FStatement->ExecuteMethod() != emPrepareThenExecute) {
+            FStatement->SetExecuteMethod(emPrepareThenExecute);
+        }
+        FStatement->OpenWithParams(call.Args);
+    }
     FStatement->First();
     if (FStatement->Eof()) {
         return;
@@ -259,7 +374,7 @@ bool RunDocumentQueries(const TQueList& queries, const TVarList& docVars, TODBCS
         maker.SetQuery(query);
         try {
             maker.RunQuery();
-        } catch (const EQueryParameterError& error) {
+        } catch (const EQueryNotRun& error) {
             ShowError(QStringLiteral("Ошибка"), error.Message());
         }
         if (progress) {

@@ -4,9 +4,13 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "DateTime.h"
 #include "Exceptions.h"
+#include "ODBCConn.h"
+#include "ODBCParam.h"
 #include "Progress.h"
 #include "VarsObj.h"
 
@@ -23,11 +27,23 @@ using TExecuteQueryEvent = std::function<void(const QString& name, TVarList& var
 using TBuildQueryFunction =
     std::function<void(const QString& name, const QString& connectionString, QStringList& output)>;
 
-// A parameter whose value cannot go into SQL text as it is (a number kind that holds no
-// number); the query it belongs to is not run.
-class EQueryParameterError : public Exception {
+// A query that cannot run; the document's other queries still run.
+class EQueryNotRun : public Exception {
   public:
     using Exception::Exception;
+};
+
+// A parameter whose value cannot go into SQL text as it is (a number kind that holds no
+// number); the query it belongs to is not run.
+class EQueryParameterError : public EQueryNotRun {
+  public:
+    using EQueryNotRun::EQueryNotRun;
+};
+
+// A stored-procedure call whose arguments travel as bound parameters.
+struct TProcedureCall {
+    QStringList Lines;
+    std::vector<TODBCArg> Args;  // for the "?" markers of Lines, in order
 };
 
 // The progress panel of the editor window, as the query run uses it.
@@ -60,12 +76,20 @@ class TQueryMakerDM {
     TBuildQueryFunction BuildQuery;
     TQBilderDM* QBilder() const { return FQBilder.get(); }
     // Sees, and may replace, the lines the statement is about to run. Lets tests run the
-    // procedure and builder paths on databases that speak neither EXEC nor the builder's
-    // dialect.
+    // SQL Server form of the procedure and builder paths on other databases.
     std::function<void(QStringList& lines)> OnStatementLines;
+    // The server the queries are written for; the statement's connection's when not set (tests
+    // set it to see SQL Server's text on another server).
+    std::optional<TDBMSKind> DBMSKind;
+    // DBMSKind, or the kind of the statement's connection, connecting it to learn it.
+    TDBMSKind ConnectedDBMSKind() const;
 
     // The EXEC lines for the current stored-procedure query.
     QStringList ProcedureCallLines();
+    // The call of the current stored-procedure query on the connected server: EXEC on SQL
+    // Server and unknown servers, a function call with bound arguments on PostgreSQL. SQLite
+    // has no procedures: EQueryNotRun naming the query and the database.
+    TProcedureCall ProcedureCall();
     // The substituted builder SQL for the current builder query.
     QStringList BuilderQueryLines();
 
@@ -88,11 +112,19 @@ QString FormatSqlDate(TDateTime date);
 QStringList BuildProcedureCall(const QString& procedure, TVarList& inVars, const TVarList& docVars,
                                const QString& queryName = QString());
 
-// Substitutes the @Name@ variables of builder SQL from the document variables. Shows
-// "Не все входные параметры запроса ..." when a Source is missing and goes on.
+// The PostgreSQL call of a set-returning function: SELECT * FROM "function"(?::kind, ...), the
+// name quoted as an identifier and each input variable, after taking its Source's value, bound
+// by its kind (a zero date as NULL). Raises as BuildProcedureCall does.
+TProcedureCall BuildFunctionCall(const QString& function, TVarList& inVars, const TVarList& docVars,
+                                 const QString& queryName = QString());
+
+// Substitutes the @Name@ variables of builder SQL from the document variables, dates in the
+// server's form. Shows "Не все входные параметры запроса ..." when a Source is missing and goes
+// on.
 QStringList SubstituteBuilderQuery(const QStringList& lines, const QString& storageName,
                                    const TVarList& inVars, const TVarList& docVars,
-                                   const QString& queryName = QString());
+                                   const QString& queryName = QString(),
+                                   TDBMSKind kind = dkSqlServer);
 
 // Gives the i-th host parameter to the i-th document variable; missing ones leave it empty.
 void AssignDocumentParams(TVarList& docVars, const QStringList& params);

@@ -331,7 +331,7 @@ void TWorkPlace::DrawHeaderFooter(QPainter& canvas) {
              HeaderFrameTop, HeaderFrameBottom, HeaderColor, HeaderFrameColor, FHeaderStr,
              FHeaderAlignment);
 
-    const int footerTop = Round((NetHeight() + HeaderHeight + 2) * cellY + marginTop + oy);
+    const int footerTop = FooterTopPx() + oy;
     const int footerBottom = Round(FooterHeight * cellY) + footerTop;
     DrawBand(canvas, printer, footerTop, footerBottom, FooterFrameLeft, FooterFrameRight,
              FooterFrameTop, FooterFrameBottom, FooterColor, FooterFrameColor, FFooterStr,
@@ -383,7 +383,19 @@ void TWorkPlace::PrintPage() {
         return;
     }
     DrawHeaderFooter(*canvas);
+    // Components end where the footer band starts: a row taller than a page is cut there, and
+    // the page number stays readable.
+    canvas->save();
+    canvas->setClipRect(QRect(-PhysOffsetX, -PhysOffsetY, PhysWidth, FooterTopPx()),
+                        Qt::IntersectClip);
     Broadcast(WPM_PRINT, false);
+    canvas->restore();
+}
+
+int TWorkPlace::FooterTopPx() const {
+    const long double cellY = units::GridUnitsToPx(FNetConst, PrinterDpiY);
+    const long double marginTop = units::GridUnitsToPx(FBorderTop, PrinterDpiY);
+    return Round((NetHeight() + HeaderHeight + 2) * cellY + marginTop);
 }
 
 QString TrimBlanks(const QString& s) {

@@ -88,9 +88,11 @@ class TWorkPlace : public QWidget {
     // Draws both bands: on the printer canvas of a running job in printer pixels relative to the
     // printable area, on any other painter as the reduced screen image.
     void DrawHeaderFooter(QPainter& canvas);
-    // Prints the bands, then has every component print itself (WPM_PRINT, in ownership order).
-    // Needs a running print job.
+    // Prints the bands, then has every component print itself (WPM_PRINT, in ownership order),
+    // cut at the top of the footer band. Needs a running print job.
     void PrintPage();
+    // Top of the footer band, printer pixels from the paper's top edge.
+    int FooterTopPx() const;
     // Draws the whole sheet (paper, grid, bands) on a painter of the control's size.
     void Paint(QPainter& canvas);
     // The paint routine, now: repaints when shown, otherwise only refreshes the metrics.

@@ -476,6 +476,19 @@ void TODBCConnection::ReadDriverAttributes() {
     }
 }
 
+TDBMSKind TODBCConnection::DBMSKindOf(const QString& dbmsName) {
+    if (dbmsName.startsWith(QLatin1String("Microsoft SQL Server"), Qt::CaseInsensitive)) {
+        return dkSqlServer;
+    }
+    if (dbmsName.startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)) {
+        return dkPostgreSQL;
+    }
+    if (dbmsName.startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
+        return dkSQLite;
+    }
+    return dkUnknown;
+}
+
 void TODBCConnection::ProbeDBMS() {
     SQLUSMALLINT identifierCase = 0;
     if (SQLGetInfo(FHandle, SQL_IDENTIFIER_CASE, &identifierCase, sizeof identifierCase, nullptr) ==

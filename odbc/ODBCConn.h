@@ -21,6 +21,8 @@ enum TODBCTransIsolation {
 };
 enum TODBCAccessMode { amRead_Only, amRead_Write };
 enum TODBCAutoCommit { acAutoCommit_On, acAutoCommit_Off };
+// The database server behind a connection, as far as the program writes SQL differently for it.
+enum TDBMSKind { dkUnknown, dkSqlServer, dkPostgreSQL, dkSQLite };
 
 class TODBCConnection;
 
@@ -133,6 +135,9 @@ class TODBCConnection : public TODBCEnvironmentDependent {
     TODBCHandle EnvironmentHandle() const;
     // Filled after connecting (at most 255 characters).
     const QString& DBMSName() const { return FDBMSName; }
+    // The kind of DBMSName; dkUnknown before connecting and for any other server.
+    TDBMSKind DBMSKind() const { return DBMSKindOf(FDBMSName); }
+    static TDBMSKind DBMSKindOf(const QString& dbmsName);
     int ServerProcessId() const { return FServerProcessId; }
     // The driver folds unquoted identifiers to one case (SQL_IDENTIFIER_CASE lower or upper,
     // PostgreSQL: Inn_debet comes back as inn_debet); learnt at connect.

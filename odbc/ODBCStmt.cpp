@@ -513,6 +513,20 @@ void TODBCStatement::RunWithReconnect(bool withResult) {
             }
             Prepare();
             if (FExecuteMethod == emPrepareThenExecute) {
+                std::vector<std::unique_ptr<TParamHolder>> holders;
+                if (FOpenArgs) {
+                    CheckResult(SQLFreeStmt(FHandle, SQL_RESET_PARAMS));
+                    BindArgs(*FOpenArgs, holders);
+                }
+                struct ResetParams {
+                    SQLHSTMT Handle;
+                    bool Bound;
+                    ~ResetParams() {
+                        if (Bound) {
+                            SQLFreeStmt(Handle, SQL_RESET_PARAMS);
+                        }
+                    }
+                } reset{FHandle, FOpenArgs != nullptr};
                 CheckResult(SQLExecute(FHandle));
             }
             SQLLEN rows = 0;
@@ -708,20 +722,8 @@ void TODBCStatement::WaitAsync() {
 
 // ---- parameters ---------------------------------------------------------------------------------
 
-void TODBCStatement::ExecWithParams(const std::vector<TODBCArg>& args) {
-    FExecMode = emNoResult;
-    if (FExecuteMethod == emExecDirect) {
-        throw EODBCFatalError(QString::fromUtf8(NeedsPrepareText));
-    }
-    Prepare();
-    CheckResult(SQLFreeStmt(FHandle, SQL_RESET_PARAMS));
-    std::vector<std::unique_ptr<TParamHolder>> holders;
-    // Parameters stay bound to the holders only while they live.
-    struct ResetParams {
-        SQLHSTMT Handle;
-        ~ResetParams() { SQLFreeStmt(Handle, SQL_RESET_PARAMS); }
-    } reset{FHandle};
-
+void TODBCStatement::BindArgs(const std::vector<TODBCArg>& args,
+                              std::vector<std::unique_ptr<TParamHolder>>& holders) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const auto number = SQLUSMALLINT(i + 1);
         const TODBCArg* arg = &args[i];
@@ -851,6 +853,42 @@ void TODBCStatement::ExecWithParams(const std::vector<TODBCArg>& args) {
                                      value, bufferLength, indicator));
         holders.push_back(std::move(holder));
     }
+}
+
+void TODBCStatement::OpenWithParams(const std::vector<TODBCArg>& args) {
+    if (FExecuteMethod == emExecDirect) {
+        throw EODBCFatalError(QString::fromUtf8(NeedsPrepareText));
+    }
+    for (const TODBCArg& arg : args) {
+        // A stream is sent while executing, which opening a result does not do.
+        if (arg.ArgKind() == TODBCArg::akStream) {
+            throw EODBCFatalError(QString::fromUtf8(ParameterErrorText));
+        }
+    }
+    FExecMode = emOpenResult;
+    FOpenArgs = &args;
+    struct Forget {
+        const std::vector<TODBCArg>*& Args;
+        ~Forget() { Args = nullptr; }
+    } forget{FOpenArgs};
+    RunWithReconnect(true);
+}
+
+void TODBCStatement::ExecWithParams(const std::vector<TODBCArg>& args) {
+    FExecMode = emNoResult;
+    if (FExecuteMethod == emExecDirect) {
+        throw EODBCFatalError(QString::fromUtf8(NeedsPrepareText));
+    }
+    Prepare();
+    CheckResult(SQLFreeStmt(FHandle, SQL_RESET_PARAMS));
+    std::vector<std::unique_ptr<TParamHolder>> holders;
+    // Parameters stay bound to the holders only while they live.
+    struct ResetParams {
+        SQLHSTMT Handle;
+        ~ResetParams() { SQLFreeStmt(Handle, SQL_RESET_PARAMS); }
+    } reset{FHandle};
+
+    BindArgs(args, holders);
 
     TODBCReturn rc = CheckResult(SQLExecute(FHandle));
     while (rc == SQL_NEED_DATA) {

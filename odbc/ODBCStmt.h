@@ -139,6 +139,9 @@ class TODBCStatement : public TODBCConnectionDependent {
     void ExecSQL();
     // Needs emPrepareThenExecute; binds the arguments to the "?" markers in order.
     void ExecWithParams(const std::vector<TODBCArg>& args);
+    // Opens the result as Open() does, the arguments bound to the "?" markers in order; needs
+    // emPrepareThenExecute and takes no streams.
+    void OpenWithParams(const std::vector<TODBCArg>& args);
     void Prepare();
     void Unprepare();
     // SQLTransact when the connection's AutoCommit is off; otherwise nothing.
@@ -225,6 +228,8 @@ class TODBCStatement : public TODBCConnectionDependent {
         int Rows;
     };
     struct TParamHolder;
+    void BindArgs(const std::vector<TODBCArg>& args,
+                  std::vector<std::unique_ptr<TParamHolder>>& holders);
 
     void CheckNotActive() const;
     void Allocate();
@@ -256,6 +261,7 @@ class TODBCStatement : public TODBCConnectionDependent {
     bool FPendingActive = false;
     bool FIgnoreWarnings = true;
     QStringList FSQL;
+    const std::vector<TODBCArg>* FOpenArgs = nullptr;  // while OpenWithParams runs
     bool FUseDataBuffers = false;
     bool FUniDirectional = false;
     TODBCCursorType FCursorType = ctSTATIC;

@@ -215,12 +215,13 @@ void TZOLCustomObject::Delete(int tables) {
 QString TZOLCustomObject::NewKeyQuery(const QString& keyColumn, const QString& tableName) const {
     // The key this connection's own insert got: the largest key is another clerk's as soon as
     // two insert at once.
-    const QString dbms = FWriteConnection->DBMSName();
-    if (dbms.startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
-        return QStringLiteral("SELECT last_insert_rowid()");
-    }
-    if (dbms.startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)) {
-        return QStringLiteral("SELECT lastval()");
+    switch (FWriteConnection->DBMSKind()) {
+        case dkSQLite:
+            return QStringLiteral("SELECT last_insert_rowid()");
+        case dkPostgreSQL:
+            return QStringLiteral("SELECT lastval()");
+        default:
+            break;
     }
     return QStringLiteral("SELECT Max(") + keyColumn + QStringLiteral(") from ") + tableName;
 }

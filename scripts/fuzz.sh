@@ -21,7 +21,7 @@ run)
     seconds=$3
     mkdir -p "$build/corpus/$target" "$build/crashes/$target"
     export QT_QPA_PLATFORM=offscreen
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1:quarantine_size_mb=64}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     # The address-space limit: libFuzzer stops an input whose process grows past 2 GB or that
     # asks for more than 1 GB at once.

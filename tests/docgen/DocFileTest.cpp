@@ -147,6 +147,32 @@ TEST(DocumentFile, BracesAreSubstitutedAgainAndUnknownStyleMarkupStays) {
     EXPECT_EQ(reopened.Loader.Tables[0]->GetCell(0, 0)->Text(), "@НетТакогоСтиля@Итого");
 }
 
+// The file keeps its code page; saving names the characters it cannot hold, once each.
+TEST(DocumentFile, CharactersOutsideTheCodePageAreNamedOnSaving) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("signs.dcm");
+    EditorSheet original;
+    original.AddLabel("Смайл ☺, ещё ☺ и 😀? Рубль ₽", 0, 0);
+    original.AddLabel("Всё в кодировке: № € ?", 0, 3);
+    ScopedScriptedPrompt prompt;
+    SaveDocument(original.Sheet, file);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Warning);
+    EXPECT_EQ(prompt->History()[0].Text,
+              "Знаки \"☺😀₽\" не входят в кодировку Windows-1251: в файле "
+              "\"" +
+                  file + "\" они записаны как \"?\".");
+    QStringList lines;
+    ASSERT_TRUE(ReadCp1251Lines(file, &lines));
+    EXPECT_TRUE(lines.contains("Смайл ?, ещё ? и ??? Рубль ?"));
+
+    prompt->Clear();
+    EditorSheet plain;
+    plain.AddLabel("Всё в кодировке: № € ?", 0, 0);
+    SaveDocument(plain.Sheet, dir.filePath("plain.dcm"));
+    EXPECT_TRUE(prompt->History().empty());
+}
+
 TEST(DocumentFile, PaperAndOrientationComeFromThePrinterAtSaveTime) {
     QTemporaryDir dir;
     Printer().SetPdfOutput(dir.filePath("any.pdf"));

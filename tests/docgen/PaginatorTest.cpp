@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 
 #include "PaginationFixture.h"
+#include "Printer.h"
+#include "ScriptedPrompt.h"
 
 namespace platdoc {
 namespace {
@@ -180,6 +182,49 @@ TEST(Pagination, RowTallerThanAPageGetsAPageOfItsOwn) {
         EXPECT_EQ(pieces[0]->GetCell(1, 0)->Text(), QStringLiteral("r%1c1").arg(p));
     }
     EXPECT_EQ(doc.Paginator.Placement(1)->PageIndex, 2);
+}
+
+// The tall row is cut where the footer band starts: the band keeps its page number and its
+// white paper, and the user is told on which page text was cut.
+TEST(Pagination, RowTallerThanAPageIsCutAtTheFooterWithAWarning) {
+    EditorSheet doc;
+    doc.Sheet.FooterHeight = 3;
+    doc.Sheet.SetFooterStr("Лист {Нумерация_страниц(1,1)}");
+    QString tall;
+    for (int i = 0; i < 120; ++i) {
+        tall += QStringLiteral("строка %1\r").arg(i);
+    }
+    TBrixTable* table = doc.AddTable(1, 1, 0, 0, [&](int, int) { return tall; });
+    table->GetCell(0, 0)->BackColor = Qt::blue;
+    ScopedScriptedPrompt prompt;
+    doc.Paginate();
+    ASSERT_EQ(doc.Paginator.PageCount(), 1);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Warning);
+    EXPECT_TRUE(prompt->History()[0].Text.endsWith("(страницы 1)."))
+        << prompt->History()[0].Text.toStdString();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("tall.pdf");
+    Printer().SetPdfOutput(pdf);
+    ASSERT_TRUE(doc.Paginator.PrintPages(1));
+    EXPECT_TRUE(test::PdfPageText(pdf, 1).contains("Лист 1"));
+    // The band at 50 dpi (a twelfth of the printer pixels): no pixel of the cell's background.
+    const QString png = dir.filePath("tall");
+    test::RunTool("pdftoppm", {"-r", "50", "-png", "-singlefile", pdf, png});
+    const QImage paper(png + ".png");
+    ASSERT_FALSE(paper.isNull());
+    const TWorkPlace& page = *doc.Paginator.Page(0);
+    const int top = page.FooterTopPx() / 12 + 1;
+    const int bottom = top + 3 * 115 / 12 - 2;
+    int blue = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < paper.width(); ++x) {
+            const QColor c = paper.pixelColor(x, y);
+            blue += c.blue() > 200 && c.red() < 100;
+        }
+    }
+    EXPECT_EQ(blue, 0);
 }
 
 struct PagedBands : EditorSheet {

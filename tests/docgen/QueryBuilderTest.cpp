@@ -2,6 +2,7 @@
 
 #include "ODBCStmt.h"
 #include "QBilder.h"
+#include "QueryMaker.h"
 #include "TestDatabases.h"
 
 #include <QRandomGenerator>
@@ -34,6 +35,8 @@ class MetadataFixture : public ::testing::Test {
             FConnectionString = FSqlite->ConnectionString();
         }
         Connection.SetConnectionString(FConnectionString);
+        // The line-by-line texts below are SQL Server's; tests of the other servers' form reset it.
+        Dm.DBMSKind = dkSqlServer;
         for (const char* sql : {
                  "CREATE TABLE vqb_query (id_vqb_query integer, vqb_query_name varchar(60), "
                  "vqb_query_type integer)",
@@ -91,10 +94,12 @@ class MetadataFixture : public ::testing::Test {
                  .arg(type));
         return FLastId;
     }
-    int Object(int query, const QString& table) {
+    int Object(int query, const QString& table, const QString& select = QString()) {
         Exec(QStringLiteral("INSERT INTO vqb_object VALUES (%1, %2, %3)")
                  .arg(++FLastId)
-                 .arg(Text(table), Text("INSERT INTO #" + table + " SELECT * FROM " + table)));
+                 .arg(Text(table),
+                      Text(select.isEmpty() ? "INSERT INTO #" + table + " SELECT * FROM " + table
+                                            : select)));
         Exec(
             QStringLiteral("INSERT INTO vqb_query_object VALUES (%1, %2)").arg(query).arg(FLastId));
         return FLastId;
@@ -146,6 +151,19 @@ class MetadataFixture : public ::testing::Test {
                  .arg(entry));
     }
 
+    // The query "AB": objects a and b, an inner link from a.b_id to b.id, output fields a.x
+    // (sorted) and b.y.
+    void WorkedExample() {
+        const int q = Query(QStringLiteral("AB"), 0);
+        const int a = Object(q, QStringLiteral("a"));
+        const int b = Object(q, QStringLiteral("b"));
+        Field(a, QStringLiteral("x"), dtInt, 0, q, 1, 1);
+        const int aB = Field(a, QStringLiteral("b_id"), dtInt);
+        const int bId = Field(b, QStringLiteral("id"), dtInt);
+        Field(b, QStringLiteral("y"), dtNVarchar, 40, q, 1, 0);
+        Link(bId, aB, 0, 0);
+    }
+
     QStringList Build(const QString& name) {
         QStringList output{QStringLiteral("kept")};
         EXPECT_EQ(Dm.BuildQuery(name, FConnectionString, output), 1);
@@ -172,14 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, Builder, ::testing::ValuesIn(test::DatabaseKin
                          [](const auto& info) { return info.param.toStdString(); });
 
 TEST_P(Builder, WorkedExampleLineByLine) {
-    const int q = Query(QStringLiteral("AB"), 0);
-    const int a = Object(q, QStringLiteral("a"));
-    const int b = Object(q, QStringLiteral("b"));
-    Field(a, QStringLiteral("x"), dtInt, 0, q, 1, 1);
-    const int aB = Field(a, QStringLiteral("b_id"), dtInt);
-    const int bId = Field(b, QStringLiteral("id"), dtInt);
-    Field(b, QStringLiteral("y"), dtNVarchar, 40, q, 1, 0);
-    Link(bId, aB, 0, 0);
+    WorkedExample();
     EXPECT_EQ(Build(QStringLiteral("AB")), (QStringList{
                                                "SET NOCOUNT ON",
                                                "/* Создание временных таблиц */",
@@ -366,6 +377,109 @@ TEST_P(Builder, OrderFollowsSortNumbersUntilOneIsMissing) {
     EXPECT_EQ(lines.last(), QStringLiteral("ORDER BY #u.b, #u.a"));
     EXPECT_EQ(lines[lines.size() - 5], QStringLiteral("SELECT\t#u.a AS u_a, #u.c AS u_c"));
     EXPECT_EQ(Dm.Fields().size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of a result, each row's columns joined by "|".
+QStringList Rows(TODBCConnection& connection, const QStringList& sql, const QStringList& columns) {
+    TODBCStatement statement;
+    statement.SetODBCConnection(&connection);
+    statement.SetSQL(sql);
+    statement.Open();
+    QStringList rows;
+    for (statement.First(); !statement.Eof(); statement.Next()) {
+        QStringList row;
+        for (const QString& column : columns) {
+            row << statement.FieldByName(column)->AsString();
+        }
+        rows << row.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+TEST_P(Builder, WorkedExampleRunsInTheServersOwnForm) {
+    Exec(QStringLiteral("CREATE TABLE a (x integer, b_id integer)"));
+    Exec(QStringLiteral("CREATE TABLE b (id integer, y varchar(40))"));
+    Exec(QStringLiteral("INSERT INTO a VALUES (2, 10), (1, 20), (3, 30)"));
+    Exec(QStringLiteral("INSERT INTO b VALUES (10, 'ten'), (20, 'twenty')"));
+    WorkedExample();
+    Dm.DBMSKind.reset();
+    const QStringList lines = Build(QStringLiteral("AB"));
+    if (DriverKind() == QStringLiteral("SQLite")) {
+        EXPECT_EQ(lines, (QStringList{
+                             "WITH \"#a\" (x, b_id) AS (\r\nSELECT * FROM a\r\n),\r\n"
+                             "\"#b\" (id, y) AS (\r\nSELECT * FROM b\r\n)",
+                             "SELECT\t\"#a\".x AS \"a_x\", \"#b\".y AS \"b_y\"",
+                             "FROM\t\"#a\"",
+                             "  INNER JOIN \"#b\" ON \"#b\".id = \"#a\".b_id",
+                             "",
+                             "ORDER BY \"#a\".x",
+                         }));
+    } else {
+        EXPECT_EQ(lines, (QStringList{
+                             "SELECT\t\"#a\".x AS \"a_x\", \"#b\".y AS \"b_y\"",
+                             "FROM\t(\r\nSELECT * FROM a\r\n) AS \"#a\" (x, b_id)",
+                             "  INNER JOIN (\r\nSELECT * FROM b\r\n) AS \"#b\" (id, y) ON "
+                             "\"#b\".id = \"#a\".b_id",
+                             "",
+                             "ORDER BY \"#a\".x",
+                         }));
+    }
+    EXPECT_EQ(Rows(Connection, lines, {"a_x", "b_y"}), (QStringList{"1|twenty", "2|ten"}));
+}
+
+TEST_P(Builder, ConditionsAndStoredSqlServerStatementsRunInTheServersForm) {
+    Exec(QStringLiteral("CREATE TABLE t (c varchar(20), d date, n integer)"));
+    Exec(
+        QStringLiteral("INSERT INTO t VALUES ('abc', '2001-01-05', 1), ('xbz', '2001-01-01', 2), "
+                       "('zzz', '2001-02-01', 3), ('bbb', '2001-03-01', 4)"));
+    const int q = Query(QStringLiteral("T"), 0);
+    // The stored statement is SQL Server's: brackets, TOP and a concatenation.
+    const int t = Object(q, QStringLiteral("t"),
+                         QStringLiteral("INSERT INTO #t (c, d) SELECT TOP 3 [c] + '', d "
+                                        "FROM t ORDER BY n"));
+    const int c = Field(t, QStringLiteral("c"), dtVarchar, 20, q, 1, 1);
+    const int d = Field(t, QStringLiteral("d"), dtDate, 0, q, 1, 0);
+    Condition(q, 1, c, QStringLiteral("LIKE"), QStringLiteral("b"));
+    Condition(q, 2, d, QStringLiteral(" >= "), QStringLiteral("@from@"));
+    Dm.DBMSKind.reset();
+    QStringList lines = Build(QStringLiteral("T"));
+    EXPECT_EQ(lines[lines.size() - 2],
+              QStringLiteral("WHERE\r\n  (( (\"#t\".c LIKE '%'||'b'||'%')  )\r\n  AND\r\n  ( "
+                             "(\"#t\".d >= @from@) ))"));
+    TVarList docVars(true), inVars(true);
+    auto* from = new TVar;
+    from->Name = QStringLiteral("From");
+    from->Kind = vkDate;
+    from->Value = QStringLiteral("2001-01-02");
+    docVars.Add(from);
+    auto* input = new TVar;
+    input->Name = QStringLiteral("from");
+    input->Kind = vkDate;
+    input->Source = QStringLiteral("From");
+    inVars.Add(input);
+    const TDBMSKind kind = DriverKind() == QStringLiteral("SQLite") ? dkSQLite : dkPostgreSQL;
+    lines = SubstituteBuilderQuery(lines, QStringLiteral("T"), inVars, docVars, "T", kind);
+    EXPECT_EQ(Rows(Connection, lines, {"t_c"}), QStringList{"abc"})
+        << "TOP 3 keeps the fourth row out";
+}
+
+TEST_P(Builder, AStatementThatIsNoSelectCannotFillATableExpression) {
+    const int q = Query(QStringLiteral("P"), 0);
+    Field(Object(q, QStringLiteral("t"), QStringLiteral("EXEC fill_t")), QStringLiteral("c"), dtInt,
+          0, q, 1, 0);
+    Dm.DBMSKind.reset();
+    try {
+        QStringList output;
+        Dm.BuildQuery(QStringLiteral("P"), FConnectionString, output);
+        FAIL() << "no exception";
+    } catch (const EQueryBuilderError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"P\""))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("#t"))) << e.Message().toStdString();
+    }
 }
 
 }  // namespace

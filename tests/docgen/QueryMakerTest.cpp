@@ -10,12 +10,15 @@
 #include "TestDatabases.h"
 #include "VarsTestSupport.h"
 
+#include <QRandomGenerator>
+
 using namespace platdoc;
 using test::AddVar;
 
 namespace {
 
-// The editor's statement on a fresh SQLite database, with the storage dictionary.
+// The editor's statement on a fresh SQLite database, with the storage dictionary. The queries
+// are written in SQL Server's form, which the tests replace through OnStatementLines.
 class QueryRun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -38,6 +41,7 @@ class QueryRun : public ::testing::Test {
         Maker.SetDocVars(&DocVars);
         Maker.PrepareDictionary();
         Maker.SetQuery(&Query);
+        Maker.DBMSKind = dkSqlServer;
     }
     void TearDown() override { ProcessSettings::Instance().ResetFromSystemLocale(); }
 
@@ -308,6 +312,7 @@ TEST_F(QueryRun, RefusedParameterSkipsOnlyItsQuery) {
     QStringList ran;
     const bool result =
         RunDocumentQueries(queries, DocVars, &FS, nullptr, {}, [&](TQueryMakerDM& maker) {
+            maker.DBMSKind = dkSqlServer;
             maker.OnStatementLines = [&](QStringList& lines) {
                 ran << lines.join(QString());
                 lines = QStringList{QStringLiteral("SELECT count(*) AS n FROM pays")};
@@ -320,6 +325,185 @@ TEST_F(QueryRun, RefusedParameterSkipsOnlyItsQuery) {
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
     EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("\"Unsafe\"")));
+}
+
+TEST(BuilderSubstitution, DatesAreWrittenInTheServersForm) {
+    TVarList docVars(true);
+    AddVar(docVars, QStringLiteral("On"), vkDate, QStringLiteral("2001-01-05"));
+    AddVar(docVars, QStringLiteral("None"), vkDate, QStringLiteral("30/12/1899"));
+    TVarList inVars(true);
+    AddVar(inVars, QStringLiteral("on"), vkDate, QString(), QStringLiteral("On"));
+    AddVar(inVars, QStringLiteral("none"), vkDate, QString(), QStringLiteral("None"));
+    const QStringList sql{QStringLiteral("WHERE d >= @on@ OR d = @none@")};
+    EXPECT_EQ(SubstituteBuilderQuery(sql, "Q", inVars, docVars, "Q", dkSqlServer),
+              QStringList{"WHERE d >= '05 Jan 2001' OR d = NULL"});
+    for (const TDBMSKind kind : {dkSQLite, dkPostgreSQL}) {
+        EXPECT_EQ(SubstituteBuilderQuery(sql, "Q", inVars, docVars, "Q", kind),
+                  QStringList{"WHERE d >= '2001-01-05' OR d = NULL"});
+    }
+}
+
+// A stored procedure on the server the test runs on: on PostgreSQL a set-returning function the
+// test creates in a schema of its own; SQLite has none.
+class ProcedureOnServer : public ::testing::TestWithParam<QString> {
+  protected:
+    bool Postgres() const { return GetParam() == QStringLiteral("PostgreSQL"); }
+
+    void SetUp() override {
+        Connection.SetODBCEnvironment(&Environment);
+        Connection.SetConnectionMethod(cmDriverConnect);
+        if (Postgres()) {
+            FSchema = QStringLiteral("proc_%1").arg(QRandomGenerator::global()->generate(), 0, 36);
+            Connection.SetConnectionString(test::PostgresConnectionString());
+            Exec("CREATE SCHEMA " + FSchema);
+            Connection.Disconnect();
+            Connection.SetConnectionString(
+                test::PostgresConnectionString() +
+                QStringLiteral("pqopt={options=-csearch_path=%1};").arg(FSchema));
+        } else {
+            Connection.SetConnectionString(Sqlite.ConnectionString());
+        }
+        FS.SetODBCConnection(&Connection);
+        Exec("CREATE TABLE storage (rus_name varchar(60), eng_name varchar(60))");
+        Exec("INSERT INTO storage VALUES ('Платежи за период', 'PaysBetween')");
+        Exec("CREATE TABLE pays (n integer, who varchar(20), day date, amount numeric(15,2))");
+        Exec("INSERT INTO pays VALUES (1, 'O''Brien', '2001-01-05', 10.50)");
+        Exec("INSERT INTO pays VALUES (2, 'O''Brien', '2001-02-01', 99999999999.99)");
+        Exec("INSERT INTO pays VALUES (3, 'Smith', '2001-01-10', 5)");
+        Exec("INSERT INTO pays VALUES (4, 'O''Brien', '1999-12-31', 7)");
+        if (Postgres()) {
+            // Mixed case: found only when the call quotes the name.
+            Exec(
+                "CREATE FUNCTION \"PaysBetween\"(d_from date, d_to date, name text, "
+                "min_n integer, min_amount numeric) "
+                "RETURNS TABLE (n integer, day date, amount numeric) LANGUAGE sql AS $$ "
+                "SELECT n, day, amount FROM pays WHERE who = name "
+                "AND (d_from IS NULL OR day >= d_from) AND (d_to IS NULL OR day <= d_to) "
+                "AND n >= min_n AND amount >= min_amount ORDER BY n $$");
+        }
+        ProcessSettings::Instance().SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+        ProcessSettings::Instance().SetDateSeparator(QLatin1Char('/'));
+    }
+    void TearDown() override {
+        ProcessSettings::Instance().ResetFromSystemLocale();
+        if (!FSchema.isEmpty()) {
+            Connection.Disconnect();
+            Connection.SetConnectionString(test::PostgresConnectionString());
+            Exec("DROP SCHEMA " + FSchema + " CASCADE");
+        }
+    }
+    void Exec(const QString& sql) {
+        TODBCStatement statement;
+        statement.SetODBCConnection(&Connection);
+        statement.SetSQL({sql});
+        statement.ExecSQL();
+    }
+
+    // The procedure query "Pays" with its five inputs from document variables, and a host query
+    // after it.
+    TQueList Queries(const QString& from, const QString& to) {
+        AddVar(DocVars, QStringLiteral("From"), vkDate, from);
+        AddVar(DocVars, QStringLiteral("To"), vkDate, to);
+        AddVar(DocVars, QStringLiteral("Who"), vkString, QStringLiteral("O'Brien"));
+        AddVar(DocVars, QStringLiteral("MinN"), vkInteger, QStringLiteral("1"));
+        AddVar(DocVars, QStringLiteral("MinSum"), vkMoney, QStringLiteral("0.00"));
+        TQueList queries;
+        queries.push_back(std::make_unique<TQue>());
+        TQue& pays = *queries.back();
+        pays.Name = QStringLiteral("Pays");
+        pays.StorageName = QStringLiteral("Платежи за период");
+        pays.Kind = 1;
+        AddVar(pays.InVars, QStringLiteral("from"), vkDate, QString(), QStringLiteral("From"));
+        AddVar(pays.InVars, QStringLiteral("to"), vkDate, QString(), QStringLiteral("To"));
+        AddVar(pays.InVars, QStringLiteral("who"), vkString, QString(), QStringLiteral("Who"));
+        AddVar(pays.InVars, QStringLiteral("n"), vkInteger, QString(), QStringLiteral("MinN"));
+        AddVar(pays.InVars, QStringLiteral("sum"), vkMoney, QString(), QStringLiteral("MinSum"));
+        AddVar(pays.OutVars, QStringLiteral("n"), vkInteger);
+        AddVar(pays.OutVars, QStringLiteral("day"), vkDate);
+        AddVar(pays.OutVars, QStringLiteral("amount"), vkMoney);
+        queries.push_back(std::make_unique<TQue>());
+        queries.back()->Name = QStringLiteral("Host");
+        AddVar(queries.back()->OutVars, QStringLiteral("v"), vkString);
+        return queries;
+    }
+    QStringList Run(const TQueList& queries) {
+        QStringList asked;
+        EXPECT_TRUE(RunDocumentQueries(queries, DocVars, &FS, nullptr,
+                                       [&](const QString& name, TVarList& out) {
+                                           asked << name;
+                                           out[0]->Values << QStringLiteral("host");
+                                       }));
+        return asked;
+    }
+
+    test::TempSqliteDatabase Sqlite;
+    QString FSchema;
+    TODBCEnvironment Environment;
+    TODBCConnection Connection;
+    TODBCStatement FS;
+    TVarList DocVars{true};
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ProcedureOnServer, ::testing::ValuesIn(test::DatabaseKinds()),
+                         [](const auto& info) { return info.param.toStdString(); });
+
+TEST_P(ProcedureOnServer, RunsWithBoundArgumentsOrFailsOnlyItsQueryOnSQLite) {
+    ScopedScriptedPrompt prompt;
+    const TQueList queries = Queries(QStringLiteral("01/01/2001"), QStringLiteral("31/01/2001"));
+    EXPECT_EQ(Run(queries), QStringList{"Host"}) << "the query after it still runs";
+    EXPECT_EQ(queries[1]->OutVars[0]->Values, QStringList{"host"});
+    const TVarList& out = queries[0]->OutVars;
+    if (Postgres()) {
+        EXPECT_TRUE(prompt->History().empty());
+        EXPECT_EQ(out[0]->Values, QStringList{"1"}) << "range and the name with its apostrophe";
+        EXPECT_EQ(out[1]->Values, QStringList{"05/01/2001"});
+        EXPECT_EQ(out[2]->Values, QStringList{"10=50"});
+        return;
+    }
+    EXPECT_TRUE(out[0]->Values.isEmpty());
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_EQ(prompt->History()[0].Text,
+              QStringLiteral("Запрос \"Pays\" не выполнен: в базе данных SQLite нет хранимых "
+                             "процедур."));
+}
+
+TEST_P(ProcedureOnServer, ZeroDateIsNullAndTheTextHasNoValues) {
+    if (!Postgres()) {
+        GTEST_SKIP() << "SQLite has no procedures";
+    }
+    ScopedScriptedPrompt prompt;
+    const TQueList queries = Queries(QStringLiteral("30/12/1899"), QStringLiteral("30/12/1899"));
+    Run(queries);
+    EXPECT_EQ(queries[0]->OutVars[0]->Values, (QStringList{"1", "2", "4"})) << "open range";
+    EXPECT_EQ(queries[0]->OutVars[2]->Values, (QStringList{"10=50", "99.999.999.999=99", "7=00"}));
+
+    TQueryMakerDM maker;
+    maker.SetStatement(&FS);
+    maker.SetDocVars(&DocVars);
+    maker.SetQuery(queries[0].get());
+    const TProcedureCall call = maker.ProcedureCall();
+    EXPECT_EQ(call.Lines, QStringList{"SELECT * FROM \"PaysBetween\"(?::date, ?::date, ?::text, "
+                                      "?::integer, ?::numeric)"});
+    ASSERT_EQ(call.Args.size(), 5u);
+    EXPECT_EQ(call.Args[0].ArgKind(), TODBCArg::akNull);
+    EXPECT_EQ(call.Args[2].String(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(call.Args[3].Integer(), 1);
+    EXPECT_EQ(call.Args[4].String(), QStringLiteral("0.00"));
+}
+
+TEST(FunctionCall, NameIsQuotedAndNumbersAreChecked) {
+    TVarList docVars(true);
+    AddVar(docVars, QStringLiteral("Id"), vkInteger, QStringLiteral("1); DROP TABLE pays; --"));
+    AddVar(docVars, QStringLiteral("Big"), vkInteger, QStringLiteral("99999999999"));
+    TVarList none(true);
+    EXPECT_EQ(BuildFunctionCall(QStringLiteral("public.Pay\"s"), none, docVars).Lines,
+              QStringList{"SELECT * FROM \"public\".\"Pay\"\"s\"()"});
+    for (const char* source : {"Id", "Big"}) {
+        TVarList params(true);
+        AddVar(params, QStringLiteral("p"), vkInteger, QString(), QString::fromUtf8(source));
+        EXPECT_THROW(BuildFunctionCall("f", params, docVars, "Q"), EQueryParameterError) << source;
+    }
 }
 
 TEST(DocumentParams, AreGivenByPosition) {

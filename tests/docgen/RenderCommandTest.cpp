@@ -82,6 +82,30 @@ TEST_F(RenderCommandRun, SavedDocumentPrintsTheSameText) {
     EXPECT_EQ(test::PdfLayoutText(Out("b.pdf")), test::PdfLayoutText(Out("a.pdf")));
 }
 
+// A label whose top is the bottom of a table that grew over a page is saved anchored to the
+// table, so the reopened document prints the same pages (it used to come back at its absolute
+// row, drawn over the table's rows on the first page).
+TEST_F(RenderCommandRun, ComponentRightUnderAGrownTableStaysUnderIt) {
+    QByteArray csv = "N\n";
+    for (int i = 1; i <= 60; ++i) {
+        csv += "строка " + QByteArray::number(i) + "\n";
+    }
+    ASSERT_TRUE(test::WriteBytes(Out("orders.csv"), csv));
+    const RunResult save =
+        Render({Fixture(QStringLiteral("under_table.tpl")), QStringLiteral("--data"),
+                QStringLiteral("Orders=") + Out("orders.csv"), QStringLiteral("--dcm"),
+                Out("a.dcm"), QStringLiteral("--pdf"), Out("a.pdf")});
+    ASSERT_EQ(save.ExitCode, 0) << save.Err.toStdString();
+    const RunResult open =
+        Render({QStringLiteral("--open"), Out("a.dcm"), QStringLiteral("--pdf"), Out("b.pdf")});
+    ASSERT_EQ(open.ExitCode, 0) << open.Err.toStdString();
+    const QStringList before = test::PdfLayoutText(Out("a.pdf")).split(QLatin1Char('\f'));
+    const QStringList after = test::PdfLayoutText(Out("b.pdf")).split(QLatin1Char('\f'));
+    ASSERT_GE(before.size(), 3);  // two pages and what follows the last form feed
+    EXPECT_TRUE(before[1].contains(QStringLiteral("Итого под таблицей")));
+    EXPECT_EQ(after, before);
+}
+
 // Failures print the system's message on stderr and exit non-zero, without leaving a window
 // waiting for a user.
 TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {

@@ -24,9 +24,10 @@
 namespace platdoc::fuzz {
 namespace {
 
-// The application lives for the whole process: libFuzzer calls the entry many times.
+// The application lives for the whole process: libFuzzer calls the entry many times, and it is
+// never destroyed, since the process exits past the point where Qt's own statics are gone.
 void EnsureApplication() {
-    static std::unique_ptr<QApplication> app;
+    static QApplication* app = nullptr;
     if (app) {
         return;
     }
@@ -35,7 +36,7 @@ void EnsureApplication() {
     static int argc = 1;
     static char name[] = "platdoc-fuzz";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    app = new QApplication(argc, argv);
     ProcessSettings::Instance().SetDecimalSeparator(QLatin1Char('.'));
 }
 

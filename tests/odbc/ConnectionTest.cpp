@@ -206,7 +206,9 @@ TEST_P(OptionsReadBack, TheDriverKeepsTheOptionsOfTheLastConnect) {
     conn.SetConnectionString(sqlite ? db.ConnectionString() : test::PostgresConnectionString());
     conn.SetAutoCommit(acAutoCommit_Off);
     conn.SetTransIsolation(tiRepeatable);
+    EXPECT_EQ(conn.DBMSKind(), dkUnknown) << "not known before connecting";
     conn.Connect();
+    EXPECT_EQ(conn.DBMSKind(), sqlite ? dkSQLite : dkPostgreSQL);
     EXPECT_EQ(test::ConnectOption(conn, SQL_AUTOCOMMIT), quint64(SQL_AUTOCOMMIT_OFF));
     // SQLite knows only serializable transactions.
     EXPECT_EQ(test::ConnectOption(conn, SQL_TXN_ISOLATION),
@@ -216,6 +218,14 @@ TEST_P(OptionsReadBack, TheDriverKeepsTheOptionsOfTheLastConnect) {
     conn.SetAutoCommit(acAutoCommit_On);
     conn.Connect();
     EXPECT_EQ(test::ConnectOption(conn, SQL_AUTOCOMMIT), quint64(SQL_AUTOCOMMIT_ON));
+}
+
+TEST(DBMSKind, ComesFromTheNameTheDriverGives) {
+    EXPECT_EQ(TODBCConnection::DBMSKindOf(QStringLiteral("Microsoft SQL Server")), dkSqlServer);
+    EXPECT_EQ(TODBCConnection::DBMSKindOf(QStringLiteral("PostgreSQL")), dkPostgreSQL);
+    EXPECT_EQ(TODBCConnection::DBMSKindOf(QStringLiteral("SQLite")), dkSQLite);
+    EXPECT_EQ(TODBCConnection::DBMSKindOf(QStringLiteral("ACCESS")), dkUnknown);
+    EXPECT_EQ(TODBCConnection::DBMSKindOf(QString()), dkUnknown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OptionsReadBack, ::testing::ValuesIn(test::DatabaseKinds()),

@@ -136,6 +136,33 @@ TEST_P(Statements, ExecDirectExecutesEveryTime) {
     EXPECT_EQ(select->Fields(0)->AsInteger(), 1);
 }
 
+TEST_P(Statements, OpenWithParamsBindsTheMarkersOfAResult) {
+    const QString table = Table(QStringLiteral("opened"));
+    Exec(QStringLiteral("CREATE TABLE %1 (i integer, s varchar(20))").arg(table));
+    FTables << table;
+    Exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'O''Brien'), (2, 'x'), (3, 'O''Brien')")
+             .arg(table));
+    auto select =
+        Statement(QStringLiteral("SELECT i FROM %1 WHERE s = ? AND i > ? ORDER BY i").arg(table));
+    const std::vector<TODBCArg> args{TODBCArg(QStringLiteral("O'Brien")), TODBCArg(1)};
+    select->OpenWithParams(args);
+    select->First();
+    ASSERT_FALSE(select->Eof());
+    EXPECT_EQ(select->Fields(0)->AsInteger(), 3);
+    select->Next();
+    EXPECT_TRUE(select->Eof());
+    select->Close();
+    // Once opened with arguments, a plain opening binds none of them again.
+    select->SetSQL({QStringLiteral("SELECT count(*) FROM %1").arg(table)});
+    select->Open();
+    select->First();
+    EXPECT_EQ(select->Fields(0)->AsInteger(), 3);
+
+    select->SetExecuteMethod(emExecDirect);
+    EXPECT_EQ(FatalText([&] { select->OpenWithParams(args); }),
+              QStringLiteral("Для этой операции требуется ExecuteMethod = emPrepareAndExecute"));
+}
+
 TEST_P(Statements, ExecWithParamsBindsEveryArgumentKind) {
     const QString table = Table(QStringLiteral("params"));
     const bool pg = IsPostgres();

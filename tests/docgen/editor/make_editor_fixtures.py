@@ -28,5 +28,22 @@ def invoice():
         ])
 
 
+def under_table():
+    """A label whose top is the bottom of a table that grows over a page."""
+    framed = dict(frames=(2, 2, 2, 2))
+    return template(
+        queries=[query("Orders", outs=[var("N", 2)])],
+        page_setup=page(9, 1),
+        hf=header_footer("", "стр. {Нумерация_страниц(1,1)}", footer_band=band(height=2)),
+        components=[
+            table(1, (0, 0), [20], [
+                [cell("Получатель", **framed)],
+                [cell("{Orders.N}", **framed)],
+            ], x=1, insert_data=True, header=(1, 1), data_row=2),
+            label(2, (1, 0), "Итого под таблицей", x=1, width=30, height=2),
+        ])
+
+
 if __name__ == "__main__":
     write(os.path.join(HERE, "invoice.tpl"), invoice())
+    write(os.path.join(HERE, "under_table.tpl"), under_table())
