@@ -44,6 +44,7 @@ const QString kCaption = QStringLiteral("Платежное поручение")
 const QString kNumberedCaption = QStringLiteral("Платежное поручение № %1 от %2");
 const QString kNewCaption = QStringLiteral("Платежное поручение (новое)");
 const QString kSavedStatus = QStringLiteral("Сохранено: № %1 от %2");
+const QString kDeleted = QStringLiteral("Платежное поручение № %1 от %2 удалено.");
 const QString kAskSave = QStringLiteral("Сохранить изменения в платежном поручении?");
 const QString kTooLong = QStringLiteral("Поле «%1» длиннее допустимого: не более %2 символов.");
 const QString kAmountTooLarge =
@@ -571,6 +572,16 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                 Guarded([this] { FPlatDoc->Load(); });
                 CESummaChange();
                 MarkUnchanged();
+            }
+            break;
+        case amOrderDeleted:
+            if (FPlatDoc && FPlatDoc->id().Value() != 0 &&
+                FPlatDoc->id().Value() == message.LParam()) {
+                Prompt().Show(PromptKind::Information, PromptButtons::Ok, kCaption,
+                              kDeleted.arg(FPlatDoc->PlatNum().Value(),
+                                           ShortDateText(FPlatDoc->PlatDate().Value())));
+                FUnchangedTexts = ShownTexts();  // nothing left to save it to
+                SBExitClick();
             }
             break;
         default:
