@@ -757,6 +757,8 @@ void TFormPPOnly::Print() {
         return;
     }
     FDocPrint->SetConnectionString(FConnectStr);
+    // Without a printer the run's PDF file is proposed under the order's own name.
+    FDocPrint->SetDocumentName(kCaption + QLatin1Char(' ') + edNumber->text().trimmed());
     Guarded([this] { FDocPrint->Execute(); });
 }
 
