@@ -114,7 +114,9 @@ TEST_F(MainFrmTest, CaptionMenusAndStatusBar) {
     const QList<QAction*> top = Main->MainMenu1->actions();
     EXPECT_EQ(Texts(top[0]->menu()),
               (QStringList{QStringLiteral("Список Платежных поручений"), QStringLiteral("-"),
-                           QStringLiteral("Завершение сеанса")}));
+                           QStringLiteral("Выгрузить в банк…"),
+                           QStringLiteral("Загрузить выписку…"), QStringLiteral("Справочник БИК"),
+                           QStringLiteral("-"), QStringLiteral("Завершение сеанса")}));
     EXPECT_EQ(top[1]->menu(), Main->MMWindows);
     EXPECT_EQ(Texts(Main->MMWindows),
               (QStringList{QStringLiteral("Расположить"), QStringLiteral("Каскад")}));
