@@ -7,6 +7,7 @@
 
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QToolButton;
 
@@ -38,6 +39,8 @@ class TListPP : public TRForm {
     void SBListClick();
     void SBNewClick();
     void SBEditClick();
+    // Asks, then deletes the current order in a transaction; every window hears of it.
+    void SBDeleteClick();
     void SBExitClick();
     void ODBCGridDrawDataCell(TCustomODBCGrid* Sender, int DataCol, TODBCField* Column,
                               QString& Value, Qt::Alignment& Alignment);
@@ -48,19 +51,24 @@ class TListPP : public TRForm {
     QToolButton* SBList = nullptr;
     QToolButton* SBNew = nullptr;
     QToolButton* SBEdit = nullptr;
+    QToolButton* SBDelete = nullptr;
     QToolButton* SBExit = nullptr;
     TODBCGrid* ODBCGrid = nullptr;
+    // The number of listed orders and their sum, under the grid.
+    QLabel* LabelTotals = nullptr;
     QFrame* BottomPanel = nullptr;
     TODBCText* ODBCText = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* PMList = nullptr;
     QAction* PMNew = nullptr;
     QAction* PMEdit = nullptr;
+    QAction* PMDelete = nullptr;
     QAction* PMExit = nullptr;
 
   protected:
     void MessageReceived(const TWindowMessage& message) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
@@ -68,6 +76,11 @@ class TListPP : public TRForm {
     // Creates the list from the connection string once, and binds the grid and the text.
     void EnsureList();
     void SetColumnWidths();
+    // The last column takes what the window leaves, so no column is off-screen.
+    void StretchLastColumn();
+    // Reads the list again with the range it has, stays on the order with this key (or the end).
+    void Reload(qintptr key);
+    void ShowTotals();
 
     QString FConnectStr;
     std::unique_ptr<TPlatDocList> FPlatDocList;
