@@ -72,6 +72,7 @@ void TFormMain::CreateMenus() {
     QMenu* session = MainMenu1->addMenu(QStringLiteral("Сеанс"));
     N2 =
         session->addAction(QStringLiteral("Список Платежных поручений"), this, &TFormMain::N2Click);
+    CreateExchangeMenu(session);
     session->addSeparator();
     N5 = session->addAction(QStringLiteral("Завершение сеанса"), this, &TFormMain::N5Click);
 

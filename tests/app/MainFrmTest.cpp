@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -19,6 +21,7 @@
 #include "MdiChildren.h"
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
+#include "QtTranslations.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
 #include "TestDatabases.h"
@@ -116,7 +119,9 @@ TEST_F(MainFrmTest, CaptionMenusAndStatusBar) {
     const QList<QAction*> top = Main->MainMenu1->actions();
     EXPECT_EQ(Texts(top[0]->menu()),
               (QStringList{QStringLiteral("Список Платежных поручений"), QStringLiteral("-"),
-                           QStringLiteral("Завершение сеанса")}));
+                           QStringLiteral("Выгрузить в банк…"),
+                           QStringLiteral("Загрузить выписку…"), QStringLiteral("Справочник БИК"),
+                           QStringLiteral("-"), QStringLiteral("Завершение сеанса")}));
     EXPECT_EQ(top[1]->menu(), Main->MMWindows);
     EXPECT_EQ(Texts(Main->MMWindows),
               (QStringList{QStringLiteral("Расположить"), QStringLiteral("Каскад")}));
@@ -367,6 +372,16 @@ TEST_F(MainFrmStartUpTest, WithoutDataSourceAndFileTheWindowOpensWithNoConnectio
     main.show();
     main.N2->trigger();
     EXPECT_EQ(main.MdiArea()->subWindowList().size(), 1) << "a list window still opens";
+}
+
+// Qt's standard buttons speak Russian once the toolkit's translations are installed.
+TEST(QtTranslations, StandardButtonsSpeakRussian) {
+    ASSERT_TRUE(InstallQtRussianTranslations());
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Да"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Отмена"));
 }
 
 }  // namespace
