@@ -10,7 +10,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "DataFolders.h"
 #include "DateEdit.h"
+#include "DocPrint.h"
 #include "MdiChildren.h"
 #include "MoneyFormat.h"
 #include "ODBCGrid.h"
@@ -29,6 +31,7 @@ namespace {
 const QString kCaption = QStringLiteral("Список платежных поручений");
 const QString kPurposeField = QStringLiteral("Назначение");
 const QString kKeyField = QStringLiteral("id");
+const QString kRegisterTemplate = QStringLiteral("Реестр платежных поручений.tpl");
 const int kAmountColumn = 3;
 // Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель (pixels).
 const int kColumnWidths[] = {50, 65, 100, 150, 150};
@@ -77,7 +80,8 @@ QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& hin
 
 }  // namespace
 
-TListPP::TListPP(QWidget* owner) : TRForm(owner) {
+TListPP::TListPP(QWidget* owner)
+    : TRForm(owner), FDocPrint(std::make_unique<TGeneratorDocPrint>(this)) {
     setObjectName(QStringLiteral("ListPP"));
     setWindowTitle(kCaption);
     resize(400, 413);
@@ -142,6 +146,8 @@ void TListPP::CreateControls() {
                                   QStringLiteral("Новый документ"), this, &TListPP::SBNewClick);
     PMEdit = PopupMenu1->addAction(EditIcon(), QStringLiteral("Редактировать"), this,
                                    &TListPP::SBEditClick);
+    PMRegister = PopupMenu1->addAction(QStringLiteral("Реестр платежных поручений"), this,
+                                       &TListPP::PrintRegister);
     PopupMenu1->addSeparator();
     PMExit = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Exit), QStringLiteral("Выход"), this,
                                    &TListPP::SBExitClick);
@@ -257,6 +263,34 @@ void TListPP::SBEditClick() {
         PostMessage(form, amCreateObject);
         PostMessage(form, amLoadOrder, 0, key);
     });
+}
+
+void TListPP::PrintRegister() {
+    if (FConnectStr.isEmpty()) {
+        return;
+    }
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString templatePath = FindTemplateFile(kRegisterTemplate, programDir);
+    if (templatePath.isEmpty()) {
+        ShowError(QApplication::applicationDisplayName(),
+                  QStringLiteral("Шаблон реестра платежных поручений не найден!\n") +
+                      TemplateSearchText(kRegisterTemplate, programDir));
+        return;
+    }
+    const TDateTime start = FPlatDocList ? FPlatDocList->PeriodStart() : DateEditStart->Value();
+    const TDateTime end = FPlatDocList ? FPlatDocList->PeriodEnd() : DateEditEnd->Value();
+    // ISO dates read back whatever the regional date format.
+    const auto iso = [](TDateTime value) {
+        return QDateFromDateTime(value).toString(QStringLiteral("yyyy-MM-dd"));
+    };
+    FDocPrint->SetTemplateName(templatePath);
+    FDocPrint->SetConnectionString(FConnectStr);
+    FDocPrint->Params = QStringList{iso(start), iso(end)};
+    RunShowingErrors(QApplication::applicationDisplayName(), [this] { FDocPrint->Execute(); });
+}
+
+void TListPP::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {
+    FDocPrint = std::move(docPrint);
 }
 
 void TListPP::SBExitClick() {

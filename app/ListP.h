@@ -13,6 +13,7 @@ class QToolButton;
 namespace platdoc {
 
 class TDateEdit;
+class TDocPrint;
 class TODBCGrid;
 class TODBCText;
 class TPlatDocList;
@@ -39,6 +40,11 @@ class TListPP : public TRForm {
     void SBNewClick();
     void SBEditClick();
     void SBExitClick();
+    // Prints the register of payment orders for the list's range (the range the grid shows,
+    // the date edits' before the first list) through the document generator's preview.
+    void PrintRegister();
+    // Replaces the document run, for tests.
+    void SetDocPrint(std::unique_ptr<TDocPrint> docPrint);
     void ODBCGridDrawDataCell(TCustomODBCGrid* Sender, int DataCol, TODBCField* Column,
                               QString& Value, Qt::Alignment& Alignment);
 
@@ -56,6 +62,7 @@ class TListPP : public TRForm {
     QAction* PMList = nullptr;
     QAction* PMNew = nullptr;
     QAction* PMEdit = nullptr;
+    QAction* PMRegister = nullptr;
     QAction* PMExit = nullptr;
 
   protected:
@@ -71,6 +78,7 @@ class TListPP : public TRForm {
 
     QString FConnectStr;
     std::unique_ptr<TPlatDocList> FPlatDocList;
+    std::unique_ptr<TDocPrint> FDocPrint;
 };
 
 }  // namespace platdoc
