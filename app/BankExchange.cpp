@@ -56,11 +56,11 @@ TExchangeOrder ExchangeOrderOf(TPlatDoc& doc) {
     order.Date = DateOf(doc.PlatDate().Value());
     order.Amount = doc.summa().Value();
     order.Payer = {doc.Acc_debet().Value(),       doc.Name_debet().Value(),
-                   doc.Inn_debet().Value(),       QString(),
+                   doc.Inn_debet().Value(),       doc.Kpp_debet().Value(),
                    doc.Name_bank_debet().Value(), doc.BIK_bank_debet().Value(),
                    doc.Acc_bank_debet().Value()};
     order.Recipient = {doc.Acc_credit().Value(),       doc.Name_credit().Value(),
-                       doc.Inn_credit().Value(),       QString(),
+                       doc.Inn_credit().Value(),       doc.Kpp_credit().Value(),
                        doc.Name_bank_credit().Value(), doc.BIK_bank_credit().Value(),
                        doc.Acc_bank_credit().Value()};
     order.PaymentKind = doc.vid().Value();

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -15,6 +17,7 @@
 #include "DocPrint.h"
 #include "MdiChildren.h"
 #include "MoneyFormat.h"
+#include "ODBCField.h"
 #include "ODBCGrid.h"
 #include "ODBCStmt.h"
 #include "ODBCText.h"
@@ -22,6 +25,7 @@
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
+#include "VarsObj.h"
 #include "WindowMessage.h"
 
 namespace platdoc {
@@ -32,9 +36,31 @@ const QString kCaption = QStringLiteral("Список платежных пор�
 const QString kPurposeField = QStringLiteral("Назначение");
 const QString kKeyField = QStringLiteral("id");
 const QString kRegisterTemplate = QStringLiteral("Реестр платежных поручений.tpl");
+const QString kNumberField = QStringLiteral("Номер");
+const QString kDateField = QStringLiteral("Дата");
+const QString kAskDelete = QStringLiteral("Удалить платежное поручение № %1 от %2?");
+const QString kTotals = QStringLiteral("Итого поручений: %1, на сумму %2");
 const int kAmountColumn = 3;
-// Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель (pixels).
+// Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель (pixels); the amount
+// column is widened to its largest amount and the last one takes the rest of the window.
 const int kColumnWidths[] = {50, 65, 100, 150, 150};
+const QString kWidestAmount = QStringLiteral("9,999,999,999,999.99");
+
+QString ShortDateText(TDateTime value) {
+    return value == NoDate ? QString() : FormatShortDate(value);
+}
+
+// A red cross (16 x 16 pixels).
+QIcon DeleteIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(4, 4, 12, 12);
+    painter.drawLine(12, 4, 4, 12);
+    return QIcon(pixmap);
+}
 
 // A list sheet: lines of text on a page (16 x 16 pixels).
 QIcon ListIcon() {
@@ -73,6 +99,7 @@ QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& hin
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setToolTip(hint);
+    button->setAccessibleName(hint);  // the button shows only its icon
     button->setIcon(icon);
     button->setGeometry(x, 1, 25, 25);
     return button;
@@ -121,11 +148,14 @@ void TListPP::CreateControls() {
                        PPOnlyIcon(TPPOnlyIcon::NewDocument), 171);
     SBEdit = FlatButton(Panel1, QStringLiteral("SBEdit"), QStringLiteral("Редактировать"),
                         EditIcon(), 197);
+    SBDelete = FlatButton(Panel1, QStringLiteral("SBDelete"), QStringLiteral("Удалить"),
+                          DeleteIcon(), 223);
     SBExit = FlatButton(Panel1, QStringLiteral("SBExit"), QStringLiteral("Выход"),
-                        PPOnlyIcon(TPPOnlyIcon::Exit), 223);
+                        PPOnlyIcon(TPPOnlyIcon::Exit), 249);
     connect(SBList, &QToolButton::clicked, this, [this] { SBListClick(); });
     connect(SBNew, &QToolButton::clicked, this, [this] { SBNewClick(); });
     connect(SBEdit, &QToolButton::clicked, this, [this] { SBEditClick(); });
+    connect(SBDelete, &QToolButton::clicked, this, [this] { SBDeleteClick(); });
     connect(SBExit, &QToolButton::clicked, this, [this] { SBExitClick(); });
 
     ODBCGrid = new TODBCGrid(this);
@@ -148,9 +178,13 @@ void TListPP::CreateControls() {
                                    &TListPP::SBEditClick);
     PMRegister = PopupMenu1->addAction(QStringLiteral("Реестр платежных поручений"), this,
                                        &TListPP::PrintRegister);
+    PMDelete = PopupMenu1->addAction(DeleteIcon(), QStringLiteral("Удалить"), this,
+                                     &TListPP::SBDeleteClick);
     PopupMenu1->addSeparator();
     PMExit = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Exit), QStringLiteral("Выход"), this,
                                    &TListPP::SBExitClick);
+    ODBCGrid->installEventFilter(this);              // the Delete key
+    ODBCGrid->viewport()->installEventFilter(this);  // resizes: the last column follows
     ODBCGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ODBCGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(ODBCGrid->mapToGlobal(pos)); });
@@ -171,6 +205,11 @@ void TListPP::CreateControls() {
     layout->setSpacing(0);
     layout->addWidget(Panel1);
     layout->addWidget(ODBCGrid, 1);
+    LabelTotals = new QLabel(this);
+    LabelTotals->setObjectName(QStringLiteral("LabelTotals"));
+    LabelTotals->setAccessibleName(QStringLiteral("Итого"));
+    LabelTotals->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(LabelTotals);
     layout->addWidget(BottomPanel);
 }
 
@@ -200,8 +239,54 @@ void TListPP::EnsureList() {
 
 void TListPP::SetColumnWidths() {
     for (int i = 0; i < int(std::size(kColumnWidths)); ++i) {
-        ODBCGrid->SetColWidths(i + 1, kColumnWidths[i]);
+        int width = kColumnWidths[i];
+        if (i + 1 == kAmountColumn) {
+            width = qMax(width, ODBCGrid->fontMetrics().horizontalAdvance(kWidestAmount) + 8);
+        }
+        ODBCGrid->SetColWidths(i + 1, width);
     }
+    StretchLastColumn();
+}
+
+void TListPP::StretchLastColumn() {
+    const int last = static_cast<int>(std::size(kColumnWidths));
+    if (ODBCGrid->ColCount() != last + 1) {
+        return;
+    }
+    int used = ODBCGrid->ColWidths(0) + 1;
+    for (int col = 1; col < last; ++col) {
+        used += ODBCGrid->ColWidths(col) + 1;
+    }
+    ODBCGrid->SetColWidths(last,
+                           qMax(kColumnWidths[last - 1], ODBCGrid->viewport()->width() - used - 1));
+}
+
+void TListPP::ShowTotals() {
+    const TPlatDocList::TTotals totals = FPlatDocList->Totals();
+    LabelTotals->setText(kTotals.arg(totals.Count).arg(FormatFixedText(totals.Sum, 2)));
+}
+
+void TListPP::Reload(qintptr key) {
+    FPlatDocList->Load();
+    SetColumnWidths();
+    TODBCStatement* statement = FPlatDocList->ReadStatement();
+    while (key != 0 && !statement->Eof() && statement->FieldByName(kKeyField)->AsInteger() != key) {
+        FPlatDocList->MoveNext();
+    }
+    ShowTotals();
+}
+
+bool TListPP::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ODBCGrid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        SBDeleteClick();
+        return true;
+    }
+    if (watched == ODBCGrid->viewport() && event->type() == QEvent::Resize) {
+        StretchLastColumn();
+    }
+    return TRForm::eventFilter(watched, event);
 }
 
 void TListPP::MessageReceived(const TWindowMessage& message) {
@@ -212,18 +297,15 @@ void TListPP::MessageReceived(const TWindowMessage& message) {
             }
             break;
         case amOrderSaved:
-            if (!FPlatDocList) {
-                break;
+            if (FPlatDocList) {
+                RunShowingErrors(QApplication::applicationDisplayName(),
+                                 [this, &message] { Reload(message.LParam()); });
             }
-            RunShowingErrors(QApplication::applicationDisplayName(), [this, &message] {
-                FPlatDocList->Load();
-                SetColumnWidths();
-                TODBCStatement* statement = FPlatDocList->ReadStatement();
-                while (!statement->Eof() &&
-                       statement->FieldByName(kKeyField)->AsInteger() != message.LParam()) {
-                    FPlatDocList->MoveNext();
-                }
-            });
+            break;
+        case amOrderDeleted:
+            if (FPlatDocList) {
+                RunShowingErrors(QApplication::applicationDisplayName(), [this] { Reload(0); });
+            }
             break;
         default:
             break;
@@ -238,8 +320,7 @@ void TListPP::SBListClick() {
         EnsureList();
         FPlatDocList->SetPeriodStart(DateEditStart->Value());
         FPlatDocList->SetPeriodEnd(DateEditEnd->Value());
-        FPlatDocList->Load();
-        SetColumnWidths();
+        Reload(0);
     });
 }
 
@@ -293,6 +374,30 @@ void TListPP::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {
     FDocPrint = std::move(docPrint);
 }
 
+void TListPP::SBDeleteClick() {
+    if (!FPlatDocList) {
+        return;
+    }
+    TODBCStatement* statement = FPlatDocList->ReadStatement();
+    if (!statement->Active() || (statement->Bof() && statement->Eof())) {
+        return;
+    }
+    RunShowingErrors(QApplication::applicationDisplayName(), [this, statement] {
+        const qintptr key = statement->FieldByName(kKeyField)->AsInteger();
+        const QString question =
+            kAskDelete.arg(statement->FieldByName(kNumberField)->AsString(),
+                           ShortDateText(statement->FieldByName(kDateField)->AsDateTime()));
+        if (!AskYesNo(QApplication::applicationDisplayName(), question)) {
+            return;
+        }
+        TPlatDocOne order(FConnectStr);
+        order.id().SetValue(static_cast<std::int32_t>(key));
+        order.Delete(-1);
+        Reload(0);
+        PostToMainForm(amOrderDeleted, 0, key);
+    });
+}
+
 void TListPP::SBExitClick() {
     // Inside an MDI area the sub-window is what closes.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -303,9 +408,13 @@ void TListPP::SBExitClick() {
 }
 
 void TListPP::ODBCGridDrawDataCell(TCustomODBCGrid*, int DataCol, TODBCField*, QString& Value,
-                                   Qt::Alignment&) {
-    if (DataCol == kAmountColumn && !Value.isEmpty()) {
-        Value = FormatFixedText(Value, 2);
+                                   Qt::Alignment& Alignment) {
+    if (DataCol == kAmountColumn) {
+        // Right-aligned whatever type the database gives the column (text in SQLite).
+        Alignment = Qt::AlignRight | Qt::AlignVCenter;
+        if (!Value.isEmpty()) {
+            Value = FormatFixedText(TZOLCustomObject::DecimalFromResultText(Value), 2);
+        }
     }
 }
 

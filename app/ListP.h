@@ -7,6 +7,7 @@
 
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QToolButton;
 
@@ -39,6 +40,8 @@ class TListPP : public TRForm {
     void SBListClick();
     void SBNewClick();
     void SBEditClick();
+    // Asks, then deletes the current order in a transaction; every window hears of it.
+    void SBDeleteClick();
     void SBExitClick();
     // Prints the register of payment orders for the list's range (the range the grid shows,
     // the date edits' before the first list) through the document generator's preview.
@@ -54,8 +57,11 @@ class TListPP : public TRForm {
     QToolButton* SBList = nullptr;
     QToolButton* SBNew = nullptr;
     QToolButton* SBEdit = nullptr;
+    QToolButton* SBDelete = nullptr;
     QToolButton* SBExit = nullptr;
     TODBCGrid* ODBCGrid = nullptr;
+    // The number of listed orders and their sum, under the grid.
+    QLabel* LabelTotals = nullptr;
     QFrame* BottomPanel = nullptr;
     TODBCText* ODBCText = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -63,11 +69,13 @@ class TListPP : public TRForm {
     QAction* PMNew = nullptr;
     QAction* PMEdit = nullptr;
     QAction* PMRegister = nullptr;
+    QAction* PMDelete = nullptr;
     QAction* PMExit = nullptr;
 
   protected:
     void MessageReceived(const TWindowMessage& message) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
@@ -75,6 +83,11 @@ class TListPP : public TRForm {
     // Creates the list from the connection string once, and binds the grid and the text.
     void EnsureList();
     void SetColumnWidths();
+    // The last column takes what the window leaves, so no column is off-screen.
+    void StretchLastColumn();
+    // Reads the list again with the range it has, stays on the order with this key (or the end).
+    void Reload(qintptr key);
+    void ShowTotals();
 
     QString FConnectStr;
     std::unique_ptr<TPlatDocList> FPlatDocList;

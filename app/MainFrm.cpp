@@ -241,13 +241,13 @@ void TFormMain::UpdateWindowList() {
 }
 
 void TFormMain::MessageReceived(const TWindowMessage& message) {
-    if (message.Msg() != amOrderSaved) {
+    if (message.Msg() != amOrderSaved && message.Msg() != amOrderDeleted) {
         return;
     }
     // The MDI child list is the order the children were opened in, whatever has the focus.
     const QList<QMdiSubWindow*> children = FMdiArea->subWindowList(QMdiArea::CreationOrder);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        PostMessage((*it)->widget(), amOrderSaved, message.WParam(), message.LParam());
+        PostMessage((*it)->widget(), message.Msg(), message.WParam(), message.LParam());
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -44,6 +45,7 @@ const QString kCaption = QStringLiteral("Платежное поручение")
 const QString kNumberedCaption = QStringLiteral("Платежное поручение № %1 от %2");
 const QString kNewCaption = QStringLiteral("Платежное поручение (новое)");
 const QString kSavedStatus = QStringLiteral("Сохранено: № %1 от %2");
+const QString kDeleted = QStringLiteral("Платежное поручение № %1 от %2 удалено.");
 const QString kAskSave = QStringLiteral("Сохранить изменения в платежном поручении?");
 const QString kTooLong = QStringLiteral("Поле «%1» длиннее допустимого: не более %2 символов.");
 const QString kAmountTooLarge =
@@ -57,7 +59,7 @@ const QString kChangedInAnotherWindow =
     QStringLiteral("Платежное поручение изменено в другом окне. Загрузить заново?");
 
 constexpr int kClientWidth = 594;   // pixels
-constexpr int kClientHeight = 409;  // pixels
+constexpr int kClientHeight = 431;  // pixels: the first form's 409 and the row 104-110
 constexpr int kPanelHeight = 31;    // pixels
 constexpr int kPrintValueCount = 24;
 
@@ -182,20 +184,20 @@ void TFormPPOnly::CreateControls() {
     HotLabel1->setText(QStringLiteral("Вид платежа :"));
     HotLabel1->setGeometry(271, 4, 71, 13);
     HotLabel1->OnClick = [this] { HotLabel1Click(); };
-    edTypePlat = edit("edTypePlat", 345, 4, 91, 18, QStringLiteral("телеграфом"), QString());
+    edTypePlat = edit("edTypePlat", 345, 4, 91, 18, QString(), QString());
     CBDebetCredit = new QComboBox(FormPage);
     CBDebetCredit->setObjectName(QStringLiteral("CBDebetCredit"));
     CBDebetCredit->addItems({QStringLiteral("Расходное"), QStringLiteral("Приходное")});
     CBDebetCredit->setCurrentIndex(-1);
-    CBDebetCredit->setGeometry(441, 0, 145, 21);
+    CBDebetCredit->setGeometry(474, 0, 112, 21);
 
-    edInnPlat = edit("edInnPlat", 40, 24, 278, 17, QString(), QStringLiteral("ИНН плательщика"));
+    edInnPlat = edit("edInnPlat", 40, 24, 120, 17, QString(), QStringLiteral("ИНН плательщика"));
     mmPlat = memo("mmPlat", 8, 43, 310, 62, QStringLiteral("Плательщик"));
     mmPlat->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     mmBankPlat = memo("mmBankPlat", 8, 120, 311, 35, QStringLiteral("Банк плательщика"));
     mmBankPoluch = memo("mmBankPoluch", 8, 168, 310, 35, QStringLiteral("Банк получателя"));
     edInnPoluch =
-        edit("edInnPoluch", 40, 216, 278, 15, QString(), QStringLiteral("ИНН получателя"));
+        edit("edInnPoluch", 40, 216, 120, 15, QString(), QStringLiteral("ИНН получателя"));
     mmPoluch = memo("mmPoluch", 8, 233, 310, 63, QStringLiteral("Получатель"));
 
     CESumma = new TCurrencyEdit(FormPage);
@@ -230,13 +232,19 @@ void TFormPPOnly::CreateControls() {
 
     edVidOp = edit("edVidOp", 370, 264, 69, 14, QStringLiteral("01"), QString());
     edNazPl = edit("edNazPl", 370, 279, 70, 16, QString(), QString());
-    edKod = edit("edKod", 370, 296, 70, 14, QString(), QString());
+    // "Код" holds a 25-digit UIN: it reaches over the column of the term's captions.
+    edKod = edit("edKod", 370, 296, 132, 14, QString(), QStringLiteral("Код (УИН)"));
+    QFont codeFont = edKod->font();
+    codeFont.setPixelSize(9);
+    edKod->setFont(codeFont);
     deSrokPlat = dateEdit("deSrokPlat", 507, 263, 78, 15);
-    edOcherPlat = edit("edOcherPlat", 507, 279, 78, 14, QStringLiteral("06"), QString());
-    edRezPole = edit("edRezPole", 507, 294, 78, 15, QString(), QString());
-    mmNaznPlat = memo("mmNaznPlat", 8, 325, 577, 45, QString());
+    edOcherPlat = edit("edOcherPlat", 507, 279, 78, 14, QStringLiteral("5"),
+                       QStringLiteral("Очередность платежа"));
+    edRezPole = edit("edRezPole", 548, 294, 38, 15, QString(), QStringLiteral("Резервное поле"));
+    mmNaznPlat = memo("mmNaznPlat", 8, 347, 577, 45, QStringLiteral("Назначение платежа"));
 
     CreateKindList();
+    CreateRequisiteControls();
 }
 
 void TFormPPOnly::CreatePaperFormLabels() {
@@ -261,9 +269,9 @@ void TFormPPOnly::CreatePaperFormLabels() {
 
     // Outer frame and the three columns: names, field captions, numbers.
     line(4, 21, 586, 2);
-    line(4, 371, 586, 2);
-    line(4, 21, 2, 352);
-    line(588, 21, 2, 352);
+    line(4, 393, 586, 2);
+    line(4, 21, 2, 374);
+    line(588, 21, 2, 374);
     line(319, 21, 2, 290);
     line(366, 21, 2, 290);
     // Rows of payer, payer's bank, recipient's bank, recipient and the codes.
@@ -277,7 +285,7 @@ void TFormPPOnly::CreatePaperFormLabels() {
     line(6, 231, 314, 2);
     line(320, 261, 270, 2);
     line(4, 310, 586, 2);
-    line(440, 261, 2, 50);
+    line(440, 261, 2, 34);
     line(504, 261, 2, 50);
 
     label(QStringLiteral("№"), 10, 6);
@@ -290,7 +298,7 @@ void TFormPPOnly::CreatePaperFormLabels() {
     label(QStringLiteral("Получатель"), 10, 297);
     label(QStringLiteral("Назначение платежа, наименование товара, выполненных работ, оказанных "
                          "услуг..."),
-          10, 313, false, 9);
+          10, 335, false, 9);
     label(QStringLiteral("Сумма"), 323, 28);
     label(QStringLiteral("Сч. №"), 323, 76);
     label(QStringLiteral("БИК"), 323, 124);
@@ -303,14 +311,15 @@ void TFormPPOnly::CreatePaperFormLabels() {
     label(QStringLiteral("Код"), 323, 297);
     label(QStringLiteral("Срок плат."), 445, 264);
     label(QStringLiteral("Очер плат."), 445, 280);
-    label(QStringLiteral("Рез. поле"), 445, 296);
+    label(QStringLiteral("Рез. поле"), 506, 298, false, 9);
+    CreateRequisiteLabels(line);
 }
 
 void TFormPPOnly::CreateKindList() {
     ListView1 = new QListWidget(FormPage);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("Вид платежа"));
-    ListView1->setGeometry(346, 29, 92, 76);
+    ListView1->setGeometry(346, 29, 92, 96);
     ListView1->setViewMode(QListView::ListMode);
     ListView1->setIconSize(QSize(16, 16));
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -319,13 +328,17 @@ void TFormPPOnly::CreateKindList() {
     ListView1->setMouseTracking(true);  // hot tracking: the item under the mouse lights up
     ListView1->setStyleSheet(
         QStringLiteral("QListWidget::item:hover { color: blue; text-decoration: underline; }"));
+    // Today's values (none, "срочно") first; the first form's three stay for older orders.
     const std::pair<const char*, TPPOnlyIcon> kinds[] = {
-        {"почтой", TPPOnlyIcon::Mail},
-        {"телеграфом", TPPOnlyIcon::Telegraph},
+        {"", TPPOnlyIcon::Electronic},           {"срочно", TPPOnlyIcon::Telegraph},
+        {"почтой", TPPOnlyIcon::Mail},           {"телеграфом", TPPOnlyIcon::Telegraph},
         {"электронно", TPPOnlyIcon::Electronic},
     };
-    for (const auto& [caption, icon] : kinds) {
-        new QListWidgetItem(PPOnlyIcon(icon), QString::fromUtf8(caption), ListView1);
+    for (const auto& [value, icon] : kinds) {
+        const QString text = QString::fromUtf8(value);
+        auto* item = new QListWidgetItem(
+            PPOnlyIcon(icon), text.isEmpty() ? QStringLiteral("(не указан)") : text, ListView1);
+        item->setData(Qt::UserRole, text);
     }
     // Wide enough for the longest kind with its icon ("телеграфом" whole).
     int widest = 0;
@@ -348,8 +361,10 @@ void TFormPPOnly::CreateFieldTable() {
         {edNumber, QStringLiteral("Номер"), QStringLiteral("PlatNum")},
         {DateEdit1, QStringLiteral("Дата"), QStringLiteral("PlatDate")},
         {edTypePlat, QStringLiteral("Вид платежа"), QStringLiteral("vid")},
+        {edStatus, QStringLiteral("Статус составителя (101)"), QStringLiteral("Status_sost")},
         {CBDebetCredit, QStringLiteral("Расходное или приходное"), QString()},
         {edInnPlat, QStringLiteral("ИНН плательщика"), QStringLiteral("Inn_debet")},
+        {edKppPlat, QStringLiteral("КПП плательщика"), QStringLiteral("Kpp_debet")},
         {mmPlat, QStringLiteral("Плательщик"), QStringLiteral("Name_debet")},
         {edSchPlat, QStringLiteral("№ счета плательщика"), QStringLiteral("Acc_debet")},
         {mmBankPlat, QStringLiteral("Банк плательщика"), QStringLiteral("Name_bank_debet")},
@@ -362,6 +377,7 @@ void TFormPPOnly::CreateFieldTable() {
         {edSchBankPoluch, QStringLiteral("№ счета банка получателя"),
          QStringLiteral("Acc_bank_credit")},
         {edInnPoluch, QStringLiteral("ИНН получателя"), QStringLiteral("Inn_credit")},
+        {edKppPoluch, QStringLiteral("КПП получателя"), QStringLiteral("Kpp_credit")},
         {mmPoluch, QStringLiteral("Получатель"), QStringLiteral("Name_credit")},
         {edSchPoluch, QStringLiteral("№ счета получателя"), QStringLiteral("Acc_credit")},
         {CESumma, QStringLiteral("Сумма"), QStringLiteral("summa")},
@@ -371,6 +387,13 @@ void TFormPPOnly::CreateFieldTable() {
         {deSrokPlat, QStringLiteral("Срок плат."), QStringLiteral("Srok_plat")},
         {edOcherPlat, QStringLiteral("Очер плат."), QStringLiteral("Ocher_plat")},
         {edRezPole, QStringLiteral("Рез. поле"), QStringLiteral("Reserve")},
+        // The row 104-109 of today's form lies between the recipient and the purpose.
+        {edKBK, QStringLiteral("КБК (104)"), QStringLiteral("KBK")},
+        {edOKTMO, QStringLiteral("ОКТМО (105)"), QStringLiteral("OKTMO")},
+        {edOsnPlat, QStringLiteral("Основание платежа (106)"), QStringLiteral("Osn_plat")},
+        {edNalogPeriod, QStringLiteral("Налоговый период (107)"), QStringLiteral("Nalog_period")},
+        {edNomDoc, QStringLiteral("Номер документа (108)"), QStringLiteral("Nom_doc")},
+        {edDateDoc, QStringLiteral("Дата документа (109)"), QStringLiteral("Date_doc")},
         {mmNaznPlat, QStringLiteral("Назначение платежа"), QStringLiteral("description")},
     };
 }
@@ -445,6 +468,7 @@ void TFormPPOnly::FormCreate() {
         ShowError(kErrorCaption, TemplateNotFoundMessage(QCoreApplication::applicationDirPath()));
     }
     CESummaChange();
+    ShowRequisiteChecks();
     MarkUnchanged();
 }
 
@@ -519,6 +543,7 @@ void TFormPPOnly::BindControls() {
     bindDate(doc.Srok_plat(), deSrokPlat);
     bindText(doc.Ocher_plat(), edOcherPlat);
     bindText(doc.Reserve(), edRezPole);
+    BindRequisiteControls(bindText);
 }
 
 void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
@@ -562,13 +587,23 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                 MarkUnchanged();
             }
             break;
+        case amOrderDeleted:
+            if (FPlatDoc && FPlatDoc->id().Value() != 0 &&
+                FPlatDoc->id().Value() == message.LParam()) {
+                Prompt().Show(PromptKind::Information, PromptButtons::Ok, kCaption,
+                              kDeleted.arg(FPlatDoc->PlatNum().Value(),
+                                           ShortDateText(FPlatDoc->PlatDate().Value())));
+                FUnchangedTexts = ShownTexts();  // nothing left to save it to
+                SBExitClick();
+            }
+            break;
         default:
             break;
     }
 }
 
 bool TFormPPOnly::SBSaveClick() {
-    if (!FPlatDoc || !CommitDates() || !CheckFieldWidths()) {
+    if (!FPlatDoc || !CommitDates() || !CheckFieldWidths() || !ConfirmSave()) {
         return false;
     }
     bool changedElsewhere = false;
@@ -700,6 +735,13 @@ void TFormPPOnly::SBNewClick() {
 }
 
 void TFormPPOnly::SBPrintClick() {
+    if (FConnectStr.isEmpty() || !ConfirmPrint()) {
+        return;
+    }
+    Print();
+}
+
+void TFormPPOnly::Print() {
     if (FConnectStr.isEmpty()) {
         return;
     }
@@ -732,11 +774,15 @@ void TFormPPOnly::HotLabel1Click() {
 void TFormPPOnly::OpenKindList() {
     ListView1->move(edTypePlat->x(), edTypePlat->y() + edTypePlat->height());
     // The kind shown is where the arrows start; nothing is selected until one is chosen.
-    const QList<QListWidgetItem*> shown =
-        ListView1->findItems(edTypePlat->text(), Qt::MatchExactly);
+    // Items carry their kind as data: the empty kind shows as "(не указан)".
+    QListWidgetItem* shown = ListView1->item(0);
+    for (int i = 0; i < ListView1->count(); ++i) {
+        if (ListView1->item(i)->data(Qt::UserRole).toString() == edTypePlat->text()) {
+            shown = ListView1->item(i);
+        }
+    }
     ListView1->clearSelection();
-    ListView1->setCurrentItem(shown.isEmpty() ? ListView1->item(0) : shown.first(),
-                              QItemSelectionModel::NoUpdate);
+    ListView1->setCurrentItem(shown, QItemSelectionModel::NoUpdate);
     ListView1->show();
     ListView1->raise();
     ListView1->setFocus();
@@ -754,7 +800,7 @@ void TFormPPOnly::CloseKindList(bool take) {
 void TFormPPOnly::ListView1Click() {
     const QList<QListWidgetItem*> selected = ListView1->selectedItems();
     if (!selected.isEmpty()) {
-        edTypePlat->setText(selected.first()->text());
+        edTypePlat->setText(selected.first()->data(Qt::UserRole).toString());
     }
     ListView1->hide();
 }
@@ -793,40 +839,43 @@ bool TFormPPOnly::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QStringList TFormPPOnly::PrintValues() {
-    return {
-        edNumber->text(),
-        ShortDateText(DateEdit1),
-        edTypePlat->text(),
-        edMoney->toPlainText(),
-        FormatMoneyFigures(2, QStringLiteral("."), QStringLiteral("="),
-                           ReadAmount(CESumma->Value())),
-        edInnPlat->text(),
-        mmPlat->toPlainText(),
-        mmBankPlat->toPlainText(),
-        edSchPlat->text(),
-        edBIKBankPlat->text(),
-        edSchBankPlat->text(),
-        edInnPoluch->text(),
-        mmPoluch->toPlainText(),
-        mmBankPoluch->toPlainText(),
-        edSchPoluch->text(),
-        edBIKBankPoluch->text(),
-        edSchBankPoluch->text(),
-        mmNaznPlat->toPlainText(),
-        edVidOp->text(),
-        edNazPl->text(),
-        edKod->text(),
-        ShortDateText(deSrokPlat),
-        edOcherPlat->text(),
-        edRezPole->text(),
-    };
+    return QStringList{
+               edNumber->text(),
+               ShortDateText(DateEdit1),
+               edTypePlat->text(),
+               edMoney->toPlainText(),
+               FormatMoneyFigures(2, QStringLiteral("."), QStringLiteral("="),
+                                  ReadAmount(CESumma->Value())),
+               edInnPlat->text(),
+               mmPlat->toPlainText(),
+               mmBankPlat->toPlainText(),
+               edSchPlat->text(),
+               edBIKBankPlat->text(),
+               edSchBankPlat->text(),
+               edInnPoluch->text(),
+               mmPoluch->toPlainText(),
+               mmBankPoluch->toPlainText(),
+               edSchPoluch->text(),
+               edBIKBankPoluch->text(),
+               edSchBankPoluch->text(),
+               mmNaznPlat->toPlainText(),
+               edVidOp->text(),
+               edNazPl->text(),
+               edKod->text(),
+               ShortDateText(deSrokPlat),
+               edOcherPlat->text(),
+               edRezPole->text(),
+           } +
+           RequisitePrintValues();
 }
 
 void TFormPPOnly::DocPrintExecuteQuery(const QString& /*Name*/, TVarList& VarsOut) {
     // Raises the list's index error before anything is appended.
     (void)VarsOut.Items(kPrintValueCount - 1);
     const QStringList values = PrintValues();
-    for (int i = 0; i < kPrintValueCount; ++i) {
+    // A template of the first form reads only the 24; today's reads the values after them.
+    const int count = std::max(kPrintValueCount, std::min(VarsOut.Count(), int(values.size())));
+    for (int i = 0; i < count; ++i) {
         VarsOut.Items(i)->Values.append(values[i]);
     }
 }

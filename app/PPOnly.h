@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "RForm.h"
+#include "Requisites.h"
 
 class QComboBox;
 class QFrame;
@@ -27,6 +30,7 @@ class TVarList;
 class IZOLTextControl;
 class IZOLDateControl;
 class IZOLDecimalControl;
+class TZOLString;
 
 // One input of the order window: its control, the name readers and assistive technology know
 // it by (the paper form's label), and the column it is saved in (empty for none).
@@ -59,11 +63,25 @@ class TFormPPOnly : public TRForm {
     // The message when there is none: the fixed first line, then the folders searched.
     static QString TemplateNotFoundMessage(const QString& programDir);
 
-    // The 24 values the printout takes, in their order, from the controls as they stand.
+    // The values the printout takes, in their order, from the controls as they stand: the 24 of
+    // the first form, then KPP of payer and recipient, status (101), 104-109 and the amount in
+    // today's figures ("7654321-09", "7654321=").
     QStringList PrintValues();
-    // Appends one value to each of the first 24 output variables; the query name does not
-    // matter. Fewer than 24 variables raise the variable list's index error.
+    // Appends one value to each of the first 24 output variables and to as many of the values
+    // after them as the template declares; the query name does not matter. Fewer than 24
+    // variables raise the variable list's index error.
     void DocPrintExecuteQuery(const QString& Name, TVarList& VarsOut);
+    // The amount in figures as today's form writes it: roubles and kopecks parted by "-", whole
+    // roubles followed by "=".
+    static QString TodaysAmountFigures(const QString& decimalText);
+
+    // The requisites as typed, and the fields whose check fails (their frames are red).
+    TOrderRequisites Requisites() const;
+    std::vector<TRequisiteFailure> RequisiteFailures() const;
+    QWidget* RequisiteControl(TRequisiteField field) const;
+    bool RequisiteFails(QWidget* control) const;
+    // Runs the print without the question about failing requisites.
+    void Print();
 
     // Replaces the document component (tests run the print with one of their own).
     void SetDocPrint(std::unique_ptr<TDocPrint> docPrint);
@@ -116,6 +134,17 @@ class TFormPPOnly : public TRForm {
     QPlainTextEdit* mmNaznPlat = nullptr;
     QListWidget* ListView1 = nullptr;
 
+    // Today's requisites: KPPs, the payer status (101) and the tax and budget fields 104-109.
+    QLineEdit* edStatus = nullptr;
+    QLineEdit* edKppPlat = nullptr;
+    QLineEdit* edKppPoluch = nullptr;
+    QLineEdit* edKBK = nullptr;
+    QLineEdit* edOKTMO = nullptr;
+    QLineEdit* edOsnPlat = nullptr;
+    QLineEdit* edNalogPeriod = nullptr;
+    QLineEdit* edNomDoc = nullptr;
+    QLineEdit* edDateDoc = nullptr;
+
     QFrame* BottomPanel = nullptr;
     QToolButton* SBPrint = nullptr;
     QToolButton* SBSave = nullptr;
@@ -138,6 +167,20 @@ class TFormPPOnly : public TRForm {
     void CreateKindList();
     void CreateBottomPanel();
     void FormCreate();
+
+    // The requisites of today's form (PPOnlyRequisites.cpp).
+    static constexpr int kBudgetRowTop = 310;  // pixels: the row 104-110 under the recipient
+    void CreateRequisiteControls();
+    void CreateRequisiteLabels(const std::function<void(int, int, int, int)>& line);
+    void BindRequisiteControls(const std::function<void(TZOLString&, QLineEdit*)>& bindText);
+    QList<QWidget*> RequisiteControls() const;
+    // Red frames and the reasons in the hints of the failing fields.
+    void ShowRequisiteChecks();
+    // True when every requisite passes or the clerk answers the question with yes.
+    bool ConfirmRequisites(const QString& question);
+    bool ConfirmSave();
+    bool ConfirmPrint();
+    QStringList RequisitePrintValues() const;
 
     // Creates the order from the connection string and binds the controls, once; false when
     // there is none (empty connection string or a failed connection).
@@ -168,6 +211,7 @@ class TFormPPOnly : public TRForm {
     std::unique_ptr<TPlatDocOne> FPlatDoc;
     std::vector<TOrderField> FFields;
     QStringList FUnchangedTexts;
+    std::map<QWidget*, QString> FHints;  // the checked fields' own hints
 };
 
 }  // namespace platdoc

@@ -1,5 +1,6 @@
 #include "PlatDoc.h"
 
+#include "DecimalText.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
 
@@ -249,10 +250,32 @@ void TPlatDocOne::Load() {
     }
 }
 
+QStringList TPlatDocList::PeriodCondition() const {
+    return {QStringLiteral("Where Platechky.PlatDate >= ") + DateLiteral(FPeriodStart),
+            QStringLiteral("And Platechky.PlatDate <= ") + DateLiteral(FPeriodEnd)};
+}
+
+TPlatDocList::TTotals TPlatDocList::Totals() {
+    TODBCStatement* statement = WriteStatement();
+    statement->Close();
+    // Summed here, not by the database: SQLite keeps the amount as text and would add doubles.
+    statement->SetSQL(QStringList{QStringLiteral("SELECT Platechky.summa FROM Platechky")} +
+                      PeriodCondition());
+    statement->Open();
+    TTotals totals;
+    for (statement->First(); !statement->Eof(); statement->Next()) {
+        ++totals.Count;
+        const QString amount = DecimalFromResultText(statement->Fields(0)->AsString());
+        if (!amount.isEmpty()) {
+            totals.Sum = AddDecimalTexts(totals.Sum, amount);
+        }
+    }
+    statement->Close();
+    return totals;
+}
+
 void TPlatDocList::Load() {
-    OpenSelect({QStringLiteral("Where Platechky.PlatDate >= ") + DateLiteral(FPeriodStart),
-                QStringLiteral("And Platechky.PlatDate <= ") + DateLiteral(FPeriodEnd),
-                QStringLiteral("ORDER BY PlatDate,PlatNum")});
+    OpenSelect(PeriodCondition() + QStringList{QStringLiteral("ORDER BY PlatDate,PlatNum")});
     TODBCStatement* statement = ReadStatement();
     for (int i = 0; i < statement->FieldCount(); ++i) {
         bool shown = false;

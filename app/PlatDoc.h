@@ -133,7 +133,17 @@ class TPlatDocList : public TPlatDoc {
     // The next row into the values.
     void MoveNext();
 
+    // The number of orders in the range and the exact sum of their amounts (a decimal text
+    // with "."), read on the write connection so that the list keeps its row.
+    struct TTotals {
+        int Count = 0;
+        QString Sum = QStringLiteral("0");
+    };
+    TTotals Totals();
+
   private:
+    QStringList PeriodCondition() const;
+
     TDateTime FPeriodStart = 0;
     TDateTime FPeriodEnd = 0;
 };

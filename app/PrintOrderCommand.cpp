@@ -122,7 +122,12 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
     QFile::remove(pdfPath);
     Printer().SetPdfOutput(pdfPath);
-    form.SBPrintClick();
+    // Unattended, the order prints whatever its requisites; their failures are told as warnings.
+    const std::vector<TRequisiteFailure> failures = form.RequisiteFailures();
+    if (!failures.empty()) {
+        err << QStringLiteral("Реквизиты с ошибками:\n") << FailureList(failures) << Qt::endl;
+    }
+    form.Print();
     QCoreApplication::processEvents();
     if (prompt->Failed) {
         return 1;

@@ -28,6 +28,62 @@ QString CreateFailedMessage(const TDataSourceProfile& profile, const QString& pa
            profile.DriverName + QStringLiteral("). Попробуйте создать DSN из контрольной панели!");
 }
 
+// Keys start-up writes into its data source's section, on either platform.
+bool IsOwnKey(const QString& key) {
+    for (const char* own : {"Driver", "Database", "Timeout", "DefaultDir", "DBQ", "DRIVERID"}) {
+        if (key.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString EntryValue(const TDataSourceEntries& entries, const char* key) {
+    for (const auto& [name, value] : entries) {
+        if (name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0) {
+            return value;
+        }
+    }
+    return QString();
+}
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString ForeignSectionMessage(const QString& name, const QString& file, const QStringList& keys) {
+    return QStringLiteral("Источник данных ") + Quoted(name) + QStringLiteral(" в файле ") +
+           Quoted(file) +
+           QStringLiteral(
+               " не указывает драйвер (Driver), но содержит ключи, записанные не "
+               "программой: ") +
+           keys.join(QStringLiteral(", ")) +
+           QStringLiteral(". Программа его не изменяла: укажите в нем драйвер или удалите его.");
+}
+
+QString MissingDatabaseMessage(const QString& name, const QString& path) {
+    if (path.isEmpty()) {
+        return QStringLiteral("В источнике данных ") + Quoted(name) +
+               QStringLiteral(" не указан файл базы данных (Database).");
+    }
+    return QStringLiteral("Не найден файл базы данных ") + Quoted(path) +
+           QStringLiteral(" источника данных ") + Quoted(name) + QLatin1Char('.');
+}
+
+// A registered SQLite data source needs its database file: the driver would create an empty one
+// and fail later on the missing table.
+bool CheckDatabaseFile(IDataSourceRegistry& registry, const QString& name, const QString& driver) {
+    if (!driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
+        return true;
+    }
+    const QString path = EntryValue(registry.ReadDataSourceKeys(name), "Database");
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        return true;
+    }
+    ShowError(ErrorCaption, MissingDatabaseMessage(name, path));
+    return false;
+}
+
 QByteArray Pair(const char* key, const QString& value) {
     return QByteArray(key) + '=' + value.toUtf8() + '\0';
 }
@@ -144,17 +200,32 @@ bool CreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& p
 
 bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& profile,
                             const QString& executableDirectory) {
+    const QString name = DemoDataSourceName();
     // An installed program never writes beside itself: its data source is for the user's copy.
     const QString path = DemoDatabasePath(profile.DatabaseFileName, executableDirectory);
-    if (!ReadDataSourceEntry(registry, DemoDataSourceName()).isEmpty()) {
+    const QString driver = ReadDataSourceEntry(registry, name);
+    if (!driver.isEmpty()) {
         // A user's copy removed to start afresh is made again.
-        if (RegisteredFor(DemoDataSourceName(), path)) {
+        if (RegisteredFor(name, path)) {
             ProvideUserDatabase(profile, path, executableDirectory);
         }
-        return true;
+        return CheckDatabaseFile(registry, name, driver);
+    }
+    // A section without a driver that holds keys of someone else's (a server's) is the clerk's
+    // own: registering the demo over it would silently switch them to the local database.
+    QStringList foreign;
+    for (const auto& [key, value] : registry.ReadDataSourceKeys(name)) {
+        if (!IsOwnKey(key)) {
+            foreign << key;
+        }
+    }
+    if (!foreign.isEmpty()) {
+        ShowError(ErrorCaption,
+                  ForeignSectionMessage(name, registry.DataSourceFile(name), foreign));
+        return false;
     }
     if (ProvideUserDatabase(profile, path, executableDirectory)) {
-        if (CreateDataSource(registry, profile, DemoDataSourceName(), path)) {
+        if (CreateDataSource(registry, profile, name, path)) {
             return true;
         }
         ShowError(ErrorCaption, CreateFailedMessage(profile, path));
@@ -171,15 +242,18 @@ void ComposeConnectionString(TODBCConnection& conn, const QString& applicationTi
                              QString& connectStr) {
     conn.SetDataSourceName(DemoDataSourceName());
     conn.SetConnectionMethod(cmDriverConnect);
-    QString text = QStringLiteral("DSN=") + conn.DataSourceName() + QLatin1Char(';');
+    // Values are braced where they hold what would end or start a pair, so that a ";" in a
+    // password or title cannot add or change one; the password always, as any text may be one.
+    QString text =
+        QStringLiteral("DSN=") + ConnectionStringValue(conn.DataSourceName()) + QLatin1Char(';');
     // An empty "UID=" or "PWD=" would override the credentials the data source holds.
     if (!conn.UserId().isEmpty()) {
-        text += QStringLiteral("UID=") + conn.UserId() + QLatin1Char(';');
+        text += QStringLiteral("UID=") + ConnectionStringValue(conn.UserId()) + QLatin1Char(';');
     }
     if (!conn.Password().isEmpty()) {
-        text += QStringLiteral("PWD=") + conn.Password() + QLatin1Char(';');
+        text += QStringLiteral("PWD=") + BracedConnectionValue(conn.Password()) + QLatin1Char(';');
     }
-    text += QStringLiteral("APP=") + applicationTitle + QLatin1Char(';');
+    text += QStringLiteral("APP=") + ConnectionStringValue(applicationTitle) + QLatin1Char(';');
     conn.SetConnectionString(text);
     connectStr = conn.ConnectionString();
 }

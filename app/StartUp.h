@@ -60,15 +60,18 @@ QString ReadDataSourceEntry(IDataSourceRegistry& registry, const QString& name);
 bool CreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& profile,
                       const QString& name, const QString& path);
 
-// True when the data source is registered or was registered now; otherwise shows why. The
-// database is the one beside the program in a folder it may write (a build tree); an installed
-// program registers the user's copy instead, made from the installed demo database on the first
-// start and again when the user removed it.
+// True when the data source is registered (with its database file, for SQLite) or was
+// registered now; otherwise shows why. The database is the one beside the program in a folder it
+// may write (a build tree); an installed program registers the user's copy instead, made from the
+// installed demo database on the first start and again when the user removed it. A section of
+// that name without a driver but with keys the program does not write is left alone and named in
+// the message.
 bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProfile& profile,
                             const QString& executableDirectory);
 
 // Sets the connection's DataSourceName, driver-connect method and connection string
-// "DSN=…;UID=…;PWD=…;APP=<title>;" and copies it into `connectStr`. A UID or PWD pair with an
+// "DSN=…;UID=…;PWD={…};APP=<title>;" (the password braced, other values where they must be,
+// "}" doubled) and copies it into `connectStr`. A UID or PWD pair with an
 // empty value is left out, so that a data source's own credentials apply.
 void ComposeConnectionString(TODBCConnection& conn, const QString& applicationTitle,
                              QString& connectStr);

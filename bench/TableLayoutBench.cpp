@@ -94,14 +94,14 @@ void BM_Layout(benchmark::State& state) {
         benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Painting the laid-out table: a layout without re-wrapping, then drawing into its image.
+// Repainting the laid-out table: a layout without re-wrapping and the drawing walk; the screen
+// is drawn only where it is exposed.
 void BM_Paint(benchmark::State& state) {
     BigTable& big = Shared();
     big.Table->Layout();
     for (auto _ : state) {
         big.Table->Repaint();
     }
-    state.counters["image_MB"] = big.Table->Bitmap().sizeInBytes() / 1e6;
 }
 
 BENCHMARK(BM_FillLayoutAndRender)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

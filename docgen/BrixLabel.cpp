@@ -133,6 +133,20 @@ void TBrixLabel::PaintControl() {
     }
 }
 
+void TBrixLabel::FitBitmap() {
+    const QSize size = ScreenImageSize();
+    if (size.width() > 0 && size.height() > 0 && FBitmap.size() != size) {
+        FBitmap = NewScreenImage();
+        FBitmapDrawn = false;
+    }
+}
+
+void TBrixLabel::PaintScreen(QPainter& painter, const QRect&) {
+    if (!FBitmap.isNull()) {
+        painter.drawImage(0, 0, FBitmap);
+    }
+}
+
 void TBrixLabel::PrintComponent() {
     if (QPainter* canvas = Printer().Canvas()) {
         Render(*canvas);

@@ -14,7 +14,8 @@ class TWorkPlace;
 // A block of text on a work place: background, a frame of its own width on each side, a font,
 // an alignment (left, right, centred, justified) and a line spacing. The text is wrapped into
 // the label's width at printer resolution; the height is fixed in grid cells or follows the text
-// (AutoHeight). It renders into its image for the screen and straight onto the printer canvas.
+// (AutoHeight). It renders into its image for the screen (a locked label keeps showing the one
+// it has) and straight onto the printer canvas.
 class TBrixLabel : public TPlaceComponent, public TTextBox {
     Q_OBJECT
 
@@ -47,13 +48,20 @@ class TBrixLabel : public TPlaceComponent, public TTextBox {
     void PrepareFonts();
     // Draws the label on its image's canvas or on the printer canvas.
     void Render(QPainter& canvas);
+    QImage Bitmap() const override { return FBitmap; }
 
   protected:
     void PaintControl() override;
+    void PaintScreen(QPainter& painter, const QRect& rect) override;
     void PrintComponent() override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    // The image takes the control's size (when positive); a new image is not drawn yet.
+    void FitBitmap();
+    QImage FBitmap;
+    // The image holds a rendering; a locked label that has none still renders once.
+    bool FBitmapDrawn = false;
     int LineExtra() const;
     QFont FCanvasFont;  // Font at the printer's vertical resolution
     QString FStr = QStringLiteral("Text");

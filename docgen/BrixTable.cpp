@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "Printer.h"
 #include "Prompt.h"
@@ -304,7 +305,6 @@ void TBrixTable::Layout() {
     }
     resize(wp.ScreenX(PrnWidth), wp.ScreenY(PrnHeight));
     GridWidth = wp.PxToGridWidth(PrnWidth);
-    FitBitmap();
     if (progress) {
         ProgressEnd();
     }
@@ -344,6 +344,10 @@ void TBrixTable::GrowRowsUnderSpans() {
 }
 
 void TBrixTable::Render(QPainter& canvas) {
+    DrawPass(&canvas);
+}
+
+void TBrixTable::DrawPass(QPainter* canvas) {
     if (UpdateLock || FBusy) {
         return;
     }
@@ -353,19 +357,17 @@ void TBrixTable::Render(QPainter& canvas) {
         ProgressStart(FRowCount * FColCount, 1);
     }
     // Origins accumulate as CellOrigin gives them, once for the whole drawing.
-    std::vector<int> lefts(FColCount + 1, 0);
+    FColLefts.assign(FColCount + 1, 0);
     for (int c = 0; c < FColCount; ++c) {
-        lefts[c + 1] = lefts[c] + ColumnWidth(c);
+        FColLefts[c + 1] = FColLefts[c] + ColumnWidth(c);
     }
     // Cells spanning rows are drawn after the rows they cover: a cell spanning columns too
     // leaves the cells diagonally below it visible, and it must lie over them.
-    struct Deferred {
-        TBrixCell* Cell;
-        int Top, Left, Height;
-    };
-    std::vector<Deferred> spans;
+    FSpans.clear();
+    FRowTops.assign(FRowCount + 1, 0);
     int top = 0;
     for (int r = 0; r < FRowCount; ++r) {
+        FRowTops[r] = top;
         for (int c = 0; c < FColCount; ++c) {
             TBrixCell& cell = *FCells[c][r];
             if (!cell.Table) {
@@ -376,23 +378,47 @@ void TBrixTable::Render(QPainter& canvas) {
                 ProgressStep();
             }
             if (cell.Visible && cell.MergeRows > 0) {
-                spans.push_back({&cell, top, lefts[c], SpanHeight(c, r)});
-            } else {
-                DrawCell(canvas, cell, top, lefts[c], cell.PrnHeight);
+                FSpans.push_back({c, r, top, FColLefts[c], SpanHeight(c, r)});
+            } else if (canvas) {
+                DrawCell(*canvas, cell, top, FColLefts[c], cell.PrnHeight);
             }
         }
         top += RowHeight(r);
     }
-    for (const Deferred& span : spans) {
-        DrawCell(canvas, *span.Cell, span.Top, span.Left, span.Height);
+    FRowTops[FRowCount] = top;
+    if (canvas) {
+        for (const TSpanCell& span : FSpans) {
+            DrawCell(*canvas, *FCells[span.Col][span.Row], span.Top, span.Left, span.Height);
+        }
     }
     GridHeight = Place()->PxToGridHeight(PrnHeight) + 1;
     if (progress) {
         ProgressEnd();
     }
     FBusy = false;
-    if (!IsPrinterCanvas(canvas)) {
-        update();
+}
+
+void TBrixTable::DrawRows(QPainter& canvas, int top, int bottom) {
+    if (static_cast<int>(FRowTops.size()) != FRowCount + 1 ||
+        static_cast<int>(FColLefts.size()) != FColCount + 1) {
+        return;  // not walked yet at this shape: nothing laid out to draw
+    }
+    // The first row whose bottom reaches top, by the row tops (they never decrease); rows no
+    // pixel high there still draw their frames.
+    int r = static_cast<int>(std::lower_bound(FRowTops.begin() + 1, FRowTops.end(), top) -
+                             (FRowTops.begin() + 1));
+    for (; r < FRowCount && FRowTops[r] <= bottom; ++r) {
+        for (int c = 0; c < FColCount; ++c) {
+            TBrixCell& cell = *FCells[c][r];
+            if (!(cell.Visible && cell.MergeRows > 0)) {
+                DrawCell(canvas, cell, FRowTops[r], FColLefts[c], cell.PrnHeight);
+            }
+        }
+    }
+    for (const TSpanCell& span : FSpans) {
+        if (span.Top <= bottom && span.Top + span.Height >= top) {
+            DrawCell(canvas, *FCells[span.Col][span.Row], span.Top, span.Left, span.Height);
+        }
     }
 }
 
@@ -492,15 +518,40 @@ void TBrixTable::PaintControl() {
     }
     try {
         Layout();
-        if (!FBitmap.isNull()) {
-            // Cells under spans are not drawn; they must not keep an earlier picture.
-            FBitmap.fill(Qt::white);
-            QPainter painter(&FBitmap);
-            Render(painter);
+        // A table that never had an area on the screen had nothing to draw on.
+        FHadArea = FHadArea || (width() > 0 && height() > 0);
+        if (FHadArea) {
+            DrawPass(nullptr);
         }
     } catch (const std::exception& e) {
         ReportFailure(e);
     }
+}
+
+void TBrixTable::PaintScreen(QPainter& painter, const QRect& rect) {
+    // Cells under spans are not drawn; they must not keep an earlier picture.
+    painter.fillRect(rect, Qt::white);
+    if (UpdateLock || FBusy) {
+        return;
+    }
+    try {
+        // One screen pixel is RoundKoef printer Y pixels; a cell reaching into the rows of
+        // the exposed pixels is drawn whole, clipped by the painter.
+        const int k = std::max(1, Place()->RoundKoef());
+        DrawRows(painter, rect.top() * k - k, (rect.bottom() + 1) * k + k);
+    } catch (const std::exception& e) {
+        ReportFailure(e);
+    }
+}
+
+QImage TBrixTable::Bitmap() const {
+    QImage image = NewScreenImage();
+    if (!image.isNull()) {
+        QPainter painter(&image);
+        // Drawing changes nothing of the table but the fonts its cells keep ready.
+        const_cast<TBrixTable*>(this)->PaintScreen(painter, image.rect());
+    }
+    return image;
 }
 
 void TBrixTable::PrintComponent() {

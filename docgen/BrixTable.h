@@ -101,7 +101,10 @@ class TBrixTable : public TPlaceComponent {
     // Shows every cell, then hides those under the spans of visible cells.
     void UpdateMergeVisibility();
     void Layout();
+    // Draws every cell on a canvas (the printer's, or an image of the whole table).
     void Render(QPainter& canvas);
+    // The whole table as the screen shows it, drawn now: a large table is never kept as one.
+    QImage Bitmap() const override;
     // Draws a cell as high as its PrnHeight (a cell spanning rows is drawn by Render over the
     // rows it covers).
     void RenderCell(QPainter& canvas, TBrixCell& cell, int top, int left);
@@ -119,7 +122,10 @@ class TBrixTable : public TPlaceComponent {
     void PrepareCellFont(TBrixCell& cell);
 
   protected:
+    // Lays out and walks every cell as the drawing does (progress included); the screen is
+    // drawn only where it is exposed, when it is exposed.
     void PaintControl() override;
+    void PaintScreen(QPainter& painter, const QRect& rect) override;
     void PrintComponent() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -135,6 +141,20 @@ class TBrixTable : public TPlaceComponent {
     // The visible cell whose span hides the given cell.
     QPoint CoveringCell(int col, int row) const;
     void DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left, int height);
+    // The drawing walk over every cell: cells learn their table, the rows their tops and the
+    // cells spanning rows are kept to be drawn after the rows they cover. With a canvas every
+    // cell is drawn on it.
+    void DrawPass(QPainter* canvas);
+    // Draws the cells of the rows between the printer Y pixels top and bottom (inclusive).
+    void DrawRows(QPainter& canvas, int top, int bottom);
+
+    // What the last drawing walk found, printer pixels relative to the table.
+    struct TSpanCell {
+        int Col, Row, Top, Left, Height;
+    };
+    std::vector<int> FRowTops;      // top of each row, and the bottom of the last one
+    std::vector<int> FColLefts;     // left of each column, and the right of the last one
+    std::vector<TSpanCell> FSpans;  // visible cells spanning rows, in drawing order
 
     // Cells[col][row]; the row dimension is the one that is resized.
     std::vector<std::vector<std::unique_ptr<TBrixCell>>> FCells;
@@ -142,6 +162,7 @@ class TBrixTable : public TPlaceComponent {
     int FRowCount = 1;
     int FProgress = 0;
     bool FBusy = false;  // laying out or drawing: nested repaints wait
+    bool FHadArea = false;
 };
 
 }  // namespace platdoc

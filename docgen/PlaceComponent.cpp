@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "DocGenMessages.h"
@@ -12,7 +13,7 @@
 namespace platdoc {
 namespace {
 // The images are exact reductions of printer geometry in a handful of colours; 16 bits per
-// pixel keep tall tables affordable.
+// pixel keep tall labels affordable.
 constexpr QImage::Format kBitmapFormat = QImage::Format_RGB16;
 // An image is never larger than this many pixels (32 MB): a component taller than that shows
 // its top part on the screen; the printer is drawn on directly and prints it whole.
@@ -58,16 +59,14 @@ bool TPlaceComponent::event(QEvent* e) {
     }
 }
 
-void TPlaceComponent::paintEvent(QPaintEvent*) {
+void TPlaceComponent::paintEvent(QPaintEvent* event) {
     if (!FInPaint) {
         FInPaint = true;
         PaintControl();
         FInPaint = false;
     }
     QPainter painter(this);
-    if (!FBitmap.isNull()) {
-        painter.drawImage(0, 0, FBitmap);
-    }
+    PaintScreen(painter, event->rect());
 }
 
 TBoxTarget TPlaceComponent::BoxTarget(const QPainter& canvas) const {
@@ -86,16 +85,22 @@ void TPlaceComponent::ReportFailure(const std::exception& failure) {
     ShowError(QString(), own ? own->Message() : QString::fromLocal8Bit(failure.what()));
 }
 
-void TPlaceComponent::FitBitmap() {
+QSize TPlaceComponent::ScreenImageSize() const {
     QSize size(width(), height());
     if (size.width() > 0 && qint64(size.width()) * size.height() > kMaxBitmapPixels) {
         size.setHeight(static_cast<int>(std::max<qint64>(1, kMaxBitmapPixels / size.width())));
     }
-    if (size.width() > 0 && size.height() > 0 && FBitmap.size() != size) {
-        FBitmap = QImage(size, kBitmapFormat);
-        FBitmap.fill(Qt::white);
-        FBitmapDrawn = false;
+    return size;
+}
+
+QImage TPlaceComponent::NewScreenImage() const {
+    const QSize size = ScreenImageSize();
+    if (size.width() <= 0 || size.height() <= 0) {
+        return QImage();
     }
+    QImage image(size, kBitmapFormat);
+    image.fill(Qt::white);
+    return image;
 }
 
 }  // namespace platdoc

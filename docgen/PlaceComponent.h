@@ -12,9 +12,9 @@ namespace platdoc {
 class TWorkPlace;
 
 // What labels and tables share: a control owned by and placed on a work place, positioned in
-// grid cells and drawn from an off-screen image sized like the control. It answers the work
-// place's broadcasts: WPM_PRINT draws on the printer, WPM_RELAYOUT repaints, WPM_RESCALE
-// repaints even when locked.
+// grid cells. A paint brings the component up to date and draws the part of it that is exposed.
+// It answers the work place's broadcasts: WPM_PRINT draws on the printer, WPM_RELAYOUT
+// repaints, WPM_RESCALE repaints even when locked.
 class TPlaceComponent : public QWidget {
     Q_OBJECT
 
@@ -32,15 +32,17 @@ class TPlaceComponent : public QWidget {
     bool Locked() const { return FLocked; }
     void SetLocked(bool flag) { FLocked = flag; }
 
-    // The off-screen image (screen pixels).
-    const QImage& Bitmap() const { return FBitmap; }
+    // The whole component as the screen shows it, drawn now (screen pixels).
+    virtual QImage Bitmap() const = 0;
 
     // Runs the paint routine now, also while the control is not shown.
     void Repaint();
 
   protected:
-    // The paint routine without the copy to the screen: brings the image up to date.
+    // The paint routine without drawing on the screen: brings the component up to date.
     virtual void PaintControl() = 0;
+    // Draws the part of the component within rect (screen pixels) on the control's painter.
+    virtual void PaintScreen(QPainter& painter, const QRect& rect) = 0;
     // Draws the component on the printer canvas of the running print job.
     virtual void PrintComponent() = 0;
 
@@ -54,11 +56,11 @@ class TPlaceComponent : public QWidget {
     // Shows a failure in a message box: its own text, or the given one for foreign failures.
     static void ReportFailure(const std::exception& failure);
 
-    // The image takes the control's size (when positive); a new image is not drawn yet.
-    void FitBitmap();
-    QImage FBitmap;
-    // The image holds a rendering; a locked component that has none still renders once.
-    bool FBitmapDrawn = false;
+    // The size of a screen image of the control: the control's, cut to the top part of an
+    // affordable image for a very tall one.
+    QSize ScreenImageSize() const;
+    // An empty (white) screen image of that size; null when the control has no area.
+    QImage NewScreenImage() const;
 
   private:
     TWorkPlace* FPlace;

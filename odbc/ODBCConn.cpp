@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "ODBCDataSources.h"
 
@@ -44,49 +45,78 @@ SQLULEN CursorLibraryValue(TODBCCursorLibraryUsage value) {
     return SQL_CUR_USE_IF_NEEDED;
 }
 
-// A value as a connection-string attribute wants it: braced when it would end the pair early.
-QString ConnectionStringValue(const QString& value) {
-    if (value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('{'))) {
-        return QLatin1Char('{') + value + QLatin1Char('}');
-    }
-    return value;
-}
+// One "key=value" pair of a connection string; a braced value is kept without its braces.
+struct TConnectionPair {
+    QString Key;
+    QString Value;
+};
 
-// The pairs of a connection string, split at ";" outside braces.
-QStringList SplitConnectionString(const QString& text) {
-    QStringList parts;
-    QString current;
-    bool braced = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('{')) {
-            braced = true;
-        } else if (c == QLatin1Char('}')) {
-            braced = false;
+// The pairs of a connection string. A value in braces runs to the "}" that is not doubled and
+// may hold ";"; "}}" inside it stands for one "}".
+std::vector<TConnectionPair> ParseConnectionString(const QString& text) {
+    std::vector<TConnectionPair> pairs;
+    int i = 0;
+    const int size = text.size();
+    while (i < size) {
+        const int equals = text.indexOf(QLatin1Char('='), i);
+        const int semicolon = text.indexOf(QLatin1Char(';'), i);
+        if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
+            const int end = semicolon < 0 ? size : semicolon;
+            const QString key = text.mid(i, end - i).trimmed();
+            if (!key.isEmpty()) {
+                pairs.push_back({key, QString()});
+            }
+            i = end + 1;
+            continue;
         }
-        if (c == QLatin1Char(';') && !braced) {
-            parts.append(current);
-            current.clear();
+        TConnectionPair pair{text.mid(i, equals - i).trimmed(), QString()};
+        i = equals + 1;
+        if (i < size && text.at(i) == QLatin1Char('{')) {
+            ++i;
+            while (i < size) {
+                if (text.at(i) == QLatin1Char('}')) {
+                    if (i + 1 < size && text.at(i + 1) == QLatin1Char('}')) {
+                        pair.Value += QLatin1Char('}');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                pair.Value += text.at(i++);
+            }
+            const int end = text.indexOf(QLatin1Char(';'), i);
+            i = end < 0 ? size : end + 1;
         } else {
-            current += c;
+            const int end = semicolon < 0 ? size : semicolon;
+            pair.Value = text.mid(i, end - i);
+            i = end + 1;
         }
+        pairs.push_back(pair);
     }
-    if (!current.isEmpty()) {
-        parts.append(current);
-    }
-    return parts;
+    return pairs;
 }
 
-QString PairKey(const QString& pair) {
-    return pair.section(QLatin1Char('='), 0, 0).trimmed();
+// A value that a driver would read differently unbraced.
+bool NeedsBraces(const QString& value) {
+    return value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
+           value.contains(QLatin1Char('}')) || value != value.trimmed();
 }
 
-QString PairValue(const QString& pair) {
-    const int equals = pair.indexOf(QLatin1Char('='));
-    return equals < 0 ? QString() : pair.mid(equals + 1);
+bool IsKey(const TConnectionPair& pair, const char* key) {
+    return pair.Key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
 }
 
-// "DRIVER={driver};key=value;..." from a data source's section, or empty when it has none.
-QString ExpandDataSource(const QString& name) {
+// The SQLite driver reads a value up to the next ";" and knows no braces.
+bool IsSqliteDriver(const QString& driver) {
+    return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+// A connection string for a data source whose name the driver manager refuses: the driver from
+// its section, then either its keys or, for the SQLite driver, the name itself (that driver
+// reads its own keys from the section, so a path holding ";" still reaches it). Empty when the
+// section names no driver.
+QString ExpandDataSource(const QString& name, const std::vector<TConnectionPair>& rest) {
     const TDataSourceEntries entries = ReadDataSourceSection(name);
     QString driver;
     QString keys;
@@ -100,10 +130,29 @@ QString ExpandDataSource(const QString& name) {
     if (driver.isEmpty()) {
         return QString();
     }
-    return QStringLiteral("DRIVER={") + driver + QStringLiteral("};") + keys;
+    const bool sqlite = IsSqliteDriver(driver);
+    QString text = QStringLiteral("DRIVER={") + driver + QStringLiteral("};");
+    text += sqlite ? QStringLiteral("DSN=") + name + QLatin1Char(';') : keys;
+    for (const TConnectionPair& pair : rest) {
+        // The SQLite driver has no use for a value it cannot parse (user, password).
+        if (sqlite && NeedsBraces(pair.Value)) {
+            continue;
+        }
+        text += pair.Key + QLatin1Char('=') + ConnectionStringValue(pair.Value) + QLatin1Char(';');
+    }
+    return text;
 }
 
 }  // namespace
+
+QString BracedConnectionValue(const QString& value) {
+    return QLatin1Char('{') + QString(value).replace(QLatin1Char('}'), QStringLiteral("}}")) +
+           QLatin1Char('}');
+}
+
+QString ConnectionStringValue(const QString& value) {
+    return NeedsBraces(value) ? BracedConnectionValue(value) : value;
+}
 
 TODBCConnection::TODBCConnection(QObject* owner) : TODBCEnvironmentDependent(owner) {}
 
@@ -296,33 +345,31 @@ void TODBCConnection::TakeDataSourceNameFromConnectionString() {
     if (start < 0) {
         return;
     }
-    QString part = FConnectionString.mid(start, 99);
-    const int end = part.indexOf(QLatin1Char(';'));
-    if (end >= 0) {
-        part.truncate(end);
+    // A braced name is read by the connection-string rules, so it may hold ";".
+    const std::vector<TConnectionPair> pairs = ParseConnectionString(FConnectionString.mid(start));
+    if (!pairs.empty()) {
+        FDataSourceName = pairs.front().Value.left(95);
     }
-    FDataSourceName = part.mid(part.indexOf(QLatin1Char('=')) + 1);
 }
 
 QString TODBCConnection::DriverConnectString(const QString& connectionString) const {
     // The driver manager refuses data-source names over 32 bytes (IM012), yet odbc.ini holds
-    // them: such a data source is connected by its section's keys instead of its name.
+    // them: such a data source is connected through its section instead of its name.
     // Pinned by the start-up test that connects the program's own long-named data source.
-    const QStringList parts = SplitConnectionString(connectionString);
     QString dsn;
-    QString rest;
-    for (const QString& part : parts) {
-        if (PairKey(part).compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0) {
-            dsn = PairValue(part);
-        } else if (!part.trimmed().isEmpty()) {
-            rest += part + QLatin1Char(';');
+    std::vector<TConnectionPair> rest;
+    for (const TConnectionPair& pair : ParseConnectionString(connectionString)) {
+        if (IsKey(pair, "DSN")) {
+            dsn = pair.Value;
+        } else {
+            rest.push_back(pair);
         }
     }
     if (dsn.toUtf8().size() <= MaxDriverManagerDsnLength) {
         return connectionString;
     }
-    const QString expanded = ExpandDataSource(dsn);
-    return expanded.isEmpty() ? connectionString : expanded + rest;
+    const QString expanded = ExpandDataSource(dsn, rest);
+    return expanded.isEmpty() ? connectionString : expanded;
 }
 
 void TODBCConnection::ConnectByDriver(const QString& connectionString) {

@@ -37,6 +37,14 @@ class TODBCConnectionDependent : public TODBCComponent {
     virtual void ConnectionHandleFreed() = 0;
 };
 
+// A connection-string value in braces with every "}" doubled, as the ODBC rules read a value
+// that may hold ";", "{", "}", "=" or blanks.
+QString BracedConnectionValue(const QString& value);
+
+// The value braced only where it must be (";", "{", "}", blanks at its ends): psqlODBC takes the
+// braces of a user name as part of the name.
+QString ConnectionStringValue(const QString& value);
+
 // One ODBC connection with its ordered connection options and the facts learnt about its driver.
 class TODBCConnection : public TODBCEnvironmentDependent {
   public:

@@ -1,9 +1,16 @@
 #include "ODBCDataSources.h"
 
 #include <odbcinst.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QList>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace platdoc {
 
@@ -48,11 +55,152 @@ TDataSourceEntries ReadSection(const QByteArray& section) {
     return entries;
 }
 
-bool Write(const QByteArray& section, const char* key, const char* value) {
-    return SQLWritePrivateProfileString(section.constData(), key, value, IniFile) != 0;
+// ---- editing the user's file line by line -----------------------------------------------------
+// The installer's own writer rewrites the whole file from what it parsed, dropping every comment
+// and blank line, so registering edits only the lines it must. Pinned by the start-up test that
+// registers the demo into a file with comments.
+
+// The section a line opens, or empty for any other line.
+QByteArray SectionOf(const QByteArray& line) {
+    const QByteArray trimmed = line.trimmed();
+    if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
+        return trimmed.mid(1, trimmed.size() - 2).trimmed();
+    }
+    return QByteArray();
+}
+
+// The key of a "key = value" line, or empty for comments, blank lines and headers.
+QByteArray KeyOf(const QByteArray& line) {
+    const QByteArray trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#') ||
+        trimmed.startsWith('[')) {
+        return QByteArray();
+    }
+    const int equals = trimmed.indexOf('=');
+    return (equals < 0 ? trimmed : trimmed.left(equals)).trimmed();
+}
+
+bool SameName(const QByteArray& a, const QByteArray& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The lines [first, last) of a section, header included; first < 0 when there is none.
+std::pair<int, int> SectionRange(const QList<QByteArray>& lines, const QByteArray& section) {
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!SameName(SectionOf(lines[i]), section)) {
+            continue;
+        }
+        int end = i + 1;
+        while (end < lines.size() && SectionOf(lines[end]).isEmpty()) {
+            ++end;
+        }
+        // Blank lines and comments before the next section belong to that one.
+        while (end > i + 1 && KeyOf(lines[end - 1]).isEmpty()) {
+            --end;
+        }
+        return {i, end};
+    }
+    return {-1, -1};
+}
+
+// Sets key = value inside the section, creating either where missing; a null value removes the
+// key.
+void SetKey(QList<QByteArray>& lines, const QByteArray& section, const QByteArray& key,
+            const QByteArray& value, bool remove = false) {
+    auto [first, last] = SectionRange(lines, section);
+    if (first < 0) {
+        if (remove) {
+            return;
+        }
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) {
+            lines.append(QByteArray());
+        }
+        lines.append('[' + section + ']');
+        first = lines.size() - 1;
+        last = lines.size();
+    }
+    for (int i = first + 1; i < last; ++i) {
+        if (SameName(KeyOf(lines[i]), key)) {
+            if (remove) {
+                lines.removeAt(i);
+            } else {
+                lines[i] = key + '=' + value;
+            }
+            return;
+        }
+    }
+    if (!remove) {
+        lines.insert(last, key + '=' + value);
+    }
+}
+
+void RemoveSection(QList<QByteArray>& lines, const QByteArray& section) {
+    const auto [first, last] = SectionRange(lines, section);
+    if (first >= 0) {
+        lines.erase(lines.begin() + first, lines.begin() + last);
+        // The blank line registering put before a last section goes with it.
+        if (first > 0 && first == lines.size() && lines[first - 1].trimmed().isEmpty()) {
+            lines.removeLast();
+        }
+    }
+}
+
+// The installer keeps what it read in a cache of its own, refreshed by its own writes only: a
+// write to a throw-away file of no use otherwise makes it read the edited file afresh.
+void ForgetInstallerCache() {
+    QTemporaryFile scratch;
+    if (scratch.open()) {
+        const QByteArray path = scratch.fileName().toLocal8Bit();
+        SQLWritePrivateProfileString("platdoc", "refresh", "1", path.constData());
+    }
+}
+
+bool EditUserFile(const std::function<void(QList<QByteArray>&)>& edit) {
+    const QString path = UserDataSourceFile();
+    QByteArray text;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        text = file.readAll();
+        file.close();
+    }
+    const bool crlf = text.contains("\r\n");
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();  // the final line break
+    }
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+    }
+    edit(lines);
+    QSaveFile out(path);
+    out.setDirectWriteFallback(true);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const QByteArray lineEnd = crlf ? QByteArray("\r\n") : QByteArray("\n");
+    for (const QByteArray& line : lines) {
+        out.write(line + lineEnd);
+    }
+    const bool ok = out.commit();
+    ForgetInstallerCache();
+    return ok;
 }
 
 }  // namespace
+
+std::vector<std::pair<QString, QString>> IDataSourceRegistry::ReadDataSourceKeys(
+    const QString& name) {
+    return ReadDataSourceSection(name);
+}
+
+QString IDataSourceRegistry::DataSourceFile(const QString& name) {
+    return DataSourceSectionFile(name);
+}
 
 QString TODBCDataSourceRegistry::ReadDataSourceDriver(const QString& name) {
     const QByteArray section = name.toUtf8();
@@ -87,19 +235,36 @@ bool TODBCDataSourceRegistry::ConfigDataSource(TDataSourceRequest request, const
     if (name.isEmpty()) {
         return false;
     }
-    return WithConfigMode(ODBC_USER_DSN, [&] {
+    return EditUserFile([&](QList<QByteArray>& lines) {
         if (request == drRemoveDsn) {
-            Write(DataSourceList, name.constData(), nullptr);
-            return Write(name, nullptr, nullptr);
+            SetKey(lines, DataSourceList, name, QByteArray(), true);
+            RemoveSection(lines, name);
+            return;
         }
         const QByteArray driverName = driver.toUtf8();
-        bool ok = Write(DataSourceList, name.constData(), driverName.constData());
-        ok = Write(name, "Driver", driverName.constData()) && ok;
+        SetKey(lines, DataSourceList, name, driverName);
+        SetKey(lines, name, "Driver", driverName);
         for (const auto& [key, value] : pairs) {
-            ok = Write(name, key.constData(), value.constData()) && ok;
+            SetKey(lines, name, key, value);
         }
-        return ok;
     });
+}
+
+QString UserDataSourceFile() {
+    // Where the driver manager looks: $ODBCINI, else .odbc.ini in the user's home directory.
+    if (const char* file = std::getenv("ODBCINI"); file && *file) {
+        return QString::fromLocal8Bit(file);
+    }
+    const passwd* user = getpwuid(geteuid());
+    const char* home = user && user->pw_dir ? user->pw_dir : std::getenv("HOME");
+    return QString::fromLocal8Bit(home ? home : "") + QStringLiteral("/.odbc.ini");
+}
+
+QString DataSourceSectionFile(const QString& name) {
+    const QByteArray section = name.toUtf8();
+    const bool user =
+        !WithConfigMode(ODBC_USER_DSN, [&section] { return ReadSection(section); }).empty();
+    return user ? UserDataSourceFile() : QStringLiteral("/etc/odbc.ini");
 }
 
 TDataSourceEntries ReadDataSourceSection(const QString& name) {

@@ -26,11 +26,17 @@ class IDataSourceRegistry {
     // success.
     virtual bool ConfigDataSource(TDataSourceRequest request, const QString& driver,
                                   const QByteArray& attributes) = 0;
+
+    // Every key of the named data source's section with its value (see ReadDataSourceSection).
+    virtual std::vector<std::pair<QString, QString>> ReadDataSourceKeys(const QString& name);
+    // The file that holds that section, for messages.
+    virtual QString DataSourceFile(const QString& name);
 };
 
 // The driver manager's own lists (the user's ~/.odbc.ini and the system odbc.ini). Registering
 // writes the section and its "ODBC Data Sources" entry directly: the drivers here have no setup
-// routine, and the driver manager's own DSN writer refuses names longer than 32 bytes.
+// routine, and the driver manager's own DSN writer refuses names longer than 32 bytes. Every
+// other line of the user's file stays as it was, comments included.
 class TODBCDataSourceRegistry : public IDataSourceRegistry {
   public:
     QString ReadDataSourceDriver(const QString& name) override;
@@ -43,6 +49,12 @@ using TDataSourceEntries = std::vector<std::pair<QString, QString>>;
 // Every key of the named data source's section with its value, from the user's list or, when it
 // has no such section, the system's; empty when neither has one.
 TDataSourceEntries ReadDataSourceSection(const QString& name);
+
+// The user's data-source file the driver manager reads: $ODBCINI, else ~/.odbc.ini.
+QString UserDataSourceFile();
+
+// The file that holds the named data source's section: the user's, else the system's.
+QString DataSourceSectionFile(const QString& name);
 
 // The longest data-source name (in bytes) the driver manager connects by name.
 constexpr int MaxDriverManagerDsnLength = 32;

@@ -655,7 +655,9 @@ void TCustomODBCGrid::paintEvent(QPaintEvent*) {
     painter.fillRect(viewport()->rect(), FColor);
     FCanvas = &painter;
     const int width = viewport()->width();
-    for (int row = 0; row < RowCount(); ++row) {
+    // Without rows only the titles are drawn: an empty data row would read as an order.
+    const int paintedRows = StatementShowsRows() ? RowCount() : std::min(RowCount(), 1);
+    for (int row = 0; row < paintedRows; ++row) {
         for (int col = 0; col < ColCount(); ++col) {
             if (col > 0 && col < FLeftCol) {
                 continue;

@@ -311,7 +311,7 @@ QString CheckRequisite(TRequisiteKind kind, const QString& value, const QString&
     return QString();
 }
 
-QString OrderFieldCaption(TOrderField field) {
+QString OrderFieldCaption(TRequisiteField field) {
     switch (field) {
         case ofStatus:
             return QStringLiteral("Статус составителя (101)");
@@ -366,7 +366,7 @@ std::vector<TRequisiteFailure> CheckOrderRequisites(const TOrderRequisites& orde
     auto innOrKpp = [](const QString& value, QString (*check)(const QString&)) {
         return MayStayEmpty(value) ? QString() : check(value);
     };
-    const std::pair<TOrderField, QString> checks[] = {
+    const std::pair<TRequisiteField, QString> checks[] = {
         {ofStatus, CheckPayerStatus(order.Status, budget)},
         {ofPayerInn, innOrKpp(order.PayerInn, CheckInn)},
         {ofPayerKpp, innOrKpp(order.PayerKpp, CheckKpp)},

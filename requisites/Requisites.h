@@ -58,7 +58,7 @@ struct TOrderRequisites {
 };
 
 // The order's fields in the order of the paper form, with its field numbers.
-enum TOrderField {
+enum TRequisiteField {
     ofStatus,                // 101
     ofPayerInn,              // 60
     ofPayerKpp,              // 102
@@ -79,10 +79,10 @@ enum TOrderField {
 };
 
 // The field's name as the clerk knows it ("ИНН плательщика").
-QString OrderFieldCaption(TOrderField field);
+QString OrderFieldCaption(TRequisiteField field);
 
 struct TRequisiteFailure {
-    TOrderField Field;
+    TRequisiteField Field;
     QString Reason;
 };
 

@@ -54,13 +54,23 @@ resume)
     as_postgres "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
         -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off" start >/dev/null
     ;;
+role)
+    port=$(cat "$dir/port")
+    # Name and password go as psql variables, quoted by psql itself.
+    as_postgres "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
+        -v name="$3" -v password="$4" <<'SQL' >/dev/null
+SET client_min_messages = warning;
+SELECT format('DROP ROLE IF EXISTS %I', :'name') \gexec
+SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', :'name', :'password') \gexec
+SQL
+    ;;
 stop)
     if [ -d "$dir/data" ]; then
         as_postgres "$bindir/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
     fi
     ;;
 *)
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop|pause|resume DIR | role DIR NAME PASSWORD" >&2
     exit 2
     ;;
 esac

@@ -115,7 +115,7 @@ TEST_F(ExchangeCommand, DemoOrdersReadBackFieldByFieldAsCp1251WithCrLf) {
     EXPECT_EQ(file.Header.value("Кодировка"), "Windows");
     EXPECT_EQ(file.Header.value("ДатаНачала"), "01.01.1998");
     EXPECT_EQ(file.Header.value("ДатаКонца"), "31.12.2026");
-    EXPECT_EQ(file.Accounts, QStringList({"40702810100000001234", "40702810200000005678"}));
+    EXPECT_EQ(file.Accounts, QStringList({"40702810600000001234", "40702810400000005678"}));
 
     const QList<QHash<QString, QString>> expected = ExpectedDemoDocuments(Rows(QStringLiteral(
         "SELECT PlatNum, CAST(PlatDate AS TEXT), summa, Inn_debet, Name_debet, Acc_debet, "

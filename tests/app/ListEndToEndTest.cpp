@@ -89,7 +89,14 @@ TEST(ListEndToEnd, NewOrderTypedAndSavedIsFoundInEveryOpenList) {
     order.CESumma->selectAll();
     QTest::keyClicks(order.CESumma, QStringLiteral("1234.567"));
     TypeText(order.mmNaznPlat, QStringLiteral("Оплата по счёту 5"));
-    QTest::keyClicks(order.edInnPlat, QStringLiteral("7701234567"));
+    QTest::keyClicks(order.edInnPlat, QStringLiteral("7736207543"));
+    // The accounts and banks of a valid order, so that its checks pass.
+    order.edSchPlat->setText(QStringLiteral("40702810938000000001"));
+    order.edBIKBankPlat->setText(QStringLiteral("044525225"));
+    order.edSchBankPlat->setText(QStringLiteral("30101810400000000225"));
+    order.edSchPoluch->setText(QStringLiteral("40702810055000000002"));
+    order.edBIKBankPoluch->setText(QStringLiteral("044030653"));
+    order.edSchBankPoluch->setText(QStringLiteral("30101810500000000653"));
     // The window may say that no template lies beside this test program; saving says nothing.
     const std::size_t boxes = prompt->History().size();
     order.SBSave->click();
@@ -118,9 +125,9 @@ TEST(ListEndToEnd, NewOrderTypedAndSavedIsFoundInEveryOpenList) {
     const QString text = test::PdfLayoutText(pdf).simplified();
     for (const QString& expected : {
              QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 777"),
-             QStringLiteral("1.234=56"),
+             QStringLiteral("1234-56"),
              QStringLiteral("Одна тысяча двести тридцать четыре рубля 56 копеек"),
-             QStringLiteral("ИНН 7701234567"),
+             QStringLiteral("ИНН 7736207543"),
              QStringLiteral("Оплата по счёту 5"),
          }) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <clocale>
@@ -15,6 +18,7 @@
 #include "DocPrint.h"
 #include "ListP.h"
 #include "MdiChildren.h"
+#include "ODBCField.h"
 #include "ODBCGrid.h"
 #include "ODBCStmt.h"
 #include "ODBCText.h"
@@ -23,6 +27,7 @@
 #include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "TestSchema.h"
+#include "VarsObj.h"
 #include "WindowMessage.h"
 
 namespace platdoc {
@@ -143,9 +148,14 @@ TEST_P(ListWindow, FreshListShowsTheRangeFromMay1998ToToday) {
     EXPECT_EQ(list->ODBCGrid->ColCount(), 6);
     EXPECT_EQ(list->ODBCGrid->RowCount(), 3);
     const int widths[] = {50, 65, 100, 150, 150};
-    for (int col = 1; col <= 5; ++col) {
+    for (int col : {1, 2, 4}) {
         EXPECT_EQ(list->ODBCGrid->ColWidths(col), widths[col - 1]);
     }
+    // The amount column holds the largest amount whole; the last column reaches the edge.
+    EXPECT_GT(list->ODBCGrid->ColWidths(3),
+              list->ODBCGrid->fontMetrics().horizontalAdvance("9,999,999,999,999.99"));
+    EXPECT_GE(list->ODBCGrid->ColWidths(5), 150);
+    EXPECT_GE(list->ODBCGrid->CellRect(5, 0).right() + 2, list->ODBCGrid->viewport()->width());
     EXPECT_EQ(Painted(*list, 1), QStringList({"7", "8"}));
     // Amounts cut to two digits, never rounded, with "," between thousands.
     EXPECT_EQ(Painted(*list, 3), QStringList({"1,234.50", "-1,234,567.89"}));
@@ -233,6 +243,15 @@ TEST_P(ListWindow, NewAndOpenPostToAnOrderWindow) {
 TEST_P(ListWindow, OpenOnAnEmptyListShowsTheDefaults) {
     auto list = OpenList();
     ASSERT_EQ(list->ODBCGrid->RowCount(), 2);
+    EXPECT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 0, на сумму 0.00"));
+    // No phantom row: below the titles the grid is its background alone.
+    const QImage image = list->ODBCGrid->viewport()->grab().toImage();
+    const QRect row =
+        list->ODBCGrid->CellRect(0, 1).united(list->ODBCGrid->CellRect(4, 1)) & image.rect();
+    const QRgb background = image.pixel(row.center());
+    for (int x = row.left(); x <= row.right(); ++x) {
+        ASSERT_EQ(image.pixel(x, row.center().y()), background) << x;
+    }
     list->PMEdit->trigger();
     Deliver();
     ASSERT_EQ(OrderWindows().size(), 1u);
@@ -240,7 +259,7 @@ TEST_P(ListWindow, OpenOnAnEmptyListShowsTheDefaults) {
     TFormPPOnly* order = OrderWindows().front();
     ASSERT_NE(order->PlatDoc(), nullptr);
     EXPECT_EQ(order->PlatDoc()->id().Value(), 0);
-    EXPECT_EQ(order->edNumber->text(), QStringLiteral("01"));
+    EXPECT_EQ(order->edVidOp->text(), QStringLiteral("01"));
 }
 
 TEST_P(ListWindow, ListQueryFailureIsShownAndTheWindowStays) {
@@ -311,6 +330,84 @@ TEST(ListWindowAlone, RegisterWithoutItsTemplateSaysWhereItWasLookedFor) {
     EXPECT_TRUE(prompt->History()[0].Text.contains(
         QStringLiteral("Файл Реестр платежных поручений.tpl искали в папках:")))
         << prompt->History()[0].Text.toStdString();
+}
+
+TEST_P(ListWindow, TotalsLineAndRightAlignedAmounts) {
+    InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("1234.5"));
+    InsertOrder(QStringLiteral("2"), EncodeDate(2020, 1, 2), QStringLiteral("-0.01"));
+    InsertOrder(QStringLiteral("3"), EncodeDate(2020, 1, 3), QStringLiteral("9999999999999.99"));
+    InsertOrder(QStringLiteral("4"), EncodeDate(1990, 1, 3), QStringLiteral("7"));  // outside
+    auto list = OpenList();
+    // Exact: a double would lose the cents of a 14-digit sum.
+    EXPECT_EQ(list->LabelTotals->text(),
+              QStringLiteral("Итого поручений: 3, на сумму 10,000,000,001,234.48"));
+    QString value = list->PlatDocList()->ReadStatement()->Fields(3)->AsString();
+    Qt::Alignment alignment = Qt::AlignLeft;
+    list->ODBCGridDrawDataCell(list->ODBCGrid, 3, nullptr, value, alignment);
+    EXPECT_TRUE(alignment & Qt::AlignRight);
+    EXPECT_EQ(value, QStringLiteral("1,234.50"));
+}
+
+// Stands in for the main window: keeps what is posted to it, to relay it by hand.
+class TMainRecorder : public QWidget {
+  public:
+    TMainRecorder() { SetMainForm(this, nullptr); }
+    ~TMainRecorder() override { SetMainForm(nullptr, nullptr); }
+    std::vector<std::pair<int, qintptr>> Posted;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (const TWindowMessage* m = TWindowMessage::From(event)) {
+            Posted.emplace_back(m->Msg(), m->LParam());
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+// Delete asks, deletes the current order, refreshes the lists and closes its open window.
+TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
+    const int first =
+        InsertOrder(QStringLiteral("15"), EncodeDate(2020, 1, 1), QStringLiteral("100"));
+    InsertOrder(QStringLiteral("16"), EncodeDate(2020, 1, 2), QStringLiteral("200"));
+    TMainRecorder main;
+    ScopedScriptedPrompt prompt;
+    auto list = OpenList();
+    auto other = OpenList();
+    list->SBEdit->click();
+    Deliver();
+    ASSERT_EQ(OrderWindows().size(), 1u);
+    QPointer<TFormPPOnly> order = OrderWindows().front();
+    order->mmNaznPlat->setPlainText(QStringLiteral("не сохранено"));
+    prompt->Clear();  // the test program's missing template
+
+    prompt->Answer(PromptAnswer::No);
+    list->ODBCGrid->setFocus();
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Delete);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Удалить платежное поручение № 15 от %1?")
+                                             .arg(FormatShortDate(EncodeDate(2020, 1, 1))));
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM Platechky")), QStringList{"2"});
+
+    prompt->Clear();
+    prompt->Answer(PromptAnswer::Yes);
+    list->PMDelete->trigger();
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT PlatNum FROM Platechky")), QStringList{"16"});
+    EXPECT_EQ(list->ODBCGrid->RowCount(), 2);
+    EXPECT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 1, на сумму 200.00"));
+    Deliver();
+    ASSERT_EQ(main.Posted.size(), 1u);
+    EXPECT_EQ(main.Posted[0], (std::pair<int, qintptr>(amOrderDeleted, first)));
+    // The main window's relay.
+    PostMessage(other.get(), amOrderDeleted, 0, first);
+    PostMessage(order, amOrderDeleted, 0, first);
+    Deliver();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(other->ODBCGrid->RowCount(), 2);
+    EXPECT_TRUE(order.isNull());
+    ASSERT_EQ(prompt->History().size(), 2u);  // the question, then the notice; no save question
+    EXPECT_EQ(prompt->History()[1].Kind, PromptKind::Information);
+    EXPECT_TRUE(prompt->History()[1].Text.startsWith(QStringLiteral("Платежное поручение № 15")));
 }
 
 TEST(ListWindowAlone, WithoutAConnectionStringStaysEmpty) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 #include "DateEdit.h"
 #include "DocPrint.h"
@@ -372,8 +374,11 @@ class MainFrmStartUpTest : public ::testing::Test {
 };
 
 TEST_F(MainFrmStartUpTest, RegisteredDataSourceGivesTheConnectionString) {
-    ASSERT_TRUE(
-        ConfigDemoDataSource(drAddDsn, "Database=/nonexistent/accdemo.db" + QByteArray(1, '\0')));
+    // The registered SQLite database must exist; an empty file is an empty database.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("accdemo.db"));
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(ConfigDemoDataSource(drAddDsn, "Database=" + path.toUtf8() + QByteArray(1, '\0')));
     TFormMain main;
     const QString expected =
         QStringLiteral("DSN=Платежное поручение - Demo;APP=Платежные поручения;");

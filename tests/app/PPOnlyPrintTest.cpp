@@ -56,13 +56,16 @@ TEST(PPOnlyPrint, ThePrintButtonPreviewsTheOrderThroughThePaymentOrderTemplate) 
     form.DocPrint()->SetTemplateName(QStringLiteral(PLATDOC_TEMPLATES_DIR "/PlatClnt.tpl"));
     form.edNumber->setText(QStringLiteral("125"));
     form.CESumma->SetValue(QStringLiteral("1234.5"));
-    form.edInnPlat->setText(QStringLiteral("7701234567"));
+    form.edInnPlat->setText(QStringLiteral("7736207543"));
     form.mmPlat->setPlainText(QStringLiteral("ООО \"Ромашка\""));
     form.mmBankPlat->setPlainText(QStringLiteral("ПАО \"Первый банк\" г. Москва"));
-    form.edSchPlat->setText(QStringLiteral("40702810900000000001"));
+    form.edSchPlat->setText(QStringLiteral("40702810938000000001"));
     form.edBIKBankPlat->setText(QStringLiteral("044525225"));
+    form.edSchBankPlat->setText(QStringLiteral("30101810400000000225"));
+    form.edBIKBankPoluch->setText(QStringLiteral("044030653"));
+    form.edSchBankPoluch->setText(QStringLiteral("30101810500000000653"));
     form.mmPoluch->setPlainText(QStringLiteral("АО \"Лютик\""));
-    form.edSchPoluch->setText(QStringLiteral("40702810900000000002"));
+    form.edSchPoluch->setText(QStringLiteral("40702810055000000002"));
     form.mmNaznPlat->setPlainText(QStringLiteral("Оплата по счёту №5 за канцелярские товары"));
 
     QStringList asked;

@@ -128,25 +128,34 @@ void TypeOrder(TFormPPOnly& f) {
     f.DateEdit1->SetValue(EncodeDate(2026, 12, 18));
     f.edTypePlat->setText(QStringLiteral("почтой"));
     f.CESumma->SetValue(QStringLiteral("1234.5"));
-    f.edInnPlat->setText(QStringLiteral("7701234567"));
+    f.edInnPlat->setText(QStringLiteral("7736207543"));
+    f.edKppPlat->setText(QStringLiteral("770401001"));
     f.mmPlat->setPlainText(QStringLiteral("ООО 'Ромашка'\nг. Москва"));
     f.mmBankPlat->setPlainText(QStringLiteral("ПАО \"Банк\""));
-    f.edSchPlat->setText(QStringLiteral("40702810900000000001"));
+    f.edSchPlat->setText(QStringLiteral("40702810938000000001"));
     f.edBIKBankPlat->setText(QStringLiteral("044525225"));
     f.edSchBankPlat->setText(QStringLiteral("30101810400000000225"));
-    f.edInnPoluch->setText(QStringLiteral("7809876543"));
+    f.edInnPoluch->setText(QStringLiteral("7812014560"));
+    f.edKppPoluch->setText(QStringLiteral("7801AB001"));
     f.mmPoluch->setPlainText(QStringLiteral("АО д'Артаньян"));
     f.mmBankPoluch->setPlainText(QStringLiteral("Северо-Западный банк"));
-    f.edSchPoluch->setText(QStringLiteral("40702810900000000002"));
+    f.edSchPoluch->setText(QStringLiteral("40702810055000000002"));
     f.edBIKBankPoluch->setText(QStringLiteral("044030653"));
     f.edSchBankPoluch->setText(QStringLiteral("30101810500000000653"));
     f.mmNaznPlat->setPlainText(QStringLiteral("Оплата по счёту №5 за 'услуги'"));
     f.edVidOp->setText(QStringLiteral("02"));
     f.edNazPl->setText(QStringLiteral("ПОД"));
-    f.edKod->setText(QStringLiteral("7"));
+    f.edKod->setText(QStringLiteral("1234567890123456789012345"));
     f.deSrokPlat->SetValue(EncodeDate(2026, 12, 21));
     f.edOcherPlat->setText(QStringLiteral("5"));
     f.edRezPole->setText(QStringLiteral("''"));
+    f.edStatus->setText(QStringLiteral("01"));
+    f.edKBK->setText(QStringLiteral("18210102010011000110"));
+    f.edOKTMO->setText(QStringLiteral("45382000"));
+    f.edOsnPlat->setText(QStringLiteral("ТП"));
+    f.edNalogPeriod->setText(QStringLiteral("МС.11.2026"));
+    f.edNomDoc->setText(QStringLiteral("0"));
+    f.edDateDoc->setText(QStringLiteral("0"));
 }
 
 const QStringList kTypedValues = {
@@ -155,25 +164,36 @@ const QStringList kTypedValues = {
     QStringLiteral("почтой"),
     QStringLiteral("Одна тысяча  двести тридцать четыре рубля 50 копеек"),
     QStringLiteral("1.234=50"),
-    QStringLiteral("7701234567"),
+    QStringLiteral("7736207543"),
     QStringLiteral("ООО 'Ромашка'\nг. Москва"),
     QStringLiteral("ПАО \"Банк\""),
-    QStringLiteral("40702810900000000001"),
+    QStringLiteral("40702810938000000001"),
     QStringLiteral("044525225"),
     QStringLiteral("30101810400000000225"),
-    QStringLiteral("7809876543"),
+    QStringLiteral("7812014560"),
     QStringLiteral("АО д'Артаньян"),
     QStringLiteral("Северо-Западный банк"),
-    QStringLiteral("40702810900000000002"),
+    QStringLiteral("40702810055000000002"),
     QStringLiteral("044030653"),
     QStringLiteral("30101810500000000653"),
     QStringLiteral("Оплата по счёту №5 за 'услуги'"),
     QStringLiteral("02"),
     QStringLiteral("ПОД"),
-    QStringLiteral("7"),
+    QStringLiteral("1234567890123456789012345"),
     QStringLiteral("21/12/2026"),
     QStringLiteral("5"),
     QStringLiteral("''"),
+    // Today's values after the first 24.
+    QStringLiteral("770401001"),
+    QStringLiteral("7801AB001"),
+    QStringLiteral("01"),
+    QStringLiteral("18210102010011000110"),
+    QStringLiteral("45382000"),
+    QStringLiteral("ТП"),
+    QStringLiteral("МС.11.2026"),
+    QStringLiteral("0"),
+    QStringLiteral("0"),
+    QStringLiteral("1234-50"),
 };
 
 class PPOnlyDb : public ::testing::TestWithParam<QString> {
@@ -253,6 +273,8 @@ TEST_P(PPOnlyDb, NewAfterOpeningKeepsEveryFieldButTheNumberAndSavesANewRow) {
 
 TEST_P(PPOnlyDb, OtherWindowsOfTheSavedKeyReloadAndTheSenderIgnoresItsOwnNotice) {
     auto saver = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    // An empty order fails its checks: the clerk saves it all the same.
+    FPrompt->Answer(PromptAnswer::Yes);
     saver->SBSaveClick();
     const int key = saver->PlatDoc()->id().Value();
     auto same = OpenWindow(FDb.ConnectionString(), amLoadOrder, key);
@@ -260,6 +282,7 @@ TEST_P(PPOnlyDb, OtherWindowsOfTheSavedKeyReloadAndTheSenderIgnoresItsOwnNotice)
     other->edRezPole->setText(QStringLiteral("не мой"));
 
     saver->edKod->setText(QStringLiteral("сохранено"));
+    FPrompt->Answer(PromptAnswer::Yes);
     saver->SBSaveClick();
     saver->edKod->setText(QStringLiteral("набрано после"));
     Deliver();
@@ -290,10 +313,40 @@ TEST_P(PPOnlyDb, OtherWindowsOfTheSavedKeyReloadAndTheSenderIgnoresItsOwnNotice)
     EXPECT_EQ(saver->edKod->text(), QStringLiteral("сохранено"));
 }
 
+TEST_P(PPOnlyDb, SavingWithFailingFieldsListsThemAndTheClerkDecides) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    TypeOrder(*form);
+    form->edSchPoluch->setText(QStringLiteral("40702810155000000002"));  // a key digit mistyped
+    form->edOcherPlat->setText(QStringLiteral("06"));
+    FPrompt->Clear();
+    FPrompt->Answer(PromptAnswer::No);
+    form->SBSaveClick();
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(form->PlatDoc()->id().Value(), 0);
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_EQ(FPrompt->History()[0].Kind, PromptKind::Question);
+    EXPECT_EQ(FPrompt->History()[0].Buttons, PromptButtons::YesNo);
+    EXPECT_EQ(FPrompt->History()[0].Text,
+              QStringLiteral("Реквизиты с ошибками:\n"
+                             "№ счета получателя: контрольный ключ счета не сходится с БИК "
+                             "044030653\n"
+                             "Очередность платежа: очередность платежа должна быть от 1 до 5\n\n"
+                             "Сохранить все равно?"));
+    Deliver();
+    EXPECT_TRUE(FMain.Saved.empty());
+
+    FPrompt->Answer(PromptAnswer::Yes);
+    form->SBSaveClick();
+    EXPECT_EQ(RowCount(), 1);
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT Acc_credit FROM Platechky")),
+              QStringList{QStringLiteral("40702810155000000002")});
+}
+
 // Two windows on one order: the later save of a field the earlier one changed writes nothing,
 // keeps what was typed, and reloads only when asked to.
 TEST_P(PPOnlyDb, TheLaterOfTwoSavesOfOneOrderIsRefused) {
     auto creator = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    TypeOrder(*creator);  // valid requisites: no question before the saves
     creator->SBSaveClick();
     const int key = creator->PlatDoc()->id().Value();
     auto first = OpenWindow(FDb.ConnectionString(), amLoadOrder, key);
@@ -330,11 +383,12 @@ TEST_P(PPOnlyDb, TheLaterOfTwoSavesOfOneOrderIsRefused) {
 
 TEST_P(PPOnlyDb, SavingAnOrderDeletedMeanwhileSaysSoAndAnnouncesNothing) {
     auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    TypeOrder(*form);  // valid requisites: no question before the saves
     form->SBSaveClick();
     Deliver();
     FMain.Saved.clear();
     FDb.Exec(QStringLiteral("DELETE FROM Platechky"));
-    form->edKod->setText(QStringLiteral("7"));
+    form->edNazPl->setText(QStringLiteral("7"));
     FPrompt->Clear();
     form->SBSaveClick();
     Deliver();
@@ -343,12 +397,13 @@ TEST_P(PPOnlyDb, SavingAnOrderDeletedMeanwhileSaysSoAndAnnouncesNothing) {
     EXPECT_EQ(FPrompt->History()[0].Kind, PromptKind::Error);
     EXPECT_EQ(FPrompt->History()[0].Text,
               QStringLiteral("Платежное поручение удалено другим пользователем"));
-    EXPECT_EQ(form->edKod->text(), QStringLiteral("7"));
+    EXPECT_EQ(form->edNazPl->text(), QStringLiteral("7"));
 }
 
 TEST_P(PPOnlyDb, AFailedSaveIsReportedAndAnnouncesNothing) {
     auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
     FDb.Exec(QStringLiteral("DROP TABLE Platechky"));
+    FPrompt->Answer(PromptAnswer::Yes);  // to the question about the empty order's requisites
     form->SBSaveClick();
     Deliver();
     EXPECT_TRUE(FMain.Saved.empty());
@@ -462,7 +517,10 @@ TEST_F(PPOnlyWindow, PrintHandsTheConnectionAndAnswersTheQueryWithTheShownValues
     EXPECT_TRUE(recorder->SelectPrinter());
     EXPECT_EQ(recorder->NumberCopies(), 1);
     EXPECT_FALSE(recorder->MdiType());
-    EXPECT_EQ(recorder->Answer, kTypedValues);
+    EXPECT_EQ(recorder->Answer, kTypedValues.mid(0, 24));
+    for (const ScriptedPrompt::Shown& shown : FPrompt->History()) {
+        EXPECT_NE(shown.Kind, PromptKind::Question) << "every requisite passes: no question";
+    }
 }
 
 TEST_F(PPOnlyWindow, EveryHostQueryGetsOneValuePerVariableAndShortListsFail) {
@@ -479,7 +537,8 @@ TEST_F(PPOnlyWindow, EveryHostQueryGetsOneValuePerVariableAndShortListsFail) {
         EXPECT_EQ(vars[i]->Values[0], kTypedValues[i]) << i;
     }
     EXPECT_EQ(vars[6]->Values[1], QStringLiteral("не сохранено"));
-    EXPECT_TRUE(vars[24]->Values.isEmpty());
+    ASSERT_EQ(vars[24]->Values.size(), 2) << "the first value after the 24";
+    EXPECT_EQ(vars[24]->Values[0], kTypedValues[24]);
 
     TVarList shortList(true);
     for (int i = 0; i < 23; ++i) {
@@ -502,7 +561,8 @@ struct TAmountCase {
     const char* Name;
     const char* Value;
     const char* Figures;
-    const char* Words;  // null: not checked here
+    const char* TodaysFigures;  // the value after the 24 that today's template prints
+    const char* Words;          // null: not checked here
 };
 
 class PPOnlyAmount : public ::testing::TestWithParam<TAmountCase> {
@@ -516,6 +576,7 @@ TEST_P(PPOnlyAmount, WordsOnTheWindowAndFiguresOnThePrintout) {
     form.CESumma->SetValue(QString::fromUtf8(GetParam().Value));
     const QStringList values = form.PrintValues();
     EXPECT_EQ(values[4], QString::fromUtf8(GetParam().Figures));
+    EXPECT_EQ(values[33], QString::fromUtf8(GetParam().TodaysFigures));
     if (GetParam().Words) {
         EXPECT_EQ(form.edMoney->toPlainText(), QString::fromUtf8(GetParam().Words));
     }
@@ -524,12 +585,15 @@ TEST_P(PPOnlyAmount, WordsOnTheWindowAndFiguresOnThePrintout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, PPOnlyAmount,
-    ::testing::Values(TAmountCase{"Zero", "0", "0=00", "Ноль рублей 00 копеек"},
-                      TAmountCase{"Grouped", "1234.5", "1.234=50",
+    ::testing::Values(TAmountCase{"Zero", "0", "0=00", "0=", "Ноль рублей 00 копеек"},
+                      TAmountCase{"Grouped", "1234.5", "1.234=50", "1234-50",
                                   "Одна тысяча  двести тридцать четыре рубля 50 копеек"},
-                      TAmountCase{"NegativeFullGroup", "-123456.78", "-123.456=78", nullptr},
-                      TAmountCase{"NegativeShort", "-123.4", "-123=40", nullptr},
-                      TAmountCase{"Millions", "1000000", "1.000.000=00", nullptr}),
+                      TAmountCase{"NegativeFullGroup", "-123456.78", "-123.456=78", "-123456-78",
+                                  nullptr},
+                      TAmountCase{"NegativeShort", "-123.4", "-123=40", "-123-40", nullptr},
+                      TAmountCase{"Millions", "1000000", "1.000.000=00", "1000000=", nullptr},
+                      TAmountCase{"Kopecks", "7654321.09", "7.654.321=09", "7654321-09", nullptr},
+                      TAmountCase{"OnlyKopecks", "0.05", "0=05", "0-05", nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PPOnlyWindow, AnAmountBeyondTheWordsRangeSaysSoInsteadOfTheWords) {
@@ -549,21 +613,27 @@ TEST_F(PPOnlyWindow, TheKindListOpensUnderTheKindAndOnlyAChoiceChangesIt) {
         kinds.append(FForm.ListView1->item(i)->text());
         EXPECT_FALSE(FForm.ListView1->item(i)->icon().isNull());
     }
-    EXPECT_EQ(kinds, (QStringList{"почтой", "телеграфом", "электронно"}));
+    EXPECT_EQ(kinds, (QStringList{"(не указан)", "срочно", "почтой", "телеграфом", "электронно"}));
 
     // Leaving without a choice.
     QApplication::setActiveWindow(&FForm);
     ASSERT_TRUE(FForm.ListView1->hasFocus());
     FForm.edInnPlat->setFocus();
     EXPECT_FALSE(FForm.ListView1->isVisible());
-    EXPECT_EQ(FForm.edTypePlat->text(), QStringLiteral("телеграфом"));
+    EXPECT_EQ(FForm.edTypePlat->text(), QString()) << "a new order's kind is empty";
 
     FForm.HotLabel1Click();
-    QListWidgetItem* mail = FForm.ListView1->item(0);
+    QListWidgetItem* mail = FForm.ListView1->item(2);
     QTest::mouseClick(FForm.ListView1->viewport(), Qt::LeftButton, {},
                       FForm.ListView1->visualItemRect(mail).center());
     EXPECT_EQ(FForm.edTypePlat->text(), QStringLiteral("почтой"));
     EXPECT_FALSE(FForm.ListView1->isVisible());
+
+    // "(не указан)" is the empty kind of today's form.
+    FForm.HotLabel1Click();
+    QTest::mouseClick(FForm.ListView1->viewport(), Qt::LeftButton, {},
+                      FForm.ListView1->visualItemRect(FForm.ListView1->item(0)).center());
+    EXPECT_EQ(FForm.edTypePlat->text(), QString());
 }
 
 TEST_F(PPOnlyWindow, ExitClosesAndFreesTheWindowAloneAndInTheFrame) {
@@ -608,8 +678,10 @@ TEST_F(PPOnlyKeyboard, TabAndShiftTabWalkThePaperFormInOrder) {
         "Номер",
         "Дата",
         "Вид платежа",
+        "Статус составителя (101)",
         "Расходное или приходное",
         "ИНН плательщика",
+        "КПП плательщика",
         "Плательщик",
         "№ счета плательщика",
         "Банк плательщика",
@@ -619,6 +691,7 @@ TEST_F(PPOnlyKeyboard, TabAndShiftTabWalkThePaperFormInOrder) {
         "БИК банка получателя",
         "№ счета банка получателя",
         "ИНН получателя",
+        "КПП получателя",
         "Получатель",
         "№ счета получателя",
         "Сумма",
@@ -628,6 +701,12 @@ TEST_F(PPOnlyKeyboard, TabAndShiftTabWalkThePaperFormInOrder) {
         "Срок плат.",
         "Очер плат.",
         "Рез. поле",
+        "КБК (104)",
+        "ОКТМО (105)",
+        "Основание платежа (106)",
+        "Налоговый период (107)",
+        "Номер документа (108)",
+        "Дата документа (109)",
         "Назначение платежа",
         "Печать",
         "Сохранить",
@@ -689,6 +768,7 @@ struct TKindCase {
 class PPOnlyKindList : public PPOnlyKeyboard, public ::testing::WithParamInterface<TKindCase> {};
 
 TEST_P(PPOnlyKindList, OpensTakesAndLeavesByKeyboard) {
+    FForm.edTypePlat->setText(QStringLiteral("телеграфом"));  // an older order's kind
     FForm.edTypePlat->setFocus(Qt::TabFocusReason);
     QTest::keyClick(FForm.edTypePlat, GetParam().Open, GetParam().OpenModifiers);
     ASSERT_TRUE(FForm.ListView1->isVisible());
@@ -790,6 +870,9 @@ TEST_P(PPOnlyCloseDb, ClosingWithUnsavedChangesAsks) {
     }
     FPrompt->Clear();
     FPrompt->Answer(c.Answer);
+    if (c.Answer == PromptAnswer::Yes) {
+        FPrompt->Answer(PromptAnswer::Yes);  // to saving an order whose requisites fail
+    }
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(guard.isNull(), c.Closed);
@@ -867,6 +950,8 @@ TEST_P(PPOnlyDb, EveryInputTakesExactlyItsColumnsWidth) {
             ++checked;
         }
     }
+    FPrompt->Clear();
+    FPrompt->Answer(PromptAnswer::Yes);  // the texts fail their requisite checks
     ASSERT_TRUE(form->SBSaveClick());
     auto reopened = OpenWindow(FDb.ConnectionString(), amLoadOrder, form->PlatDoc()->id().Value());
     for (const TOrderField& field : reopened->Fields()) {
@@ -904,6 +989,8 @@ TEST_P(PPOnlyDb, EveryInputTakesExactlyItsColumnsWidth) {
 TEST_P(PPOnlyDb, AnAmountBeyondTheColumnIsNamedBeforeTheDatabaseSeesIt) {
     auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
     form->CESumma->SetValue(QStringLiteral("9999999999999.99"));
+    FPrompt->Clear();
+    FPrompt->Answer(PromptAnswer::Yes);  // an order of an amount only fails its requisites
     ASSERT_TRUE(form->SBSaveClick());
     form->CESumma->SetValue(QStringLiteral("-10000000000000"));
     FPrompt->Clear();
@@ -932,9 +1019,80 @@ TEST_P(PPOnlyDb, ANewOrderGetsTheYearsNextNumber) {
     EXPECT_EQ(form->edNumber->text(), QStringLiteral("100"));
     EXPECT_FALSE(form->HasUnsavedChanges());
     form->edNumber->setText(QStringLiteral("999"));  // editable
+    FPrompt->Clear();
+    FPrompt->Answer(PromptAnswer::Yes);  // an order of a number only fails its requisites
     ASSERT_TRUE(form->SBSaveClick());
     form->SBNewClick();
     EXPECT_EQ(form->edNumber->text(), QStringLiteral("1000"));
+}
+
+}  // namespace
+}  // namespace platdoc
+
+namespace platdoc {
+namespace {
+
+TEST_F(PPOnlyWindow, AFailingFieldTurnsRedAndItsHintSaysWhyAsTheClerkTypes) {
+    TypeOrder(FForm);
+    for (QWidget* control :
+         {static_cast<QWidget*>(FForm.edInnPlat), static_cast<QWidget*>(FForm.edSchPlat)}) {
+        EXPECT_FALSE(FForm.RequisiteFails(control)) << control->objectName().toStdString();
+    }
+    FForm.edInnPlat->clear();
+    QTest::keyClicks(FForm.edInnPlat, QStringLiteral("77O1234567abc"));
+    EXPECT_TRUE(FForm.RequisiteFails(FForm.edInnPlat));
+    EXPECT_EQ(FForm.edInnPlat->toolTip(),
+              QStringLiteral("ИНН плательщика: ИНН должен состоять из 10 цифр (организация) или 12 "
+                             "(физическое лицо)"));
+    FForm.edInnPlat->clear();
+    QTest::keyClicks(FForm.edInnPlat, QStringLiteral("773620754"));
+    EXPECT_TRUE(FForm.RequisiteFails(FForm.edInnPlat)) << "nine digits are not an INN yet";
+    QTest::keyClicks(FForm.edInnPlat, QStringLiteral("3"));
+    EXPECT_FALSE(FForm.RequisiteFails(FForm.edInnPlat));
+    EXPECT_EQ(FForm.edInnPlat->toolTip(), QStringLiteral("ИНН плательщика"));
+
+    // Another bank's BIK: the account and the bank's account no longer agree with it.
+    FForm.edBIKBankPlat->setText(QStringLiteral("044525593"));
+    EXPECT_TRUE(FForm.RequisiteFails(FForm.edSchPlat));
+    EXPECT_TRUE(FForm.RequisiteFails(FForm.edSchBankPlat));
+    EXPECT_FALSE(FForm.RequisiteFails(FForm.edBIKBankPlat));
+    EXPECT_EQ(FForm.edSchPlat->toolTip(),
+              QStringLiteral("№ счета плательщика: контрольный ключ счета не сходится с БИК "
+                             "044525593"));
+
+    // A budget field filled without the status.
+    FForm.edStatus->clear();
+    EXPECT_TRUE(FForm.RequisiteFails(FForm.edStatus));
+    FForm.mmNaznPlat->clear();
+    EXPECT_TRUE(FForm.RequisiteFails(FForm.mmNaznPlat));
+}
+
+TEST_F(PPOnlyWindow, PrintingWithFailingFieldsAsksFirst) {
+    auto docPrint = std::make_unique<TRecordingDocPrint>();
+    TRecordingDocPrint* recorder = docPrint.get();
+    FForm.SetDocPrint(std::move(docPrint));
+    FForm.SetConnectStr(QStringLiteral("DSN=nowhere;"));
+    TypeOrder(FForm);
+    FForm.CESumma->SetValue(QStringLiteral("0"));
+    FPrompt->Clear();
+    FPrompt->Answer(PromptAnswer::No);
+    FForm.SBPrintClick();
+    EXPECT_EQ(recorder->Runs, 0);
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_EQ(FPrompt->History()[0].Text,
+              QStringLiteral("Реквизиты с ошибками:\nСумма: сумма должна быть больше нуля\n\n"
+                             "Печатать все равно?"));
+    FPrompt->Answer(PromptAnswer::Yes);
+    FForm.SBPrintClick();
+    EXPECT_EQ(recorder->Runs, 1);
+}
+
+TEST_F(PPOnlyWindow, NewOrderHasTodaysDefaults) {
+    EXPECT_EQ(FForm.edOcherPlat->text(), QStringLiteral("5"));
+    EXPECT_EQ(FForm.edTypePlat->text(), QString());
+    // "Код" shows a 25-digit UIN whole.
+    EXPECT_GE(FForm.edKod->width(),
+              FForm.edKod->fontMetrics().horizontalAdvance(QString(25, QLatin1Char('0'))));
 }
 
 }  // namespace

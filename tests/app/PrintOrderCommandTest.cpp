@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -30,21 +31,34 @@ class PrintOrderCommand : public ::testing::Test {
         doc.summa().SetValue(QStringLiteral("1234.50"));
         doc.vid().SetValue(QStringLiteral("электронно"));
         doc.description().SetValue(QStringLiteral("Оплата по договору № 8 за услуги связи"));
-        doc.Inn_debet().SetValue(QStringLiteral("7705556667"));
+        doc.Inn_debet().SetValue(QStringLiteral("7705556664"));
         doc.Name_debet().SetValue(QStringLiteral("ООО \"Сирень\""));
-        doc.Acc_debet().SetValue(QStringLiteral("40702810400000004711"));
+        doc.Acc_debet().SetValue(QStringLiteral("40702810500000004711"));
         doc.Name_bank_debet().SetValue(QStringLiteral("АО \"Банк Первый\" г. Москва"));
         doc.BIK_bank_debet().SetValue(QStringLiteral("044525101"));
-        doc.Acc_bank_debet().SetValue(QStringLiteral("30101810400000000101"));
-        doc.Inn_credit().SetValue(QStringLiteral("7812223334"));
+        doc.Acc_bank_debet().SetValue(QStringLiteral("30101810100000000101"));
+        doc.Inn_credit().SetValue(QStringLiteral("7812223331"));
         doc.Name_credit().SetValue(QStringLiteral("АО \"Связист\""));
-        doc.Acc_credit().SetValue(QStringLiteral("40702810700000008800"));
+        doc.Acc_credit().SetValue(QStringLiteral("40702810200000008800"));
         doc.Name_bank_credit().SetValue(QStringLiteral("Банк \"Нева\" г. Санкт-Петербург"));
         doc.BIK_bank_credit().SetValue(QStringLiteral("044030202"));
-        doc.Acc_bank_credit().SetValue(QStringLiteral("30101810900000000202"));
+        doc.Acc_bank_credit().SetValue(QStringLiteral("30101810100000000202"));
         doc.vid_op().SetValue(QStringLiteral("01"));
         doc.Srok_plat().SetValue(EncodeDate(2026, 3, 5));
         doc.Ocher_plat().SetValue(QStringLiteral("5"));
+        // A tax payment's fields of today's form, so that every box of the sheet is filled.
+        doc.naz_op().SetValue(QStringLiteral("ПОД"));
+        doc.kod().SetValue(QStringLiteral("1234567890123456789012345"));
+        doc.Reserve().SetValue(QStringLiteral("РЕЗ"));
+        doc.Kpp_debet().SetValue(QStringLiteral("770501001"));
+        doc.Kpp_credit().SetValue(QStringLiteral("7812AB001"));
+        doc.Status_sost().SetValue(QStringLiteral("01"));
+        doc.KBK().SetValue(QStringLiteral("18210102010011000110"));
+        doc.OKTMO().SetValue(QStringLiteral("45382000"));
+        doc.Osn_plat().SetValue(QStringLiteral("ТП"));
+        doc.Nalog_period().SetValue(QStringLiteral("МС.02.2026"));
+        doc.Nom_doc().SetValue(QStringLiteral("0"));
+        doc.Date_doc().SetValue(QStringLiteral("0"));
         doc.Insert(-1);
         FId = doc.id().Value();
         ASSERT_GT(FId, 0);
@@ -84,24 +98,77 @@ TEST_F(PrintOrderCommand, SavedOrderPrintsAsPaymentOrderPdf) {
         << text.toStdString();
     for (const QString& expected : {
              QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 4711"),
-             QStringLiteral("1.234=50"),
+             QStringLiteral("1234-50"),
              QStringLiteral("Одна тысяча двести тридцать четыре рубля 50 копеек"),
-             QStringLiteral("7705556667"),
-             QStringLiteral("7812223334"),
-             QStringLiteral("40702810400000004711"),
-             QStringLiteral("30101810400000000101"),
-             QStringLiteral("40702810700000008800"),
-             QStringLiteral("30101810900000000202"),
+             QStringLiteral("7705556664"),
+             QStringLiteral("7812223331"),
+             QStringLiteral("40702810500000004711"),
+             QStringLiteral("30101810100000000101"),
+             QStringLiteral("40702810200000008800"),
+             QStringLiteral("30101810100000000202"),
              QStringLiteral("044525101"),
              QStringLiteral("044030202"),
              QStringLiteral("Оплата по договору № 8 за услуги связи"),
              QStringLiteral("ООО \"Сирень\""),
              QStringLiteral("АО \"Связист\""),
+             QStringLiteral("КПП 770501001"),
+             QStringLiteral("КПП 7812AB001"),
+             QStringLiteral("18210102010011000110"),
+             QStringLiteral("45382000"),
+             QStringLiteral("МС.02.2026"),
+             QStringLiteral("1234567890123456789012345"),
+             QStringLiteral("Очер. плат. 5"),
          }) {
         EXPECT_TRUE(flat.contains(expected)) << expected.toStdString() << "\n"
                                              << text.toStdString();
     }
     test::KeepPagePicture(Pdf(), QStringLiteral("print-order"));
+}
+
+// A demo order kept with a wrong account key prints all the same, with the warning on stderr.
+TEST_F(PrintOrderCommand, FailingRequisitesPrintWithAWarning) {
+    const test::TCommandRun run =
+        test::RunPlatdoc({QStringLiteral("print-order"), QStringLiteral("--id"),
+                          QStringLiteral("5"), QStringLiteral("--pdf"), Pdf()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Err, QStringLiteral("Реквизиты с ошибками:\n№ счета получателя: контрольный "
+                                      "ключ счета не сходится с БИК 044525123\n"));
+    EXPECT_TRUE(QFileInfo::exists(Pdf()));
+}
+
+// A database of the first 24-column table: the command upgrades it (copying it first) and
+// prints its old orders, the new fields empty.
+TEST_F(PrintOrderCommand, OldDatabaseIsUpgradedAndItsOrdersPrint) {
+    const QString old = FDir.filePath(QStringLiteral("old/accdemo.db"));
+    QDir().mkpath(QFileInfo(old).path());
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {old, QStringLiteral(".read ") + test::FixturePath("schema-v1/sqlite.sql")});
+    ASSERT_TRUE(sqlite.waitForFinished(60000));
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {old, QStringLiteral("INSERT INTO Platechky (PlatNum, PlatDate, summa, "
+                                      "Name_debet, Ocher_plat) VALUES ('98', '1998-05-12', "
+                                      "'15000.00', 'ООО \"Старое\"', '6')")});
+    ASSERT_TRUE(sqlite.waitForFinished(60000));
+    FDataSource.reset();
+    test::TScopedDemoDataSource source(old);
+    ASSERT_TRUE(source.Registered);
+    for (int run = 0; run < 2; ++run) {
+        const test::TCommandRun print =
+            test::RunPlatdoc({QStringLiteral("print-order"), QStringLiteral("--id"),
+                              QStringLiteral("1"), QStringLiteral("--pdf"), Pdf()});
+        ASSERT_EQ(print.ExitCode, 0) << print.Err.toStdString();
+        const QString text = test::PdfLayoutText(Pdf()).simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 98")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("ООО \"Старое\""))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("15000="))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Очер. плат. 6"))) << "old orders keep theirs";
+        // One copy beside the file, made by the first run only.
+        EXPECT_EQ(
+            QDir(QFileInfo(old).path()).entryList({QStringLiteral("accdemo.db.bak-*")}).size(), 1)
+            << run;
+    }
 }
 
 // Every failure names its cause on stderr, exits non-zero and leaves no PDF behind.

@@ -156,6 +156,7 @@ TEST_F(StartUpInstalled, ADatabaseBesideAReadOnlyProgramIsCopiedNotUsed) {
 
 TEST_F(StartUpInstalled, ADataSourceOfTheUsersOwnIsLeftAsItIs) {
     const QString own = DataHome.FilePath(QStringLiteral("own.db"));
+    Write(own, QByteArray());  // a registered SQLite database must exist (an empty one is empty)
     TODBCDataSourceRegistry().ConfigDataSource(
         drAddDsn, QStringLiteral("SQLite3"),
         "DSN=" + DemoDataSourceName().toUtf8() + '\0' + "Database=" + own.toUtf8() + '\0' + '\0');

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
+#include "ODBCStmt.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
 #include "TestDatabases.h"
@@ -81,15 +84,45 @@ class StartUp : public ::testing::Test {
     TODBCConnection Conn;
 };
 
+// An empty SQLite database file at the path (the driver creates it on connecting).
+void CreateDatabaseFile(TODBCEnvironment& env, const QString& path) {
+    TODBCConnection setup;
+    setup.SetODBCEnvironment(&env);
+    setup.SetConnectionMethod(cmDriverConnect);
+    setup.SetConnectionString(test::SqliteConnectionString(path));
+    setup.Connect();
+    setup.Disconnect();
+}
+
+void RegisterDemo(const QString& driver, const TDataSourceEntries& entries) {
+    QByteArray attributes = "DSN=" + DemoDataSourceName().toUtf8() + '\0';
+    for (const auto& [key, value] : entries) {
+        attributes += key.toUtf8() + '=' + value.toUtf8() + '\0';
+    }
+    TODBCDataSourceRegistry().ConfigDataSource(drAddDsn, driver, attributes + '\0');
+}
+
+QByteArray ReadUserFile() {
+    QFile file(UserDataSourceFile());
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void WriteUserFile(const QByteArray& text) {
+    QFile file(UserDataSourceFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
 TEST_F(StartUp, RegisteredDataSourceIsUsedWithoutInstallerOrFile) {
-    const QString missing = Directory + QStringLiteral("gone/accdemo.db");
-    TODBCDataSourceRegistry().ConfigDataSource(drAddDsn, QStringLiteral("SQLite3"),
-                                               "DSN=" + DemoDataSourceName().toUtf8() + '\0' +
-                                                   "Database=" + missing.toUtf8() + '\0' + '\0');
+    // Its database lies elsewhere; the program's directory holds none.
+    const QString elsewhere = Directory + QStringLiteral("elsewhere.db");
+    CreateDatabaseFile(Env, elsewhere);
+    RegisterDemo(QStringLiteral("SQLite3"), {{QStringLiteral("Database"), elsewhere}});
 
     const QString connectStr = Run(QStringLiteral("ivan"), QStringLiteral("x"));
     const QString expected =
-        QStringLiteral("DSN=Платежное поручение - Demo;UID=ivan;PWD=x;APP=Платежные поручения;");
+        QStringLiteral("DSN=Платежное поручение - Demo;UID=ivan;PWD={x};APP=Платежные поручения;");
     EXPECT_EQ(connectStr, expected);
     EXPECT_EQ(Conn.ConnectionString(), expected);
     EXPECT_EQ(Conn.DataSourceName(), DemoDataSourceName());
@@ -97,26 +130,98 @@ TEST_F(StartUp, RegisteredDataSourceIsUsedWithoutInstallerOrFile) {
     EXPECT_EQ(Registry.Lookups, 1);
     EXPECT_TRUE(Registry.Requests.empty());
     EXPECT_TRUE(Prompt->History().empty());
+    Conn.Connect();
+    EXPECT_EQ(Conn.ODBCDriver(), QStringLiteral("SQLite3"));
+}
 
-    // Connecting fails later, with the driver's own diagnostics for the missing file.
-    try {
-        Conn.Connect();
-        FAIL() << "connected to a missing file";
-    } catch (const EODBCError& e) {
-        ASSERT_EQ(e.DetailCount(), 1);
-        EXPECT_EQ(e.Detail(0).SQLState, QStringLiteral("S1000"));
+// The driver would create an empty file and fail later on the missing table.
+TEST_F(StartUp, RegisteredDataSourceWithoutItsDatabaseFileSaysSo) {
+    const QString missing = Directory + QStringLiteral("gone/accdemo.db");
+    RegisterDemo(QStringLiteral("SQLite3"), {{QStringLiteral("Database"), missing}});
+    EXPECT_TRUE(Run().isEmpty());
+    EXPECT_TRUE(Registry.Requests.empty());
+    ASSERT_EQ(Prompt->History().size(), 1u);
+    EXPECT_EQ(Prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_EQ(Prompt->History()[0].Text,
+              QStringLiteral("Не найден файл базы данных \"") + missing +
+                  QStringLiteral("\" источника данных \"Платежное поручение - Demo\"."));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A section of the program's name without a driver but with a server's keys is the clerk's:
+// it is left as it is and named, even with the demo database beside the program.
+TEST_F(StartUp, TheClerksOwnSectionWithoutADriverIsKeptAndNamed) {
+    CreateDatabaseFile(Env, DatabasePath);
+    const QByteArray own =
+        "; my server\n[Платежное поручение - Demo]\nDriver=\n"
+        "Servername=db.example\nDatabase=orders\nUsername=ivan\n";
+    WriteUserFile(own);
+    EXPECT_TRUE(Run().isEmpty());
+    EXPECT_TRUE(Registry.Requests.empty());
+    ASSERT_EQ(Prompt->History().size(), 1u);
+    EXPECT_EQ(Prompt->History()[0].Text,
+              QStringLiteral("Источник данных \"Платежное поручение - Demo\" в файле \"") +
+                  UserDataSourceFile() +
+                  QStringLiteral("\" не указывает драйвер (Driver), но содержит ключи, записанные "
+                                 "не программой: Servername, Username. Программа его не "
+                                 "изменяла: укажите в нем драйвер или удалите его."));
+    EXPECT_EQ(ReadUserFile(), own);
+}
+
+// Registering the demo edits only its own lines: comments, blank lines and other sections stay.
+TEST_F(StartUp, RegisteringTheDemoKeepsEveryOtherLineOfTheFile) {
+    CreateDatabaseFile(Env, DatabasePath);
+    const QByteArray before =
+        "# data sources of the clerk\n[ODBC Data Sources]\n"
+        "server = PostgreSQL Unicode\n\n; the server\n[server]\n"
+        "Driver = PostgreSQL Unicode\nServername = db.example\n";
+    WriteUserFile(before);
+    ASSERT_FALSE(Run().isEmpty());
+    const QByteArray after = ReadUserFile();
+    const QByteArray name = DemoDataSourceName().toUtf8();
+    EXPECT_EQ(after,
+              "# data sources of the clerk\n[ODBC Data Sources]\n"
+              "server = PostgreSQL Unicode\n" +
+                  name +
+                  "=SQLite3\n\n; the server\n[server]\n"
+                  "Driver = PostgreSQL Unicode\nServername = db.example\n\n[" +
+                  name + "]\nDriver=SQLite3\nDatabase=" + DatabasePath.toUtf8() +
+                  "\nTimeout=3000\n");
+    Conn.Connect();  // the driver manager reads the edited file
+    EXPECT_EQ(Conn.ODBCDriver(), QStringLiteral("SQLite3"));
+
+    // Removing takes the section and its list entry only.
+    RemoveDemoDataSource();
+    EXPECT_EQ(ReadUserFile(), before);
+}
+
+// A ";" in the program's folder: the SQLite driver cannot take the path in a connection string,
+// so it reads the registered data source's own entry.
+TEST_F(StartUp, ADemoDatabaseInAFolderWithASemicolonIsReached) {
+    const QString folder = Directory + QStringLiteral("Поручения; копия {1}/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // An empty file is an empty SQLite database.
+    ASSERT_TRUE(QFile(folder + QStringLiteral("accdemo.db")).open(QIODevice::WriteOnly));
+    const QString connectStr =
+        RunDataSourceStartUp(Registry, Conn, {Title, {}, {}}, LinuxDataSourceProfile(), folder);
+    ASSERT_FALSE(connectStr.isEmpty());
+    EXPECT_TRUE(Prompt->History().empty());
+    TODBCStatement statement;
+    statement.SetODBCConnection(&Conn);
+    statement.SetExecuteMethod(emExecDirect);
+    for (const char* sql : {"CREATE TABLE t (v TEXT)", "INSERT INTO t VALUES ('есть')"}) {
+        statement.SetSQLText(QString::fromUtf8(sql));
+        statement.ExecSQL();
     }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("accdemo.db")});
+    statement.SetSQLText(QStringLiteral("SELECT v FROM t"));
+    statement.Open();
+    statement.First();
+    EXPECT_EQ(statement.Fields(0)->AsString(), QStringLiteral("есть"));
 }
 
 TEST_F(StartUp, MissingDataSourceIsRegisteredForTheFileAndConnects) {
-    {
-        TODBCConnection setup;
-        setup.SetODBCEnvironment(&Env);
-        setup.SetConnectionMethod(cmDriverConnect);
-        setup.SetConnectionString(test::SqliteConnectionString(DatabasePath));
-        setup.Connect();
-        setup.Disconnect();
-    }
+    CreateDatabaseFile(Env, DatabasePath);
     ASSERT_TRUE(QFileInfo::exists(DatabasePath));
 
     const QString connectStr = Run();
@@ -186,15 +291,77 @@ TEST_F(StartUp, LongInstallationDirectoryStillEndsTheAttributeList) {
               QStringLiteral("SQLite3"));
 }
 
+// A value that would end a pair or start a braced one is braced with its "}" doubled, so it can
+// add or change no pair; the password is braced always.
+QString PairOf(const QString& connectionString, const char* key) {
+    for (const QString& part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (part.section(QLatin1Char('='), 0, 0).compare(QLatin1String(key), Qt::CaseInsensitive) ==
+            0) {
+            return part.section(QLatin1Char('='), 1);
+        }
+    }
+    return QString();
+}
+
+// A real server role whose password holds ";{}=" and a blank logs in through the demo data
+// source; a password that reads like a further pair stays a password.
+TEST_F(StartUp, APasswordWithConnectionStringCharactersLogsInAsItIs) {
+    const QString server = test::PostgresConnectionString();
+    const char* control = std::getenv("PLATDOC_PG_CONTROL");
+    const char* dir = std::getenv("PLATDOC_PG_DIR");
+    if (server.isEmpty() || !control || !dir) {
+        GTEST_SKIP() << "needs the test server and its control script";
+    }
+    const QString role = QStringLiteral("clerk_19");
+    const QString password = QStringLiteral("a;b{c}d=e f}");
+    ASSERT_EQ(QProcess::execute(QString::fromUtf8(control),
+                                {QStringLiteral("role"), QString::fromUtf8(dir), role, password}),
+              0);
+    RegisterDemo(QStringLiteral("PostgreSQL Unicode"),
+                 {{QStringLiteral("Servername"), PairOf(server, "SERVERNAME")},
+                  {QStringLiteral("Port"), PairOf(server, "PORT")},
+                  {QStringLiteral("Database"), PairOf(server, "DATABASE")}});
+    const QString connectStr =
+        RunDataSourceStartUp(Registry, Conn, {QStringLiteral("Поручения; {1}"), role, password},
+                             LinuxDataSourceProfile(), Directory);
+    EXPECT_EQ(connectStr, QStringLiteral("DSN=Платежное поручение - Demo;UID=clerk_19;"
+                                         "PWD={a;b{c}}d=e f}}};APP={Поручения; {1}}};"));
+    Conn.Connect();
+    TODBCStatement statement;
+    statement.SetODBCConnection(&Conn);
+    statement.SetSQLText(QStringLiteral("SELECT current_user"));
+    statement.Open();
+    statement.First();
+    EXPECT_EQ(statement.Fields(0)->AsString(), role);
+    statement.Close();
+    Conn.Disconnect();
+
+    // Unbraced, "x;Port=1" made the driver try port 1; now it is a wrong password.
+    TODBCConnection other;
+    other.SetODBCEnvironment(&Env);
+    RunDataSourceStartUp(Registry, other, {Title, role, QStringLiteral("x;Port=1")},
+                         LinuxDataSourceProfile(), Directory);
+    try {
+        other.Connect();
+        FAIL() << "logged in with a wrong password";
+    } catch (const EODBCError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("password authentication failed")))
+            << e.Message().toStdString();
+    }
+}
+
 TEST(StartUpPieces, ComposedStringHasItsPairsInOrderAndLeavesEmptyCredentialsOut) {
     struct Case {
-        QString UserId, Password, Expected;
+        QString UserId, Password, Title, Expected;
     };
+    const QString demo = QStringLiteral("DSN=Платежное поручение - Demo;");
     const Case cases[] = {
-        {"ivan", "x", "DSN=Платежное поручение - Demo;UID=ivan;PWD=x;APP=Платежные поручения;"},
-        {"ivan", "", "DSN=Платежное поручение - Demo;UID=ivan;APP=Платежные поручения;"},
-        {"", "x", "DSN=Платежное поручение - Demo;PWD=x;APP=Платежные поручения;"},
-        {"", "", "DSN=Платежное поручение - Demo;APP=Платежные поручения;"},
+        {"ivan", "x", Title, demo + "UID=ivan;PWD={x};APP=Платежные поручения;"},
+        {"ivan", "", Title, demo + "UID=ivan;APP=Платежные поручения;"},
+        {"", "x", Title, demo + "PWD={x};APP=Платежные поручения;"},
+        {"", "", Title, demo + "APP=Платежные поручения;"},
+        {"", "x;Port=1", Title, demo + "PWD={x;Port=1};APP=Платежные поручения;"},
+        {"a;b", "{x}}", "Т; {1}", demo + "UID={a;b};PWD={{x}}}}};APP={Т; {1}}};"},
     };
     for (const Case& c : cases) {
         TODBCConnection conn;
@@ -202,7 +369,7 @@ TEST(StartUpPieces, ComposedStringHasItsPairsInOrderAndLeavesEmptyCredentialsOut
         conn.SetUserId(c.UserId);
         conn.SetPassword(c.Password);
         QString connectStr;
-        ComposeConnectionString(conn, Title, connectStr);
+        ComposeConnectionString(conn, c.Title, connectStr);
         EXPECT_EQ(connectStr, c.Expected);
         EXPECT_EQ(conn.ConnectionString(), c.Expected);
     }

@@ -14,7 +14,8 @@
 namespace platdoc {
 namespace {
 
-// The 24 values in the order the payment-order window supplies them.
+// The values in the order the payment-order window supplies them: the 24 of the first form, then
+// today's requisites; a purpose of 210 characters.
 const QStringList kOrder = {
     "317",
     "05/06/1998",
@@ -33,14 +34,29 @@ const QStringList kOrder = {
     "40702810500000054321",
     "044525187",
     "30101810700000000187",
-    "Оплата по счету № 12 от 01.06.1998 за канцелярские товары, в том числе НДС",
+    "Оплата по счету № 12 от 01.06.1998 за канцелярские товары: бумага офисная А4, папки, "
+    "ручки шариковые и карандаши, по договору поставки № 45-Д от 15.05.1998, в том числе НДС "
+    "20% - 205.75 руб. КОНЕЦ",
     "01",
     "НП",
-    "КОД7",
+    "1234567890123456789012345",
     "10/06/1998",
-    "6",
+    "5",
     "РЕЗЕРВ",
+    "770401001",
+    "7702AB001",
+    "01",
+    "18210102010011000110",
+    "45382000",
+    "ТП",
+    "МС.05.1998",
+    "0",
+    "0",
+    "1234-50",
 };
+
+// Today's form writes the amount as value 33 ("1234-50"), not in the first form's figures.
+constexpr int kOldFigures = 4;
 
 // The payment-order template answered by the host as the window answers it: one value per
 // output variable, by position. The printed page carries every value on one sheet.
@@ -81,12 +97,14 @@ TEST(PaymentOrderTemplate, OneSheetWithEveryValueOfTheWindow) {
     ASSERT_TRUE(pages.PrintPages(1));
 
     const QString text = ToolOutput("pdftotext", {"-raw", pdf, "-"}).simplified();
-    for (const QString& value : kOrder) {
-        const QString first = value.section(' ', 0, 1);  // wrapped values: their first words
-        EXPECT_TRUE(text.contains(first)) << first.toStdString();
+    for (int i = 0; i < kOrder.size(); ++i) {
+        const QString first = kOrder[i].section(' ', 0, 1);  // wrapped values: their first words
+        EXPECT_EQ(text.contains(first), i != kOldFigures) << i << ": " << first.toStdString();
     }
+    EXPECT_TRUE(text.contains("КОНЕЦ")) << "the purpose is printed whole";
     EXPECT_TRUE(text.contains("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 317"));
     EXPECT_TRUE(text.contains("Банк получателя"));
+    EXPECT_TRUE(text.contains("Очер. плат."));
 
     // A picture of the sheet for people to look at.
     const QString shots = QDir::cleanPath(QDir(qEnvironmentVariable("PLATDOC_TEST_FIXTURES"))

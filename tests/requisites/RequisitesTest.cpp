@@ -159,8 +159,8 @@ TOrderRequisites ValidOrder() {
     return order;
 }
 
-std::vector<TOrderField> Fields(const std::vector<TRequisiteFailure>& failures) {
-    std::vector<TOrderField> fields;
+std::vector<TRequisiteField> Fields(const std::vector<TRequisiteFailure>& failures) {
+    std::vector<TRequisiteField> fields;
     for (const TRequisiteFailure& failure : failures) {
         fields.push_back(failure.Field);
     }
@@ -188,7 +188,8 @@ TEST(OrderRequisites, ValidCommercialAndTaxPaymentsPass) {
     tax.DocumentDate = QStringLiteral("0");
     tax.Uin = QStringLiteral("0");
     tax.Priority = QStringLiteral("3");
-    EXPECT_TRUE(CheckOrderRequisites(tax).empty()) << FailureList(CheckOrderRequisites(tax)).toStdString();
+    EXPECT_TRUE(CheckOrderRequisites(tax).empty())
+        << FailureList(CheckOrderRequisites(tax)).toStdString();
 }
 
 TEST(OrderRequisites, EveryFailingFieldIsListedInTheOrderOfTheForm) {
@@ -199,10 +200,10 @@ TEST(OrderRequisites, EveryFailingFieldIsListedInTheOrderOfTheForm) {
     order.Priority = QStringLiteral("06");
     order.Kbk = QStringLiteral("182");
     const std::vector<TRequisiteFailure> failures = CheckOrderRequisites(order);
-    EXPECT_EQ(Fields(failures),
-              (std::vector<TOrderField>{ofStatus, ofPayerInn, ofAmount, ofPayerAccount, ofPayerBik,
-                                        ofPayerBankAccount, ofRecipientBik, ofRecipientBankAccount,
-                                        ofRecipientAccount, ofPriority, ofKbk, ofPurpose}));
+    EXPECT_EQ(Fields(failures), (std::vector<TRequisiteField>{
+                                    ofStatus, ofPayerInn, ofAmount, ofPayerAccount, ofPayerBik,
+                                    ofPayerBankAccount, ofRecipientBik, ofRecipientBankAccount,
+                                    ofRecipientAccount, ofPriority, ofKbk, ofPurpose}));
     const QStringList lines = FailureList(failures).split(QLatin1Char('\n'));
     EXPECT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[1], QStringLiteral("ИНН плательщика: ") + QString::fromUtf8(kInnForm));
@@ -213,7 +214,7 @@ TEST(OrderRequisites, WrongBikIsReportedAtTheBikOnly) {
     TOrderRequisites order = ValidOrder();
     order.RecipientBik = QStringLiteral("04452522");
     const std::vector<TRequisiteFailure> failures = CheckOrderRequisites(order);
-    EXPECT_EQ(Fields(failures), std::vector<TOrderField>{ofRecipientBik});
+    EXPECT_EQ(Fields(failures), std::vector<TRequisiteField>{ofRecipientBik});
 }
 
 TEST(OrderRequisites, BankOfRussiaUnitNeedsNoCorrespondentAccount) {
@@ -221,7 +222,8 @@ TEST(OrderRequisites, BankOfRussiaUnitNeedsNoCorrespondentAccount) {
     order.RecipientBik = QStringLiteral("044525000");
     order.RecipientBankAccount.clear();
     order.RecipientAccount = QStringLiteral("40101810800000010041");
-    EXPECT_TRUE(CheckOrderRequisites(order).empty()) << FailureList(CheckOrderRequisites(order)).toStdString();
+    EXPECT_TRUE(CheckOrderRequisites(order).empty())
+        << FailureList(CheckOrderRequisites(order)).toStdString();
 }
 
 }  // namespace
