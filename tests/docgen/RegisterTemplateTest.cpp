@@ -52,10 +52,22 @@ INSTANTIATE_TEST_SUITE_P(Drivers, RegisterOnDemo, ::testing::ValuesIn(test::Data
 // INN is also one of the range's).
 TEST_P(RegisterOnDemo, ListsEveryOrderOfTheRangeOnceWithTheExactTotal) {
     const QString text = Render(QStringLiteral("1998-05-12"), QStringLiteral("1998-06-01"));
-    for (const char* inn : {"7809876543", "5001122334", "7700000001", "7701234567"}) {
-        EXPECT_EQ(text.count(QString::fromUtf8(inn)), 1) << inn << "\n" << text.toStdString();
+    const QStringList inns = Schema.Column(QStringLiteral(
+        "SELECT Inn_credit FROM Platechky WHERE PlatDate <= '1998-06-01' ORDER BY id"));
+    ASSERT_EQ(inns.size(), 4);
+    for (const QString& inn : inns) {
+        EXPECT_EQ(text.count(inn), 1) << inn.toStdString() << "\n" << text.toStdString();
     }
-    EXPECT_FALSE(text.contains(QStringLiteral("Проверка"))) << "an order outside the range";
+    const QStringList outside =
+        Schema.Column(QStringLiteral("SELECT description FROM Platechky WHERE PlatDate > "
+                                     "'1998-06-01'"));
+    ASSERT_EQ(outside.size(), 1);
+    EXPECT_TRUE(inns.contains(
+        Schema
+            .Column(QStringLiteral("SELECT Inn_credit FROM Platechky WHERE PlatDate > "
+                                   "'1998-06-01'"))
+            .value(0)));
+    EXPECT_FALSE(text.contains(outside[0].left(10))) << "an order outside the range";
     EXPECT_TRUE(text.contains(QStringLiteral("ИП Д'Артаньянов А. А.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Итого поручений: 4")));
     // 15000.00 + 1234567.89 + 100.50 + 9999999999999.99, which no double holds exactly.
