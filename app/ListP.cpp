@@ -41,9 +41,10 @@ const QString kDateField = QStringLiteral("Дата");
 const QString kAskDelete = QStringLiteral("Удалить платежное поручение № %1 от %2?");
 const QString kTotals = QStringLiteral("Итого поручений: %1, на сумму %2");
 const int kAmountColumn = 3;
-// Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель (pixels); the amount
+// Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель, and the bank's
+// Состояние and Списано (pixels); the amount
 // column is widened to its largest amount and the last one takes the rest of the window.
-const int kColumnWidths[] = {50, 65, 100, 150, 150};
+const int kColumnWidths[] = {50, 65, 100, 150, 150, 75, 65};
 const QString kWidestAmount = QStringLiteral("9,999,999,999,999.99");
 
 QString ShortDateText(TDateTime value) {
@@ -180,6 +181,7 @@ void TListPP::CreateControls() {
                                        &TListPP::PrintRegister);
     PMDelete = PopupMenu1->addAction(DeleteIcon(), QStringLiteral("Удалить"), this,
                                      &TListPP::SBDeleteClick);
+    CreateExchangeActions();
     PopupMenu1->addSeparator();
     PMExit = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Exit), QStringLiteral("Выход"), this,
                                    &TListPP::SBExitClick);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <memory>
 
@@ -72,6 +73,18 @@ class TListPP : public TRForm {
     QAction* PMDelete = nullptr;
     QAction* PMExit = nullptr;
 
+    // Exchange with the bank from the list (ListPExchange.cpp).
+    // The range the date edits show.
+    QDate RangeStart();
+    QDate RangeEnd();
+    // Writes the orders of the range, or the current one, to a file for the bank.
+    void PMExportClick();
+    void PMExportCurrentClick();
+    // Reads the list again and stays on the order it stood on.
+    void RefreshKeepingRow();
+    QAction* PMExport = nullptr;
+    QAction* PMExportCurrent = nullptr;
+
   protected:
     void MessageReceived(const TWindowMessage& message) override;
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +92,7 @@ class TListPP : public TRForm {
 
   private:
     void CreateControls();
+    void CreateExchangeActions();
     void FormCreate();
     // Creates the list from the connection string once, and binds the grid and the text.
     void EnsureList();

@@ -76,6 +76,7 @@ void TFormMain::CreateMenus() {
         session->addAction(QStringLiteral("Список Платежных поручений"), this, &TFormMain::N2Click);
     N3 =
         session->addAction(QStringLiteral("Реестр платежных поручений"), this, &TFormMain::N3Click);
+    CreateExchangeMenu(session);
     session->addSeparator();
     N5 = session->addAction(QStringLiteral("Завершение сеанса"), this, &TFormMain::N5Click);
 

@@ -19,6 +19,7 @@ namespace platdoc {
 class IDataSourceRegistry;
 class TODBCConnection;
 class TODBCEnvironment;
+class TListPP;
 
 // How Tile arranges the MDI children.
 enum TTileMode {
@@ -62,6 +63,15 @@ class TFormMain : public TRForm {
     QAction* MMHorisontal = nullptr;
     QAction* MMCascade = nullptr;
     QAction* N8 = nullptr;
+
+    // Exchange with the bank (MainFrmExchange.cpp): the orders of the active list (or the
+    // topmost one) to a file, the bank's statement in, the BIK directory in.
+    void MMExportClick();
+    void MMStatementClick();
+    void MMBikImportClick();
+    QAction* MMExport = nullptr;
+    QAction* MMStatement = nullptr;
+    QAction* MMBikImport = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     // Start-up gives the connection its data source and composes its connection string; the
     // main window itself never connects.
@@ -78,6 +88,8 @@ class TFormMain : public TRForm {
 
   private:
     void CreateMenus();
+    void CreateExchangeMenu(QMenu* session);
+    TListPP* ExportList() const;
     void CreateStatusBar();
     void FormCreate();
     // Brings an older database to the program's schema version, on its own connection.

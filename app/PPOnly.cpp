@@ -29,6 +29,7 @@
 #include "HotLabel.h"
 #include "MdiChildren.h"
 #include "MoneyFormat.h"
+#include "OrderDirectoryAssist.h"
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
@@ -502,6 +503,7 @@ bool TFormPPOnly::EnsurePlatDoc() {
     return Guarded([this] {
         FPlatDoc = std::make_unique<TPlatDocOne>(FConnectStr);
         BindControls();
+        AttachDirectoryAssist();
     });
 }
 
@@ -746,6 +748,8 @@ void TFormPPOnly::Print() {
         return;
     }
     FDocPrint->SetConnectionString(FConnectStr);
+    // Without a printer the run's PDF file is proposed under the order's own name.
+    FDocPrint->SetDocumentName(kCaption + QLatin1Char(' ') + edNumber->text().trimmed());
     Guarded([this] { FDocPrint->Execute(); });
 }
 
@@ -877,6 +881,12 @@ void TFormPPOnly::DocPrintExecuteQuery(const QString& /*Name*/, TVarList& VarsOu
     const int count = std::max(kPrintValueCount, std::min(VarsOut.Count(), int(values.size())));
     for (int i = 0; i < count; ++i) {
         VarsOut.Items(i)->Values.append(values[i]);
+    }
+}
+
+void TFormPPOnly::AttachDirectoryAssist() {
+    if (!FDirectoryAssist) {
+        FDirectoryAssist = new TOrderDirectoryAssist(this, FConnectStr);
     }
 }
 

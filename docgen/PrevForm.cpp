@@ -199,7 +199,11 @@ void TPrevFrm::Sync1Click() {
         return;
     }
     if (PrintAfter) {
-        FPaginator->PrintPages(Copies);
+        if (OnPrintAll) {
+            OnPrintAll(*FPaginator, Copies);
+        } else {
+            FPaginator->PrintPages(Copies);
+        }
         close();
     }
 }

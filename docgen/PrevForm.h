@@ -40,6 +40,8 @@ class TPrevFrm : public QWidget {
     int Copies = 1;
     // The print button: the print dialog of the run; without one every page prints once.
     std::function<void(TPrevFrm&)> OnPrintClick;
+    // Prints all pages for PrintAfter; the paginator's own PrintPages when unset.
+    std::function<void(TPaginator&, int copies)> OnPrintAll;
 
     TPaginator& Paginator() { return *FPaginator; }
     int Zoom() const { return FZoom; }

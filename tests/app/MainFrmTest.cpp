@@ -120,7 +120,9 @@ TEST_F(MainFrmTest, CaptionMenusAndStatusBar) {
     EXPECT_EQ(Texts(top[0]->menu()),
               (QStringList{QStringLiteral("Список Платежных поручений"),
                            QStringLiteral("Реестр платежных поручений"), QStringLiteral("-"),
-                           QStringLiteral("Завершение сеанса")}));
+                           QStringLiteral("Выгрузить в банк…"),
+                           QStringLiteral("Загрузить выписку…"), QStringLiteral("Справочник БИК"),
+                           QStringLiteral("-"), QStringLiteral("Завершение сеанса")}));
     EXPECT_EQ(top[1]->menu(), Main->MMWindows);
     EXPECT_EQ(Texts(Main->MMWindows),
               (QStringList{QStringLiteral("Расположить"), QStringLiteral("Каскад")}));
