@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -22,6 +24,7 @@
 #include "MdiChildren.h"
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
+#include "QtTranslations.h"
 #include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
@@ -400,6 +403,16 @@ TEST_F(MainFrmStartUpTest, WithoutDataSourceAndFileTheWindowOpensWithNoConnectio
     main.show();
     main.N2->trigger();
     EXPECT_EQ(main.MdiArea()->subWindowList().size(), 1) << "a list window still opens";
+}
+
+// Qt's standard buttons speak Russian once the toolkit's translations are installed.
+TEST(QtTranslations, StandardButtonsSpeakRussian) {
+    ASSERT_TRUE(InstallQtRussianTranslations());
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Да"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Отмена"));
 }
 
 }  // namespace
