@@ -11,6 +11,7 @@
 #include "DocPrint.h"
 #include "EditForm.h"  // the complete editor type behind the component's guarded pointer
 #include "ODBCStmt.h"
+#include "OutputFile.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "Printer.h"
@@ -34,6 +35,7 @@ class TPrintModeDocPrint : public TDocPrint {
         doc.SetNumberCopies(NumberCopies());
         doc.SetSelectPrinter(false);
         doc.SetUnattended(true);
+        doc.SetPdfFileName(PdfFileName());
         doc.OnExecuteQuery = OnExecuteQuery;
         doc.Print();
     }
@@ -120,8 +122,13 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     }
 
     const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
+    const QString problem = FileWriteProblem(pdfPath);
+    if (!problem.isEmpty()) {
+        err << CannotWriteText(pdfPath, problem) << Qt::endl;
+        return 1;
+    }
     QFile::remove(pdfPath);
-    Printer().SetPdfOutput(pdfPath);
+    form.DocPrint()->SetPdfFileName(pdfPath);
     // Unattended, the order prints whatever its requisites; their failures are told as warnings.
     const std::vector<TRequisiteFailure> failures = form.RequisiteFailures();
     if (!failures.empty()) {
@@ -132,8 +139,9 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     if (prompt->Failed) {
         return 1;
     }
-    if (!QFileInfo::exists(pdfPath)) {
-        err << pdfPath << QStringLiteral(": nothing was printed") << Qt::endl;
+    const QString written = PdfOutputProblem(pdfPath);
+    if (!written.isEmpty()) {
+        err << CannotWriteText(pdfPath, written) << Qt::endl;
         return 1;
     }
     out << pdfPath << Qt::endl;

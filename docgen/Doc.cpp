@@ -1,6 +1,7 @@
 #include "Doc.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "EditForm.h"
+#include "OutputFile.h"
 #include "PrintSelPrnFrm.h"
 #include "PrintSetup.h"
 #include "Printer.h"
@@ -81,22 +83,33 @@ bool TDoc::PrinterAvailable() {
 }
 
 bool TDoc::EnsurePrinter() {
-    TPrinter& printer = platdoc::Printer();
-    // A PDF file chosen before the run (the render command) stands in for a printer.
-    if (printer.Installed() || !printer.Device().outputFileName().isEmpty())
-        return true;
+    // Every printing run is a job of its own: without a printer its file is asked for now, so a
+    // second run never writes over the first one's file.
     const auto notFound = [this] {
         if (OnPRNNotFound) {
             OnPRNNotFound();
         } else {
-            ShowError(QString(), kNoPrinterLines.join(QStringLiteral("\r\n")));
+            Prompt().Show(PromptKind::Information, PromptButtons::Ok, QString(), kNoPrinterToPdf);
         }
     };
-    const auto askFileName = [] {
-        return QFileDialog::getSaveFileName(nullptr, QString(), QString(),
-                                            QStringLiteral("PDF (*.pdf)"));
+    const auto askFileName = [this](const QString& proposed) {
+        return AskPdfFileName ? AskPdfFileName(proposed) : AskPdfFile(proposed);
     };
-    return PrepareOutput(notFound, askFileName);
+    QString name = DocumentName();
+    if (name.isEmpty())
+        name = QFileInfo(TemplateName()).completeBaseName();
+    FOutput = PrepareOutput(PdfFileName(), ProposedPdfFile(name), notFound, askFileName);
+    return FOutput.Ready;
+}
+
+QString TDoc::AskPdfFile(const QString& proposed) {
+    QFileDialog dialog(nullptr, kNoPrinterToPdf, proposed, QStringLiteral("PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    // The overwrite question is the run's own.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(proposed);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 void TDoc::Run(const QString& mode, const QString& documentFile) {
@@ -109,6 +122,7 @@ void TDoc::Run(const QString& mode, const QString& documentFile) {
         auto* editor = new TEditFrm;
         editor->Doc = this;
         editor->Copies = NumberCopies();
+        editor->Output = FOutput;
         editor->Unattended = FUnattended;
         QMdiSubWindow* sub = AddGeneratorMdiChild(area, editor);
         FEditor = editor;
@@ -125,6 +139,7 @@ void TDoc::Run(const QString& mode, const QString& documentFile) {
     std::unique_ptr<TEditFrm> editor = std::make_unique<TEditFrm>();
     editor->Doc = this;
     editor->Copies = NumberCopies();
+    editor->Output = FOutput;
     editor->Unattended = FUnattended;
     FEditor = editor.get();
     editor->Start(false, mode, UserData, documentFile, ConnectionString(), FParams, TemplateName());

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "DocSettings.h"
+#include "PrintSetup.h"
 #include "QueryMaker.h"
 
 class QWidget;
@@ -58,10 +59,14 @@ class TDoc : public QObject, public TDocSettings {
     void ExecuteEdit();
     void Print();
 
-    // Printing needs a printer, or a PDF file in its place: without either the host is told
-    // (OnPRNNotFound, else the no-printer message) and a PDF file is asked for. False when
-    // there is nothing to print to.
+    // What this printing run goes to: the run's given PDF file, the system printer, or, without
+    // one, a PDF file asked for now (the host is told first: OnPRNNotFound, else the one-line
+    // no-printer message). False when there is nothing to print to.
     bool EnsurePrinter();
+    // The output the latest EnsurePrinter chose; a run keeps its own copy.
+    const TPrintOutput& Output() const { return FOutput; }
+    // Asks for the PDF file of a run (the save dialog by default); empty: cancelled.
+    std::function<QString(const QString& proposed)> AskPdfFileName;
 
     // The editor window of the latest run while it exists (tests, hosts that abort a run).
     TEditFrm* Editor() const;
@@ -71,6 +76,9 @@ class TDoc : public QObject, public TDocSettings {
     // Before a print mode: something to print to, and the printer the user picks.
     bool PrinterAvailable();
 
+    static QString AskPdfFile(const QString& proposed);
+
+    TPrintOutput FOutput;
     QStringList FParams;
     bool FUnattended = false;
     QPointer<QWidget> FMainFormRef;

@@ -18,6 +18,14 @@ class TDocSettings {
     void SetNumberCopies(int copies) { FNumberCopies = copies; }
     bool MdiType() const { return FMdiType; }
     void SetMdiType(bool mdi) { FMdiType = mdi; }
+    // What the document is called; without a printer the PDF file of a run is proposed under
+    // this name ("Платежное поручение 17.pdf").
+    const QString& DocumentName() const { return FDocumentName; }
+    void SetDocumentName(const QString& name) { FDocumentName = name; }
+    // A PDF file every printing run writes to without asking (the commands); empty: the system
+    // printer, or a file the user chooses for each run.
+    const QString& PdfFileName() const { return FPdfFileName; }
+    void SetPdfFileName(const QString& name) { FPdfFileName = name; }
 
     void AssignSettings(const TDocSettings& other) { *this = other; }
 
@@ -27,6 +35,8 @@ class TDocSettings {
     bool FSelectPrinter = true;
     int FNumberCopies = 1;
     bool FMdiType = false;
+    QString FDocumentName;
+    QString FPdfFileName;
 };
 
 }  // namespace platdoc

@@ -470,6 +470,12 @@ void TEditFrm::SpeedButton4Click() {
 }
 
 void TEditFrm::SpeedButton6Click() {
+    // A printing run of its own: its output is chosen now.
+    if (Doc) {
+        if (!Doc->EnsurePrinter())
+            return;
+        Output = Doc->Output();
+    }
     ShowPreview(true);
 }
 
@@ -506,18 +512,24 @@ void TEditFrm::ShowPreview(bool print) {
             doc->OnClosedPrev(userData);
     };
     const bool selectPrinter = doc ? doc->SelectPrinter() : true;
+    // Every click of the print button is a printing run of its own, with its own output.
     preview->OnPrintClick = [doc, selectPrinter](TPrevFrm& form) {
         if (doc && !doc->EnsurePrinter())
             return;
+        const TPrintOutput output = doc ? doc->Output() : TPrintOutput{true, QString(), false};
         TPrintFrmBrix dialog(form.PageCount(), selectPrinter, &form);
-        dialog.OnPrint = [&form](int first, int last, int copies) {
-            form.Paginator().PrintPages(copies, first, last);
+        dialog.OnPrint = [&form, output](int first, int last, int copies) {
+            PrintToOutput(output, form.Paginator(), copies, first, last);
         };
         dialog.exec();
     };
     if (print) {
         preview->PrintAfter = true;
         preview->Copies = Copies;
+        const TPrintOutput output = Output;
+        preview->OnPrintAll = [output](TPaginator& pages, int copies) {
+            PrintToOutput(output, pages, copies);
+        };
     }
     if (Mdi) {
         QMdiArea* area = nullptr;

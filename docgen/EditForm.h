@@ -9,6 +9,7 @@
 
 #include "FunDM.h"
 #include "Paginator.h"
+#include "PrintSetup.h"
 #include "Progress.h"
 #include "QueryMaker.h"
 #include "Text.h"
@@ -97,6 +98,7 @@ class TEditFrm : public QDialog, public IProgress {
     // A run without a user (the render command): the window closes once its mode has run.
     bool Unattended = false;
     int Copies = 1;
+    TPrintOutput Output;                   // where the run's print mode prints
     int PaperSize = -1, Orientation = -1;  // printer codes read from the template; -1: none
     TText Text1;                           // the no-printer message
 

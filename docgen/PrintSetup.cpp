@@ -1,11 +1,16 @@
 #include "PrintSetup.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "OutputFile.h"
+#include "Paginator.h"
 #include "Printer.h"
+#include "Prompt.h"
 
 namespace platdoc {
 
@@ -16,7 +21,15 @@ const QStringList kNoPrinterLines = {
     QStringLiteral("еще раз."),
 };
 
+const QString kNoPrinterToPdf =
+    QStringLiteral("Принтер не установлен: документ будет записан в файл PDF.");
+
 namespace {
+
+const QString kConfirmCaption = QStringLiteral("Подтверждение");
+const QString kPrinterFailed = QStringLiteral("Не удалось начать печать на принтере \"%1\"");
+const QString kNothingPrinted = QStringLiteral("ничего не напечатано");
+const QString kWrittenTo = QStringLiteral("Документ записан в файл \"%1\".");
 
 bool GNoDeviceMode = false;
 
@@ -81,20 +94,63 @@ bool SelectCurrentPrinter(const QString& name) {
     return true;
 }
 
-bool PrepareOutput(const std::function<void()>& onNotFound,
-                   const std::function<QString()>& askFileName) {
+TPrintOutput PrepareOutput(const QString& givenPdf, const QString& proposedPdf,
+                           const std::function<void()>& onNotFound,
+                           const std::function<QString(const QString& proposed)>& askFileName) {
     TPrinter& printer = Printer();
+    TPrintOutput output;
+    if (!givenPdf.isEmpty()) {
+        printer.SetPdfOutput(givenPdf);
+        output.Ready = true;
+        output.PdfFile = givenPdf;
+        return output;
+    }
     if (printer.Installed()) {
-        return true;
+        output.Ready = true;
+        return output;
     }
     if (onNotFound) {
         onNotFound();
     }
-    const QString fileName = askFileName ? askFileName() : QString();
-    if (fileName.isEmpty()) {
+    QString proposed = proposedPdf;
+    for (;;) {
+        const QString fileName = askFileName ? askFileName(proposed) : QString();
+        if (fileName.isEmpty()) {
+            return output;
+        }
+        if (!QFileInfo::exists(fileName) ||
+            AskYesNo(kConfirmCaption, QStringLiteral("Файл \"") + fileName +
+                                          QStringLiteral("\" уже существует, заменить его?"))) {
+            printer.SetPdfOutput(fileName);
+            output.Ready = true;
+            output.PdfFile = fileName;
+            output.Asked = true;
+            return output;
+        }
+        proposed = fileName;
+    }
+}
+
+bool PrintToOutput(const TPrintOutput& output, TPaginator& pages, int copies, int first, int last) {
+    // Another run may have had the process printer since: this run's file goes back on.
+    if (!output.PdfFile.isEmpty())
+        Printer().SetPdfOutput(output.PdfFile);
+    const bool printed = pages.PrintPages(copies, first, last);
+    if (output.PdfFile.isEmpty()) {
+        if (!printed)
+            ShowError(QString(), kPrinterFailed.arg(Printer().Device().printerName()));
+        return printed;
+    }
+    const QString problem = PdfOutputProblem(output.PdfFile);
+    if (!printed || !problem.isEmpty()) {
+        ShowError(QString(),
+                  CannotWriteText(output.PdfFile, problem.isEmpty() ? kNothingPrinted : problem));
         return false;
     }
-    printer.SetPdfOutput(fileName);
+    if (output.Asked) {
+        Prompt().Show(PromptKind::Information, PromptButtons::Ok, QString(),
+                      kWrittenTo.arg(QDir::toNativeSeparators(output.PdfFile)));
+    }
     return true;
 }
 

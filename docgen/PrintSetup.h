@@ -6,6 +6,8 @@
 
 namespace platdoc {
 
+class TPaginator;
+
 // Paper size and orientation of the current printer as the printer driver's device-mode codes:
 // paper as dmPaperSize (9 A4, 8 A3, 11 A5, 1 Letter, 5 Legal, ...), orientation 1 portrait,
 // 2 landscape; -1 when the printer reports none.
@@ -29,11 +31,30 @@ QStringList InstalledPrinters();
 // Makes the named installed printer the current one; false when there is none of that name.
 bool SelectCurrentPrinter(const QString& name);
 
-// What printing goes to: the current printer, or, when none is installed, a PDF file. Without
-// a printer the host is told first (onNotFound, when set), then askFileName supplies the file;
-// an empty name means the document cannot be had at all and gives false.
-bool PrepareOutput(const std::function<void()>& onNotFound,
-                   const std::function<QString()>& askFileName);
+// What one printing run goes to.
+struct TPrintOutput {
+    bool Ready = false;  // there is something to print to
+    QString PdfFile;     // the run's PDF file; empty: the system printer
+    bool Asked = false;  // the user chose the file for this run
+};
+
+// The output of one printing run, set on the printer at once: the PDF file given for the run,
+// else the current printer, else a PDF file asked for now. Without a printer the host is told
+// first (onNotFound, when set), then askFileName(proposed) supplies the file; an existing file
+// is replaced only when the user agrees, else the file is asked again. An empty name means the
+// document cannot be had at all: not Ready.
+TPrintOutput PrepareOutput(const QString& givenPdf, const QString& proposedPdf,
+                           const std::function<void()>& onNotFound,
+                           const std::function<QString(const QString& proposed)>& askFileName);
+
+// Prints the pages into the run's output. A PDF that could not be written is reported with the
+// reason; a file the user chose is named after printing. False when nothing usable was printed.
+bool PrintToOutput(const TPrintOutput& output, TPaginator& pages, int copies, int first = 0,
+                   int last = -1);
+
+// The one-line message without a printer.
+extern const QString
+    kNoPrinterToPdf;  // "Принтер не установлен: документ будет записан в файл PDF."
 
 // Test seam: while the guard lives the current printer behaves as one without a device mode.
 class ScopedPrinterWithoutDeviceMode {

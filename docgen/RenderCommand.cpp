@@ -11,6 +11,7 @@
 #include "Doc.h"
 #include "EditForm.h"
 #include "Exceptions.h"
+#include "OutputFile.h"
 #include "Printer.h"
 #include "Prompt.h"
 #include "VarsObj.h"
@@ -266,8 +267,12 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
             ? QString()
             : QFileInfo(options.PdfFile).absoluteFilePath() + QStringLiteral(".part");
     if (!pdfPart.isEmpty()) {
+        const QString problem = FileWriteProblem(options.PdfFile);
+        if (!problem.isEmpty()) {
+            err << CannotWriteText(options.PdfFile, problem) << Qt::endl;
+            return 1;
+        }
         QFile::remove(pdfPart);
-        Printer().SetPdfOutput(pdfPart);
     }
     struct TPartCleanup {
         QString File;
@@ -284,6 +289,7 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     doc.SetNumberCopies(options.Copies);
     doc.SetSelectPrinter(false);
     doc.SetUnattended(true);
+    doc.SetPdfFileName(pdfPart);
     doc.OnExecuteQuery = [&data](const QString& name, TVarList& varsOut) {
         const auto it = data.constFind(name.trimmed());
         if (it != data.constEnd())
@@ -315,13 +321,14 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 1;
     }
     if (!pdfPart.isEmpty()) {
-        if (!QFileInfo::exists(pdfPart)) {
-            err << options.PdfFile << QStringLiteral(": nothing was printed") << Qt::endl;
+        const QString problem = PdfOutputProblem(pdfPart);
+        if (!problem.isEmpty()) {
+            err << CannotWriteText(options.PdfFile, problem) << Qt::endl;
             return 1;
         }
         QFile::remove(options.PdfFile);
         if (!QFile::rename(pdfPart, options.PdfFile)) {
-            err << options.PdfFile << QStringLiteral(": cannot be written") << Qt::endl;
+            err << CannotWriteText(options.PdfFile, FileWriteProblem(options.PdfFile)) << Qt::endl;
             return 1;
         }
     }

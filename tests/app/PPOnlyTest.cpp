@@ -514,6 +514,9 @@ TEST_F(PPOnlyWindow, PrintHandsTheConnectionAndAnswersTheQueryWithTheShownValues
     FForm.SBPrintClick();
     ASSERT_EQ(recorder->Runs, 1);
     EXPECT_EQ(recorder->RunConnectionString, QStringLiteral("DSN=nowhere;"));
+    // Without a printer the PDF is proposed under the order's name.
+    EXPECT_EQ(recorder->DocumentName(),
+              QStringLiteral("Платежное поручение ") + FForm.edNumber->text().trimmed());
     EXPECT_TRUE(recorder->SelectPrinter());
     EXPECT_EQ(recorder->NumberCopies(), 1);
     EXPECT_FALSE(recorder->MdiType());

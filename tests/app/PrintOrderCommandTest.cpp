@@ -203,6 +203,13 @@ TEST_F(PrintOrderCommand, FailuresExitNonZeroWithTheReason) {
         {"no template beside the program",
          QStringList{QStringLiteral("--id"), QString::number(FId)} + printArgs, LoneProgram(), own,
          QStringLiteral("Шаблон Платежного поручения не найден!")},
+        {"pdf folder missing",
+         {QStringLiteral("--id"), QString::number(FId), QStringLiteral("--pdf"),
+          FDir.filePath(QStringLiteral("нет/order.pdf"))},
+         program,
+         own,
+         QStringLiteral("папка \"") + FDir.filePath(QStringLiteral("нет")) +
+             QStringLiteral("\" не существует")},
         {"no data source and no demo database",
          QStringList{QStringLiteral("--id"), QString::number(FId)} + printArgs, LoneProgram(),
          bareHome, QStringLiteral("Не найдены источник и база данных!")},

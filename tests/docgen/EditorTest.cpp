@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -86,11 +87,13 @@ std::unique_ptr<QTimer> CloseEditorWhenIdle(std::function<void(TEditFrm&)> inspe
         [](TEditFrm& editor) { return editor.isEnabled(); });
 }
 
+// The PDF file a component's printing runs write to without asking.
 class PdfOutput {
   public:
     PdfOutput() : FFile(FDir.filePath(QStringLiteral("out.pdf"))) { Printer().SetPdfOutput(FFile); }
     ~PdfOutput() { Printer().SetPdfOutput(QString()); }
     const QString& File() const { return FFile; }
+    void GiveTo(TDocSettings& doc) const { doc.SetPdfFileName(FFile); }
     QString Dir(const QString& name) const { return FDir.filePath(name); }
 
   private:
@@ -327,6 +330,7 @@ TEST(DocumentComponent, DecliningALargeResultClosesTheEditorWithoutPreview) {
 TEST(DocumentComponent, PrintModePrintsTheCopiesToTheOutput) {
     PdfOutput output;
     TDoc doc;
+    output.GiveTo(doc);
     doc.SetTemplateName(InvoiceTemplate());
     doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
     doc.SetNumberCopies(2);
@@ -341,6 +345,57 @@ TEST(DocumentComponent, PrintModePrintsTheCopiesToTheOutput) {
     EXPECT_TRUE(text.contains(QStringLiteral("200.50")));
 }
 
+// Without a printer each printing run asks for its own file under the document's name and says
+// where it went; the second order no longer replaces the first one's PDF.
+TEST(DocumentComponent, EachPrintingRunWritesTheFileAskedForIt) {
+    if (Printer().Installed()) {
+        GTEST_SKIP() << "a system printer is installed";
+    }
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    TDoc doc;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetDocumentName(QStringLiteral("Реестр 17"));
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
+    doc.OnExecuteQuery = AnswerOrders(1);
+    QStringList proposed;
+    QStringList answers = {dir.filePath("one.pdf"), dir.filePath("two.pdf")};
+    doc.AskPdfFileName = [&](const QString& name) {
+        proposed << QFileInfo(name).fileName();
+        return answers.takeFirst();
+    };
+    doc.Print();
+    doc.SetParams({QStringLiteral("18"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
+    doc.Print();
+    EXPECT_EQ(proposed, (QStringList{"Реестр 17.pdf", "Реестр 17.pdf"}));
+    EXPECT_TRUE(test::PdfLayoutText(dir.filePath("one.pdf")).contains("Реестр № 17"));
+    EXPECT_TRUE(test::PdfLayoutText(dir.filePath("two.pdf")).contains("Реестр № 18"));
+    QStringList shown;
+    for (const auto& box : prompt->History()) {
+        shown << box.Text;
+    }
+    EXPECT_EQ(shown, (QStringList{kNoPrinterToPdf,
+                                  "Документ записан в файл \"" + dir.filePath("one.pdf") + "\".",
+                                  kNoPrinterToPdf,
+                                  "Документ записан в файл \"" + dir.filePath("two.pdf") + "\"."}));
+}
+
+// A file that cannot be written is reported with the reason, not taken for printed.
+TEST(DocumentComponent, UnwritablePdfIsReportedWithItsReason) {
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    TDoc doc;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
+    doc.OnExecuteQuery = AnswerOrders(1);
+    doc.SetPdfFileName(dir.filePath("нет/a.pdf"));
+    doc.Print();
+    ASSERT_FALSE(prompt->History().empty());
+    EXPECT_EQ(prompt->History().back().Text, "Не удалось записать файл \"" +
+                                                 dir.filePath("нет/a.pdf") + "\": папка \"" +
+                                                 dir.filePath("нет") + "\" не существует");
+}
+
 // Two hosts, each with its own component: a print from one asks only its own host.
 TEST(DocumentComponent, EachHostAnswersOnlyItsOwnRuns) {
     PdfOutput output;
@@ -348,6 +403,7 @@ TEST(DocumentComponent, EachHostAnswersOnlyItsOwnRuns) {
     TDoc docA(&hostA), docB(&hostB);
     QStringList askedA, askedB;
     for (auto [doc, asked] : {std::pair{&docA, &askedA}, std::pair{&docB, &askedB}}) {
+        output.GiveTo(*doc);
         doc->SetTemplateName(InvoiceTemplate());
         doc->OnExecuteQuery = AnswerOrders(1, asked);
     }
@@ -404,6 +460,7 @@ TEST(DocumentComponent, ARefusedConnectionRaisesToTheCaller) {
 TEST(DocumentComponent, PreviewPrintButtonPrintsWhatTheDialogChose) {
     PdfOutput output;
     TDoc doc;
+    output.GiveTo(doc);
     doc.SetTemplateName(InvoiceTemplate());
     doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
     doc.OnExecuteQuery = AnswerOrders(2);
@@ -430,6 +487,7 @@ TEST(DocumentComponent, SaveRunsWriteTheDocumentAndOpenRunsReadItBack) {
     ASSERT_TRUE(test::WriteBytes(file, "old"));
 
     TDoc doc;
+    output.GiveTo(doc);
     int marker = 0;
     doc.UserData = &marker;
     doc.SetTemplateName(InvoiceTemplate());

@@ -6,9 +6,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 
+#include "Cp1251File.h"
+#include "OutputFile.h"
 #include "Paginator.h"
 #include "PrintFrmBrix.h"
 #include "PrintSelPrnFrm.h"
@@ -75,18 +79,82 @@ TEST(PrinterSetup, PrinterWithoutDeviceModeIsLeftAlone) {
     EXPECT_EQ(after.Orientation, 1);
 }
 
-TEST(PrinterSetup, NoPrinterInstalledPrintsToAFile) {
+// Without a printer every run asks for its own file, proposing the document's name; it used to
+// keep the first run's file, so the second order silently replaced the first one's PDF.
+TEST(PrinterSetup, NoPrinterInstalledAsksEveryRunForItsFile) {
     if (Printer().Installed()) {
         GTEST_SKIP() << "a system printer is installed";
     }
     PdfPrinter pdf;
+    ScopedScriptedPrompt prompt;
     int told = 0;
-    const QString other = pdf.Dir.filePath("other.pdf");
-    EXPECT_TRUE(PrepareOutput([&] { ++told; }, [&] { return other; }));
-    EXPECT_EQ(told, 1);
-    EXPECT_EQ(Printer().Device().outputFileName(), other);
+    QStringList proposed;
+    QStringList answers = {pdf.Dir.filePath("first.pdf"), pdf.Dir.filePath("second.pdf")};
+    const auto ask = [&](const QString& name) {
+        proposed << name;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    };
+    const QString offer = pdf.Dir.filePath("Платежное поручение 17.pdf");
+    const TPrintOutput first = PrepareOutput(
+        QString(), offer, [&] { ++told; }, ask);
+    EXPECT_TRUE(first.Ready);
+    EXPECT_TRUE(first.Asked);
+    EXPECT_EQ(first.PdfFile, pdf.Dir.filePath("first.pdf"));
+    EXPECT_EQ(Printer().Device().outputFileName(), first.PdfFile);
+    const TPrintOutput second = PrepareOutput(
+        QString(), offer, [&] { ++told; }, ask);
+    EXPECT_EQ(second.PdfFile, pdf.Dir.filePath("second.pdf"));
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(proposed, (QStringList{offer, offer}));
+    EXPECT_TRUE(prompt->History().empty());
+
+    // An existing file is replaced only after a yes; a no asks again, proposing that file.
+    ASSERT_TRUE(WriteCp1251Lines(pdf.Dir.filePath("taken.pdf"), {"earlier"}));
+    answers = {pdf.Dir.filePath("taken.pdf"), pdf.Dir.filePath("taken.pdf")};
+    prompt->Answer(PromptAnswer::No);
+    prompt->Answer(PromptAnswer::Yes);
+    proposed.clear();
+    const TPrintOutput taken = PrepareOutput(QString(), offer, {}, ask);
+    EXPECT_EQ(taken.PdfFile, pdf.Dir.filePath("taken.pdf"));
+    EXPECT_EQ(proposed, (QStringList{offer, pdf.Dir.filePath("taken.pdf")}));
+    ASSERT_EQ(prompt->History().size(), 2u);
+    EXPECT_EQ(prompt->History()[0].Text,
+              "Файл \"" + pdf.Dir.filePath("taken.pdf") + "\" уже существует, заменить его?");
+
     // Neither a printer nor a file: the document cannot be had.
-    EXPECT_FALSE(PrepareOutput({}, [] { return QString(); }));
+    EXPECT_FALSE(PrepareOutput(QString(), offer, {}, ask).Ready);
+    // A file given for the run is used without asking.
+    const TPrintOutput given = PrepareOutput(pdf.Dir.filePath("given.pdf"), offer, {}, ask);
+    EXPECT_TRUE(given.Ready);
+    EXPECT_FALSE(given.Asked);
+    EXPECT_EQ(Printer().Device().outputFileName(), pdf.Dir.filePath("given.pdf"));
+}
+
+TEST(PrinterSetup, ProposedFileIsTheDocumentNameInTheDocumentsFolder) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(ProposedPdfFile("Платежное поручение 17"),
+              QDir(folder).filePath("Платежное поручение 17.pdf"));
+    // A number typed into the order stays a file name in that folder.
+    EXPECT_EQ(ProposedPdfFile("Платежное поручение ../../x/1"),
+              QDir(folder).filePath("Платежное поручение .._.._x_1.pdf"));
+    EXPECT_EQ(ProposedPdfFile(".."), QDir(folder).filePath("Документ.pdf"));
+}
+
+// The reason a PDF cannot be written there, as the user is told it.
+TEST(PrinterSetup, WriteProblemsNameTheirReason) {
+    QTemporaryDir dir;
+    EXPECT_EQ(FileWriteProblem(dir.filePath("a.pdf")), "");
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.pdf")));  // the check leaves no file behind
+    EXPECT_EQ(FileWriteProblem(dir.filePath("нет/a.pdf")),
+              "папка \"" + dir.filePath("нет") + "\" не существует");
+    // Even the superuser may not create files there.
+    EXPECT_EQ(FileWriteProblem("/sys/a.pdf"), "нет прав на запись в папку \"/sys\"");
+    EXPECT_EQ(WriteErrorReason(ENOSPC, dir.filePath("a.pdf")), "на диске нет места");
+    EXPECT_EQ(FileWriteProblem(dir.path()), "это имя папки");
+    ASSERT_TRUE(WriteCp1251Lines(dir.filePath("cut.pdf"), {"%PDF-1.4", "1 0 obj"}));
+    EXPECT_EQ(PdfOutputProblem(dir.filePath("cut.pdf")), "файл записан не полностью");
+    EXPECT_EQ(CannotWriteText("/x/a.pdf", "на диске нет места"),
+              "Не удалось записать файл \"/x/a.pdf\": на диске нет места");
 }
 
 // A sheet of three labels a page apart, from a template asking for landscape A4.

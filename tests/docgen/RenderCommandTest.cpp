@@ -133,6 +133,14 @@ TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
                                      QStringLiteral("--pdf"), Out("x.pdf")},
          QStringLiteral("Data source name not found")},
         {"no output", {Fixture(QStringLiteral("invoice.tpl"))}, QStringLiteral("--pdf")},
+        // An unwritable PDF says why, not just that nothing was printed.
+        {"pdf folder missing",
+         InvoiceArgs() + QStringList{QStringLiteral("--pdf"), Out("нет/x.pdf")},
+         QStringLiteral("Не удалось записать файл \"") + Out("нет/x.pdf") +
+             QStringLiteral("\": папка \"") + Out("нет") + QStringLiteral("\" не существует")},
+        {"pdf folder without permission",
+         InvoiceArgs() + QStringList{QStringLiteral("--pdf"), QStringLiteral("/sys/x.pdf")},
+         QStringLiteral("нет прав на запись в папку \"/sys\"")},
         {"missing csv",
          {Fixture(QStringLiteral("invoice.tpl")), QStringLiteral("--data"),
           QStringLiteral("Orders=") + Out("none.csv"), QStringLiteral("--pdf"), Out("x.pdf")},
