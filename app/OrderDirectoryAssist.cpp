@@ -18,6 +18,7 @@ namespace platdoc {
 namespace {
 
 const QString DirectoryCaption = QStringLiteral("Справочник БИК");
+constexpr int PopupWidth = 460;
 
 // The recipient's values a completion row carries, in this order.
 enum TRecipientRole {
@@ -71,6 +72,9 @@ TOrderDirectoryAssist::TOrderDirectoryAssist(TFormPPOnly* form, const QString& c
     connect(form->mmPoluch, &QPlainTextEdit::textChanged, this, &TOrderDirectoryAssist::NameTyped);
     connect(FNameCompleter, qOverload<const QModelIndex&>(&QCompleter::activated), this,
             &TOrderDirectoryAssist::RecipientChosen);
+    // Wide enough for "name — INN, account" whatever the box it opens under (pixels).
+    FInnCompleter->popup()->setMinimumWidth(PopupWidth);
+    FNameCompleter->popup()->setMinimumWidth(PopupWidth);
     // The memo takes Return for a line break before the completer sees it: the popup's own
     // keys are caught here first (this filter runs before the completer's, installed earlier).
     FNameCompleter->popup()->installEventFilter(this);
@@ -129,9 +133,7 @@ void TOrderDirectoryAssist::NameTyped() {
     }
     FNameCompleter->setCompletionPrefix(prefix);
     if (FNameCompleter->completionCount() > 0) {
-        QRect rect = memo->cursorRect();
-        rect.setWidth(FNameCompleter->popup()->sizeHintForColumn(0) + 24);
-        FNameCompleter->complete(rect);
+        FNameCompleter->complete(memo->cursorRect());
     } else {
         FNameCompleter->popup()->hide();
     }
