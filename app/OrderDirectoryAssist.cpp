@@ -78,12 +78,16 @@ TOrderDirectoryAssist::TOrderDirectoryAssist(TFormPPOnly* form, const QString& c
     // The memo takes Return for a line break before the completer sees it: the popup's own
     // keys are caught here first (this filter runs before the completer's, installed earlier).
     FNameCompleter->popup()->installEventFilter(this);
-    LoadRecipients();
+    // The recipients are read when the clerk first comes to the recipient, not with every
+    // window: over a hundred thousand orders the query takes a noticeable moment.
+    form->edInnPoluch->installEventFilter(this);
+    form->mmPoluch->installEventFilter(this);
 }
 
 TOrderDirectoryAssist::~TOrderDirectoryAssist() = default;
 
 void TOrderDirectoryAssist::LoadRecipients() {
+    FRecipientsLoaded = true;
     FRecipients->clear();
     std::vector<QStringList> rows;
     try {
@@ -109,6 +113,10 @@ void TOrderDirectoryAssist::LoadRecipients() {
 }
 
 bool TOrderDirectoryAssist::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && !FRecipientsLoaded &&
+        (watched == FForm->edInnPoluch || watched == FForm->mmPoluch)) {
+        LoadRecipients();
+    }
     if (watched == FNameCompleter->popup() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const QModelIndex current = FNameCompleter->popup()->currentIndex();
