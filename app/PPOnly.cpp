@@ -474,22 +474,11 @@ void TFormPPOnly::FormCreate() {
 }
 
 QString TFormPPOnly::FindTemplate(const QString& programDir) {
-    for (const QString& folder : TemplateFolders(programDir)) {
-        const QString candidate = folder + kTemplateFile;
-        if (QFileInfo(candidate).isFile()) {
-            return candidate;
-        }
-    }
-    return QString();
+    return FindTemplateFile(kTemplateFile, programDir);
 }
 
 QString TFormPPOnly::TemplateNotFoundMessage(const QString& programDir) {
-    QString text = kTemplateNotFound + QStringLiteral("\nФайл ") + kTemplateFile +
-                   QStringLiteral(" искали в папках:");
-    for (const QString& folder : TemplateFolders(programDir)) {
-        text += QLatin1Char('\n') + QDir::toNativeSeparators(folder);
-    }
-    return text;
+    return kTemplateNotFound + QLatin1Char('\n') + TemplateSearchText(kTemplateFile, programDir);
 }
 
 void TFormPPOnly::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -16,6 +17,7 @@
 
 #include "BankExchangeActions.h"
 #include "DateEdit.h"
+#include "DocPrint.h"
 #include "ListP.h"
 #include "MdiChildren.h"
 #include "ODBCField.h"
@@ -24,6 +26,7 @@
 #include "ODBCText.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
+#include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "TestSchema.h"
 #include "VarsObj.h"
@@ -51,6 +54,36 @@ void CloseOrderWindows() {
     for (TFormPPOnly* form : OrderWindows()) {
         delete form;
     }
+}
+
+// A document run that records what it was started with.
+class TRecordingRun : public TDocPrint {
+  public:
+    int Runs = 0;
+    QString Template, Connection;
+    QStringList RunParams;
+
+  protected:
+    void Run() override {
+        ++Runs;
+        Template = TemplateName();
+        Connection = ConnectionString();
+        RunParams = Params;
+    }
+};
+
+// The register template in the user's template folder of a data home of its own.
+QString PutRegisterTemplate(const test::TScopedDataHome& home) {
+    const QString path =
+        home.FilePath(QStringLiteral("platdoc/Шаблоны/Реестр платежных поручений.tpl"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return path;
+}
+
+QString IsoDate(TDateTime value) {
+    return QDateFromDateTime(value).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 class ListWindow : public ::testing::TestWithParam<QString> {
@@ -263,6 +296,44 @@ TEST_P(ListWindow, Screenshot) {
     EXPECT_TRUE(list->grab().save(dir + QStringLiteral("/list-window-%1.png").arg(GetParam())));
 }
 
+// The register covers the range the grid shows: date edits changed without listing anew do not
+// count until the list is read again.
+TEST_P(ListWindow, RegisterIsPrintedForTheRangeTheGridShows) {
+    const test::TScopedDataHome home;
+    const QString path = PutRegisterTemplate(home);
+    auto list = OpenList();
+    auto run = std::make_unique<TRecordingRun>();
+    TRecordingRun& recorded = *run;
+    list->SetDocPrint(std::move(run));
+    const QString today = IsoDate(list->DateEditEnd->Value());
+    list->DateEditStart->SetValue(EncodeDate(2020, 1, 15));
+    list->PMRegister->trigger();
+    ASSERT_EQ(recorded.Runs, 1);
+    EXPECT_EQ(recorded.Template, path);
+    EXPECT_EQ(recorded.Connection, FDb.ConnectionString());
+    EXPECT_EQ(recorded.RunParams, (QStringList{"1998-05-01", today}));
+    list->SBList->click();
+    list->PMRegister->trigger();
+    EXPECT_EQ(recorded.RunParams, (QStringList{"2020-01-15", today}));
+}
+
+TEST(ListWindowAlone, RegisterWithoutItsTemplateSaysWhereItWasLookedFor) {
+    const test::TScopedDataHome home;
+    ScopedScriptedPrompt prompt;
+    TListPP list;
+    list.SetConnectStr(QStringLiteral("DSN=nowhere;"));
+    auto run = std::make_unique<TRecordingRun>();
+    TRecordingRun& recorded = *run;
+    list.SetDocPrint(std::move(run));
+    list.PrintRegister();
+    EXPECT_EQ(recorded.Runs, 0);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_TRUE(prompt->History()[0].Text.contains(
+        QStringLiteral("Файл Реестр платежных поручений.tpl искали в папках:")))
+        << prompt->History()[0].Text.toStdString();
+}
+
 TEST_P(ListWindow, TotalsLineAndRightAlignedAmounts) {
     InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("1234.5"));
     InsertOrder(QStringLiteral("2"), EncodeDate(2020, 1, 2), QStringLiteral("-0.01"));
@@ -347,6 +418,7 @@ TEST(ListWindowAlone, WithoutAConnectionStringStaysEmpty) {
     Deliver();
     list.SBList->click();
     list.SBEdit->click();
+    list.PMRegister->trigger();
     EXPECT_EQ(list.PlatDocList(), nullptr);
     EXPECT_EQ(list.ODBCGrid->ODBCStatement(), nullptr);
     EXPECT_EQ(list.ODBCGrid->RowCount(), 2);
