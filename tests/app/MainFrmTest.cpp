@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
+#include "TestDatabases.h"
 #include "WindowHandle.h"
 #include "WindowMessage.h"
 
@@ -391,6 +393,24 @@ TEST_F(MainFrmStartUpTest, RegisteredDataSourceGivesTheConnectionString) {
     EXPECT_EQ(main.Conn->ConnectionString(), expected);
     EXPECT_FALSE(main.Conn->Connected()) << "the main window never connects";
     EXPECT_TRUE(Prompt->History().empty());
+}
+
+// A database written by a newer program is refused at start, untouched: the windows open empty
+// as without a data source.
+TEST_F(MainFrmStartUpTest, ADatabaseNewerThanTheProgramIsNotHandedToTheWindows) {
+    test::TempSqliteDatabase db;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sqlite3"),
+                                {db.Path(), QStringLiteral("CREATE TABLE Platechky (id INTEGER); "
+                                                           "PRAGMA user_version = 99;")}),
+              0);
+    ASSERT_TRUE(ConfigDemoDataSource(drAddDsn, "Database=" + db.Path().toUtf8() + '\0'));
+    TFormMain main;
+    EXPECT_TRUE(main.ConnectStr().isEmpty());
+    ASSERT_EQ(Prompt->History().size(), 1u);
+    EXPECT_EQ(Prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_TRUE(Prompt->History()[0].Text.contains(QStringLiteral("версия базы 99")))
+        << Prompt->History()[0].Text.toStdString();
+    EXPECT_TRUE(QDir(db.Directory()).entryList({QStringLiteral("*.bak-*")}).isEmpty());
 }
 
 TEST_F(MainFrmStartUpTest, WithoutDataSourceAndFileTheWindowOpensWithNoConnectionString) {
