@@ -12,7 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "DataFolders.h"
 #include "DateEdit.h"
+#include "DocPrint.h"
 #include "MdiChildren.h"
 #include "MoneyFormat.h"
 #include "ODBCField.h"
@@ -33,14 +35,16 @@ namespace {
 const QString kCaption = QStringLiteral("Список платежных поручений");
 const QString kPurposeField = QStringLiteral("Назначение");
 const QString kKeyField = QStringLiteral("id");
+const QString kRegisterTemplate = QStringLiteral("Реестр платежных поручений.tpl");
 const QString kNumberField = QStringLiteral("Номер");
 const QString kDateField = QStringLiteral("Дата");
 const QString kAskDelete = QStringLiteral("Удалить платежное поручение № %1 от %2?");
 const QString kTotals = QStringLiteral("Итого поручений: %1, на сумму %2");
 const int kAmountColumn = 3;
-// Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель (pixels); the amount
+// Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель, and the bank's
+// Состояние and Списано (pixels); the amount
 // column is widened to its largest amount and the last one takes the rest of the window.
-const int kColumnWidths[] = {50, 65, 100, 150, 150};
+const int kColumnWidths[] = {50, 65, 100, 150, 150, 75, 65};
 const QString kWidestAmount = QStringLiteral("9,999,999,999,999.99");
 
 QString ShortDateText(TDateTime value) {
@@ -104,7 +108,8 @@ QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& hin
 
 }  // namespace
 
-TListPP::TListPP(QWidget* owner) : TRForm(owner) {
+TListPP::TListPP(QWidget* owner)
+    : TRForm(owner), FDocPrint(std::make_unique<TGeneratorDocPrint>(this)) {
     setObjectName(QStringLiteral("ListPP"));
     setWindowTitle(kCaption);
     resize(400, 413);
@@ -172,8 +177,11 @@ void TListPP::CreateControls() {
                                   QStringLiteral("Новый документ"), this, &TListPP::SBNewClick);
     PMEdit = PopupMenu1->addAction(EditIcon(), QStringLiteral("Редактировать"), this,
                                    &TListPP::SBEditClick);
+    PMRegister = PopupMenu1->addAction(QStringLiteral("Реестр платежных поручений"), this,
+                                       &TListPP::PrintRegister);
     PMDelete = PopupMenu1->addAction(DeleteIcon(), QStringLiteral("Удалить"), this,
                                      &TListPP::SBDeleteClick);
+    CreateExchangeActions();
     PopupMenu1->addSeparator();
     PMExit = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Exit), QStringLiteral("Выход"), this,
                                    &TListPP::SBExitClick);
@@ -338,6 +346,34 @@ void TListPP::SBEditClick() {
         PostMessage(form, amCreateObject);
         PostMessage(form, amLoadOrder, 0, key);
     });
+}
+
+void TListPP::PrintRegister() {
+    if (FConnectStr.isEmpty()) {
+        return;
+    }
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString templatePath = FindTemplateFile(kRegisterTemplate, programDir);
+    if (templatePath.isEmpty()) {
+        ShowError(QApplication::applicationDisplayName(),
+                  QStringLiteral("Шаблон реестра платежных поручений не найден!\n") +
+                      TemplateSearchText(kRegisterTemplate, programDir));
+        return;
+    }
+    const TDateTime start = FPlatDocList ? FPlatDocList->PeriodStart() : DateEditStart->Value();
+    const TDateTime end = FPlatDocList ? FPlatDocList->PeriodEnd() : DateEditEnd->Value();
+    // ISO dates read back whatever the regional date format.
+    const auto iso = [](TDateTime value) {
+        return QDateFromDateTime(value).toString(QStringLiteral("yyyy-MM-dd"));
+    };
+    FDocPrint->SetTemplateName(templatePath);
+    FDocPrint->SetConnectionString(FConnectStr);
+    FDocPrint->Params = QStringList{iso(start), iso(end)};
+    RunShowingErrors(QApplication::applicationDisplayName(), [this] { FDocPrint->Execute(); });
+}
+
+void TListPP::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {
+    FDocPrint = std::move(docPrint);
 }
 
 void TListPP::SBDeleteClick() {

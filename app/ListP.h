@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <memory>
 
@@ -14,6 +15,7 @@ class QToolButton;
 namespace platdoc {
 
 class TDateEdit;
+class TDocPrint;
 class TODBCGrid;
 class TODBCText;
 class TPlatDocList;
@@ -42,6 +44,11 @@ class TListPP : public TRForm {
     // Asks, then deletes the current order in a transaction; every window hears of it.
     void SBDeleteClick();
     void SBExitClick();
+    // Prints the register of payment orders for the list's range (the range the grid shows,
+    // the date edits' before the first list) through the document generator's preview.
+    void PrintRegister();
+    // Replaces the document run, for tests.
+    void SetDocPrint(std::unique_ptr<TDocPrint> docPrint);
     void ODBCGridDrawDataCell(TCustomODBCGrid* Sender, int DataCol, TODBCField* Column,
                               QString& Value, Qt::Alignment& Alignment);
 
@@ -62,8 +69,21 @@ class TListPP : public TRForm {
     QAction* PMList = nullptr;
     QAction* PMNew = nullptr;
     QAction* PMEdit = nullptr;
+    QAction* PMRegister = nullptr;
     QAction* PMDelete = nullptr;
     QAction* PMExit = nullptr;
+
+    // Exchange with the bank from the list (ListPExchange.cpp).
+    // The range the date edits show.
+    QDate RangeStart();
+    QDate RangeEnd();
+    // Writes the orders of the range, or the current one, to a file for the bank.
+    void PMExportClick();
+    void PMExportCurrentClick();
+    // Reads the list again and stays on the order it stood on.
+    void RefreshKeepingRow();
+    QAction* PMExport = nullptr;
+    QAction* PMExportCurrent = nullptr;
 
   protected:
     void MessageReceived(const TWindowMessage& message) override;
@@ -72,6 +92,7 @@ class TListPP : public TRForm {
 
   private:
     void CreateControls();
+    void CreateExchangeActions();
     void FormCreate();
     // Creates the list from the connection string once, and binds the grid and the text.
     void EnsureList();
@@ -84,6 +105,7 @@ class TListPP : public TRForm {
 
     QString FConnectStr;
     std::unique_ptr<TPlatDocList> FPlatDocList;
+    std::unique_ptr<TDocPrint> FDocPrint;
 };
 
 }  // namespace platdoc

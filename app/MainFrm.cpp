@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
 #include "ODBCEnvr.h"
+#include "Prompt.h"
 #include "SchemaUpgrade.h"
 #include "StartUp.h"
 #include "WindowMessage.h"
@@ -72,6 +74,9 @@ void TFormMain::CreateMenus() {
     QMenu* session = MainMenu1->addMenu(QStringLiteral("Сеанс"));
     N2 =
         session->addAction(QStringLiteral("Список Платежных поручений"), this, &TFormMain::N2Click);
+    N3 =
+        session->addAction(QStringLiteral("Реестр платежных поручений"), this, &TFormMain::N3Click);
+    CreateExchangeMenu(session);
     session->addSeparator();
     N5 = session->addAction(QStringLiteral("Завершение сеанса"), this, &TFormMain::N5Click);
 
@@ -138,6 +143,25 @@ void TFormMain::N2Click() {
     list->SetConnectStr(FConnectStr);
     AddMdiChild(FMdiArea, list);
     PostMessage(list, amCreateObject);
+}
+
+void TFormMain::N3Click() {
+    // The register of the list the clerk works in: the active one, else the last opened.
+    TListPP* list = nullptr;
+    if (QMdiSubWindow* active = FMdiArea->activeSubWindow()) {
+        list = qobject_cast<TListPP*>(active->widget());
+    }
+    const QList<QMdiSubWindow*> windows = FMdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); list == nullptr && it != windows.rend(); ++it) {
+        list = qobject_cast<TListPP*>((*it)->widget());
+    }
+    if (list == nullptr) {
+        ShowError(QApplication::applicationDisplayName(),
+                  QStringLiteral("Реестр печатается за период списка платежных поручений: "
+                                 "откройте список (Сеанс - Список Платежных поручений)."));
+        return;
+    }
+    list->PrintRegister();
 }
 
 void TFormMain::N5Click() {

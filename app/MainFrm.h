@@ -19,6 +19,7 @@ namespace platdoc {
 class IDataSourceRegistry;
 class TODBCConnection;
 class TODBCEnvironment;
+class TListPP;
 
 // How Tile arranges the MDI children.
 enum TTileMode {
@@ -46,6 +47,8 @@ class TFormMain : public TRForm {
     void Cascade();
 
     void N2Click();
+    // The register of payment orders for the range of the active list window.
+    void N3Click();
     void N5Click();
     void MMVerticalClick();
     void MMHorisontalClick();
@@ -53,12 +56,22 @@ class TFormMain : public TRForm {
 
     QMenuBar* MainMenu1 = nullptr;
     QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
     QAction* N5 = nullptr;
     QMenu* MMWindows = nullptr;
     QAction* MMVertical = nullptr;
     QAction* MMHorisontal = nullptr;
     QAction* MMCascade = nullptr;
     QAction* N8 = nullptr;
+
+    // Exchange with the bank (MainFrmExchange.cpp): the orders of the active list (or the
+    // topmost one) to a file, the bank's statement in, the BIK directory in.
+    void MMExportClick();
+    void MMStatementClick();
+    void MMBikImportClick();
+    QAction* MMExport = nullptr;
+    QAction* MMStatement = nullptr;
+    QAction* MMBikImport = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     // Start-up gives the connection its data source and composes its connection string; the
     // main window itself never connects.
@@ -75,6 +88,8 @@ class TFormMain : public TRForm {
 
   private:
     void CreateMenus();
+    void CreateExchangeMenu(QMenu* session);
+    TListPP* ExportList() const;
     void CreateStatusBar();
     void FormCreate();
     // Brings an older database to the program's schema version, on its own connection.

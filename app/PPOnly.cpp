@@ -29,6 +29,7 @@
 #include "HotLabel.h"
 #include "MdiChildren.h"
 #include "MoneyFormat.h"
+#include "OrderDirectoryAssist.h"
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
@@ -473,22 +474,11 @@ void TFormPPOnly::FormCreate() {
 }
 
 QString TFormPPOnly::FindTemplate(const QString& programDir) {
-    for (const QString& folder : TemplateFolders(programDir)) {
-        const QString candidate = folder + kTemplateFile;
-        if (QFileInfo(candidate).isFile()) {
-            return candidate;
-        }
-    }
-    return QString();
+    return FindTemplateFile(kTemplateFile, programDir);
 }
 
 QString TFormPPOnly::TemplateNotFoundMessage(const QString& programDir) {
-    QString text = kTemplateNotFound + QStringLiteral("\nФайл ") + kTemplateFile +
-                   QStringLiteral(" искали в папках:");
-    for (const QString& folder : TemplateFolders(programDir)) {
-        text += QLatin1Char('\n') + QDir::toNativeSeparators(folder);
-    }
-    return text;
+    return kTemplateNotFound + QLatin1Char('\n') + TemplateSearchText(kTemplateFile, programDir);
 }
 
 void TFormPPOnly::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {
@@ -513,6 +503,7 @@ bool TFormPPOnly::EnsurePlatDoc() {
     return Guarded([this] {
         FPlatDoc = std::make_unique<TPlatDocOne>(FConnectStr);
         BindControls();
+        AttachDirectoryAssist();
     });
 }
 
@@ -890,6 +881,12 @@ void TFormPPOnly::DocPrintExecuteQuery(const QString& /*Name*/, TVarList& VarsOu
     const int count = std::max(kPrintValueCount, std::min(VarsOut.Count(), int(values.size())));
     for (int i = 0; i < count; ++i) {
         VarsOut.Items(i)->Values.append(values[i]);
+    }
+}
+
+void TFormPPOnly::AttachDirectoryAssist() {
+    if (!FDirectoryAssist) {
+        FDirectoryAssist = new TOrderDirectoryAssist(this, FConnectStr);
     }
 }
 

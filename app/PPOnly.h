@@ -26,6 +26,7 @@ class TDateEdit;
 class TDocPrint;
 class THotLabel;
 class TPlatDocOne;
+class TOrderDirectoryAssist;
 class TVarList;
 class IZOLTextControl;
 class IZOLDateControl;
@@ -152,6 +153,9 @@ class TFormPPOnly : public TRForm {
     QToolButton* SBExit = nullptr;
 
     TDocPrint* DocPrint() const { return FDocPrint.get(); }
+    // BIK filling from the directory and the completion of known recipients; null until the
+    // window has its order object.
+    TOrderDirectoryAssist* DirectoryAssist() const { return FDirectoryAssist; }
 
   protected:
     void MessageReceived(const TWindowMessage& message) override;
@@ -185,6 +189,7 @@ class TFormPPOnly : public TRForm {
     // Creates the order from the connection string and binds the controls, once; false when
     // there is none (empty connection string or a failed connection).
     bool EnsurePlatDoc();
+    void AttachDirectoryAssist();
     void BindControls();
     // Runs a database action; a failure goes to the error box and the result is false.
     template <class Action>
@@ -212,6 +217,7 @@ class TFormPPOnly : public TRForm {
     std::vector<TOrderField> FFields;
     QStringList FUnchangedTexts;
     std::map<QWidget*, QString> FHints;  // the checked fields' own hints
+    TOrderDirectoryAssist* FDirectoryAssist = nullptr;  // a child of the window
 };
 
 }  // namespace platdoc

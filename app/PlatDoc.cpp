@@ -250,6 +250,11 @@ void TPlatDocOne::Load() {
     }
 }
 
+TPlatDocList::TPlatDocList(const QString& connectionString) : TPlatDoc(connectionString) {
+    SelectList().append(QStringLiteral("Platechky.Status_bank as \"Состояние\""));
+    SelectList().append(QStringLiteral("Platechky.Date_spisano as \"Списано\""));
+}
+
 QStringList TPlatDocList::PeriodCondition() const {
     return {QStringLiteral("Where Platechky.PlatDate >= ") + DateLiteral(FPeriodStart),
             QStringLiteral("And Platechky.PlatDate <= ") + DateLiteral(FPeriodEnd)};
@@ -278,7 +283,8 @@ void TPlatDocList::Load() {
     OpenSelect(PeriodCondition() + QStringList{QStringLiteral("ORDER BY PlatDate,PlatNum")});
     TODBCStatement* statement = ReadStatement();
     for (int i = 0; i < statement->FieldCount(); ++i) {
-        bool shown = false;
+        // The bank's columns follow the order's own.
+        bool shown = i >= static_cast<int>(Attributes().size());
         for (int column : ListColumns) {
             shown = shown || column == i;
         }

@@ -119,16 +119,19 @@ class TPlatDoc : public TZOLCustomObject {
 };
 
 // All orders of an inclusive date range, ordered by date and order number, for the list window.
+// Besides the order's values it reads the bank's answer (status and debit day) for the grid only:
+// no value holds them, so no save of a list row ever writes them.
 class TPlatDocList : public TPlatDoc {
   public:
-    using TPlatDoc::TPlatDoc;
+    explicit TPlatDocList(const QString& connectionString);
 
     TDateTime PeriodStart() const { return FPeriodStart; }
     void SetPeriodStart(TDateTime value) { FPeriodStart = value; }
     TDateTime PeriodEnd() const { return FPeriodEnd; }
     void SetPeriodEnd(TDateTime value) { FPeriodEnd = value; }
 
-    // Runs the list query, shows only the list's five columns, and reads the first row.
+    // Runs the list query, shows only the list's columns (number, date, amount, payer,
+    // recipient, the bank's status and debit day), and reads the first row.
     void Load() override;
     // The next row into the values.
     void MoveNext();

@@ -9,6 +9,7 @@
 #include "MainFrm.h"
 #include "PrintOrderCommand.h"
 #include "QtPrompt.h"
+#include "QtTranslations.h"
 #include "RenderCommand.h"
 #include "StartUp.h"
 #include "WordsCommand.h"
@@ -92,6 +93,7 @@ int RunSubcommand(const TSubcommand& command, int argc, char** argv) {
 
 int RunWindows(int argc, char** argv) {
     QApplication app(argc, argv);
+    platdoc::InstallQtRussianTranslations();
     // The program's display name: the window manager shows it with the main window's caption.
     QApplication::setApplicationDisplayName(platdoc::ReadStartUpSettings().ApplicationTitle);
     // Lets the desktop match the windows with the installed menu entry and its icon.

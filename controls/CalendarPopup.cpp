@@ -1,5 +1,8 @@
 #include "CalendarPopup.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
@@ -20,8 +23,12 @@ const QColor HolidayRed(0xFF, 0x00, 0x00);
 
 const char* const WeekdayNames[7] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
 
-// Fixed public holidays as month * 100 + day.
+// Fixed public holidays as month * 100 + day, before 2005 and from 2005 on (when the New Year
+// holidays became 1 to 8 January, 23 February and 4 November came and 2 May and 7 November went).
 constexpr int FixedHolidays[] = {101, 102, 107, 308, 501, 502, 509, 612, 1107};
+constexpr int FixedHolidaysFrom2005[] = {101, 102, 103, 104, 105, 106, 107,
+                                         108, 223, 308, 501, 509, 612, 1104};
+constexpr int FirstYearOfTheNewHolidays = 2005;
 
 // The popup's text face; the metrics come from the face fontconfig actually resolves it to.
 // The face asked for is a bitmap face without sizes under 8 points, so its 6 points were always
@@ -98,12 +105,11 @@ bool TfrmCalPop::IsHoliday(TDateTime date) {
         return true;
     }
     const int key = day.month() * 100 + day.day();
-    for (const int holiday : FixedHolidays) {
-        if (holiday == key) {
-            return true;
-        }
-    }
-    return false;
+    auto listed = [key](const auto& holidays) {
+        return std::find(std::begin(holidays), std::end(holidays), key) != std::end(holidays);
+    };
+    return day.year() >= FirstYearOfTheNewHolidays ? listed(FixedHolidaysFrom2005)
+                                                   : listed(FixedHolidays);
 }
 
 QString TfrmCalPop::DayText(int cell) const {

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -73,7 +74,11 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(kCaption);
     resize(720, 518);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
+        // Tall enough to read a page at its whole width.
+        const QRect available = screen->availableGeometry();
+        resize(std::max(width(), std::min(available.width() * 9 / 10, 900)),
+               std::max(height(), available.height() * 9 / 10));
+        move(available.center() - rect().center());
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -210,7 +215,7 @@ void TPrevFrm::Sync1Click() {
 
 void TPrevFrm::Paginate() {
     setWindowTitle(kCaptionBusy);
-    FZoom = kMaxZoom;
+    FZoom = 100;
     FCurrentPage = nullptr;
     FPaginator->Paginate(Source);
     FPageMax = std::max(1, PageCount());
@@ -219,6 +224,18 @@ void TPrevFrm::Paginate() {
         SPE->setValue(1);
     }
     SPEChange();
+    layout()->activate();  // the page area has its size before the window is first shown
+    if (const int fit = WholeWidthZoom(); fit != FZoom) {
+        FZoom = fit;
+        ApplyZoom();
+    }
+    // Page widths round at each scale: step down until the page is no wider than the area.
+    for (int tries = 0;
+         tries < 5 && FCurrentPage && FZoom > kMinZoom && FCurrentPage->width() > PageAreaWidth();
+         ++tries) {
+        --FZoom;
+        ApplyZoom();
+    }
     setWindowTitle(kCaption);
 }
 
@@ -273,6 +290,22 @@ void TPrevFrm::ApplyZoom() {
     FRealHost->resize(FCurrentPage->size());
     FCurrentPage->show();
     RealSB->viewport()->update();
+}
+
+int TPrevFrm::PageAreaWidth() const {
+    return RealSB->width() - 2 * RealSB->frameWidth() -
+           RealSB->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
+}
+
+int TPrevFrm::WholeWidthZoom() const {
+    if (!FCurrentPage || FCurrentPage->Scale() <= 0 || FCurrentPage->width() <= 0) {
+        return FZoom;
+    }
+    // The page is taller than the area: the vertical scroll bar takes its part of the width.
+    const int area = PageAreaWidth();
+    const int zoom = static_cast<int>(static_cast<long long>(area) * FCurrentPage->Scale() /
+                                      FCurrentPage->width());
+    return std::clamp(zoom, kMinZoom, kMaxZoom);
 }
 
 void TPrevFrm::SetPageNumber(int value) {
@@ -338,6 +371,14 @@ void TPrevFrm::closeEvent(QCloseEvent* event) {
     if (OnClosedPrev) {
         OnClosedPrev(UserData);
     }
+}
+
+void TPrevFrm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace platdoc

@@ -26,7 +26,7 @@ class TPrevFrm : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kMinZoom = 20, kMaxZoom = 100, kZoomStep = 20;
+    static constexpr int kMinZoom = 20, kMaxZoom = 200, kZoomStep = 20;
 
     explicit TPrevFrm(QWidget* parent = nullptr);
     ~TPrevFrm() override;
@@ -84,12 +84,18 @@ class TPrevFrm : public QWidget {
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Esc closes the preview.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // The window takes no input while it paginates; the progress panel stays readable.
     void SetInputEnabled(bool enabled);
     void SetPageNumber(int value);
     void ApplyZoom();
+    // The zoom at which the current page's width fills the page area.
+    int WholeWidthZoom() const;
+    // Width for the page beside the vertical scroll bar (pixels).
+    int PageAreaWidth() const;
     void Park(TWorkPlace* page);
     void ShowSplitProgress(int maximum);
 

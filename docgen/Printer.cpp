@@ -119,11 +119,10 @@ QFontMetrics TPrinter::FontMetrics(const QFont& font) const {
 }
 
 TFontAdvances& TPrinter::FontAdvances(const QFont& font) {
-    const QString key = font.key();
-    auto it = FAdvances.find(key);
+    auto it = FAdvances.find(font);
     if (it == FAdvances.end()) {
-        it = FAdvances.insert(key, std::make_shared<TFontAdvances>(
-                                       TFontAdvances{FontMetrics(font), QHash<char16_t, int>()}));
+        it = FAdvances.insert(font, std::make_shared<TFontAdvances>(
+                                        TFontAdvances{FontMetrics(font), QHash<char16_t, int>()}));
     }
     return **it;
 }

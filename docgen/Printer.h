@@ -75,7 +75,9 @@ class TPrinter {
     std::unique_ptr<QPainter> FCanvas;
     std::optional<TPrinterMetrics> FOverride;
     QImage FMeasureDevice;
-    QHash<QString, std::shared_ptr<TFontAdvances>> FAdvances;
+    // By the font itself: hashing its description is much cheaper than its key text, and a
+    // long table asks for every cell it measures.
+    QHash<QFont, std::shared_ptr<TFontAdvances>> FAdvances;
     QString FTitle;
     bool FInstalled = false;
 };

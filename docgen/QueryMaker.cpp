@@ -55,6 +55,11 @@ QString FormattedValue(const TODBCField& field, int kind) {
         case vkMoney:
             return FormatMoneyValue(field.AsString());
         case vkDate:
+            // A date column gives its day itself: its text is in the process date format, which
+            // need not read back (a two-digit year, a locale without separators).
+            if (const auto* date = dynamic_cast<const TODBCDateTimeField*>(&field)) {
+                return FormatDateDdMmYyyy(date->AsDateTime());
+            }
             return FormatDateDdMmYyyy(StrToDateTimeValue(field.AsString()));
         default:
             return field.AsString();

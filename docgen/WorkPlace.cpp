@@ -268,12 +268,12 @@ void TWorkPlace::Repaint() {
     }
 }
 
-void TWorkPlace::paintEvent(QPaintEvent*) {
+void TWorkPlace::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    Paint(painter);
+    Paint(painter, event->rect());
 }
 
-void TWorkPlace::Paint(QPainter& canvas) {
+void TWorkPlace::Paint(QPainter& canvas, const QRect& exposed) {
     try {
         UpdateMetrics();
         canvas.save();
@@ -293,13 +293,22 @@ void TWorkPlace::Paint(QPainter& canvas) {
             const int right = static_cast<int>(std::trunc(stepX * NetWidth + left));
             // One-pixel lines as strips of screen pixels: stroking long lines on a tall sheet
             // is many times slower.
+            // Only the lines within the exposed rows are filled; the positions still accumulate
+            // over every line, so that each lies where it always does.
+            const long double exposedTop = exposed.isNull() ? -1 : exposed.top() * k - k;
+            const long double exposedBottom =
+                exposed.isNull() ? PhysHeight + 1 : (exposed.bottom() + 2) * k;
+            const int stripTop = static_cast<int>(std::max<long double>(Round(top), exposedTop));
+            const int stripBottom = static_cast<int>(std::min<long double>(bottom, exposedBottom));
             long double x = left;
-            for (int i = 0; i <= NetWidth; ++i, x += stepX) {
-                FillScreenStrip(canvas, k, Round(x), Round(top), Round(x), bottom, silver);
+            for (int i = 0; i <= NetWidth && stripTop <= stripBottom; ++i, x += stepX) {
+                FillScreenStrip(canvas, k, Round(x), stripTop, Round(x), stripBottom, silver);
             }
             long double y = top;
             for (int i = 0; i <= NetHeight(); ++i, y += stepY) {
-                FillScreenStrip(canvas, k, Round(left), Round(y), right, Round(y), silver);
+                if (y >= exposedTop && y <= exposedBottom) {
+                    FillScreenStrip(canvas, k, Round(left), Round(y), right, Round(y), silver);
+                }
             }
         }
         canvas.restore();

@@ -93,8 +93,9 @@ class TWorkPlace : public QWidget {
     void PrintPage();
     // Top of the footer band, printer pixels from the paper's top edge.
     int FooterTopPx() const;
-    // Draws the whole sheet (paper, grid, bands) on a painter of the control's size.
-    void Paint(QPainter& canvas);
+    // Draws the sheet (paper, grid, bands) on a painter of the control's size: the whole of it,
+    // or the grid only as far as it lies within exposed (screen pixels) when one is given.
+    void Paint(QPainter& canvas, const QRect& exposed = QRect());
     // The paint routine, now: repaints when shown, otherwise only refreshes the metrics.
     void Repaint();
 

@@ -4,15 +4,20 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <clocale>
 #include <string>
 
+#include "BankExchangeActions.h"
 #include "DateEdit.h"
+#include "DocPrint.h"
 #include "ListP.h"
 #include "MdiChildren.h"
 #include "ODBCField.h"
@@ -21,6 +26,7 @@
 #include "ODBCText.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
+#include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "TestSchema.h"
 #include "VarsObj.h"
@@ -48,6 +54,36 @@ void CloseOrderWindows() {
     for (TFormPPOnly* form : OrderWindows()) {
         delete form;
     }
+}
+
+// A document run that records what it was started with.
+class TRecordingRun : public TDocPrint {
+  public:
+    int Runs = 0;
+    QString Template, Connection;
+    QStringList RunParams;
+
+  protected:
+    void Run() override {
+        ++Runs;
+        Template = TemplateName();
+        Connection = ConnectionString();
+        RunParams = Params;
+    }
+};
+
+// The register template in the user's template folder of a data home of its own.
+QString PutRegisterTemplate(const test::TScopedDataHome& home) {
+    const QString path =
+        home.FilePath(QStringLiteral("platdoc/Шаблоны/Реестр платежных поручений.tpl"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return path;
+}
+
+QString IsoDate(TDateTime value) {
+    return QDateFromDateTime(value).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 class ListWindow : public ::testing::TestWithParam<QString> {
@@ -111,17 +147,17 @@ TEST_P(ListWindow, FreshListShowsTheRangeFromMay1998ToToday) {
     EXPECT_EQ(list->DateEditEnd->MasterDateEdit(), list->DateEditStart);
     ASSERT_NE(list->PlatDocList(), nullptr);
     EXPECT_EQ(list->ODBCGrid->ODBCStatement(), list->PlatDocList()->ReadStatement());
-    EXPECT_EQ(list->ODBCGrid->ColCount(), 6);
+    EXPECT_EQ(list->ODBCGrid->ColCount(), 8);
     EXPECT_EQ(list->ODBCGrid->RowCount(), 3);
-    const int widths[] = {50, 65, 100, 150, 150};
-    for (int col : {1, 2, 4}) {
+    const int widths[] = {50, 65, 100, 150, 150, 75};
+    for (int col : {1, 2, 4, 5, 6}) {
         EXPECT_EQ(list->ODBCGrid->ColWidths(col), widths[col - 1]);
     }
     // The amount column holds the largest amount whole; the last column reaches the edge.
     EXPECT_GT(list->ODBCGrid->ColWidths(3),
               list->ODBCGrid->fontMetrics().horizontalAdvance("9,999,999,999,999.99"));
-    EXPECT_GE(list->ODBCGrid->ColWidths(5), 150);
-    EXPECT_GE(list->ODBCGrid->CellRect(5, 0).right() + 2, list->ODBCGrid->viewport()->width());
+    EXPECT_GE(list->ODBCGrid->ColWidths(7), 65);
+    EXPECT_GE(list->ODBCGrid->CellRect(7, 0).right() + 2, list->ODBCGrid->viewport()->width());
     EXPECT_EQ(Painted(*list, 1), QStringList({"7", "8"}));
     // Amounts cut to two digits, never rounded, with "," between thousands.
     EXPECT_EQ(Painted(*list, 3), QStringList({"1,234.50", "-1,234,567.89"}));
@@ -260,6 +296,44 @@ TEST_P(ListWindow, Screenshot) {
     EXPECT_TRUE(list->grab().save(dir + QStringLiteral("/list-window-%1.png").arg(GetParam())));
 }
 
+// The register covers the range the grid shows: date edits changed without listing anew do not
+// count until the list is read again.
+TEST_P(ListWindow, RegisterIsPrintedForTheRangeTheGridShows) {
+    const test::TScopedDataHome home;
+    const QString path = PutRegisterTemplate(home);
+    auto list = OpenList();
+    auto run = std::make_unique<TRecordingRun>();
+    TRecordingRun& recorded = *run;
+    list->SetDocPrint(std::move(run));
+    const QString today = IsoDate(list->DateEditEnd->Value());
+    list->DateEditStart->SetValue(EncodeDate(2020, 1, 15));
+    list->PMRegister->trigger();
+    ASSERT_EQ(recorded.Runs, 1);
+    EXPECT_EQ(recorded.Template, path);
+    EXPECT_EQ(recorded.Connection, FDb.ConnectionString());
+    EXPECT_EQ(recorded.RunParams, (QStringList{"1998-05-01", today}));
+    list->SBList->click();
+    list->PMRegister->trigger();
+    EXPECT_EQ(recorded.RunParams, (QStringList{"2020-01-15", today}));
+}
+
+TEST(ListWindowAlone, RegisterWithoutItsTemplateSaysWhereItWasLookedFor) {
+    const test::TScopedDataHome home;
+    ScopedScriptedPrompt prompt;
+    TListPP list;
+    list.SetConnectStr(QStringLiteral("DSN=nowhere;"));
+    auto run = std::make_unique<TRecordingRun>();
+    TRecordingRun& recorded = *run;
+    list.SetDocPrint(std::move(run));
+    list.PrintRegister();
+    EXPECT_EQ(recorded.Runs, 0);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_TRUE(prompt->History()[0].Text.contains(
+        QStringLiteral("Файл Реестр платежных поручений.tpl искали в папках:")))
+        << prompt->History()[0].Text.toStdString();
+}
+
 TEST_P(ListWindow, TotalsLineAndRightAlignedAmounts) {
     InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("1234.5"));
     InsertOrder(QStringLiteral("2"), EncodeDate(2020, 1, 2), QStringLiteral("-0.01"));
@@ -344,10 +418,80 @@ TEST(ListWindowAlone, WithoutAConnectionStringStaysEmpty) {
     Deliver();
     list.SBList->click();
     list.SBEdit->click();
+    list.PMRegister->trigger();
     EXPECT_EQ(list.PlatDocList(), nullptr);
     EXPECT_EQ(list.ODBCGrid->ODBCStatement(), nullptr);
     EXPECT_EQ(list.ODBCGrid->RowCount(), 2);
     EXPECT_TRUE(OrderWindows().empty());
+}
+
+// The bank's status shows in the list; its context menu writes the range or the current order
+// to the file the clerk names; a statement read from the window marks the order.
+TEST_P(ListWindow, BankStatusShowsAndTheMenuExportsToTheBank) {
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    QString chosen = dir.filePath(QStringLiteral("to_bank.txt"));
+    const TFileChooser saved = FileChooser();
+    FileChooser() = [&chosen](QWidget*, bool, const QString&, const QString&, const QString&) {
+        return chosen;
+    };
+    const int first = InsertOrder(QStringLiteral("1"), EncodeDate(2026, 12, 1),
+                                  QStringLiteral("10"), QStringLiteral("Оплата"));
+    InsertOrder(QStringLiteral("2"), EncodeDate(2026, 12, 1), QStringLiteral("20"),
+                QStringLiteral("Оплата"));
+    auto list = OpenList();
+    list->resize(800, 300);  // the bank's columns lie right of the recipient
+    EXPECT_EQ(Painted(*list, 6), QStringList({"", ""}));
+
+    // Orders without requisites fail their checks: the clerk writes them anyway.
+    prompt->Answer(PromptAnswer::Yes);
+    list->PMExport->trigger();
+    ASSERT_GE(prompt->History().size(), 2u);
+    EXPECT_EQ(prompt->History()[0].Buttons, PromptButtons::YesNoCancel);
+    EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("№ 1 от 01.12.2026")));
+    EXPECT_TRUE(prompt->History().back().Text.startsWith(QStringLiteral("Выгружено поручений: 2")))
+        << prompt->History().back().Text.toStdString();
+    ASSERT_TRUE(QFile::exists(chosen));
+
+    // Leaving the failing orders out writes nothing at all, the old file stays.
+    prompt->Clear();
+    prompt->Answer(PromptAnswer::No);
+    chosen = dir.filePath(QStringLiteral("none.txt"));
+    list->PMExport->trigger();
+    EXPECT_FALSE(QFile::exists(chosen));
+
+    prompt->Clear();
+    prompt->Answer(PromptAnswer::Yes);
+    chosen = dir.filePath(QStringLiteral("current.txt"));
+    list->PMExportCurrent->trigger();
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("\r\nСекцияДокумент="), 0) << "code page 1251, not UTF-8";
+    EXPECT_EQ(
+        bytes.count(QByteArray("\r\n\xD1\xE5\xEA\xF6\xE8\xFF\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2=")), 1)
+        << "one order: the current one";
+    EXPECT_TRUE(bytes.contains("=1\r\n")) << "the current order is the first of the list";
+
+    // The bank debits the first order the next day.
+    QFile statement(dir.filePath(QStringLiteral("statement.txt")));
+    ASSERT_TRUE(statement.open(QIODevice::WriteOnly));
+    statement.write(QStringLiteral("1CClientBankExchange\r\nКодировка=UTF8\r\n"
+                                   "СекцияДокумент=Платежное поручение\r\nНомер=1\r\n"
+                                   "Дата=01.12.2026\r\nСумма=10.00\r\nПлательщикСчет=\r\n"
+                                   "ДатаСписано=02.12.2026\r\nКонецДокумента\r\nКонецФайла\r\n")
+                        .toUtf8());
+    statement.close();
+    chosen = statement.fileName();
+    prompt->Clear();
+    EXPECT_TRUE(ImportBankStatement(list.get(), FDb.ConnectionString()));
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Отмечено исполненными: 1"));
+    list->RefreshKeepingRow();
+    Deliver();
+    EXPECT_EQ(Painted(*list, 6), QStringList({"Исполнено", ""}));
+    EXPECT_EQ(CurrentId(*list), first);
+    FileChooser() = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ListWindow, ::testing::ValuesIn(test::DatabaseKinds()),

@@ -3,23 +3,33 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include "DateEdit.h"
+#include "DocPrint.h"
+#include "ListP.h"
 #include "MainFrm.h"
 #include "MdiChildren.h"
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
+#include "QtTranslations.h"
+#include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
+#include "TestDatabases.h"
 #include "WindowHandle.h"
 #include "WindowMessage.h"
 
@@ -113,8 +123,11 @@ TEST_F(MainFrmTest, CaptionMenusAndStatusBar) {
                                    QStringLiteral("Справка")}));
     const QList<QAction*> top = Main->MainMenu1->actions();
     EXPECT_EQ(Texts(top[0]->menu()),
-              (QStringList{QStringLiteral("Список Платежных поручений"), QStringLiteral("-"),
-                           QStringLiteral("Завершение сеанса")}));
+              (QStringList{QStringLiteral("Список Платежных поручений"),
+                           QStringLiteral("Реестр платежных поручений"), QStringLiteral("-"),
+                           QStringLiteral("Выгрузить в банк…"),
+                           QStringLiteral("Загрузить выписку…"), QStringLiteral("Справочник БИК"),
+                           QStringLiteral("-"), QStringLiteral("Завершение сеанса")}));
     EXPECT_EQ(top[1]->menu(), Main->MMWindows);
     EXPECT_EQ(Texts(Main->MMWindows),
               (QStringList{QStringLiteral("Расположить"), QStringLiteral("Каскад")}));
@@ -150,6 +163,51 @@ TEST_F(MainFrmTest, ListMenuOpensARussianMdiChildAndPostsItCreateObject) {
 
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(log.ReceiversOf(amCreateObject), std::vector<QObject*>{children[0]->widget()});
+}
+
+// A document run that counts its starts and keeps the parameters of the last.
+class TCountingRun : public TDocPrint {
+  public:
+    int Runs = 0;
+    QStringList RunParams;
+
+  protected:
+    void Run() override {
+        ++Runs;
+        RunParams = Params;
+    }
+};
+
+// The register is the active list's; without a list the clerk is told to open one.
+TEST_F(MainFrmTest, RegisterMenuPrintsForTheActiveList) {
+    Main->show();
+    {
+        ScopedScriptedPrompt prompt;
+        Main->N3->trigger();
+        ASSERT_EQ(prompt->History().size(), 1u);
+        EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    }
+    const test::TScopedDataHome home;
+    const QString path =
+        home.FilePath(QStringLiteral("platdoc/Шаблоны/Реестр платежных поручений.tpl"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    TCountingRun* runs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto* list = new TListPP;
+        list->SetConnectStr(QStringLiteral("DSN=nowhere;"));
+        list->DateEditStart->SetValue(EncodeDate(2020, i + 1, 1));
+        auto run = std::make_unique<TCountingRun>();
+        runs[i] = run.get();
+        list->SetDocPrint(std::move(run));
+        AddMdiChild(Main->MdiArea(), list);
+    }
+    Main->MdiArea()->setActiveSubWindow(Main->MdiArea()->subWindowList()[0]);
+    Main->N3->trigger();
+    EXPECT_EQ(runs[0]->Runs, 1);
+    EXPECT_EQ(runs[1]->Runs, 0);
+    EXPECT_EQ(runs[0]->RunParams.value(0), QStringLiteral("2020-01-01"));
 }
 
 TEST_F(MainFrmTest, OrderSavedIsRelayedToEveryChildFromTheLastToTheFirst) {
@@ -337,6 +395,24 @@ TEST_F(MainFrmStartUpTest, RegisteredDataSourceGivesTheConnectionString) {
     EXPECT_TRUE(Prompt->History().empty());
 }
 
+// A database written by a newer program is refused at start, untouched: the windows open empty
+// as without a data source.
+TEST_F(MainFrmStartUpTest, ADatabaseNewerThanTheProgramIsNotHandedToTheWindows) {
+    test::TempSqliteDatabase db;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sqlite3"),
+                                {db.Path(), QStringLiteral("CREATE TABLE Platechky (id INTEGER); "
+                                                           "PRAGMA user_version = 99;")}),
+              0);
+    ASSERT_TRUE(ConfigDemoDataSource(drAddDsn, "Database=" + db.Path().toUtf8() + '\0'));
+    TFormMain main;
+    EXPECT_TRUE(main.ConnectStr().isEmpty());
+    ASSERT_EQ(Prompt->History().size(), 1u);
+    EXPECT_EQ(Prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_TRUE(Prompt->History()[0].Text.contains(QStringLiteral("версия базы 99")))
+        << Prompt->History()[0].Text.toStdString();
+    EXPECT_TRUE(QDir(db.Directory()).entryList({QStringLiteral("*.bak-*")}).isEmpty());
+}
+
 TEST_F(MainFrmStartUpTest, WithoutDataSourceAndFileTheWindowOpensWithNoConnectionString) {
     TFormMain main;
     ASSERT_EQ(Prompt->History().size(), 1u);
@@ -347,6 +423,16 @@ TEST_F(MainFrmStartUpTest, WithoutDataSourceAndFileTheWindowOpensWithNoConnectio
     main.show();
     main.N2->trigger();
     EXPECT_EQ(main.MdiArea()->subWindowList().size(), 1) << "a list window still opens";
+}
+
+// Qt's standard buttons speak Russian once the toolkit's translations are installed.
+TEST(QtTranslations, StandardButtonsSpeakRussian) {
+    ASSERT_TRUE(InstallQtRussianTranslations());
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Да"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Отмена"));
 }
 
 }  // namespace

@@ -190,7 +190,8 @@ TEST_P(PlatDocDb, ListsADateRangeOrderedByDateAndNumberText) {
             visible.append(list.ReadStatement()->Fields(i)->FieldName());
         }
     }
-    EXPECT_EQ(visible, (QStringList{"Номер", "Дата", "Сумма", "Плательщик", "Получатель"}));
+    EXPECT_EQ(visible, (QStringList{"Номер", "Дата", "Сумма", "Плательщик", "Получатель",
+                                    "Состояние", "Списано"}));
 
     // Empty ranges leave the values as they were.
     list.PlatNum().SetValue(QStringLiteral("kept"));

@@ -132,7 +132,16 @@ TEST_F(StartUpInstalled, FirstStartRegistersAUserCopyAndLaterStartsReuseIt) {
     EXPECT_EQ(ReadAll(Copy), QByteArray("the user's orders"));
     EXPECT_EQ(Registry.Requests, 0);
 
+    // A forgotten data source is registered again for the copy as it stands.
+    RemoveDemoDataSource();
+    Registry.Requests = 0;
+    EXPECT_FALSE(Run().isEmpty());
+    EXPECT_EQ(ReadAll(Copy), QByteArray("the user's orders"));
+    EXPECT_EQ(RegisteredDatabase(), Copy);
+    EXPECT_EQ(Registry.Requests, 2);
+
     // Removing the copy starts afresh from the demo database.
+    Registry.Requests = 0;
     QFile::remove(Copy);
     EXPECT_FALSE(Run().isEmpty());
     EXPECT_EQ(ReadAll(Copy), Demo);

@@ -92,11 +92,39 @@ TEST(CalendarPopup, MetricsFollowTheFontAndTheDayTableTheMonth) {
 
 TEST(CalendarPopup, HolidaysAreWeekendsAndTheFixedFeastDays) {
     const std::pair<QDate, bool> cases[] = {
-        {QDate(2001, 1, 1), true},   {QDate(2001, 1, 2), true},   {QDate(2001, 1, 3), false},
-        {QDate(2001, 1, 7), true},   {QDate(2001, 3, 8), true},   {QDate(2001, 5, 1), true},
-        {QDate(2001, 5, 2), true},   {QDate(2001, 5, 9), true},   {QDate(2001, 6, 12), true},
-        {QDate(2001, 11, 7), true},  {QDate(2001, 2, 23), false}, {QDate(2001, 11, 8), false},
-        {QDate(2001, 11, 10), true}, {QDate(2001, 11, 11), true}, {QDate(2001, 11, 12), false}};
+        {QDate(2001, 1, 1), true},
+        {QDate(2001, 1, 2), true},
+        {QDate(2001, 1, 3), false},
+        {QDate(2001, 1, 7), true},
+        {QDate(2001, 3, 8), true},
+        {QDate(2001, 5, 1), true},
+        {QDate(2001, 5, 2), true},
+        {QDate(2001, 5, 9), true},
+        {QDate(2001, 6, 12), true},
+        {QDate(2001, 11, 7), true},
+        {QDate(2001, 2, 23), false},
+        {QDate(2001, 11, 8), false},
+        {QDate(2001, 11, 10), true},
+        {QDate(2001, 11, 11), true},
+        {QDate(2001, 11, 12), false},
+        // From 2005 on: 1 to 8 January, 23 February, 8 March, 1 and 9 May, 12 June, 4 November
+        // (weekdays chosen, so that only the list decides).
+        {QDate(2026, 1, 5), true},
+        {QDate(2026, 1, 8), true},
+        {QDate(2026, 1, 9), false},
+        {QDate(2026, 2, 23), true},
+        {QDate(2026, 3, 9), false},
+        {QDate(2026, 5, 1), true},
+        {QDate(2026, 5, 4), false},
+        {QDate(2026, 6, 12), true},
+        {QDate(2026, 11, 4), true},
+        {QDate(2026, 11, 6), false},
+        {QDate(2005, 1, 5), true},
+        {QDate(2004, 1, 5), false},
+        {QDate(2004, 11, 4), false},
+        {QDate(2005, 11, 4), true},
+        {QDate(2005, 5, 2), false},
+        {QDate(2003, 5, 2), true}};
     for (const auto& [date, holiday] : cases) {
         EXPECT_EQ(TfrmCalPop::IsHoliday(DateTimeFromQDate(date)), holiday)
             << date.toString().toStdString();

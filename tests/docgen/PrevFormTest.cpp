@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -51,7 +52,9 @@ TEST(PreviewWindow, OneSheetDocumentShowsItsOnlyPage) {
     doc.AddTable(3, 4, 1, 1);
     Preview preview(doc);
     ASSERT_EQ(preview.Window->windowTitle(), "Предварительный просмотр");
-    EXPECT_EQ(preview.Window->size(), QSize(720, 518));
+    // At least its old size, and most of the screen's height to read a page by.
+    EXPECT_GE(preview.Window->width(), 720);
+    EXPECT_GE(preview.Window->height(), 518);
     preview.ShowAndWait();
 
     TPrevFrm& w = *preview.Window;
@@ -60,7 +63,9 @@ TEST(PreviewWindow, OneSheetDocumentShowsItsOnlyPage) {
     EXPECT_EQ(preview.EditorClosed, 1);
     ASSERT_NE(w.CurrentPage(), nullptr);
     EXPECT_TRUE(w.RealSB->widget()->isAncestorOf(w.CurrentPage()));
-    EXPECT_EQ(w.CurrentPage()->Scale(), 100);
+    // The page opens at its whole width.
+    EXPECT_LE(w.CurrentPage()->width(), w.RealSB->viewport()->width());
+    EXPECT_GT(w.CurrentPage()->width(), w.RealSB->viewport()->width() * 8 / 10);
     EXPECT_TRUE(w.c->isEnabled());
     EXPECT_FALSE(w.ProgPanel->isVisible());
 }
@@ -131,14 +136,21 @@ TEST(PreviewWindow, NavigationAndZoomStopAtTheirLimits) {
     }
     EXPECT_EQ(w.Zoom(), 20);
     EXPECT_EQ(w.CurrentPage()->Scale(), 20);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 10; ++i) {
         w.SpeedButton1->click();
     }
-    EXPECT_EQ(w.Zoom(), 100);
-    EXPECT_EQ(w.CurrentPage()->Scale(), 100);
+    EXPECT_EQ(w.Zoom(), 200);
+    EXPECT_EQ(w.CurrentPage()->Scale(), 200);
     w.SpeedButton2->click();
     w.SpeedButton6->click();  // a page moved into view takes the zoom
-    EXPECT_EQ(w.CurrentPage()->Scale(), 80);
+    EXPECT_EQ(w.CurrentPage()->Scale(), 180);
+
+    // Esc closes the preview.
+    QPointer<TPrevFrm> guard(&w);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
 }
 
 TEST(PreviewWindow, PictureOfTheFirstPage) {

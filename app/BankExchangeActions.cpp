@@ -1,0 +1,141 @@
+#include "BankExchangeActions.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+#include "BankExchange.h"
+#include "BankTable.h"
+#include "BikDirectory.h"
+#include "Prompt.h"
+
+namespace platdoc {
+
+namespace {
+
+const QString ExportCaption = QStringLiteral("Выгрузка в банк");
+const QString StatementCaption = QStringLiteral("Выписка банка");
+const QString DirectoryCaption = QStringLiteral("Справочник БИК");
+const QString ExchangeFilter = QStringLiteral("Файлы обмена с банком (*.txt);;Все файлы (*)");
+
+QString DialogChooser(QWidget* parent, bool save, const QString& caption, const QString& suggested,
+                      const QString& filter) {
+    return save ? QFileDialog::getSaveFileName(parent, caption, suggested, filter)
+                : QFileDialog::getOpenFileName(parent, caption, suggested, filter);
+}
+
+void ShowInformation(const QString& caption, const QString& text) {
+    Prompt().Show(PromptKind::Information, PromptButtons::Ok, caption, text);
+}
+
+// At most this many lines of a list in a box; the rest is counted.
+QString Listed(const QStringList& lines, int most = 15) {
+    QStringList shown = lines.mid(0, most);
+    if (lines.size() > most) {
+        shown << QStringLiteral("… и еще %1").arg(lines.size() - most);
+    }
+    return shown.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+TFileChooser& FileChooser() {
+    static TFileChooser chooser = DialogChooser;
+    return chooser;
+}
+
+bool ExportOrdersToBank(QWidget* parent, const QString& connectStr, const QDate& from,
+                        const QDate& to, const QList<int>& ids) {
+    bool written = false;
+    RunShowingErrors(ExportCaption, [&] {
+        std::vector<TBankOrder> orders = OrdersForBank(connectStr, from, to, ids);
+        if (orders.empty()) {
+            ShowInformation(ExportCaption, QStringLiteral("Нет поручений для выгрузки за %1–%2")
+                                               .arg(from.toString(QStringLiteral("dd.MM.yyyy")),
+                                                    to.toString(QStringLiteral("dd.MM.yyyy"))));
+            return;
+        }
+        QStringList failing;
+        for (const TBankOrder& order : orders) {
+            if (!order.Problems.isEmpty()) {
+                failing << order.Title() + QStringLiteral(": ") +
+                               order.Problems.join(QStringLiteral("; "));
+            }
+        }
+        if (!failing.isEmpty()) {
+            const PromptAnswer answer = Prompt().Show(
+                PromptKind::Warning, PromptButtons::YesNoCancel, ExportCaption,
+                QStringLiteral("Поручения с ошибками в реквизитах:\n%1\n\nВыгрузить их тоже? "
+                               "(«Нет» — выгрузить без них)")
+                    .arg(Listed(failing)));
+            if (answer == PromptAnswer::Cancel) {
+                return;
+            }
+            if (answer == PromptAnswer::No) {
+                orders.erase(
+                    std::remove_if(orders.begin(), orders.end(),
+                                   [](const TBankOrder& o) { return !o.Problems.isEmpty(); }),
+                    orders.end());
+                if (orders.empty()) {
+                    return;
+                }
+            }
+        }
+        const QString path =
+            FileChooser()(parent, true, ExportCaption, QDir::home().filePath(DefaultBankFileName()),
+                          ExchangeFilter);
+        if (path.isEmpty()) {
+            return;
+        }
+        std::vector<TExchangeOrder> values;
+        for (const TBankOrder& order : orders) {
+            values.push_back(order.Order);
+        }
+        WriteClientBankFile(path, BankFileHeader(from, to), values);
+        written = true;
+        ShowInformation(
+            ExportCaption,
+            QStringLiteral("Выгружено поручений: %1\nв файл %2").arg(values.size()).arg(path));
+    });
+    return written;
+}
+
+bool ImportBankStatement(QWidget* parent, const QString& connectStr) {
+    bool marked = false;
+    RunShowingErrors(StatementCaption, [&] {
+        const QString path =
+            FileChooser()(parent, false, StatementCaption, QDir::homePath(), ExchangeFilter);
+        if (path.isEmpty()) {
+            return;
+        }
+        const TStatementResult result = ApplyBankStatement(connectStr, ReadBankStatement(path));
+        marked = result.Executed > 0;
+        QString text = QStringLiteral("Отмечено исполненными: %1").arg(result.Executed);
+        if (!result.Unmatched.isEmpty()) {
+            text += QStringLiteral("\n\nНе сопоставлены с поручениями (%1):\n%2")
+                        .arg(result.Unmatched.size())
+                        .arg(Listed(result.Unmatched));
+        }
+        ShowInformation(StatementCaption, text);
+    });
+    return marked;
+}
+
+bool ImportBikDirectory(QWidget* parent, const QString& connectStr) {
+    bool imported = false;
+    RunShowingErrors(DirectoryCaption, [&] {
+        const QString path = FileChooser()(parent, false, DirectoryCaption, QDir::homePath(),
+                                           QStringLiteral("Справочник БИК (*.xml);;Все файлы (*)"));
+        if (path.isEmpty()) {
+            return;
+        }
+        // Read whole before the table is touched: a broken file changes nothing.
+        const std::vector<TBankEntry> entries = ReadBikDirectory(path);
+        TBankTable(connectStr).Replace(entries);
+        imported = true;
+        ShowInformation(DirectoryCaption,
+                        QStringLiteral("Загружено банков: %1").arg(entries.size()));
+    });
+    return imported;
+}
+
+}  // namespace platdoc

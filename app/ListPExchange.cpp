@@ -1,0 +1,59 @@
+// The list window's part in the exchange with the bank: its context menu writes the orders it
+// shows, or the current one, to a file for the bank.
+#include <QMenu>
+
+#include "BankExchangeActions.h"
+#include "DateEdit.h"
+#include "DateTime.h"
+#include "ListP.h"
+#include "ODBCStmt.h"
+#include "PlatDoc.h"
+#include "WindowMessage.h"
+
+namespace platdoc {
+
+void TListPP::CreateExchangeActions() {
+    PopupMenu1->addSeparator();
+    PMExport =
+        PopupMenu1->addAction(QStringLiteral("Выгрузить в банк…"), this, &TListPP::PMExportClick);
+    PMExportCurrent = PopupMenu1->addAction(QStringLiteral("Выгрузить в банк текущее…"), this,
+                                            &TListPP::PMExportCurrentClick);
+}
+
+QDate TListPP::RangeStart() {
+    return QDateFromDateTime(DateEditStart->Value());
+}
+
+QDate TListPP::RangeEnd() {
+    return QDateFromDateTime(DateEditEnd->Value());
+}
+
+void TListPP::PMExportClick() {
+    if (!FConnectStr.isEmpty()) {
+        ExportOrdersToBank(this, FConnectStr, RangeStart(), RangeEnd());
+    }
+}
+
+void TListPP::PMExportCurrentClick() {
+    if (!FPlatDocList || FPlatDocList->ReadStatement()->Eof()) {
+        return;
+    }
+    // The grid's current row, as opening it would take it.
+    TODBCStatement* statement = FPlatDocList->ReadStatement();
+    const QDate date =
+        QDateFromDateTime(statement->FieldByName(QStringLiteral("Дата"))->AsDateTime());
+    ExportOrdersToBank(this, FConnectStr, date, date,
+                       {statement->FieldByName(QStringLiteral("id"))->AsInteger()});
+}
+
+void TListPP::RefreshKeepingRow() {
+    if (FPlatDocList && FPlatDocList->ReadStatement()->Active() &&
+        !FPlatDocList->ReadStatement()->Eof()) {
+        PostMessage(this, amOrderSaved, -1,
+                    FPlatDocList->ReadStatement()->FieldByName(QStringLiteral("id"))->AsInteger());
+    } else if (FPlatDocList) {
+        PostMessage(this, amOrderSaved, -1, 0);
+    }
+}
+
+}  // namespace platdoc

@@ -1,0 +1,71 @@
+// The main window's part in the exchange with the bank: the "Сеанс" menu's export of the list's
+// orders, the bank's statement and the BIK directory.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include "BankExchangeActions.h"
+#include "ListP.h"
+#include "MainFrm.h"
+#include "Prompt.h"
+
+namespace platdoc {
+
+void TFormMain::CreateExchangeMenu(QMenu* session) {
+    session->addSeparator();
+    MMExport =
+        session->addAction(QStringLiteral("Выгрузить в банк…"), this, &TFormMain::MMExportClick);
+    MMStatement = session->addAction(QStringLiteral("Загрузить выписку…"), this,
+                                     &TFormMain::MMStatementClick);
+    QMenu* directory = session->addMenu(QStringLiteral("Справочник БИК"));
+    MMBikImport =
+        directory->addAction(QStringLiteral("Загрузить…"), this, &TFormMain::MMBikImportClick);
+}
+
+TListPP* TFormMain::ExportList() const {
+    if (QMdiSubWindow* active = FMdiArea->activeSubWindow()) {
+        if (auto* list = qobject_cast<TListPP*>(active->widget())) {
+            return list;
+        }
+    }
+    for (QMdiSubWindow* window : FMdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (auto* list = qobject_cast<TListPP*>(window->widget())) {
+            return list;
+        }
+    }
+    return nullptr;
+}
+
+void TFormMain::MMExportClick() {
+    if (FConnectStr.isEmpty()) {
+        return;
+    }
+    TListPP* list = ExportList();
+    if (!list) {
+        Prompt().Show(PromptKind::Information, PromptButtons::Ok, QStringLiteral("Выгрузка в банк"),
+                      QStringLiteral("Откройте список платежных поручений: в банк выгружаются "
+                                     "поручения за его период."));
+        return;
+    }
+    ExportOrdersToBank(this, FConnectStr, list->RangeStart(), list->RangeEnd());
+}
+
+void TFormMain::MMStatementClick() {
+    if (FConnectStr.isEmpty() || !ImportBankStatement(this, FConnectStr)) {
+        return;
+    }
+    // The lists show the new status.
+    for (QMdiSubWindow* window : FMdiArea->subWindowList()) {
+        if (auto* list = qobject_cast<TListPP*>(window->widget())) {
+            list->RefreshKeepingRow();
+        }
+    }
+}
+
+void TFormMain::MMBikImportClick() {
+    if (!FConnectStr.isEmpty()) {
+        ImportBikDirectory(this, FConnectStr);
+    }
+}
+
+}  // namespace platdoc
