@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -113,8 +114,16 @@ TListPP::TListPP(QWidget* owner)
     setObjectName(QStringLiteral("ListPP"));
     setWindowTitle(kCaption);
     resize(400, 413);
+    // Below this the dates, the buttons and the first columns no longer show.
+    setMinimumSize(330, 200);
     setFont(FormFont(font()));
     CreateControls();
+    // Wide enough at first for every column (the indicator, lines and a scroll bar besides).
+    int columns = ODBCGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+    for (int i = 0; i < int(std::size(kColumnWidths)); ++i) {
+        columns += ColumnWidth(i) + 1;
+    }
+    resize(qMax(width(), columns), height());
     FormCreate();
 }
 
@@ -138,6 +147,8 @@ void TListPP::CreateControls() {
     DateEditEnd = new TDateEdit(Panel1);
     DateEditEnd->setObjectName(QStringLiteral("DateEditEnd"));
     DateEditEnd->setGeometry(77, 2, 66, 21);
+    DateEditStart->setAccessibleName(QStringLiteral("Начало периода"));
+    DateEditEnd->setAccessibleName(QStringLiteral("Конец периода"));
     DateEditStart->SetSlaveDateEdit(DateEditEnd);
     DateEditEnd->SetMasterDateEdit(DateEditStart);
     ShowInvalidDates(DateEditStart, QApplication::applicationDisplayName());
@@ -161,6 +172,7 @@ void TListPP::CreateControls() {
 
     ODBCGrid = new TODBCGrid(this);
     ODBCGrid->setObjectName(QStringLiteral("ODBCGrid"));
+    ODBCGrid->setAccessibleName(QStringLiteral("Платежные поручения"));
     ODBCGrid->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
                           dgRowSelect, dgConfirmDelete, dgCancelOnExit});
     ODBCGrid->SetTitleColor(palette().color(QPalette::Button));
@@ -196,6 +208,7 @@ void TListPP::CreateControls() {
     BottomPanel->setFixedHeight(26);
     ODBCText = new TODBCText(BottomPanel);
     ODBCText->setObjectName(QStringLiteral("ODBCText"));
+    ODBCText->setAccessibleName(QStringLiteral("Назначение платежа"));
     ODBCText->SetColor(Qt::white);
     ODBCText->SetAutoSize(false);
     auto* bottomLayout = new QVBoxLayout(BottomPanel);
@@ -209,7 +222,6 @@ void TListPP::CreateControls() {
     layout->addWidget(ODBCGrid, 1);
     LabelTotals = new QLabel(this);
     LabelTotals->setObjectName(QStringLiteral("LabelTotals"));
-    LabelTotals->setAccessibleName(QStringLiteral("Итого"));
     LabelTotals->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(LabelTotals);
     layout->addWidget(BottomPanel);
@@ -241,13 +253,17 @@ void TListPP::EnsureList() {
 
 void TListPP::SetColumnWidths() {
     for (int i = 0; i < int(std::size(kColumnWidths)); ++i) {
-        int width = kColumnWidths[i];
-        if (i + 1 == kAmountColumn) {
-            width = qMax(width, ODBCGrid->fontMetrics().horizontalAdvance(kWidestAmount) + 8);
-        }
-        ODBCGrid->SetColWidths(i + 1, width);
+        ODBCGrid->SetColWidths(i + 1, ColumnWidth(i));
     }
     StretchLastColumn();
+}
+
+int TListPP::ColumnWidth(int index) const {
+    if (index + 1 == kAmountColumn) {
+        return qMax(kColumnWidths[index],
+                    ODBCGrid->fontMetrics().horizontalAdvance(kWidestAmount) + 8);
+    }
+    return kColumnWidths[index];
 }
 
 void TListPP::StretchLastColumn() {

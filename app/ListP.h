@@ -97,6 +97,8 @@ class TListPP : public TRForm {
     // Creates the list from the connection string once, and binds the grid and the text.
     void EnsureList();
     void SetColumnWidths();
+    // The width a grid column (0 for Номер) is given, in pixels.
+    int ColumnWidth(int index) const;
     // The last column takes what the window leaves, so no column is off-screen.
     void StretchLastColumn();
     // Reads the list again with the range it has, stays on the order with this key (or the end).

@@ -39,6 +39,9 @@ TFormMain::TFormMain(QWidget* parent) : TRForm(parent) {
     Conn->SetODBCEnvironment(Env);
     FMdiArea = new QMdiArea(this);
     FMdiArea->setObjectName(QStringLiteral("MdiArea"));
+    // Windows that keep their size may reach past the frame: it scrolls to them.
+    FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     CreateMenus();
     CreateStatusBar();
     auto* layout = new QVBoxLayout(this);
@@ -198,23 +201,36 @@ void TFormMain::Tile() {
     // Integer strips; the last one takes the remainder so the area is covered exactly.
     const int extent = FTileMode == tbVertical ? area.width() : area.height();
     const int strip = extent / count;
+    // A window is never made smaller than its contents need (an order window has a fixed
+    // size): the strips then run past the area, which scrolls.
+    int start = 0;
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow* window = windows[i];
         if (window->isMaximized()) {
             window->showNormal();
         }
-        const int start = i * strip;
-        const int length = i == count - 1 ? extent - start : strip;
+        const QSize least = window->minimumSizeHint();
+        int length = i == count - 1 ? extent - start : strip;
         if (FTileMode == tbVertical) {
-            window->setGeometry(start, 0, length, area.height());
+            length = qMax(length, least.width());
+            window->setGeometry(start, 0, length, qMax(area.height(), least.height()));
         } else {
-            window->setGeometry(0, start, area.width(), length);
+            length = qMax(length, least.height());
+            window->setGeometry(0, start, qMax(area.width(), least.width()), length);
         }
+        start += length;
     }
 }
 
 void TFormMain::Cascade() {
     FMdiArea->cascadeSubWindows();
+    // Cascading sizes the windows to the area; none is left smaller than its contents need.
+    for (QMdiSubWindow* window : FMdiArea->subWindowList()) {
+        const QSize least = window->minimumSizeHint();
+        if (window->width() < least.width() || window->height() < least.height()) {
+            window->resize(window->size().expandedTo(least));
+        }
+    }
 }
 
 void TFormMain::UpdateWindowList() {

@@ -319,7 +319,7 @@ void TFormPPOnly::CreatePaperFormLabels() {
 void TFormPPOnly::CreateKindList() {
     ListView1 = new QListWidget(FormPage);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Вид платежа"));
+    ListView1->setAccessibleName(QStringLiteral("Список видов платежа"));
     ListView1->setGeometry(346, 29, 92, 96);
     ListView1->setViewMode(QListView::ListMode);
     ListView1->setIconSize(QSize(16, 16));

@@ -15,6 +15,7 @@
 #include <clocale>
 #include <string>
 
+#include "AccessibleTree.h"
 #include "BankExchangeActions.h"
 #include "DateEdit.h"
 #include "DocPrint.h"
@@ -157,7 +158,11 @@ TEST_P(ListWindow, FreshListShowsTheRangeFromMay1998ToToday) {
     EXPECT_GT(list->ODBCGrid->ColWidths(3),
               list->ODBCGrid->fontMetrics().horizontalAdvance("9,999,999,999,999.99"));
     EXPECT_GE(list->ODBCGrid->ColWidths(7), 65);
-    EXPECT_GE(list->ODBCGrid->CellRect(7, 0).right() + 2, list->ODBCGrid->viewport()->width());
+    // No column is off-screen at the window's first size.
+    const int last = list->ODBCGrid->ColCount() - 1;
+    EXPECT_GE(list->ODBCGrid->CellRect(last, 0).right() + 2, list->ODBCGrid->viewport()->width());
+    EXPECT_LE(list->ODBCGrid->CellRect(last, 0).right(), list->ODBCGrid->viewport()->width());
+    EXPECT_EQ(list->ODBCGrid->LeftCol(), 1);
     EXPECT_EQ(Painted(*list, 1), QStringList({"7", "8"}));
     // Amounts cut to two digits, never rounded, with "," between thousands.
     EXPECT_EQ(Painted(*list, 3), QStringList({"1,234.50", "-1,234,567.89"}));
@@ -410,6 +415,42 @@ TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
     ASSERT_EQ(prompt->History().size(), 2u);  // the question, then the notice; no save question
     EXPECT_EQ(prompt->History()[1].Kind, PromptKind::Information);
     EXPECT_TRUE(prompt->History()[1].Text.startsWith(QStringLiteral("Платежное поручение № 15")));
+}
+
+// The buttons by their hints, the grid as a table of the painted cells, the status text by
+// the purpose it shows.
+TEST_P(ListWindow, AssistiveTechnologyReadsTheButtonsTheGridAndTheStatusText) {
+    InsertOrder(QStringLiteral("7"), EncodeDate(2020, 1, 1), QStringLiteral("1234.5"),
+                QStringLiteral("за услуги"));
+    InsertOrder(QStringLiteral("8"), EncodeDate(2020, 1, 2), QStringLiteral("2"));
+    auto list = OpenList();
+    const QMap<QString, QAccessibleInterface*> found = test::AccessibleByName(list.get());
+    for (QWidget* control :
+         {static_cast<QWidget*>(list->SBList), static_cast<QWidget*>(list->SBNew),
+          static_cast<QWidget*>(list->SBEdit), static_cast<QWidget*>(list->SBDelete),
+          static_cast<QWidget*>(list->SBExit), static_cast<QWidget*>(list->DateEditStart),
+          static_cast<QWidget*>(list->DateEditEnd), static_cast<QWidget*>(list->ODBCGrid),
+          static_cast<QWidget*>(list->ODBCText)}) {
+        const QString name = control->accessibleName();
+        ASSERT_FALSE(name.isEmpty()) << control->objectName().toStdString();
+        ASSERT_TRUE(found.contains(name)) << name.toStdString();
+        EXPECT_EQ(found[name]->object(), control) << name.toStdString();
+    }
+    EXPECT_EQ(found[QStringLiteral("Получить список")]->object(), list->SBList);
+
+    QAccessibleTableInterface* table =
+        found[QStringLiteral("Платежные поручения")]->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->columnCount(), list->ODBCGrid->ColCount() - 1);
+    EXPECT_EQ(table->columnDescription(2), QStringLiteral("Сумма"));
+    ASSERT_NE(table->cellAt(0, 0), nullptr);
+    EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("7"));
+    EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("8"));
+    EXPECT_EQ(table->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("1,234.50"));
+    EXPECT_EQ(found[QStringLiteral("Назначение платежа")]->text(QAccessible::Value),
+              QStringLiteral("за услуги"));
+    EXPECT_TRUE(found.contains(QStringLiteral("Итого поручений: 2, на сумму 1,236.50")));
 }
 
 TEST(ListWindowAlone, WithoutAConnectionStringStaysEmpty) {

@@ -25,6 +25,7 @@
 #include "MdiChildren.h"
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
+#include "PPOnly.h"
 #include "QtTranslations.h"
 #include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
@@ -154,10 +155,17 @@ TEST_F(MainFrmTest, ListMenuOpensARussianMdiChildAndPostsItCreateObject) {
     const QList<QMdiSubWindow*> children = Main->MdiArea()->subWindowList();
     ASSERT_EQ(children.size(), 1);
     EXPECT_EQ(children[0]->windowTitle(), QStringLiteral("Список платежных поручений"));
-    // The child keeps its own size and opens centred in the frame.
-    EXPECT_EQ(children[0]->widget()->size(), QSize(400, 413));
-    const QPoint centre = Main->MdiArea()->viewport()->rect().center();
-    EXPECT_LE((children[0]->geometry().center() - centre).manhattanLength(), 2);
+    // The child keeps its own size (wide enough for every column) and opens centred in the
+    // frame, or at its left edge when the frame is narrower.
+    EXPECT_EQ(children[0]->widget()->height(), 413);
+    EXPECT_GE(children[0]->widget()->width(), 400);
+    const QRect area = Main->MdiArea()->viewport()->rect();
+    if (children[0]->width() <= area.width()) {
+        EXPECT_LE(std::abs(children[0]->geometry().center().x() - area.center().x()), 1);
+    } else {
+        EXPECT_EQ(children[0]->x(), 0);
+    }
+    EXPECT_LE(std::abs(children[0]->geometry().center().y() - area.center().y()), 1);
     EXPECT_EQ(children[0]->systemMenu()->actions().at(0)->text(), QStringLiteral("&Восстановить"));
     EXPECT_TRUE(log.Entries.empty()) << "the message is posted, not sent";
 
@@ -320,6 +328,30 @@ TEST_F(MainFrmTest, CascadeStaggersTheChildren) {
     const QPoint step = b->pos() - a->pos();
     EXPECT_GT(step.x() * step.y(), 0) << step.x() << "," << step.y();
     EXPECT_LT(a->height(), Main->MdiArea()->viewport()->height());
+}
+
+// Tiling and cascading never squeeze an order window (its frame holds it whole; the area
+// scrolls instead) nor the list below its usable size.
+TEST_F(MainFrmTest, ArrangingKeepsOrderWindowsWholeAndTheListUsable) {
+    ScopedScriptedPrompt prompt;  // the test program has no print template
+    Main->show();
+    auto* order = new TFormPPOnly;
+    QMdiSubWindow* orderFrame = AddMdiChild(Main->MdiArea(), order);
+    auto* list = new TListPP;
+    QMdiSubWindow* listFrame = AddMdiChild(Main->MdiArea(), list);
+    AddChild(QStringLiteral("a"));
+    AddChild(QStringLiteral("b"));
+    const QSize orderSize = order->size();
+    for (QAction* arrange : {Main->MMVertical, Main->MMHorisontal, Main->MMCascade}) {
+        arrange->trigger();
+        QCoreApplication::processEvents();
+        const QString name = arrange->text();
+        EXPECT_EQ(order->size(), orderSize) << name.toStdString();
+        EXPECT_GE(orderFrame->contentsRect().width(), orderSize.width()) << name.toStdString();
+        EXPECT_GE(orderFrame->contentsRect().height(), orderSize.height()) << name.toStdString();
+        EXPECT_GE(listFrame->contentsRect().width(), list->minimumWidth()) << name.toStdString();
+        EXPECT_GE(listFrame->contentsRect().height(), list->minimumHeight()) << name.toStdString();
+    }
 }
 
 TEST_F(MainFrmTest, EndingTheSessionClosesEveryChildThenTheWindow) {
