@@ -189,7 +189,8 @@ void TListPP::CreateControls() {
                                   QStringLiteral("Новый документ"), this, &TListPP::SBNewClick);
     PMEdit = PopupMenu1->addAction(EditIcon(), QStringLiteral("Редактировать"), this,
                                    &TListPP::SBEditClick);
-    PMRegister = PopupMenu1->addAction(QStringLiteral("Реестр платежных поручений"), this,
+    PMRegister = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Print),
+                                       QStringLiteral("Реестр платежных поручений"), this,
                                        &TListPP::PrintRegister);
     PMDelete = PopupMenu1->addAction(DeleteIcon(), QStringLiteral("Удалить"), this,
                                      &TListPP::SBDeleteClick);

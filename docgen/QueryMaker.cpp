@@ -251,9 +251,16 @@ TProcedureCall TQueryMakerDM::ProcedureCall() {
             if (!FDict) {
                 PrepareDictionary();
             }
+            const QString function = FDict->Lookup(FQuery->StorageName);
+            if (function.trimmed().isEmpty()) {
+                // An empty quoted name is a syntax error that would end every query's run.
+                throw EQueryNotRun(QStringLiteral("Запрос \"%1\" не выполнен: в словаре storage "
+                                                  "нет процедуры \"%2\".")
+                                       .arg(FQuery->Name, FQuery->StorageName));
+            }
             static const TVarList noVars;
-            return BuildFunctionCall(FDict->Lookup(FQuery->StorageName), FQuery->InVars,
-                                     FDocVars ? *FDocVars : noVars, FQuery->Name);
+            return BuildFunctionCall(function, FQuery->InVars, FDocVars ? *FDocVars : noVars,
+                                     FQuery->Name);
         }
         default:
             return {ProcedureCallLines(), {}};
