@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -352,6 +353,32 @@ TEST_F(MainFrmTest, ArrangingKeepsOrderWindowsWholeAndTheListUsable) {
         EXPECT_GE(listFrame->contentsRect().width(), list->minimumWidth()) << name.toStdString();
         EXPECT_GE(listFrame->contentsRect().height(), list->minimumHeight()) << name.toStdString();
     }
+}
+
+// Ctrl+F4 closes the active child and Ctrl+F6 goes to the next, as their system menus say.
+TEST_F(MainFrmTest, CtrlF4ClosesTheActiveChildAndCtrlF6GoesToTheNext) {
+    Main->show();
+    QPointer<QMdiSubWindow> a = AddChild(QStringLiteral("a"));
+    QPointer<QMdiSubWindow> b = AddChild(QStringLiteral("b"));
+    Main->MdiArea()->setActiveSubWindow(a);
+    auto shortcut = [this](const QKeySequence& keys) {
+        for (QShortcut* s : Main->findChildren<QShortcut*>()) {
+            if (s->key() == keys) {
+                return s;
+            }
+        }
+        return static_cast<QShortcut*>(nullptr);
+    };
+    QShortcut* next = shortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    QShortcut* close = shortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(close, nullptr);
+    emit next->activated();
+    EXPECT_EQ(Main->MdiArea()->activeSubWindow(), b);
+    emit close->activated();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(b.isNull());
+    EXPECT_FALSE(a.isNull());
 }
 
 TEST_F(MainFrmTest, EndingTheSessionClosesEveryChildThenTheWindow) {
