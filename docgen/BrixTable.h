@@ -52,6 +52,10 @@ class TBrixCell : public TTextBox {
     int LineExtra() const;
     QFont FCanvasFont;
     QString FText;
+    // What Lines were wrapped for.
+    bool FLinesValid = false;
+    int FLinesWidth = 0, FLinesExtra = 0;
+    QFont FLinesFont;
 };
 
 // A grid of text cells on a work place. Columns have widths in grid cells; a row is as high as
