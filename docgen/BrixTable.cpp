@@ -28,11 +28,29 @@ TBrixCell::TBrixCell(TWorkPlace* place) : Place(place) {}
 void TBrixCell::SetText(const QString& s) {
     FText = NotifyText(Place->NotifyHandle, WPM_TEXTSET, s, this, TWPMSender::Cell);
     FLinesValid = false;
+    TextChanged();
+}
+
+void TBrixCell::TextChanged() {
     Wrap();
     if (Table) {
         Table->LayoutDirty = true;
         Table->Repaint();
     }
+}
+
+void TBrixCell::SetTextOf(const TBrixCell& from) {
+    FText = NotifyText(Place->NotifyHandle, WPM_TEXTSET, from.FText, this, TWPMSender::Cell);
+    // A page's copy of a cell keeps the lines of its source (one list, shared) when the text
+    // came through unchanged; Wrap still checks that they fit this cell.
+    FLinesValid = from.FLinesValid && FText == from.FText;
+    if (FLinesValid) {
+        Lines = from.Lines;
+        FLinesWidth = from.FLinesWidth;
+        FLinesExtra = from.FLinesExtra;
+        FLinesFont = from.FLinesFont;
+    }
+    TextChanged();
 }
 
 void TBrixCell::PrepareFont() {
