@@ -92,6 +92,11 @@ QStringList OrderProblems(const TExchangeOrder& order) {
         problems
             << QStringLiteral("сумма «%1» не записывается в рублях и копейках").arg(order.Amount);
     }
+    const QString outside = CharactersOutsideCp1251(order);
+    if (!outside.isEmpty()) {
+        problems
+            << QStringLiteral("знаки «%1» не записываются в файл банка (будут «?»)").arg(outside);
+    }
     TOrderRequisites requisites;
     requisites.PayerInn = order.Payer.Inn;
     requisites.PayerKpp = order.Payer.Kpp;

@@ -89,4 +89,22 @@ QStringList TemplateFolders(const QString& executableDirectory) {
             SharedDataDirectory(program) + kTemplateDir + QLatin1Char('/')};
 }
 
+QString FindTemplateFile(const QString& fileName, const QString& executableDirectory) {
+    for (const QString& folder : TemplateFolders(executableDirectory)) {
+        const QString candidate = folder + fileName;
+        if (QFileInfo(candidate).isFile()) {
+            return candidate;
+        }
+    }
+    return QString();
+}
+
+QString TemplateSearchText(const QString& fileName, const QString& executableDirectory) {
+    QString text = QStringLiteral("Файл ") + fileName + QStringLiteral(" искали в папках:");
+    for (const QString& folder : TemplateFolders(executableDirectory)) {
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(folder);
+    }
+    return text;
+}
+
 }  // namespace platdoc

@@ -34,4 +34,10 @@ void CopyDemoDatabase(const QString& source, const QString& target);
 // wins), "Шаблоны" beside the program, the program's own folder, the shared "Шаблоны".
 QStringList TemplateFolders(const QString& executableDirectory);
 
+// The template file in the first of the template folders that holds it; empty when none does.
+QString FindTemplateFile(const QString& fileName, const QString& executableDirectory);
+
+// Where a template was looked for: "Файл NAME искали в папках:" and the folders, one a line.
+QString TemplateSearchText(const QString& fileName, const QString& executableDirectory);
+
 }  // namespace platdoc

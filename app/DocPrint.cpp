@@ -13,6 +13,7 @@ void TGeneratorDocPrint::Run() {
     }
     FDoc->AssignSettings(*this);
     FDoc->OnExecuteQuery = OnExecuteQuery;
+    FDoc->SetParams(Params);
     FDoc->Execute();
 }
 

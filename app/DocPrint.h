@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "DocSettings.h"
 #include "QueryMaker.h"
@@ -16,6 +17,8 @@ class TDocPrint : public TDocSettings {
     virtual ~TDocPrint() = default;
 
     TExecuteQueryEvent OnExecuteQuery;
+    // The template's document variables, by position.
+    QStringList Params;
 
     // Loads the template, answers its queries through OnExecuteQuery and shows the preview.
     void Execute() { Run(); }

@@ -9,10 +9,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "DataFolders.h"
 #include "DateEdit.h"
+#include "DocPrint.h"
 #include "MdiChildren.h"
 #include "MoneyFormat.h"
 #include "ODBCField.h"
@@ -33,6 +36,7 @@ namespace {
 const QString kCaption = QStringLiteral("Список платежных поручений");
 const QString kPurposeField = QStringLiteral("Назначение");
 const QString kKeyField = QStringLiteral("id");
+const QString kRegisterTemplate = QStringLiteral("Реестр платежных поручений.tpl");
 const QString kNumberField = QStringLiteral("Номер");
 const QString kDateField = QStringLiteral("Дата");
 const QString kAskDelete = QStringLiteral("Удалить платежное поручение № %1 от %2?");
@@ -105,12 +109,21 @@ QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& hin
 
 }  // namespace
 
-TListPP::TListPP(QWidget* owner) : TRForm(owner) {
+TListPP::TListPP(QWidget* owner)
+    : TRForm(owner), FDocPrint(std::make_unique<TGeneratorDocPrint>(this)) {
     setObjectName(QStringLiteral("ListPP"));
     setWindowTitle(kCaption);
     resize(400, 413);
+    // Below this the dates, the buttons and the first columns no longer show.
+    setMinimumSize(330, 200);
     setFont(FormFont(font()));
     CreateControls();
+    // Wide enough at first for every column (the indicator, lines and a scroll bar besides).
+    int columns = ODBCGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+    for (int i = 0; i < int(std::size(kColumnWidths)); ++i) {
+        columns += ColumnWidth(i) + 1;
+    }
+    resize(qMax(width(), columns), height());
     FormCreate();
 }
 
@@ -134,6 +147,8 @@ void TListPP::CreateControls() {
     DateEditEnd = new TDateEdit(Panel1);
     DateEditEnd->setObjectName(QStringLiteral("DateEditEnd"));
     DateEditEnd->setGeometry(77, 2, 66, 21);
+    DateEditStart->setAccessibleName(QStringLiteral("Начало периода"));
+    DateEditEnd->setAccessibleName(QStringLiteral("Конец периода"));
     DateEditStart->SetSlaveDateEdit(DateEditEnd);
     DateEditEnd->SetMasterDateEdit(DateEditStart);
     ShowInvalidDates(DateEditStart, QApplication::applicationDisplayName());
@@ -157,6 +172,7 @@ void TListPP::CreateControls() {
 
     ODBCGrid = new TODBCGrid(this);
     ODBCGrid->setObjectName(QStringLiteral("ODBCGrid"));
+    ODBCGrid->setAccessibleName(QStringLiteral("Платежные поручения"));
     ODBCGrid->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
                           dgRowSelect, dgConfirmDelete, dgCancelOnExit});
     ODBCGrid->SetTitleColor(palette().color(QPalette::Button));
@@ -173,6 +189,9 @@ void TListPP::CreateControls() {
                                   QStringLiteral("Новый документ"), this, &TListPP::SBNewClick);
     PMEdit = PopupMenu1->addAction(EditIcon(), QStringLiteral("Редактировать"), this,
                                    &TListPP::SBEditClick);
+    PMRegister = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Print),
+                                       QStringLiteral("Реестр платежных поручений"), this,
+                                       &TListPP::PrintRegister);
     PMDelete = PopupMenu1->addAction(DeleteIcon(), QStringLiteral("Удалить"), this,
                                      &TListPP::SBDeleteClick);
     CreateExchangeActions();
@@ -190,6 +209,7 @@ void TListPP::CreateControls() {
     BottomPanel->setFixedHeight(26);
     ODBCText = new TODBCText(BottomPanel);
     ODBCText->setObjectName(QStringLiteral("ODBCText"));
+    ODBCText->setAccessibleName(QStringLiteral("Назначение платежа"));
     ODBCText->SetColor(Qt::white);
     ODBCText->SetAutoSize(false);
     auto* bottomLayout = new QVBoxLayout(BottomPanel);
@@ -203,7 +223,6 @@ void TListPP::CreateControls() {
     layout->addWidget(ODBCGrid, 1);
     LabelTotals = new QLabel(this);
     LabelTotals->setObjectName(QStringLiteral("LabelTotals"));
-    LabelTotals->setAccessibleName(QStringLiteral("Итого"));
     LabelTotals->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(LabelTotals);
     layout->addWidget(BottomPanel);
@@ -235,13 +254,17 @@ void TListPP::EnsureList() {
 
 void TListPP::SetColumnWidths() {
     for (int i = 0; i < int(std::size(kColumnWidths)); ++i) {
-        int width = kColumnWidths[i];
-        if (i + 1 == kAmountColumn) {
-            width = qMax(width, ODBCGrid->fontMetrics().horizontalAdvance(kWidestAmount) + 8);
-        }
-        ODBCGrid->SetColWidths(i + 1, width);
+        ODBCGrid->SetColWidths(i + 1, ColumnWidth(i));
     }
     StretchLastColumn();
+}
+
+int TListPP::ColumnWidth(int index) const {
+    if (index + 1 == kAmountColumn) {
+        return qMax(kColumnWidths[index],
+                    ODBCGrid->fontMetrics().horizontalAdvance(kWidestAmount) + 8);
+    }
+    return kColumnWidths[index];
 }
 
 void TListPP::StretchLastColumn() {
@@ -340,6 +363,34 @@ void TListPP::SBEditClick() {
         PostMessage(form, amCreateObject);
         PostMessage(form, amLoadOrder, 0, key);
     });
+}
+
+void TListPP::PrintRegister() {
+    if (FConnectStr.isEmpty()) {
+        return;
+    }
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString templatePath = FindTemplateFile(kRegisterTemplate, programDir);
+    if (templatePath.isEmpty()) {
+        ShowError(QApplication::applicationDisplayName(),
+                  QStringLiteral("Шаблон реестра платежных поручений не найден!\n") +
+                      TemplateSearchText(kRegisterTemplate, programDir));
+        return;
+    }
+    const TDateTime start = FPlatDocList ? FPlatDocList->PeriodStart() : DateEditStart->Value();
+    const TDateTime end = FPlatDocList ? FPlatDocList->PeriodEnd() : DateEditEnd->Value();
+    // ISO dates read back whatever the regional date format.
+    const auto iso = [](TDateTime value) {
+        return QDateFromDateTime(value).toString(QStringLiteral("yyyy-MM-dd"));
+    };
+    FDocPrint->SetTemplateName(templatePath);
+    FDocPrint->SetConnectionString(FConnectStr);
+    FDocPrint->Params = QStringList{iso(start), iso(end)};
+    RunShowingErrors(QApplication::applicationDisplayName(), [this] { FDocPrint->Execute(); });
+}
+
+void TListPP::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {
+    FDocPrint = std::move(docPrint);
 }
 
 void TListPP::SBDeleteClick() {

@@ -15,6 +15,7 @@ class QToolButton;
 namespace platdoc {
 
 class TDateEdit;
+class TDocPrint;
 class TODBCGrid;
 class TODBCText;
 class TPlatDocList;
@@ -43,6 +44,11 @@ class TListPP : public TRForm {
     // Asks, then deletes the current order in a transaction; every window hears of it.
     void SBDeleteClick();
     void SBExitClick();
+    // Prints the register of payment orders for the list's range (the range the grid shows,
+    // the date edits' before the first list) through the document generator's preview.
+    void PrintRegister();
+    // Replaces the document run, for tests.
+    void SetDocPrint(std::unique_ptr<TDocPrint> docPrint);
     void ODBCGridDrawDataCell(TCustomODBCGrid* Sender, int DataCol, TODBCField* Column,
                               QString& Value, Qt::Alignment& Alignment);
 
@@ -63,6 +69,7 @@ class TListPP : public TRForm {
     QAction* PMList = nullptr;
     QAction* PMNew = nullptr;
     QAction* PMEdit = nullptr;
+    QAction* PMRegister = nullptr;
     QAction* PMDelete = nullptr;
     QAction* PMExit = nullptr;
 
@@ -90,6 +97,8 @@ class TListPP : public TRForm {
     // Creates the list from the connection string once, and binds the grid and the text.
     void EnsureList();
     void SetColumnWidths();
+    // The width a grid column (0 for Номер) is given, in pixels.
+    int ColumnWidth(int index) const;
     // The last column takes what the window leaves, so no column is off-screen.
     void StretchLastColumn();
     // Reads the list again with the range it has, stays on the order with this key (or the end).
@@ -98,6 +107,7 @@ class TListPP : public TRForm {
 
     QString FConnectStr;
     std::unique_ptr<TPlatDocList> FPlatDocList;
+    std::unique_ptr<TDocPrint> FDocPrint;
 };
 
 }  // namespace platdoc

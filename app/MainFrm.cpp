@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
 #include "ODBCEnvr.h"
+#include "Prompt.h"
 #include "SchemaUpgrade.h"
 #include "StartUp.h"
 #include "WindowMessage.h"
@@ -37,6 +39,9 @@ TFormMain::TFormMain(QWidget* parent) : TRForm(parent) {
     Conn->SetODBCEnvironment(Env);
     FMdiArea = new QMdiArea(this);
     FMdiArea->setObjectName(QStringLiteral("MdiArea"));
+    // Windows that keep their size may reach past the frame: it scrolls to them.
+    FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     CreateMenus();
     CreateStatusBar();
     auto* layout = new QVBoxLayout(this);
@@ -72,6 +77,8 @@ void TFormMain::CreateMenus() {
     QMenu* session = MainMenu1->addMenu(QStringLiteral("Сеанс"));
     N2 =
         session->addAction(QStringLiteral("Список Платежных поручений"), this, &TFormMain::N2Click);
+    N3 =
+        session->addAction(QStringLiteral("Реестр платежных поручений"), this, &TFormMain::N3Click);
     CreateExchangeMenu(session);
     session->addSeparator();
     N5 = session->addAction(QStringLiteral("Завершение сеанса"), this, &TFormMain::N5Click);
@@ -141,6 +148,25 @@ void TFormMain::N2Click() {
     PostMessage(list, amCreateObject);
 }
 
+void TFormMain::N3Click() {
+    // The register of the list the clerk works in: the active one, else the last opened.
+    TListPP* list = nullptr;
+    if (QMdiSubWindow* active = FMdiArea->activeSubWindow()) {
+        list = qobject_cast<TListPP*>(active->widget());
+    }
+    const QList<QMdiSubWindow*> windows = FMdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); list == nullptr && it != windows.rend(); ++it) {
+        list = qobject_cast<TListPP*>((*it)->widget());
+    }
+    if (list == nullptr) {
+        ShowError(QApplication::applicationDisplayName(),
+                  QStringLiteral("Реестр печатается за период списка платежных поручений: "
+                                 "откройте список (Сеанс - Список Платежных поручений)."));
+        return;
+    }
+    list->PrintRegister();
+}
+
 void TFormMain::N5Click() {
     close();
 }
@@ -175,23 +201,36 @@ void TFormMain::Tile() {
     // Integer strips; the last one takes the remainder so the area is covered exactly.
     const int extent = FTileMode == tbVertical ? area.width() : area.height();
     const int strip = extent / count;
+    // A window is never made smaller than its contents need (an order window has a fixed
+    // size): the strips then run past the area, which scrolls.
+    int start = 0;
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow* window = windows[i];
         if (window->isMaximized()) {
             window->showNormal();
         }
-        const int start = i * strip;
-        const int length = i == count - 1 ? extent - start : strip;
+        const QSize least = window->minimumSizeHint();
+        int length = i == count - 1 ? extent - start : strip;
         if (FTileMode == tbVertical) {
-            window->setGeometry(start, 0, length, area.height());
+            length = qMax(length, least.width());
+            window->setGeometry(start, 0, length, qMax(area.height(), least.height()));
         } else {
-            window->setGeometry(0, start, area.width(), length);
+            length = qMax(length, least.height());
+            window->setGeometry(0, start, qMax(area.width(), least.width()), length);
         }
+        start += length;
     }
 }
 
 void TFormMain::Cascade() {
     FMdiArea->cascadeSubWindows();
+    // Cascading sizes the windows to the area; none is left smaller than its contents need.
+    for (QMdiSubWindow* window : FMdiArea->subWindowList()) {
+        const QSize least = window->minimumSizeHint();
+        if (window->width() < least.width() || window->height() < least.height()) {
+            window->resize(window->size().expandedTo(least));
+        }
+    }
 }
 
 void TFormMain::UpdateWindowList() {

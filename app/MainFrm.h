@@ -47,6 +47,8 @@ class TFormMain : public TRForm {
     void Cascade();
 
     void N2Click();
+    // The register of payment orders for the range of the active list window.
+    void N3Click();
     void N5Click();
     void MMVerticalClick();
     void MMHorisontalClick();
@@ -54,6 +56,7 @@ class TFormMain : public TRForm {
 
     QMenuBar* MainMenu1 = nullptr;
     QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
     QAction* N5 = nullptr;
     QMenu* MMWindows = nullptr;
     QAction* MMVertical = nullptr;

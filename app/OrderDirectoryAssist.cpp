@@ -18,6 +18,7 @@ namespace platdoc {
 namespace {
 
 const QString DirectoryCaption = QStringLiteral("Справочник БИК");
+constexpr int PopupWidth = 460;
 
 // The recipient's values a completion row carries, in this order.
 enum TRecipientRole {
@@ -71,15 +72,22 @@ TOrderDirectoryAssist::TOrderDirectoryAssist(TFormPPOnly* form, const QString& c
     connect(form->mmPoluch, &QPlainTextEdit::textChanged, this, &TOrderDirectoryAssist::NameTyped);
     connect(FNameCompleter, qOverload<const QModelIndex&>(&QCompleter::activated), this,
             &TOrderDirectoryAssist::RecipientChosen);
+    // Wide enough for "name — INN, account" whatever the box it opens under (pixels).
+    FInnCompleter->popup()->setMinimumWidth(PopupWidth);
+    FNameCompleter->popup()->setMinimumWidth(PopupWidth);
     // The memo takes Return for a line break before the completer sees it: the popup's own
     // keys are caught here first (this filter runs before the completer's, installed earlier).
     FNameCompleter->popup()->installEventFilter(this);
-    LoadRecipients();
+    // The recipients are read when the clerk first comes to the recipient, not with every
+    // window: over a hundred thousand orders the query takes a noticeable moment.
+    form->edInnPoluch->installEventFilter(this);
+    form->mmPoluch->installEventFilter(this);
 }
 
 TOrderDirectoryAssist::~TOrderDirectoryAssist() = default;
 
 void TOrderDirectoryAssist::LoadRecipients() {
+    FRecipientsLoaded = true;
     FRecipients->clear();
     std::vector<QStringList> rows;
     try {
@@ -105,6 +113,10 @@ void TOrderDirectoryAssist::LoadRecipients() {
 }
 
 bool TOrderDirectoryAssist::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && !FRecipientsLoaded &&
+        (watched == FForm->edInnPoluch || watched == FForm->mmPoluch)) {
+        LoadRecipients();
+    }
     if (watched == FNameCompleter->popup() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const QModelIndex current = FNameCompleter->popup()->currentIndex();
@@ -129,9 +141,7 @@ void TOrderDirectoryAssist::NameTyped() {
     }
     FNameCompleter->setCompletionPrefix(prefix);
     if (FNameCompleter->completionCount() > 0) {
-        QRect rect = memo->cursorRect();
-        rect.setWidth(FNameCompleter->popup()->sizeHintForColumn(0) + 24);
-        FNameCompleter->complete(rect);
+        FNameCompleter->complete(memo->cursorRect());
     } else {
         FNameCompleter->popup()->hide();
     }

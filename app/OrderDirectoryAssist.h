@@ -25,7 +25,8 @@ class TOrderDirectoryAssist : public QObject {
     TOrderDirectoryAssist(TFormPPOnly* form, const QString& connectStr);
     ~TOrderDirectoryAssist() override;
 
-    // The distinct recipients of the orders in the table, read again.
+    // The distinct recipients of the orders in the table, read again (first done when the
+    // recipient's INN or name gets the focus).
     void LoadRecipients();
     QCompleter* InnCompleter() const { return FInnCompleter; }
     QCompleter* NameCompleter() const { return FNameCompleter; }
@@ -49,6 +50,7 @@ class TOrderDirectoryAssist : public QObject {
     QStandardItemModel* FRecipients = nullptr;
     QCompleter* FInnCompleter = nullptr;
     QCompleter* FNameCompleter = nullptr;
+    bool FRecipientsLoaded = false;
 };
 
 }  // namespace platdoc

@@ -319,7 +319,7 @@ void TFormPPOnly::CreatePaperFormLabels() {
 void TFormPPOnly::CreateKindList() {
     ListView1 = new QListWidget(FormPage);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Вид платежа"));
+    ListView1->setAccessibleName(QStringLiteral("Список видов платежа"));
     ListView1->setGeometry(346, 29, 92, 96);
     ListView1->setViewMode(QListView::ListMode);
     ListView1->setIconSize(QSize(16, 16));
@@ -474,22 +474,11 @@ void TFormPPOnly::FormCreate() {
 }
 
 QString TFormPPOnly::FindTemplate(const QString& programDir) {
-    for (const QString& folder : TemplateFolders(programDir)) {
-        const QString candidate = folder + kTemplateFile;
-        if (QFileInfo(candidate).isFile()) {
-            return candidate;
-        }
-    }
-    return QString();
+    return FindTemplateFile(kTemplateFile, programDir);
 }
 
 QString TFormPPOnly::TemplateNotFoundMessage(const QString& programDir) {
-    QString text = kTemplateNotFound + QStringLiteral("\nФайл ") + kTemplateFile +
-                   QStringLiteral(" искали в папках:");
-    for (const QString& folder : TemplateFolders(programDir)) {
-        text += QLatin1Char('\n') + QDir::toNativeSeparators(folder);
-    }
-    return text;
+    return kTemplateNotFound + QLatin1Char('\n') + TemplateSearchText(kTemplateFile, programDir);
 }
 
 void TFormPPOnly::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {

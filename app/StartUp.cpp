@@ -94,16 +94,15 @@ QString EnvironmentValue(const char* name) {
 }
 
 // True when the data source is registered for the database file at `path`.
-bool RegisteredFor(const QString& name, const QString& path) {
-    for (const auto& [key, value] : ReadDataSourceSection(name)) {
-        if (key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0 ||
-            key.compare(QLatin1String("DBQ"), Qt::CaseInsensitive) == 0) {
-            // By path: two missing files would compare equal as file infos.
-            return QDir::cleanPath(QFileInfo(value).absoluteFilePath()) ==
-                   QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-        }
+bool RegisteredFor(IDataSourceRegistry& registry, const QString& name, const QString& path) {
+    const TDataSourceEntries entries = registry.ReadDataSourceKeys(name);
+    QString database = EntryValue(entries, "Database");
+    if (database.isEmpty()) {
+        database = EntryValue(entries, "DBQ");
     }
-    return false;
+    // By path: two missing files would compare equal as file infos.
+    return !database.isEmpty() && QDir::cleanPath(QFileInfo(database).absoluteFilePath()) ==
+                                      QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 // Makes the user's copy of the installed demo database at `path` when it is missing and there is
@@ -206,7 +205,7 @@ bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProf
     const QString driver = ReadDataSourceEntry(registry, name);
     if (!driver.isEmpty()) {
         // A user's copy removed to start afresh is made again.
-        if (RegisteredFor(name, path)) {
+        if (RegisteredFor(registry, name, path)) {
             ProvideUserDatabase(profile, path, executableDirectory);
         }
         return CheckDatabaseFile(registry, name, driver);

@@ -1,10 +1,14 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QTextStream>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "CheckCommand.h"
+#include "DataFolders.h"
 #include "ExchangeCommands.h"
 #include "MainFrm.h"
 #include "PrintOrderCommand.h"
@@ -91,6 +95,26 @@ int RunSubcommand(const TSubcommand& command, int argc, char** argv) {
     return command.Run(app.arguments().mid(2), out, err);
 }
 
+// The installed icon for the taskbar and the window corners: from the icon theme, else from the
+// installation's own icon folder (a prefix the desktop does not search).
+QIcon InstalledIcon() {
+    const QString id = QStringLiteral("org.platdoc.platdoc");
+    QIcon icon = QIcon::fromTheme(id);
+    if (!icon.isNull()) {
+        return icon;
+    }
+    const QString hicolor =
+        QDir::cleanPath(platdoc::SharedDataDirectory(platdoc::ExecutableDirectory()) +
+                        QStringLiteral("../icons/hicolor"));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString file = QStringLiteral("%1/%2x%2/apps/%3.png").arg(hicolor).arg(size).arg(id);
+        if (QFileInfo(file).isFile()) {
+            icon.addFile(file, QSize(size, size));
+        }
+    }
+    return icon;
+}
+
 int RunWindows(int argc, char** argv) {
     QApplication app(argc, argv);
     platdoc::InstallQtRussianTranslations();
@@ -98,6 +122,7 @@ int RunWindows(int argc, char** argv) {
     QApplication::setApplicationDisplayName(platdoc::ReadStartUpSettings().ApplicationTitle);
     // Lets the desktop match the windows with the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.platdoc.platdoc"));
+    QApplication::setWindowIcon(InstalledIcon());
     platdoc::SetPrompt(std::make_unique<platdoc::QtPrompt>());
 
     platdoc::TFormMain mainForm;

@@ -41,6 +41,16 @@ TDateTime EncodeDate(int year, int month, int day) {
     return result;
 }
 
+void CheckDateRange(TDateTime value) {
+    // 01/01/0001 and the day after 31/12/9999 as day counts.
+    constexpr TDateTime First = -693593.0;
+    constexpr TDateTime AfterLast = 2958466.0;
+    if (!(value > First - 1.0 && value < AfterLast)) {
+        throw EConvertError(
+            QStringLiteral("Дата вне допустимого диапазона: от 01/01/0001 до 31/12/9999"));
+    }
+}
+
 void DecodeDate(TDateTime value, int* year, int* month, int* day) {
     const QDate date = QDateFromDateTime(value);
     *year = date.year();

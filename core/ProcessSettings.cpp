@@ -37,14 +37,28 @@ QString ToProgramDateFormat(const QString& qtFormat, QChar* separator) {
     return result;
 }
 
+// A date text the program can show and read back: day, month and year apart, the day and the
+// month in two digits (a month name would turn into digits).
+bool UsableDateFormat(const QString& format) {
+    const int day = format.indexOf(QLatin1String("dd"));
+    const int month = format.indexOf(QLatin1String("mm"));
+    return day >= 0 && month >= 0 && !format.contains(QLatin1String("ddd")) &&
+           !format.contains(QLatin1String("mmm")) && format.contains(QLatin1Char('y')) &&
+           format.count(QLatin1Char('/')) >= 2;
+}
+
 }  // namespace
 
 void ProcessSettings::ResetFromSystemLocale() {
-    const QLocale locale = QLocale::system();
+    ResetFromLocale(QLocale::system());
+}
+
+void ProcessSettings::ResetFromLocale(const QLocale& locale) {
     FShortDateFormat =
         ToProgramDateFormat(locale.dateFormat(QLocale::ShortFormat), &FDateSeparator);
-    if (FShortDateFormat.isEmpty()) {
+    if (!UsableDateFormat(FShortDateFormat)) {
         FShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        FDateSeparator = QLatin1Char('/');
     }
     FDecimalSeparator =
         locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint().at(0);

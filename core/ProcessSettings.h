@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+class QLocale;
+
 namespace platdoc {
 
 // The process-wide formatting settings (short date format, separators). They start from the
@@ -13,6 +15,9 @@ class ProcessSettings {
 
     // Re-reads every value from the system locale (done once at first use; tests call it to reset).
     void ResetFromSystemLocale();
+    // The same from a given locale. A short date format without separators or without two-digit
+    // day and month (the C locale's "d MMM yyyy") is taken as "dd/mm/yyyy".
+    void ResetFromLocale(const QLocale& locale);
 
     // Short date format in the program's own notation: "dd/mm/yyyy", "/" standing for
     // DateSeparator.

@@ -55,6 +55,11 @@ QString FormattedValue(const TODBCField& field, int kind) {
         case vkMoney:
             return FormatMoneyValue(field.AsString());
         case vkDate:
+            // A date column gives its day itself: its text is in the process date format, which
+            // need not read back (a two-digit year, a locale without separators).
+            if (const auto* date = dynamic_cast<const TODBCDateTimeField*>(&field)) {
+                return FormatDateDdMmYyyy(date->AsDateTime());
+            }
             return FormatDateDdMmYyyy(StrToDateTimeValue(field.AsString()));
         default:
             return field.AsString();
@@ -246,9 +251,16 @@ TProcedureCall TQueryMakerDM::ProcedureCall() {
             if (!FDict) {
                 PrepareDictionary();
             }
+            const QString function = FDict->Lookup(FQuery->StorageName);
+            if (function.trimmed().isEmpty()) {
+                // An empty quoted name is a syntax error that would end every query's run.
+                throw EQueryNotRun(QStringLiteral("Запрос \"%1\" не выполнен: в словаре storage "
+                                                  "нет процедуры \"%2\".")
+                                       .arg(FQuery->Name, FQuery->StorageName));
+            }
             static const TVarList noVars;
-            return BuildFunctionCall(FDict->Lookup(FQuery->StorageName), FQuery->InVars,
-                                     FDocVars ? *FDocVars : noVars, FQuery->Name);
+            return BuildFunctionCall(function, FQuery->InVars, FDocVars ? *FDocVars : noVars,
+                                     FQuery->Name);
         }
         default:
             return {ProcedureCallLines(), {}};

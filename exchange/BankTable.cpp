@@ -1,6 +1,7 @@
 #include "BankTable.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "ODBCParam.h"
 
@@ -9,12 +10,22 @@ namespace platdoc {
 void TBankTable::Replace(const std::vector<TBankEntry>& entries) {
     FSession.Begin();
     FSession.Exec(QStringLiteral("DELETE FROM banks"));
-    // Bound parameters: the directory's names hold quotes of every kind.
-    const QString insert = QStringLiteral(
-        "INSERT INTO banks (BIK, Name, Settlement, Corr_account, Active) VALUES (?, ?, ?, ?, ?)");
-    for (const TBankEntry& entry : entries) {
-        FSession.ExecWithParams(insert, {entry.Bik, entry.Name, entry.Settlement, entry.CorrAccount,
-                                         std::int32_t(entry.Active ? 1 : 0)});
+    // Bound parameters, as the directory's names hold quotes of every kind; many rows to one
+    // statement, since a round trip per row to a server would take most of the import's time.
+    constexpr std::size_t RowsPerInsert = 100;
+    const QString head =
+        QStringLiteral("INSERT INTO banks (BIK, Name, Settlement, Corr_account, Active) VALUES ");
+    for (std::size_t first = 0; first < entries.size(); first += RowsPerInsert) {
+        const std::size_t last = std::min(entries.size(), first + RowsPerInsert);
+        QStringList rows;
+        std::vector<TODBCArg> args;
+        for (std::size_t i = first; i < last; ++i) {
+            const TBankEntry& entry = entries[i];
+            rows << QStringLiteral("(?, ?, ?, ?, ?)");
+            args.insert(args.end(), {entry.Bik, entry.Name, entry.Settlement, entry.CorrAccount,
+                                     std::int32_t(entry.Active ? 1 : 0)});
+        }
+        FSession.ExecWithParams(head + rows.join(QStringLiteral(", ")), args);
     }
     FSession.Commit();
 }

@@ -105,6 +105,51 @@ QString ExchangeValue(const QString& text) {
     return QString(text).replace(lineBreaks, QStringLiteral(" ")).trimmed();
 }
 
+QString CharactersOutsideCp1251(const TExchangeOrder& order) {
+    const QStringList values = {order.Number,
+                                order.Amount,
+                                order.Payer.Account,
+                                order.Payer.Name,
+                                order.Payer.Inn,
+                                order.Payer.Kpp,
+                                order.Payer.BankName,
+                                order.Payer.Bik,
+                                order.Payer.CorrAccount,
+                                order.Recipient.Account,
+                                order.Recipient.Name,
+                                order.Recipient.Inn,
+                                order.Recipient.Kpp,
+                                order.Recipient.BankName,
+                                order.Recipient.Bik,
+                                order.Recipient.CorrAccount,
+                                order.PaymentKind,
+                                order.OperationKind,
+                                order.Code,
+                                order.Status,
+                                order.Kbk,
+                                order.Oktmo,
+                                order.Basis,
+                                order.Period,
+                                order.DocNumber,
+                                order.DocDate,
+                                order.Priority,
+                                order.Purpose};
+    QString missing;
+    for (const QString& value : values) {
+        for (const QChar ch : value) {
+            const QString one(ch);
+            if (ch != QLatin1Char('?') && !ch.isSurrogate() && FromCp1251(ToCp1251(one)) != one &&
+                !missing.contains(ch)) {
+                missing += ch;
+            }
+            if (ch.isHighSurrogate() && !missing.contains(ch)) {
+                missing += QChar(0xFFFD);
+            }
+        }
+    }
+    return missing;
+}
+
 QByteArray BuildClientBankFile(const TExchangeHeader& header,
                                const std::vector<TExchangeOrder>& orders) {
     TLines lines;

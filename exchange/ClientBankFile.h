@@ -56,6 +56,10 @@ QString ExchangeAmount(const QString& decimalText);
 // A value on one line: line breaks and the blanks around them become one blank.
 QString ExchangeValue(const QString& text);
 
+// The characters of the order's values that code page 1251 lacks (the file would carry "?" for
+// them), each once in the order met; empty when every value can be written.
+QString CharactersOutsideCp1251(const TExchangeOrder& order);
+
 // The whole file: "1CClientBankExchange", the header, one document section per order and
 // "КонецФайла", each line in code page 1251 followed by CR LF.
 QByteArray BuildClientBankFile(const TExchangeHeader& header,

@@ -1,5 +1,7 @@
 #include "ODBCGrid.h"
 
+#include "ODBCAccessible.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -114,6 +116,7 @@ TCustomODBCGrid::TCustomODBCGrid(QWidget* parent)
                 dgConfirmDelete, dgCancelOnExit});
     EmptyLayout();
     --FUpdating;
+    InstallODBCAccessibility();
 }
 
 TCustomODBCGrid::~TCustomODBCGrid() {
@@ -440,6 +443,36 @@ int TCustomODBCGrid::SizingBorderAt(const QPoint& pos) const {
         }
     }
     return -1;
+}
+
+QString TCustomODBCGrid::CellText(int col, int row) const {
+    TODBCField* field = ColumnField(col);
+    if (!field || row < 0 || row >= RowCount()) {
+        return QString();
+    }
+    if (row == 0) {
+        return field->DisplayLabel();
+    }
+    if (!StatementShowsRows()) {
+        return QString();
+    }
+    const int offset = row - FRow;
+    QString value;
+    const int moved = FStatement->MoveInRowSet(offset);
+    try {
+        if (moved == offset && FStatement->RowIndex() >= 0 &&
+            FStatement->RowIndex() < FStatement->ActualRowSetSize()) {
+            value = field->AsString();
+            Qt::Alignment alignment = Qt::AlignLeft;
+            if (OnDrawDataCell) {
+                OnDrawDataCell(const_cast<TCustomODBCGrid*>(this), col, field, value, alignment);
+            }
+        }
+    } catch (const Exception&) {
+        value.clear();  // as painting shows it: empty
+    }
+    FStatement->RestoreRowIndex();
+    return value;
 }
 
 TODBCField* TCustomODBCGrid::ColumnField(int col) const {

@@ -181,6 +181,11 @@ class TCustomODBCGrid : public QAbstractScrollArea, public TODBCLink {
     int VisibleRowCount() const;
     // The cell's rectangle in viewport pixels; empty when the cell is not shown.
     QRect CellRect(int col, int row) const;
+    // The text painted in a cell (the title in row 0), after OnDrawDataCell; empty outside the
+    // rows shown.
+    QString CellText(int col, int row) const;
+    // Data rows shown: 0 without a statement that has rows.
+    int DataRowCount() const { return StatementShowsRows() ? RowCount() - 1 : 0; }
     // The field of a data column: the col-th visible field of the statement.
     TODBCField* ColumnField(int col) const;
     // The painter of the cell being drawn, for OnDrawColumnCell; none outside painting.

@@ -25,6 +25,8 @@ class TODBCArg {
         akBoolean,
         akChar,
         akFloat,
+        akDate,       // a day count bound as a date, whatever the marker is described as
+        akTimestamp,  // a day count with its time of day bound as a timestamp
         akString,
         akPointer,  // another argument, bound in its place
         akStream,   // sent at execution from the stream's content
@@ -48,6 +50,8 @@ class TODBCArg {
     TODBCArg(QObject*) : FKind(akUnsupported) {}
 
     static TODBCArg Null() { return TODBCArg(QVariant()); }
+    static TODBCArg Date(double dayCount) { return TODBCArg(akDate, dayCount); }
+    static TODBCArg Timestamp(double dayCount) { return TODBCArg(akTimestamp, dayCount); }
 
     Kind ArgKind() const { return FKind; }
     std::int32_t Integer() const { return FInteger; }
@@ -60,6 +64,8 @@ class TODBCArg {
     TODBCParam* Param() const { return FParam; }
 
   private:
+    TODBCArg(Kind kind, double value) : FKind(kind), FFloat(value) {}
+
     Kind FKind;
     std::int32_t FInteger = 0;
     bool FBoolean = false;

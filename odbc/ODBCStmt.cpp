@@ -262,13 +262,17 @@ QString TODBCStatement::Origin() const {
 }
 
 TODBCReturn TODBCStatement::CheckResult(TODBCReturn code) {
+    return CheckResultOf(code, FHandle);
+}
+
+TODBCReturn TODBCStatement::CheckResultOf(TODBCReturn code, TODBCHandle statementHandle) {
     if (code != SQL_ERROR && code != SQL_SUCCESS_WITH_INFO) {
         return code;  // the common path costs no call
     }
     TODBCHandle env = FConnection ? FConnection->EnvironmentHandle() : nullptr;
     TODBCHandle dbc = FConnection ? FConnection->ConnectionHandle() : nullptr;
     try {
-        return CheckODBCResult(code, env, dbc, FHandle, Origin());
+        return CheckODBCResult(code, env, dbc, statementHandle, Origin());
     } catch (const EODBCWarning& warning) {
         if (FIgnoreWarnings) {
             return code;
@@ -473,11 +477,26 @@ void TODBCStatement::Unprepare() {
 
 bool TODBCStatement::IsLostLink(const EODBCError& error, bool reconnectFailed) const {
     const QString& message = error.Message();
+    // A refused login is no lost link: retrying cannot help. psqlODBC reports it as 08001 with
+    // the server's text rather than its state 28P01; pinned by the wrong-password test.
+    for (const TODBCDetail& detail : error.Details()) {
+        if (detail.SQLState == QLatin1String("28000") ||
+            detail.SQLState == QLatin1String("28P01")) {
+            return false;
+        }
+    }
+    if (message.contains(QLatin1String("28P01")) || message.contains(QLatin1String("28000")) ||
+        message.contains(QLatin1String("authentication failed")) ||
+        message.contains(QLatin1String("no pg_hba.conf entry"))) {
+        return false;
+    }
     // psqlODBC passes on the server's own state when a restart ended the session: 57P01
-    // (administrator shutdown) or 08006 (connection failure) instead of 08S01; pinned by the
-    // lost-link test without auto-commit.
+    // (administrator shutdown) or 08006 (connection failure) instead of 08S01; on a link that
+    // died while idle it says so in an S1000 ("The connection has been lost"). Pinned by the
+    // lost-link tests without auto-commit.
     return message.contains(QLatin1String("08S01")) || message.contains(QLatin1String("57P01")) ||
            message.contains(QLatin1String("08006")) ||
+           message.contains(QLatin1String("connection has been lost"), Qt::CaseInsensitive) ||
            (reconnectFailed && message.contains(QLatin1String("08001")));
 }
 
@@ -600,17 +619,20 @@ void TODBCStatement::Close() {
     }
 }
 
+// The end of a transaction leaves its diagnostics on the connection, not on any statement.
 void TODBCStatement::Commit() {
     if (FConnection && FConnection->AutoCommit() == acAutoCommit_Off) {
-        CheckResult(SQLTransact(FConnection->EnvironmentHandle(), FConnection->ConnectionHandle(),
-                                SQL_COMMIT));
+        CheckResultOf(SQLTransact(FConnection->EnvironmentHandle(), FConnection->ConnectionHandle(),
+                                  SQL_COMMIT),
+                      nullptr);
     }
 }
 
 void TODBCStatement::Rollback() {
     if (FConnection && FConnection->AutoCommit() == acAutoCommit_Off) {
-        CheckResult(SQLTransact(FConnection->EnvironmentHandle(), FConnection->ConnectionHandle(),
-                                SQL_ROLLBACK));
+        CheckResultOf(SQLTransact(FConnection->EnvironmentHandle(), FConnection->ConnectionHandle(),
+                                  SQL_ROLLBACK),
+                      nullptr);
     }
 }
 
@@ -768,8 +790,17 @@ void TODBCStatement::BindArgs(const std::vector<TODBCArg>& args,
                 bufferLength = 1;
                 holder->Indicator = 1;
                 break;
+            case TODBCArg::akDate:
+            case TODBCArg::akTimestamp:
             case TODBCArg::akFloat: {
                 const double v = arg->Float();
+                // A date argument decides its own type: the SQLite driver describes every marker
+                // as text, and psqlODBC describes a marker differently once it was executed.
+                if (arg->ArgKind() != TODBCArg::akFloat) {
+                    CheckDateRange(v);
+                    sqlType = arg->ArgKind() == TODBCArg::akDate ? SQL_DATE : SQL_TIMESTAMP;
+                    size = arg->ArgKind() == TODBCArg::akDate ? 10 : 19;
+                }
                 if (sqlType == SQL_DATE || sqlType == SQL_TYPE_DATE || sqlType == SQL_TIME ||
                     sqlType == SQL_TYPE_TIME || sqlType == SQL_TIMESTAMP ||
                     sqlType == SQL_TYPE_TIMESTAMP) {

@@ -231,6 +231,9 @@ class TODBCStatement : public TODBCConnectionDependent {
     void BindArgs(const std::vector<TODBCArg>& args,
                   std::vector<std::unique_ptr<TParamHolder>>& holders);
 
+    // The check with the diagnostics of the given statement handle, or of the connection alone
+    // when it is null.
+    TODBCReturn CheckResultOf(TODBCReturn code, TODBCHandle statementHandle);
     void CheckNotActive() const;
     void Allocate();
     void SetOptions();

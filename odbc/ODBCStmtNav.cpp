@@ -178,16 +178,26 @@ void TODBCStatement::Next() {
     } else if (FEndInRowSet || FRowStatus.empty()) {
         FEof = true;
     } else {
+        const std::int64_t blockStart = FBlockStart;
         const TODBCReturn rc =
             FetchBlock(SQL_FETCH_ABSOLUTE, FBlockStart + FBoundRowSetSize - FLinkRows, true);
         FEof = rc == SQL_NO_DATA;
+        if (FEof) {
+            // The full block held the last row: fetch it back, so the last row stays current
+            // with its own RecNo and the end is known without another fetch.
+            AfterBlockFetch(FetchBlock(SQL_FETCH_ABSOLUTE, blockStart, true));
+            FEndInRowSet = true;
+            FRowIndex = FActualRowSetSize - 1;
+            if (Skippable(FRowIndex)) {
+                MoveInRowSet(-1);
+            }
+            return;
+        }
         AfterBlockFetch(rc);
         FAtFirstRowSet = false;
         // The new block repeats the last LinkRows rows of the previous one.
         FRowIndex = FLinkRows;
-        if (FEof) {
-            FRowIndex = 0;  // past the end: a Prior() fetches back from here
-        } else if (FActualRowSetSize == FLinkRows) {
+        if (FActualRowSetSize == FLinkRows) {
             FEof = true;
             FRowIndex = FLinkRows - 1;
         }

@@ -1,5 +1,7 @@
 #include "ODBCText.h"
 
+#include "ODBCAccessible.h"
+
 #include <QPainter>
 
 #include "Exceptions.h"
@@ -9,6 +11,7 @@ namespace platdoc {
 
 TODBCText::TODBCText(QWidget* parent) : QLabel(parent) {
     resize(40, 13);
+    InstallODBCAccessibility();
 }
 
 TODBCText::~TODBCText() {

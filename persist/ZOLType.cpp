@@ -40,6 +40,11 @@ void TZOLInteger::WriteControl() {
     }
 }
 
+void TZOLDateTime::SetValue(const TDateTime& value) {
+    CheckDateRange(value);
+    TZOLValue::SetValue(value);
+}
+
 void TZOLDateTime::TakeOverControl() {
     if (Control() && Control()->Value() != Value()) {
         SetValue(Control()->Value());

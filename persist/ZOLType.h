@@ -135,6 +135,9 @@ class TZOLInteger : public TZOLValue<std::int32_t, zkInteger, IZOLTextControl> {
 class TZOLDateTime : public TZOLValue<TDateTime, zkDateTime, IZOLDateControl> {
   public:
     TZOLDateTime() = default;
+    // Refuses a date after 31/12/9999 (or before 01/01/0001) with EConvertError: it would be
+    // written but could not be read back.
+    void SetValue(const TDateTime& value);
     void TakeOverControl() override;
 
   protected:

@@ -27,6 +27,7 @@ run)
     # asks for more than 1 GB at once.
     exec "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
         -malloc_limit_mb=1024 -timeout=30 -max_len=65536 -print_final_stats=1 \
+        -dict="$root/tests/fuzz/tags.dict" \
         -artifact_prefix="$build/crashes/$target/" \
         "$build/corpus/$target" "$root/tests/fuzz/corpus/$target"
     ;;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -14,8 +15,10 @@
 #include <clocale>
 #include <string>
 
+#include "AccessibleTree.h"
 #include "BankExchangeActions.h"
 #include "DateEdit.h"
+#include "DocPrint.h"
 #include "ListP.h"
 #include "MdiChildren.h"
 #include "ODBCField.h"
@@ -24,6 +27,7 @@
 #include "ODBCText.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
+#include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "TestSchema.h"
 #include "VarsObj.h"
@@ -51,6 +55,36 @@ void CloseOrderWindows() {
     for (TFormPPOnly* form : OrderWindows()) {
         delete form;
     }
+}
+
+// A document run that records what it was started with.
+class TRecordingRun : public TDocPrint {
+  public:
+    int Runs = 0;
+    QString Template, Connection;
+    QStringList RunParams;
+
+  protected:
+    void Run() override {
+        ++Runs;
+        Template = TemplateName();
+        Connection = ConnectionString();
+        RunParams = Params;
+    }
+};
+
+// The register template in the user's template folder of a data home of its own.
+QString PutRegisterTemplate(const test::TScopedDataHome& home) {
+    const QString path =
+        home.FilePath(QStringLiteral("platdoc/Шаблоны/Реестр платежных поручений.tpl"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return path;
+}
+
+QString IsoDate(TDateTime value) {
+    return QDateFromDateTime(value).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 class ListWindow : public ::testing::TestWithParam<QString> {
@@ -124,7 +158,11 @@ TEST_P(ListWindow, FreshListShowsTheRangeFromMay1998ToToday) {
     EXPECT_GT(list->ODBCGrid->ColWidths(3),
               list->ODBCGrid->fontMetrics().horizontalAdvance("9,999,999,999,999.99"));
     EXPECT_GE(list->ODBCGrid->ColWidths(7), 65);
-    EXPECT_GE(list->ODBCGrid->CellRect(7, 0).right() + 2, list->ODBCGrid->viewport()->width());
+    // No column is off-screen at the window's first size.
+    const int last = list->ODBCGrid->ColCount() - 1;
+    EXPECT_GE(list->ODBCGrid->CellRect(last, 0).right() + 2, list->ODBCGrid->viewport()->width());
+    EXPECT_LE(list->ODBCGrid->CellRect(last, 0).right(), list->ODBCGrid->viewport()->width());
+    EXPECT_EQ(list->ODBCGrid->LeftCol(), 1);
     EXPECT_EQ(Painted(*list, 1), QStringList({"7", "8"}));
     // Amounts cut to two digits, never rounded, with "," between thousands.
     EXPECT_EQ(Painted(*list, 3), QStringList({"1,234.50", "-1,234,567.89"}));
@@ -263,6 +301,44 @@ TEST_P(ListWindow, Screenshot) {
     EXPECT_TRUE(list->grab().save(dir + QStringLiteral("/list-window-%1.png").arg(GetParam())));
 }
 
+// The register covers the range the grid shows: date edits changed without listing anew do not
+// count until the list is read again.
+TEST_P(ListWindow, RegisterIsPrintedForTheRangeTheGridShows) {
+    const test::TScopedDataHome home;
+    const QString path = PutRegisterTemplate(home);
+    auto list = OpenList();
+    auto run = std::make_unique<TRecordingRun>();
+    TRecordingRun& recorded = *run;
+    list->SetDocPrint(std::move(run));
+    const QString today = IsoDate(list->DateEditEnd->Value());
+    list->DateEditStart->SetValue(EncodeDate(2020, 1, 15));
+    list->PMRegister->trigger();
+    ASSERT_EQ(recorded.Runs, 1);
+    EXPECT_EQ(recorded.Template, path);
+    EXPECT_EQ(recorded.Connection, FDb.ConnectionString());
+    EXPECT_EQ(recorded.RunParams, (QStringList{"1998-05-01", today}));
+    list->SBList->click();
+    list->PMRegister->trigger();
+    EXPECT_EQ(recorded.RunParams, (QStringList{"2020-01-15", today}));
+}
+
+TEST(ListWindowAlone, RegisterWithoutItsTemplateSaysWhereItWasLookedFor) {
+    const test::TScopedDataHome home;
+    ScopedScriptedPrompt prompt;
+    TListPP list;
+    list.SetConnectStr(QStringLiteral("DSN=nowhere;"));
+    auto run = std::make_unique<TRecordingRun>();
+    TRecordingRun& recorded = *run;
+    list.SetDocPrint(std::move(run));
+    list.PrintRegister();
+    EXPECT_EQ(recorded.Runs, 0);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_TRUE(prompt->History()[0].Text.contains(
+        QStringLiteral("Файл Реестр платежных поручений.tpl искали в папках:")))
+        << prompt->History()[0].Text.toStdString();
+}
+
 TEST_P(ListWindow, TotalsLineAndRightAlignedAmounts) {
     InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("1234.5"));
     InsertOrder(QStringLiteral("2"), EncodeDate(2020, 1, 2), QStringLiteral("-0.01"));
@@ -341,12 +417,49 @@ TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
     EXPECT_TRUE(prompt->History()[1].Text.startsWith(QStringLiteral("Платежное поручение № 15")));
 }
 
+// The buttons by their hints, the grid as a table of the painted cells, the status text by
+// the purpose it shows.
+TEST_P(ListWindow, AssistiveTechnologyReadsTheButtonsTheGridAndTheStatusText) {
+    InsertOrder(QStringLiteral("7"), EncodeDate(2020, 1, 1), QStringLiteral("1234.5"),
+                QStringLiteral("за услуги"));
+    InsertOrder(QStringLiteral("8"), EncodeDate(2020, 1, 2), QStringLiteral("2"));
+    auto list = OpenList();
+    const QMap<QString, QAccessibleInterface*> found = test::AccessibleByName(list.get());
+    for (QWidget* control :
+         {static_cast<QWidget*>(list->SBList), static_cast<QWidget*>(list->SBNew),
+          static_cast<QWidget*>(list->SBEdit), static_cast<QWidget*>(list->SBDelete),
+          static_cast<QWidget*>(list->SBExit), static_cast<QWidget*>(list->DateEditStart),
+          static_cast<QWidget*>(list->DateEditEnd), static_cast<QWidget*>(list->ODBCGrid),
+          static_cast<QWidget*>(list->ODBCText)}) {
+        const QString name = control->accessibleName();
+        ASSERT_FALSE(name.isEmpty()) << control->objectName().toStdString();
+        ASSERT_TRUE(found.contains(name)) << name.toStdString();
+        EXPECT_EQ(found[name]->object(), control) << name.toStdString();
+    }
+    EXPECT_EQ(found[QStringLiteral("Получить список")]->object(), list->SBList);
+
+    QAccessibleTableInterface* table =
+        found[QStringLiteral("Платежные поручения")]->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->columnCount(), list->ODBCGrid->ColCount() - 1);
+    EXPECT_EQ(table->columnDescription(2), QStringLiteral("Сумма"));
+    ASSERT_NE(table->cellAt(0, 0), nullptr);
+    EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("7"));
+    EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("8"));
+    EXPECT_EQ(table->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("1,234.50"));
+    EXPECT_EQ(found[QStringLiteral("Назначение платежа")]->text(QAccessible::Value),
+              QStringLiteral("за услуги"));
+    EXPECT_TRUE(found.contains(QStringLiteral("Итого поручений: 2, на сумму 1,236.50")));
+}
+
 TEST(ListWindowAlone, WithoutAConnectionStringStaysEmpty) {
     TListPP list;
     PostMessage(&list, amCreateObject);
     Deliver();
     list.SBList->click();
     list.SBEdit->click();
+    list.PMRegister->trigger();
     EXPECT_EQ(list.PlatDocList(), nullptr);
     EXPECT_EQ(list.ODBCGrid->ODBCStatement(), nullptr);
     EXPECT_EQ(list.ODBCGrid->RowCount(), 2);

@@ -6,23 +6,31 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include "DateEdit.h"
+#include "DocPrint.h"
+#include "ListP.h"
 #include "MainFrm.h"
 #include "MdiChildren.h"
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
+#include "PPOnly.h"
 #include "QtTranslations.h"
+#include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
+#include "TestDatabases.h"
 #include "WindowHandle.h"
 #include "WindowMessage.h"
 
@@ -116,7 +124,8 @@ TEST_F(MainFrmTest, CaptionMenusAndStatusBar) {
                                    QStringLiteral("Справка")}));
     const QList<QAction*> top = Main->MainMenu1->actions();
     EXPECT_EQ(Texts(top[0]->menu()),
-              (QStringList{QStringLiteral("Список Платежных поручений"), QStringLiteral("-"),
+              (QStringList{QStringLiteral("Список Платежных поручений"),
+                           QStringLiteral("Реестр платежных поручений"), QStringLiteral("-"),
                            QStringLiteral("Выгрузить в банк…"),
                            QStringLiteral("Загрузить выписку…"), QStringLiteral("Справочник БИК"),
                            QStringLiteral("-"), QStringLiteral("Завершение сеанса")}));
@@ -146,15 +155,67 @@ TEST_F(MainFrmTest, ListMenuOpensARussianMdiChildAndPostsItCreateObject) {
     const QList<QMdiSubWindow*> children = Main->MdiArea()->subWindowList();
     ASSERT_EQ(children.size(), 1);
     EXPECT_EQ(children[0]->windowTitle(), QStringLiteral("Список платежных поручений"));
-    // The child keeps its own size and opens centred in the frame.
-    EXPECT_EQ(children[0]->widget()->size(), QSize(400, 413));
-    const QPoint centre = Main->MdiArea()->viewport()->rect().center();
-    EXPECT_LE((children[0]->geometry().center() - centre).manhattanLength(), 2);
+    // The child keeps its own size (wide enough for every column) and opens centred in the
+    // frame, or at its left edge when the frame is narrower.
+    EXPECT_EQ(children[0]->widget()->height(), 413);
+    EXPECT_GE(children[0]->widget()->width(), 400);
+    const QRect area = Main->MdiArea()->viewport()->rect();
+    if (children[0]->width() <= area.width()) {
+        EXPECT_LE(std::abs(children[0]->geometry().center().x() - area.center().x()), 1);
+    } else {
+        EXPECT_EQ(children[0]->x(), 0);
+    }
+    EXPECT_LE(std::abs(children[0]->geometry().center().y() - area.center().y()), 1);
     EXPECT_EQ(children[0]->systemMenu()->actions().at(0)->text(), QStringLiteral("&Восстановить"));
     EXPECT_TRUE(log.Entries.empty()) << "the message is posted, not sent";
 
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(log.ReceiversOf(amCreateObject), std::vector<QObject*>{children[0]->widget()});
+}
+
+// A document run that counts its starts and keeps the parameters of the last.
+class TCountingRun : public TDocPrint {
+  public:
+    int Runs = 0;
+    QStringList RunParams;
+
+  protected:
+    void Run() override {
+        ++Runs;
+        RunParams = Params;
+    }
+};
+
+// The register is the active list's; without a list the clerk is told to open one.
+TEST_F(MainFrmTest, RegisterMenuPrintsForTheActiveList) {
+    Main->show();
+    {
+        ScopedScriptedPrompt prompt;
+        Main->N3->trigger();
+        ASSERT_EQ(prompt->History().size(), 1u);
+        EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    }
+    const test::TScopedDataHome home;
+    const QString path =
+        home.FilePath(QStringLiteral("platdoc/Шаблоны/Реестр платежных поручений.tpl"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    TCountingRun* runs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto* list = new TListPP;
+        list->SetConnectStr(QStringLiteral("DSN=nowhere;"));
+        list->DateEditStart->SetValue(EncodeDate(2020, i + 1, 1));
+        auto run = std::make_unique<TCountingRun>();
+        runs[i] = run.get();
+        list->SetDocPrint(std::move(run));
+        AddMdiChild(Main->MdiArea(), list);
+    }
+    Main->MdiArea()->setActiveSubWindow(Main->MdiArea()->subWindowList()[0]);
+    Main->N3->trigger();
+    EXPECT_EQ(runs[0]->Runs, 1);
+    EXPECT_EQ(runs[1]->Runs, 0);
+    EXPECT_EQ(runs[0]->RunParams.value(0), QStringLiteral("2020-01-01"));
 }
 
 TEST_F(MainFrmTest, OrderSavedIsRelayedToEveryChildFromTheLastToTheFirst) {
@@ -269,6 +330,30 @@ TEST_F(MainFrmTest, CascadeStaggersTheChildren) {
     EXPECT_LT(a->height(), Main->MdiArea()->viewport()->height());
 }
 
+// Tiling and cascading never squeeze an order window (its frame holds it whole; the area
+// scrolls instead) nor the list below its usable size.
+TEST_F(MainFrmTest, ArrangingKeepsOrderWindowsWholeAndTheListUsable) {
+    ScopedScriptedPrompt prompt;  // the test program has no print template
+    Main->show();
+    auto* order = new TFormPPOnly;
+    QMdiSubWindow* orderFrame = AddMdiChild(Main->MdiArea(), order);
+    auto* list = new TListPP;
+    QMdiSubWindow* listFrame = AddMdiChild(Main->MdiArea(), list);
+    AddChild(QStringLiteral("a"));
+    AddChild(QStringLiteral("b"));
+    const QSize orderSize = order->size();
+    for (QAction* arrange : {Main->MMVertical, Main->MMHorisontal, Main->MMCascade}) {
+        arrange->trigger();
+        QCoreApplication::processEvents();
+        const QString name = arrange->text();
+        EXPECT_EQ(order->size(), orderSize) << name.toStdString();
+        EXPECT_GE(orderFrame->contentsRect().width(), orderSize.width()) << name.toStdString();
+        EXPECT_GE(orderFrame->contentsRect().height(), orderSize.height()) << name.toStdString();
+        EXPECT_GE(listFrame->contentsRect().width(), list->minimumWidth()) << name.toStdString();
+        EXPECT_GE(listFrame->contentsRect().height(), list->minimumHeight()) << name.toStdString();
+    }
+}
+
 TEST_F(MainFrmTest, EndingTheSessionClosesEveryChildThenTheWindow) {
     Main->show();
     QPointer<QMdiSubWindow> a = AddChild(QStringLiteral("a"));
@@ -340,6 +425,24 @@ TEST_F(MainFrmStartUpTest, RegisteredDataSourceGivesTheConnectionString) {
     EXPECT_EQ(main.Conn->ConnectionString(), expected);
     EXPECT_FALSE(main.Conn->Connected()) << "the main window never connects";
     EXPECT_TRUE(Prompt->History().empty());
+}
+
+// A database written by a newer program is refused at start, untouched: the windows open empty
+// as without a data source.
+TEST_F(MainFrmStartUpTest, ADatabaseNewerThanTheProgramIsNotHandedToTheWindows) {
+    test::TempSqliteDatabase db;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sqlite3"),
+                                {db.Path(), QStringLiteral("CREATE TABLE Platechky (id INTEGER); "
+                                                           "PRAGMA user_version = 99;")}),
+              0);
+    ASSERT_TRUE(ConfigDemoDataSource(drAddDsn, "Database=" + db.Path().toUtf8() + '\0'));
+    TFormMain main;
+    EXPECT_TRUE(main.ConnectStr().isEmpty());
+    ASSERT_EQ(Prompt->History().size(), 1u);
+    EXPECT_EQ(Prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_TRUE(Prompt->History()[0].Text.contains(QStringLiteral("версия базы 99")))
+        << Prompt->History()[0].Text.toStdString();
+    EXPECT_TRUE(QDir(db.Directory()).entryList({QStringLiteral("*.bak-*")}).isEmpty());
 }
 
 TEST_F(MainFrmStartUpTest, WithoutDataSourceAndFileTheWindowOpensWithNoConnectionString) {

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "AccessibleTree.h"
 #include "CurrencyEdit.h"
 #include "DataFolders.h"
 #include "DateEdit.h"
@@ -1096,6 +1097,27 @@ TEST_F(PPOnlyWindow, NewOrderHasTodaysDefaults) {
     // "Код" shows a 25-digit UIN whole.
     EXPECT_GE(FForm.edKod->width(),
               FForm.edKod->fontMetrics().horizontalAdvance(QString(25, QLatin1Char('0'))));
+}
+
+// Assistive technology finds every input and button of the window by its name.
+TEST_F(PPOnlyWindow, EveryControlIsFoundByItsAccessibleName) {
+    FForm.show();
+    const QMap<QString, QAccessibleInterface*> found = test::AccessibleByName(&FForm);
+    std::vector<std::pair<QString, QWidget*>> expected;
+    for (const TOrderField& field : FForm.Fields()) {
+        expected.emplace_back(field.Name, field.Control);
+    }
+    for (QWidget* other :
+         {static_cast<QWidget*>(FForm.SBPrint), static_cast<QWidget*>(FForm.SBSave),
+          static_cast<QWidget*>(FForm.SBNew), static_cast<QWidget*>(FForm.SBExit),
+          static_cast<QWidget*>(FForm.edMoney)}) {
+        expected.emplace_back(other->accessibleName(), other);
+    }
+    for (const auto& [name, control] : expected) {
+        ASSERT_TRUE(found.contains(name)) << name.toStdString();
+        EXPECT_EQ(found[name]->object(), control) << name.toStdString();
+        EXPECT_FALSE(found[name]->text(QAccessible::Description).isEmpty()) << name.toStdString();
+    }
 }
 
 }  // namespace

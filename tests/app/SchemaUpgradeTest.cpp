@@ -40,8 +40,9 @@ const QStringList kOldColumns = {"id",
                                  "Srok_plat",
                                  "Ocher_plat",
                                  "Reserve"};
-const QStringList kNewColumns = {"Kpp_debet", "Kpp_credit",   "Status_sost", "KBK",     "OKTMO",
-                                 "Osn_plat",  "Nalog_period", "Nom_doc",     "Date_doc"};
+const QStringList kNewColumns = {"Kpp_debet", "Kpp_credit",  "Status_sost",  "KBK",
+                                 "OKTMO",     "Osn_plat",    "Nalog_period", "Nom_doc",
+                                 "Date_doc",  "Status_bank", "Date_spisano"};
 
 // The first column of every row of a query on a database of its own connection.
 QStringList Query(const QString& connectionString, const QString& sql) {
@@ -157,6 +158,13 @@ TEST_P(SchemaUpgrade, OldTableGetsTheNewColumnsAndKeepsEveryRow) {
     added.PlatNum().SetValue(QStringLiteral("11"));
     added.Insert(-1);
     EXPECT_EQ(added.id().Value(), 4) << "the deleted row's key stays used";
+
+    // The BIK directory's table is there, empty, and the list reads the bank's columns.
+    EXPECT_EQ(Db->Column(QStringLiteral("SELECT count(*) FROM banks")), QStringList{"0"});
+    TPlatDocList list(Db->ConnectionString());
+    list.SetPeriodStart(EncodeDate(1990, 1, 1));
+    list.SetPeriodEnd(EncodeDate(2100, 1, 1));
+    EXPECT_NO_THROW(list.Load());
 }
 
 TEST_P(SchemaUpgrade, SqliteFileIsCopiedBesideItselfFirst) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <stdexcept>
 
 #include "Exceptions.h"
@@ -38,6 +40,25 @@ TEST(ProcessSettings, ValuesChangedByTheProgramStayUntilReset) {
     settings.ResetFromSystemLocale();
     EXPECT_FALSE(settings.ShortDateFormat().isEmpty());
     EXPECT_TRUE(settings.ShortDateFormat().contains(QLatin1Char('m')));
+}
+
+// The C locale's short format ("d MMM yyyy") has no separator and a month name; such a format,
+// or one without two-digit day and month, gives way to dd/mm/yyyy.
+TEST(ProcessSettings, AShortDateFormatWithoutSeparatorsOrTwoDigitsIsDdMmYyyy) {
+    struct Case {
+        const char* Locale;
+        const char* Format;
+        char Separator;
+    };
+    ProcessSettings& settings = ProcessSettings::Instance();
+    for (const Case& c : {Case{"C", "dd/mm/yyyy", '/'}, Case{"en_US", "dd/mm/yyyy", '/'},
+                          Case{"ru_RU", "dd/mm/yyyy", '.'}, Case{"de_DE", "dd/mm/yy", '.'}}) {
+        SCOPED_TRACE(c.Locale);
+        settings.ResetFromLocale(QLocale(QString::fromLatin1(c.Locale)));
+        EXPECT_EQ(settings.ShortDateFormat(), QString::fromLatin1(c.Format));
+        EXPECT_EQ(settings.DateSeparator(), QLatin1Char(c.Separator));
+    }
+    settings.ResetFromSystemLocale();
 }
 
 TEST(Prompt, RunShowingErrorsShowsTheFailureAndTellsWhetherTheActionRanThrough) {

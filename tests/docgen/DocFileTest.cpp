@@ -158,10 +158,10 @@ TEST(DocumentFile, CharactersOutsideTheCodePageAreNamedOnSaving) {
     SaveDocument(original.Sheet, file);
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Warning);
-    EXPECT_EQ(prompt->History()[0].Text,
-              "Знаки \"☺😀₽\" не входят в кодировку Windows-1251: в файле "
-              "\"" +
-                  file + "\" они записаны как \"?\".");
+    const QString expected =
+        "Знаки \"☺😀₽\" не входят в кодировку Windows-1251: в файле \"%1\" они записаны как "
+        "\"?\".";
+    EXPECT_EQ(prompt->History()[0].Text, expected.arg(file));
     QStringList lines;
     ASSERT_TRUE(ReadCp1251Lines(file, &lines));
     EXPECT_TRUE(lines.contains("Смайл ?, ещё ? и ??? Рубль ?"));

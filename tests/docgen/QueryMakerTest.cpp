@@ -490,6 +490,14 @@ TEST_P(ProcedureOnServer, ZeroDateIsNullAndTheTextHasNoValues) {
     EXPECT_EQ(call.Args[2].String(), QStringLiteral("O'Brien"));
     EXPECT_EQ(call.Args[3].Integer(), 1);
     EXPECT_EQ(call.Args[4].String(), QStringLiteral("0.00"));
+
+    // A name the dictionary does not hold fails that query alone.
+    queries[0]->StorageName = QStringLiteral("Нет такой");
+    Run(queries);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Text,
+              QStringLiteral("Запрос \"Pays\" не выполнен: в словаре storage нет процедуры "
+                             "\"Нет такой\"."));
 }
 
 TEST(FunctionCall, NameIsQuotedAndNumbersAreChecked) {

@@ -133,6 +133,16 @@ TEST(ClientBankFile, EmptyOptionalKeysAreLeftOutAndRequiredOnesStay) {
     }
 }
 
+TEST(ClientBankFile, CharactersTheCodePageLacksAreNamedOnce) {
+    TExchangeOrder order = TaxOrder();
+    EXPECT_EQ(CharactersOutsideCp1251(order), QString()) << "«», №, ё are in code page 1251";
+    order.Purpose = QStringLiteral("Оплата № 5 «кофе» ёЁ — € Ω Ω");
+    order.Recipient.Name = QStringLiteral("ООО Ω");
+    EXPECT_EQ(CharactersOutsideCp1251(order), QStringLiteral("Ω")) << "€ and — are in it too";
+    order.Payer.Name = QStringLiteral("ООО Ǳ");
+    EXPECT_EQ(CharactersOutsideCp1251(order), QStringLiteral("ǱΩ"));
+}
+
 struct AmountCase {
     const char* Name;
     const char* Input;

@@ -96,6 +96,13 @@ TEST(DemoDatabase, BuiltBesideTheProgramInWalMode) {
     conn.Connect();
     EXPECT_EQ(test::QueryText(conn, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     ExpectDemoContent(conn);
+    // The query-builder metadata of the register of payment orders.
+    EXPECT_EQ(test::QueryRows(conn, QStringLiteral("SELECT q.vqb_query_name, o.vqb_table_name "
+                                                   "FROM vqb_query q JOIN vqb_query_object qo "
+                                                   "ON qo.id_vqb_query = q.id_vqb_query JOIN "
+                                                   "vqb_object o ON o.id_vqb_object = "
+                                                   "qo.id_vqb_object")),
+              QStringList{"Реестр платежных поручений|pp"});
 }
 
 TEST(DemoDatabase, ServerSchemaTakesTheDemoOrders) {

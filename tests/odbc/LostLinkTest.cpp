@@ -109,6 +109,55 @@ TEST_P(LostLink, RetryAfterTheServerIsBackReturnsTheRows) {
     }
 }
 
+// A write connection kept open across a server restart finds its link gone at the next save,
+// which switches auto-commit off for its transaction; that too offers Retry, and the retried
+// write happens once. The steps are those of a persistent object's insert, then its update.
+TEST_P(LostLink, AnOpenWriteConnectionAfterARestartOffersRetry) {
+    const QString table = Table(QStringLiteral("write"));
+    CreateNumbers(table, 1);
+    TODBCConnection connection;
+    connection.SetODBCEnvironment(FEnvironment.get());
+    connection.SetConnectionMethod(cmDriverConnect);
+    connection.SetConnectionString(FConnectionString);
+    TODBCStatement write;
+    write.SetODBCConnection(&connection);
+    connection.SetAutoCommit(acAutoCommit_Off);
+    write.SetSQLText(QStringLiteral("INSERT INTO %1 (id, name) VALUES (2, 'a')").arg(table));
+    write.ExecSQL();
+    write.Close();
+    write.SetSQLText(QStringLiteral("SELECT MAX(id) FROM %1").arg(table));
+    write.Open();
+    write.First();
+    write.Close();
+    write.Commit();
+    connection.SetAutoCommit(acAutoCommit_On);
+
+    ASSERT_TRUE(ServerControl("pause"));
+    ASSERT_TRUE(ServerControl("resume"));
+    auto* prompt = new ServerPrompt(PromptAnswer::Retry, &FPaused);
+    auto previous = SetPrompt(std::unique_ptr<IPrompt>(prompt));
+    try {
+        connection.SetAutoCommit(acAutoCommit_Off);
+        write.SetExecuteMethod(emExecDirect);
+        write.Close();
+        write.SetSQLText(QStringLiteral("UPDATE %1 SET name = 'b' WHERE id = 2").arg(table));
+        write.ExecSQL();
+        write.Commit();
+    } catch (...) {
+        SetPrompt(std::move(previous));
+        throw;
+    }
+    const QStringList texts = prompt->Texts;
+    SetPrompt(std::move(previous));
+    EXPECT_EQ(texts, QStringList({LostLinkText}));
+    EXPECT_EQ(write.RowsAffected(), 1);
+    connection.SetAutoCommit(acAutoCommit_On);
+    auto check = Statement(QStringLiteral("SELECT name FROM %1 WHERE id = 2").arg(table));
+    check->Open();
+    check->First();
+    EXPECT_EQ(check->Fields(0)->AsString(), QStringLiteral("b"));
+}
+
 TEST_P(LostLink, IgnoreReRaisesTheError) {
     const QString table = Table(QStringLiteral("link"));
     CreateNumbers(table, 3);

@@ -164,6 +164,45 @@ TEST_P(Navigation, SkipsDeletedRows) {
     EXPECT_EQ(back, seen);
 }
 
+// Without links, over results that exactly fill their row sets (and one that does not): past
+// the end Eof is set and the last row stays current with its own RecNo.
+TEST_P(Navigation, TheEndOfAResultThatFillsItsRowSets) {
+    struct Case {
+        int RowSetSize;
+        int Rows;
+    };
+    for (const Case c : {Case{100, 100}, Case{100, 200}, Case{7, 7}, Case{7, 14}, Case{7, 13}}) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2").arg(c.Rows).arg(c.RowSetSize).toStdString());
+        FTables.clear();
+        FSuffix += QLatin1Char('x');
+        auto statement = OpenNumbers(c.Rows);
+        statement->Close();
+        statement->SetRowSetSize(c.RowSetSize);
+        statement->Open();
+        statement->First();
+        EXPECT_EQ(statement->MoveBy(c.Rows - 1), c.Rows - 1);
+        ASSERT_EQ(Id(*statement), c.Rows);
+        statement->Next();
+        EXPECT_TRUE(statement->Eof());
+        EXPECT_EQ(Id(*statement), c.Rows);
+        EXPECT_EQ(statement->RecNo(), c.Rows - 1);
+        EXPECT_EQ(statement->MoveBy(5), 0);
+        EXPECT_EQ(Id(*statement), c.Rows);
+
+        // MoveBy from the last row and a walk with Next end the same way.
+        statement->First();
+        statement->MoveBy(c.Rows - 1);
+        EXPECT_EQ(statement->MoveBy(5), 0);
+        EXPECT_TRUE(statement->Eof());
+        EXPECT_EQ(Id(*statement), c.Rows);
+        EXPECT_EQ(statement->RecNo(), c.Rows - 1);
+        statement->Prior();
+        EXPECT_EQ(Id(*statement), c.Rows - 1);
+        EXPECT_EQ(statement->RecNo(), c.Rows - 2);
+        statement->Close();
+    }
+}
+
 TEST_P(Navigation, UniDirectionalReadsForwardOnly) {
     const QString table = Table(QStringLiteral("uni"));
     CreateNumbers(table, 5);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "ScriptedPrompt.h"
 #include "StatementFixture.h"
 
 namespace platdoc::test {
@@ -285,6 +286,91 @@ TEST_P(Statements, WarningsDroppedOrHandedToTheHandler) {
     statement->Open();
     EXPECT_NO_THROW(statement->First());
     EXPECT_EQ(states, QStringList({QStringLiteral("01004")}));
+}
+
+// A date argument is a date on every call, whatever the driver describes its marker as.
+TEST_P(Statements, DateArgumentsAreBoundAsDatesOnEveryCall) {
+    const QString table = Table(QStringLiteral("dates"));
+    Exec(QStringLiteral("CREATE TABLE %1 (n integer, d date, ts timestamp)").arg(table));
+    FTables << table;
+    auto insert = Statement(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(table));
+    for (int n = 1; n <= 3; ++n) {
+        const TDateTime day = EncodeDate(2024, 5, 16 + n);
+        insert->ExecWithParams({TODBCArg(n), TODBCArg::Date(day + 0.25),
+                                TODBCArg::Timestamp(day + EncodeTime(10, 20, 30, 0))});
+    }
+    EXPECT_THROW(insert->ExecWithParams(
+                     {TODBCArg(4), TODBCArg::Date(EncodeDate(9999, 12, 31) + 1), TODBCArg::Null()}),
+                 EConvertError);
+    auto select = Statement(QStringLiteral("SELECT n, d, ts FROM %1 ORDER BY n").arg(table));
+    select->Open();
+    int n = 0;
+    for (select->First(); !select->Eof(); select->Next()) {
+        ++n;
+        SCOPED_TRACE(n);
+        const TDateTime day = EncodeDate(2024, 5, 16 + n);
+        EXPECT_EQ(select->Fields(1)->AsDateTime(), day);
+        EXPECT_DOUBLE_EQ(select->Fields(2)->AsDateTime(), day + EncodeTime(10, 20, 30, 0));
+    }
+    EXPECT_EQ(n, 3);
+}
+
+// A commit refused at its end (a deferred constraint) reports the driver's own message, which
+// the connection holds rather than the statement.
+TEST_P(Statements, AFailedCommitSaysWhy) {
+    const QString parent = Table(QStringLiteral("parent"));
+    const QString child = Table(QStringLiteral("child"));
+    Exec(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY)").arg(parent));
+    FTables << child << parent;
+    Exec(QStringLiteral("CREATE TABLE %1 (pid integer REFERENCES %2 (id) DEFERRABLE INITIALLY "
+                        "DEFERRED)")
+             .arg(child, parent));
+    TODBCConnection connection;
+    connection.SetODBCEnvironment(FEnvironment.get());
+    connection.SetConnectionMethod(cmDriverConnect);
+    // The SQLite driver enforces foreign keys only when asked to.
+    connection.SetConnectionString(FConnectionString +
+                                   (IsPostgres() ? QString() : QStringLiteral("FKSupport=1;")));
+    connection.SetAutoCommit(acAutoCommit_Off);
+    TODBCStatement insert;
+    insert.SetODBCConnection(&connection);
+    insert.SetExecuteMethod(emExecDirect);
+    insert.SetSQLText(QStringLiteral("INSERT INTO %1 VALUES (7)").arg(child));
+    insert.ExecSQL();
+    try {
+        insert.Commit();
+        FAIL() << "the commit of a broken reference succeeded";
+    } catch (const EODBCError& e) {
+        ASSERT_GE(e.DetailCount(), 1);
+        EXPECT_FALSE(e.Detail(0).Message.isEmpty());
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("23503")) ||
+                    e.Message().contains(QStringLiteral("FOREIGN KEY"), Qt::CaseInsensitive))
+            << e.Message().toStdString();
+    }
+    insert.Rollback();
+}
+
+// A wrong password is said as the server says it, with no offer to retry.
+TEST_P(Statements, AWrongPasswordIsAPlainError) {
+    if (!IsPostgres()) {
+        GTEST_SKIP() << "SQLite has no login";
+    }
+    ScopedScriptedPrompt prompt;
+    TODBCConnection connection;
+    connection.SetODBCEnvironment(FEnvironment.get());
+    connection.SetConnectionMethod(cmDriverConnect);
+    connection.SetConnectionString(FConnectionString + QStringLiteral("PWD=wrong;"));
+    TODBCStatement statement;
+    statement.SetODBCConnection(&connection);
+    statement.SetSQLText(QStringLiteral("SELECT 1"));
+    try {
+        statement.Open();
+        FAIL() << "logged in with a wrong password";
+    } catch (const EODBCError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("password authentication failed")))
+            << e.Message().toStdString();
+    }
+    EXPECT_TRUE(prompt->History().empty());
 }
 
 TEST_P(Statements, RollbackAndCommitWithoutAutoCommit) {

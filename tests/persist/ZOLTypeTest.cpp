@@ -131,6 +131,27 @@ TEST(ZOLDateTime, TakesTheDateEditValueOver) {
     EXPECT_TRUE(value.IsChanged());
 }
 
+// A date the databases would take but not give back is refused when it is set.
+TEST(ZOLDateTime, RefusesADateAfterTheYear9999) {
+    TZOLDateTime value;
+    const TDateTime last = EncodeDate(9999, 12, 31);
+    value.SetValue(last + 0.5);
+    EXPECT_EQ(value.Value(), last + 0.5);
+    for (const TDateTime wrong : {last + 1, last + 400, EncodeDate(1, 1, 1) - 1}) {
+        try {
+            value.SetValue(wrong);
+            FAIL() << wrong;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(
+                e.Message(),
+                QStringLiteral("Дата вне допустимого диапазона: от 01/01/0001 до 31/12/9999"));
+        }
+        EXPECT_EQ(value.Value(), last + 0.5);
+    }
+    value.SetValue(NoDate);  // no date stays allowed
+    EXPECT_EQ(value.Value(), NoDate);
+}
+
 TEST(ZOLDecimal, ComparesTextsAndRevertGoesThroughTheEditText) {
     TDecimalEditProbe edit;
     TZOLDecimal value;
