@@ -244,7 +244,17 @@ QString TSqlDialect::Translate(const QString& statement) const {
         while (end > 0 && (result[end - 1].isSpace() || result[end - 1] == QLatin1Char(';'))) {
             --end;
         }
-        result = result.left(end) + QStringLiteral(" LIMIT ") + limit + result.mid(end);
+        // After a closing line comment LIMIT goes on a line of its own, not into the comment.
+        size_t last = tokens.size();
+        while (last > 0 && (tokens[last - 1].Kind == TokenKind::Space ||
+                            tokens[last - 1].Text.trimmed() == QLatin1String(";") ||
+                            tokens[last - 1].Text.isEmpty())) {
+            --last;
+        }
+        const bool lineComment = last > 0 && tokens[last - 1].Kind == TokenKind::Comment &&
+                                 tokens[last - 1].Text.startsWith(QLatin1String("--"));
+        result = result.left(end) + (lineComment ? QStringLiteral("\n") : QStringLiteral(" ")) +
+                 QStringLiteral("LIMIT ") + limit + result.mid(end);
     }
     return result;
 }

@@ -31,6 +31,8 @@ const TranslateCase kTranslateCases[] = {
     {"Top", "SELECT TOP 10 a FROM t ORDER BY a;", "SELECT a FROM t ORDER BY a LIMIT 10;"},
     {"TopDistinctParenthesized", "SELECT DISTINCT TOP (5) a FROM t",
      "SELECT DISTINCT a FROM t LIMIT 5"},
+    {"TopBeforeAClosingLineComment", "SELECT TOP 2 a FROM t -- the first two",
+     "SELECT a FROM t -- the first two\nLIMIT 2"},
     {"InnerTopIsLeft", "SELECT a FROM (SELECT TOP 1 a FROM t) x",
      "SELECT a FROM (SELECT TOP 1 a FROM t) x"},
     {"Functions", "SELECT ISNULL(a, 0), len (b), SUBSTRING(c, 1, 2), GETDATE( ) FROM t",
