@@ -297,10 +297,22 @@ void TListPP::Reload(qintptr key) {
 
 bool TListPP::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ODBCGrid && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        SBDeleteClick();
-        return true;
+        // The keyboard's way to the buttons: Tab moves between the grid's columns.
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Delete:
+                SBDeleteClick();
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                SBEditClick();
+                return true;
+            case Qt::Key_Insert:
+                SBNewClick();
+                return true;
+            default:
+                break;
+        }
     }
     if (watched == ODBCGrid->viewport() && event->type() == QEvent::Resize) {
         StretchLastColumn();

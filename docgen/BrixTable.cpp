@@ -27,11 +27,30 @@ TBrixCell::TBrixCell(TWorkPlace* place) : Place(place) {}
 
 void TBrixCell::SetText(const QString& s) {
     FText = NotifyText(Place->NotifyHandle, WPM_TEXTSET, s, this, TWPMSender::Cell);
+    FLinesValid = false;
+    TextChanged();
+}
+
+void TBrixCell::TextChanged() {
     Wrap();
     if (Table) {
         Table->LayoutDirty = true;
         Table->Repaint();
     }
+}
+
+void TBrixCell::SetTextOf(const TBrixCell& from) {
+    FText = NotifyText(Place->NotifyHandle, WPM_TEXTSET, from.FText, this, TWPMSender::Cell);
+    // A page's copy of a cell keeps the lines of its source (one list, shared) when the text
+    // came through unchanged; Wrap still checks that they fit this cell.
+    FLinesValid = from.FLinesValid && FText == from.FText;
+    if (FLinesValid) {
+        Lines = from.Lines;
+        FLinesWidth = from.FLinesWidth;
+        FLinesExtra = from.FLinesExtra;
+        FLinesFont = from.FLinesFont;
+    }
+    TextChanged();
 }
 
 void TBrixCell::PrepareFont() {
@@ -50,14 +69,25 @@ int TBrixCell::MeasureLine(const QString& s) {
 QString TBrixCell::BreakWord(const QString& word) {
     PrepareFont();
     const TTextMeasure measure(FCanvasFont);
+    FLinesValid = false;
     return TTextWrapper(measure, LineExtra(), PrnWidth).BreakWord(word, Lines);
 }
 
 void TBrixCell::Wrap() {
     PrepareFont();
     PrnWidth = Place->GridWidthToPx(GridWidth);
-    const TTextMeasure measure(FCanvasFont);
-    Lines = TTextWrapper(measure, LineExtra(), PrnWidth).Wrap(FText);
+    const int extra = LineExtra();
+    // A table lays out every cell again and again (after filling, on each page piece); the lines
+    // only change with the text, the width, the side frames and paddings or the font.
+    if (!FLinesValid || PrnWidth != FLinesWidth || extra != FLinesExtra ||
+        FCanvasFont != FLinesFont) {
+        const TTextMeasure measure(FCanvasFont);
+        Lines = TTextWrapper(measure, extra, PrnWidth).Wrap(FText);
+        FLinesValid = true;
+        FLinesWidth = PrnWidth;
+        FLinesExtra = extra;
+        FLinesFont = FCanvasFont;
+    }
     PrnHeight = TextHeightPx();
 }
 

@@ -37,6 +37,8 @@ class TBrixCell : public TTextBox {
     // Passes the text through the host (WPM_TEXTSET), stores it and wraps it; the cell's table
     // is marked for layout and repaints.
     void SetText(const QString& s);
+    // The same with the text of another cell, whose wrapped lines it takes over when they fit.
+    void SetTextOf(const TBrixCell& from);
     // Rebuilds Lines and PrnHeight (spacing counted once per line).
     void Wrap();
     int MeasureLine(const QString& s);
@@ -50,8 +52,14 @@ class TBrixCell : public TTextBox {
 
   private:
     int LineExtra() const;
+    // Wraps the new text; the cell's table is marked for layout and repaints.
+    void TextChanged();
     QFont FCanvasFont;
     QString FText;
+    // What Lines were wrapped for.
+    bool FLinesValid = false;
+    int FLinesWidth = 0, FLinesExtra = 0;
+    QFont FLinesFont;
 };
 
 // A grid of text cells on a work place. Columns have widths in grid cells; a row is as high as

@@ -355,7 +355,7 @@ void TPaginator::CopyCell(const TBrixCell& from, TBrixCell& to, int col, bool gr
         to.FrameTop = memory.LastFrameTop[col];
         to.SetText(memory.LastText[col]);
     } else {
-        to.SetText(from.Text());
+        to.SetTextOf(from);
     }
 }
 

@@ -236,7 +236,18 @@ TEST_P(ListWindow, NewAndOpenPostToAnOrderWindow) {
     EXPECT_EQ(order->PlatDoc()->id().Value(), key);
     EXPECT_EQ(order->edNumber->text(), QStringLiteral("42"));
 
-    list->SBNew->click();
+    // By keyboard: Enter opens the current order, Insert starts a new one.
+    list->ODBCGrid->setFocus();
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Return);
+    Deliver();
+    ASSERT_EQ(OrderWindows().size(), 2u);
+    for (TFormPPOnly* window : OrderWindows()) {
+        if (window != order) {
+            EXPECT_EQ(window->PlatDoc()->id().Value(), key);
+            delete window;
+        }
+    }
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Insert);
     Deliver();
     ASSERT_EQ(OrderWindows().size(), 2u);
     for (TFormPPOnly* window : OrderWindows()) {
