@@ -2,9 +2,35 @@
 // last version directly.
 #include "SchemaUpgrade.h"
 
+#include "QueryBuilderMetadata.h"
+
 namespace platdoc {
 
 namespace {
+
+// The statements of a script: comment lines dropped, split where a line ends with ";". The
+// scripts carry no ";" at a line's end inside a literal.
+QStringList SplitSqlScript(const QString& script) {
+    QStringList statements;
+    QString current;
+    for (const QString& line : script.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--"))) {
+            continue;
+        }
+        current += line + QLatin1Char('\n');
+        if (trimmed.endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            statements.append(current);
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty()) {
+        statements.append(current.trimmed());
+    }
+    return statements;
+}
 
 // Version 2: the requisites of today's payment order (KPPs, the tax and budget fields 101,
 // 104-109), and the code "Код" wide enough for a 25-digit UIN. Old orders keep their values and
@@ -43,12 +69,33 @@ void AddBankExchange(TSchemaStepContext& context) {
                        "Settlement VARCHAR(80), Corr_account VARCHAR(20), Active INTEGER)"));
 }
 
+// Version 4: the query-builder metadata that the register of payment orders is built from. A
+// database made from the schema and metadata scripts holds it already and is left as it is.
+void AddQueryBuilderMetadata(TSchemaStepContext& context) {
+    const QStringList found = context.Column(
+        context.Dialect() == sdSqlite
+            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name = 'vqb_query' COLLATE NOCASE")
+            : QStringLiteral("SELECT CASE WHEN to_regclass('vqb_query') IS NULL THEN 0 ELSE 1 "
+                             "END"));
+    if (found.value(0).toInt() > 0) {
+        return;
+    }
+    const QString script =
+        QString::fromUtf8(context.Dialect() == sdSqlite ? kQueryBuilderMetadataSqlite
+                                                        : kQueryBuilderMetadataPostgres);
+    for (const QString& statement : SplitSqlScript(script)) {
+        context.Exec(statement);
+    }
+}
+
 }  // namespace
 
 const std::vector<TSchemaStep>& SchemaSteps() {
     static const std::vector<TSchemaStep> steps = {
         {2, AddCurrentRequisites},
         {3, AddBankExchange},
+        {4, AddQueryBuilderMetadata},
     };
     return steps;
 }

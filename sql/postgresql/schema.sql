@@ -58,4 +58,4 @@ CREATE TABLE banks (
 
 -- The schema version the program upgrades from (one row).
 CREATE TABLE platdoc_schema (version INTEGER NOT NULL);
-INSERT INTO platdoc_schema (version) VALUES (3);
+INSERT INTO platdoc_schema (version) VALUES (4);

@@ -58,4 +58,4 @@ CREATE TABLE banks (
 );
 
 -- The schema version the program upgrades from.
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;

@@ -165,6 +165,23 @@ TEST_P(SchemaUpgrade, OldTableGetsTheNewColumnsAndKeepsEveryRow) {
     list.SetPeriodStart(EncodeDate(1990, 1, 1));
     list.SetPeriodEnd(EncodeDate(2100, 1, 1));
     EXPECT_NO_THROW(list.Load());
+
+    // The register's query-builder metadata came with the upgrade.
+    EXPECT_EQ(Db->Column(QStringLiteral("SELECT vqb_query_name FROM vqb_query")),
+              QStringList{QStringLiteral("Реестр платежных поручений")});
+    EXPECT_EQ(Db->Column(QStringLiteral("SELECT count(*) FROM vqb_field")), QStringList{"9"});
+}
+
+TEST_P(SchemaUpgrade, MetadataAlreadyThereIsNotAddedTwice) {
+    ASSERT_TRUE(UpgradeSchema(Db->ConnectionString()).Checked);
+    // A database of version 3 that was made with the metadata scripts, as the demo database was.
+    Db->Exec(Db->IsPostgres() ? QStringLiteral("UPDATE platdoc_schema SET version = 3")
+                              : QStringLiteral("PRAGMA user_version = 3"));
+    const TSchemaUpgradeResult result = UpgradeSchema(Db->ConnectionString());
+    EXPECT_EQ(result.FromVersion, 3);
+    EXPECT_EQ(StoredVersion(), ProgramSchemaVersion());
+    EXPECT_EQ(Db->Column(QStringLiteral("SELECT count(*) FROM vqb_query")), QStringList{"1"});
+    EXPECT_EQ(Db->Column(QStringLiteral("SELECT count(*) FROM vqb_query_field")), QStringList{"7"});
 }
 
 TEST_P(SchemaUpgrade, SqliteFileIsCopiedBesideItselfFirst) {
