@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -92,6 +93,12 @@ void TFormMain::CreateMenus() {
         arrange->addAction(QStringLiteral("Горизонтально"), this, &TFormMain::MMHorisontalClick);
     MMCascade = MMWindows->addAction(QStringLiteral("Каскад"), this, &TFormMain::MMCascadeClick);
     connect(MMWindows, &QMenu::aboutToShow, this, &TFormMain::UpdateWindowList);
+
+    // The keys the child windows' system menus name: close the active one, go to the next.
+    auto* closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    connect(closeChild, &QShortcut::activated, FMdiArea, &QMdiArea::closeActiveSubWindow);
+    auto* nextChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
+    connect(nextChild, &QShortcut::activated, FMdiArea, &QMdiArea::activateNextSubWindow);
 
     QMenu* help = MainMenu1->addMenu(QStringLiteral("Справка"));
     N8 = help->addAction(QStringLiteral("Замечания по работе программы"));

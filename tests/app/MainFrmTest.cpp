@@ -15,22 +15,28 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include "BankExchangeActions.h"
 #include "DateEdit.h"
+#include "DateTime.h"
 #include "DocPrint.h"
 #include "ListP.h"
 #include "MainFrm.h"
 #include "MdiChildren.h"
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
+#include "ODBCStmt.h"
 #include "PPOnly.h"
+#include "PlatDoc.h"
 #include "QtTranslations.h"
 #include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
 #include "TestDatabases.h"
+#include "TestSchema.h"
 #include "WindowHandle.h"
 #include "WindowMessage.h"
 
@@ -354,6 +360,32 @@ TEST_F(MainFrmTest, ArrangingKeepsOrderWindowsWholeAndTheListUsable) {
     }
 }
 
+// Ctrl+F4 closes the active child and Ctrl+F6 goes to the next, as their system menus say.
+TEST_F(MainFrmTest, CtrlF4ClosesTheActiveChildAndCtrlF6GoesToTheNext) {
+    Main->show();
+    QPointer<QMdiSubWindow> a = AddChild(QStringLiteral("a"));
+    QPointer<QMdiSubWindow> b = AddChild(QStringLiteral("b"));
+    Main->MdiArea()->setActiveSubWindow(a);
+    auto shortcut = [this](const QKeySequence& keys) {
+        for (QShortcut* s : Main->findChildren<QShortcut*>()) {
+            if (s->key() == keys) {
+                return s;
+            }
+        }
+        return static_cast<QShortcut*>(nullptr);
+    };
+    QShortcut* next = shortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    QShortcut* close = shortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(close, nullptr);
+    emit next->activated();
+    EXPECT_EQ(Main->MdiArea()->activeSubWindow(), b);
+    emit close->activated();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(b.isNull());
+    EXPECT_FALSE(a.isNull());
+}
+
 TEST_F(MainFrmTest, EndingTheSessionClosesEveryChildThenTheWindow) {
     Main->show();
     QPointer<QMdiSubWindow> a = AddChild(QStringLiteral("a"));
@@ -443,6 +475,64 @@ TEST_F(MainFrmStartUpTest, ADatabaseNewerThanTheProgramIsNotHandedToTheWindows) 
     EXPECT_TRUE(Prompt->History()[0].Text.contains(QStringLiteral("версия базы 99")))
         << Prompt->History()[0].Text.toStdString();
     EXPECT_TRUE(QDir(db.Directory()).entryList({QStringLiteral("*.bak-*")}).isEmpty());
+}
+
+// The session menu's exchange with the bank: the export takes the active list's range, the
+// statement marks the order and the open list shows it.
+TEST_F(MainFrmStartUpTest, SessionMenuExportsTheListsRangeAndReadsTheStatement) {
+    test::TTestSchema db(QStringLiteral("SQLite"));
+    db.CreatePlatechky();
+    const QString text = db.ConnectionString();
+    const int start = text.indexOf(QStringLiteral("Database=")) + 9;
+    const QString path = text.mid(start, text.indexOf(QLatin1Char(';'), start) - start);
+    ASSERT_TRUE(ConfigDemoDataSource(drAddDsn, "Database=" + path.toUtf8() + '\0'));
+    {
+        TPlatDocOne doc(db.ConnectionString());
+        doc.PlatNum().SetValue(QStringLiteral("5"));
+        doc.PlatDate().SetValue(EncodeDate(2020, 1, 10));
+        doc.summa().SetValue(QStringLiteral("10"));
+        doc.description().SetValue(QStringLiteral("Оплата"));
+        doc.Insert(-1);
+    }
+    TFormMain main;
+    ASSERT_FALSE(main.ConnectStr().isEmpty());
+    main.MMExport->trigger();
+    ASSERT_EQ(Prompt->History().size(), 1u);
+    EXPECT_TRUE(Prompt->History()[0].Text.startsWith(QStringLiteral("Откройте список")));
+
+    QTemporaryDir dir;
+    QString chosen = dir.filePath(QStringLiteral("to_bank.txt"));
+    const TFileChooser saved = FileChooser();
+    FileChooser() = [&chosen](QWidget*, bool, const QString&, const QString&, const QString&) {
+        return chosen;
+    };
+    main.N2Click();
+    QCoreApplication::sendPostedEvents();
+    Prompt->Clear();
+    Prompt->Answer(PromptAnswer::Yes);  // the order has no requisites: written anyway
+    main.MMExport->trigger();
+    EXPECT_TRUE(QFile::exists(chosen));
+
+    QFile statement(dir.filePath(QStringLiteral("statement.txt")));
+    ASSERT_TRUE(statement.open(QIODevice::WriteOnly));
+    statement.write(QStringLiteral("1CClientBankExchange\r\nКодировка=UTF8\r\n"
+                                   "СекцияДокумент=Платежное поручение\r\nНомер=5\r\n"
+                                   "Дата=10.01.2020\r\nСумма=10.00\r\nПлательщикСчет=\r\n"
+                                   "ДатаСписано=13.01.2020\r\nКонецДокумента\r\nКонецФайла\r\n")
+                        .toUtf8());
+    statement.close();
+    chosen = statement.fileName();
+    main.MMStatement->trigger();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(db.Column(QStringLiteral("SELECT Status_bank FROM Platechky")),
+              QStringList{QStringLiteral("Исполнено")});
+    auto* list = qobject_cast<TListPP*>(main.MdiArea()->subWindowList().value(0)->widget());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(
+        list->PlatDocList()->ReadStatement()->FieldByName(QStringLiteral("Состояние"))->AsString(),
+        QStringLiteral("Исполнено"))
+        << "the open list was read again";
+    FileChooser() = saved;
 }
 
 TEST_F(MainFrmStartUpTest, WithoutDataSourceAndFileTheWindowOpensWithNoConnectionString) {

@@ -1102,6 +1102,13 @@ TEST_F(PPOnlyWindow, NewOrderHasTodaysDefaults) {
 // Assistive technology finds every input and button of the window by its name.
 TEST_F(PPOnlyWindow, EveryControlIsFoundByItsAccessibleName) {
     FForm.show();
+    // The purpose code's caption reads as on the printed form.
+    QStringList captions;
+    for (const QLabel* label : FForm.findChildren<QLabel*>()) {
+        captions.append(label->text());
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("Наз. пл.")));
+    EXPECT_FALSE(captions.contains(QStringLiteral("Наз. оп.")));
     const QMap<QString, QAccessibleInterface*> found = test::AccessibleByName(&FForm);
     std::vector<std::pair<QString, QWidget*>> expected;
     for (const TOrderField& field : FForm.Fields()) {

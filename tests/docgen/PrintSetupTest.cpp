@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -204,6 +205,7 @@ TEST(PrintDialog, PageRangeAndCopiesOfALandscapeTemplate) {
 
     TPrintFrmBrix dialog(doc.Pages.PageCount(), false);
     EXPECT_EQ(dialog.windowTitle(), "Печать");
+    EXPECT_EQ(dialog.Label3->text(), "Количество копий");
     EXPECT_TRUE(dialog.AllRB->isChecked());
     EXPECT_EQ(dialog.SpinEdit1->maximum(), 3);
     EXPECT_EQ(dialog.SpinEdit3->maximum(), 99);
