@@ -46,6 +46,56 @@ const std::pair<const char*, int> TextWidths[] = {
     {"Date_doc", 10},
 };
 
+// Adds "[-]digits[.d[d]]" (at most 18 integer digits) to a kopeck count; false for any other text.
+bool AddKopecks(const QString& text, __int128& kopecks) {
+    const int length = static_cast<int>(text.size());
+    int i = 0;
+    const bool negative = length > 0 && text[0] == QLatin1Char('-');
+    if (negative) {
+        ++i;
+    }
+    __int128 value = 0;
+    int digits = 0;
+    for (; i < length && text[i] != QLatin1Char('.'); ++i, ++digits) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9') || digits >= 18) {
+            return false;
+        }
+        value = value * 10 + (text[i].unicode() - '0');
+    }
+    if (digits == 0) {
+        return false;
+    }
+    int fraction = 0;
+    if (i < length) {
+        for (++i; i < length; ++i, ++fraction) {
+            if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9') || fraction >= 2) {
+                return false;
+            }
+            value = value * 10 + (text[i].unicode() - '0');
+        }
+    }
+    for (; fraction < 2; ++fraction) {
+        value *= 10;
+    }
+    kopecks += negative ? -value : value;
+    return true;
+}
+
+QString KopecksText(__int128 kopecks) {
+    const bool negative = kopecks < 0;
+    __int128 magnitude = negative ? -kopecks : kopecks;
+    QString digits;
+    do {
+        digits.prepend(QChar(static_cast<char>('0' + static_cast<int>(magnitude % 10))));
+        magnitude /= 10;
+    } while (magnitude > 0);
+    while (digits.size() < 3) {
+        digits.prepend(QLatin1Char('0'));
+    }
+    digits.insert(digits.size() - 2, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
 bool IsAllDigits(const QString& text) {
     if (text.isEmpty()) {
         return false;
@@ -268,14 +318,21 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
                       PeriodCondition());
     statement->Open();
     TTotals totals;
+    // Amounts of at most two fraction digits add as whole kopecks; anything else exactly as text.
+    __int128 kopecks = 0;
+    QString rest = QStringLiteral("0");
     for (statement->First(); !statement->Eof(); statement->Next()) {
         ++totals.Count;
         const QString amount = DecimalFromResultText(statement->Fields(0)->AsString());
-        if (!amount.isEmpty()) {
-            totals.Sum = AddDecimalTexts(totals.Sum, amount);
+        if (amount.isEmpty()) {
+            continue;
+        }
+        if (!AddKopecks(amount, kopecks)) {
+            rest = AddDecimalTexts(rest, amount);
         }
     }
     statement->Close();
+    totals.Sum = AddDecimalTexts(KopecksText(kopecks), rest);
     return totals;
 }
 

@@ -313,7 +313,8 @@ void TCustomDateEdit::OvertypeDigit(QChar digit) {
 void TCustomDateEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     switch (event->reason()) {
-        case Qt::MouseFocusReason:  // the press places the caret
+        case Qt::MouseFocusReason:  // the press that follows places the caret
+            FEnteredByMouse = true;
             break;
         case Qt::ActiveWindowFocusReason:
         case Qt::PopupFocusReason:
@@ -356,7 +357,10 @@ void TCustomDateEdit::mousePressEvent(QMouseEvent* event) {
     if (pos > 0 && cursorRect().center().x() > event->position().toPoint().x()) {
         --pos;
     }
-    SetCaret(PrevEditablePos(pos));
+    // A click that enters the edit starts typing at the first digit, as Tab does; a click in
+    // an edit already being typed in moves the caret to the digit under the mouse.
+    SetCaret(FEnteredByMouse ? 0 : PrevEditablePos(pos));
+    FEnteredByMouse = false;
 }
 
 void TCustomDateEdit::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -98,6 +98,7 @@ class TCustomDateEdit : public QLineEdit {
     int FMonth = 0;
     int FYear = 0;
     int FCaretPos = 0;
+    bool FEnteredByMouse = false;  // the focus came with a mouse press not yet handled
     QPointer<TCustomDateEdit> FMasterDateEdit;
     QPointer<TCustomDateEdit> FSlaveDateEdit;
     QPointer<TfrmCalPop> FCalendarPopup;

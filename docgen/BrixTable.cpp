@@ -100,10 +100,10 @@ int TBrixCell::TextHeightPx() const {
 // ---- table ----
 
 TBrixTable::TBrixTable(TWorkPlace* owner) : TPlaceComponent(owner) {
+    // Only the columns in use hold rows: a long table or a page's piece of it must not pay for
+    // a hundred columns of empty places.
     FCells.resize(kArrayCols);
-    for (auto& column : FCells) {
-        column.resize(1);
-    }
+    FCells[0].resize(1);
     auto cell = std::make_unique<TBrixCell>(owner);
     cell->Alignment = taLeftJustify;
     cell->FrameLeft = cell->FrameRight = cell->FrameTop = cell->FrameBottom = kDefaultFrame;
@@ -170,13 +170,13 @@ void TBrixTable::SetColCount(int value) {
     }
     value = std::clamp(value, 1, kMaxCols);
     for (int c = value; c < FColCount; ++c) {
-        for (auto& cell : FCells[c]) {
-            cell.reset();
-        }
+        FCells[c].clear();
+        FCells[c].shrink_to_fit();
     }
     const int old = FColCount;
     FColCount = value;
     for (int c = old; c < value; ++c) {
+        FCells[c].resize(FRowCount);
         for (int r = 0; r < FRowCount; ++r) {
             NewCellLike(*GetCell(c - 1, r), c, r);
         }
@@ -191,8 +191,8 @@ void TBrixTable::SetRowCount(int value) {
         return;
     }
     value = std::max(1, value);
-    for (auto& column : FCells) {
-        column.resize(value);  // frees the cells of removed rows
+    for (int c = 0; c < FColCount; ++c) {
+        FCells[c].resize(value);  // frees the cells of removed rows
     }
     const int old = FRowCount;
     FRowCount = value;

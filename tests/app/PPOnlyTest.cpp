@@ -746,6 +746,17 @@ TEST_F(PPOnlyKeyboard, ADateTypedRightAfterTabbingInIsTaken) {
     EXPECT_TRUE(FPrompt->History().empty());
 }
 
+TEST_F(PPOnlyKeyboard, ADateTypedRightAfterClickingInIsTaken) {
+    FForm.edNumber->setFocus(Qt::TabFocusReason);
+    // A click right of the text, where the caret would stand past the mask.
+    QTest::mouseClick(FForm.DateEdit1, Qt::LeftButton, {},
+                      QPoint(FForm.DateEdit1->width() - 2, FForm.DateEdit1->height() / 2));
+    ASSERT_EQ(Focused(), FForm.DateEdit1);
+    QTest::keyClicks(FForm.DateEdit1, QStringLiteral("26122026"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(FForm.DateEdit1->Value(), EncodeDate(2026, 12, 26));
+}
+
 TEST_F(PPOnlyKeyboard, AnImpossibleDateIsRefusedAtOnceNamingIt) {
     const TDateTime before = FForm.DateEdit1->Value();
     FForm.DateEdit1->setFocus(Qt::TabFocusReason);
