@@ -216,7 +216,7 @@ class TFormPPOnly : public TRForm {
     std::unique_ptr<TPlatDocOne> FPlatDoc;
     std::vector<TOrderField> FFields;
     QStringList FUnchangedTexts;
-    std::map<QWidget*, QString> FHints;  // the checked fields' own hints
+    std::map<QWidget*, QString> FHints;                 // the checked fields' own hints
     TOrderDirectoryAssist* FDirectoryAssist = nullptr;  // a child of the window
 };
 

@@ -159,7 +159,8 @@ TEST(DocumentFile, CharactersOutsideTheCodePageAreNamedOnSaving) {
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Warning);
     const QString expected =
-        "Знаки \"☺😀₽\" не входят в кодировку Windows-1251: в файле \"%1\" они записаны как "
+        "Знаки \"☺😀₽\" не входят в кодировку Windows-1251: в файле \"%1\" они записаны "
+        "как "
         "\"?\".";
     EXPECT_EQ(prompt->History()[0].Text, expected.arg(file));
     QStringList lines;
