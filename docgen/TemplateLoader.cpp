@@ -168,18 +168,21 @@ void TTemplateLoader::Refuse(int index, const QString& text) const {
     throw ETemplateFormatError(AtFileLine(FileName, index + 1, text));
 }
 
-int TTemplateLoader::ReadInt(const TValueRange& range) {
-    const int index = LineIndex;
-    const QString line = NextLine();
+int TTemplateLoader::ParseInt(int index, const QString& text, const TValueRange& range) const {
     bool ok = false;
-    const qint64 value = line.trimmed().toLongLong(&ok);
+    const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok) {
-        Refuse(index, NotIntegerText(line));
+        Refuse(index, NotIntegerText(text));
     }
     if (!range.Contains(value)) {
-        Refuse(index, OutOfRangeText(line, range.Min, range.Max));
+        Refuse(index, OutOfRangeText(text, range.Min, range.Max));
     }
     return static_cast<int>(value);
+}
+
+int TTemplateLoader::ReadInt(const TValueRange& range) {
+    const int index = LineIndex;
+    return ParseInt(index, NextLine(), range);
 }
 
 long double TTemplateLoader::ReadFloat(const TFloatRange& range) {
@@ -419,20 +422,9 @@ void TTemplateLoader::Place(TPlaceComponent& component) {
     const int index = LineIndex;
     const QString anchor = NextLine();
     const int slash = anchor.indexOf(QLatin1Char('/'));
-    const auto part = [&](const QString& text, const TValueRange& range) {
-        bool ok = false;
-        const qint64 value = text.trimmed().toLongLong(&ok);
-        if (!ok) {
-            Refuse(index, NotIntegerText(text));
-        }
-        if (!range.Contains(value)) {
-            Refuse(index, OutOfRangeText(text, range.Min, range.Max));
-        }
-        return static_cast<int>(value);
-    };
-    component.AnchorId = part(anchor.left(slash), file_ranges::kAnchorId);
+    component.AnchorId = ParseInt(index, anchor.left(slash), file_ranges::kAnchorId);
     component.AnchorOffset =
-        part(slash < 0 ? QString() : anchor.mid(slash + 1), file_ranges::kAnchorOffset);
+        ParseInt(index, slash < 0 ? QString() : anchor.mid(slash + 1), file_ranges::kAnchorOffset);
     qint64 gridY = component.AnchorOffset;
     if (component.AnchorId != 0) {
         const auto it = PlacementIds.constFind(QString::number(component.AnchorId));

@@ -138,6 +138,8 @@ class TTemplateLoader : public QObject {
     // Readers of one value at LineIndex; a value that does not parse or lies outside its range
     // refuses the file with its name and the line.
     [[noreturn]] void Refuse(int index, const QString& text) const;
+    // One integer read from the text of line index (a whole line or a part of it).
+    int ParseInt(int index, const QString& text, const TValueRange& range) const;
     int ReadInt(const TValueRange& range = file_ranges::kAnyInt);
     long double ReadFloat(const TFloatRange& range);
     QColor ReadColor();
