@@ -7,8 +7,6 @@
 // phases) and peak memory of each run, and the ratios: the 100,000-row run must stay within 12
 // times the 10,000-row run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QPrinter>
@@ -20,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "BenchChild.h"
 #include "Cp1251File.h"
 #include "Paginator.h"
 #include "Printer.h"
@@ -218,15 +217,12 @@ bool RunInChild(const char* kind, int rows, TRun& run) {
         text.append(buffer, static_cast<size_t>(n));
     }
     close(out[0]);
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    bench::TChildUsage usage;
+    if (!bench::WaitChild(pid, usage)) {
         return false;
     }
-    run.PeakMiB = usage.ru_maxrss / 1024.0;
-    run.CpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.PeakMiB = usage.PeakMiB;
+    run.CpuSeconds = usage.CpuSeconds;
     return std::sscanf(text.c_str(), "%lf %lf %lf %lf %d", &run.Seconds, &run.Build, &run.Paginate,
                        &run.Print, &run.Pages) == 5;
 }

@@ -7,8 +7,6 @@
 // own (getrusage of the child). Prints wall time, CPU time and peak memory of each run and the
 // ratios against the QTextDocument route and between the sizes.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QFile>
@@ -22,6 +20,7 @@
 #include <map>
 #include <string>
 
+#include "BenchChild.h"
 #include "Cp1251File.h"
 #include "RenderCommand.h"
 
@@ -186,14 +185,12 @@ bool RunChild(const std::vector<std::string>& argv, TRun& run) {
         execv(args[0], args.data());
         _exit(127);
     }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
+    bench::TChildUsage usage;
+    const bool ok = bench::WaitChild(pid, usage);
     run.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.PeakMiB = usage.ru_maxrss / 1024.0;
-    run.CpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.PeakMiB = usage.PeakMiB;
+    run.CpuSeconds = usage.CpuSeconds;
+    return ok;
 }
 
 // PLATDOC_BENCH_DIR keeps the template, the CSV files and the PDFs there, to compare the pages
