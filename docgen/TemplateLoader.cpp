@@ -404,9 +404,7 @@ void TTemplateLoader::ReadComponents() {
            !SameTag(Line(LineIndex), kEndComponents)) {
         const QString& line = Line(LineIndex);
         if (line == kLabelTag || line == kTableTag) {
-            const int tag = LineIndex++;
-            const int id = ReadInt();
-            LineIndex = tag;
+            const int id = ParseInt(LineIndex + 1, Line(LineIndex + 1), file_ranges::kAnyInt);
             if (line == kLabelTag) {
                 ReadLabel(id);
             } else {
