@@ -4,6 +4,7 @@
 
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
+#include "SchemaUpgrade.h"
 #include "StartUp.h"
 
 namespace platdoc {
@@ -22,12 +23,20 @@ TCommandPrompt& InstallCommandPrompt() {
     return *prompt;
 }
 
-QString CommandConnectString() {
-    TODBCEnvironment env;
-    TODBCConnection conn;
-    conn.SetODBCEnvironment(&env);
-    std::unique_ptr<IDataSourceRegistry> registry = CreateDataSourceRegistry();
-    return RunDataSourceStartUp(*registry, conn, ReadStartUpSettings());
+QString CommandConnectString(QTextStream& err, const QString& noSource) {
+    QString connectStr;
+    {
+        TODBCEnvironment env;
+        TODBCConnection conn;
+        conn.SetODBCEnvironment(&env);
+        std::unique_ptr<IDataSourceRegistry> registry = CreateDataSourceRegistry();
+        connectStr = RunDataSourceStartUp(*registry, conn, ReadStartUpSettings());
+    }
+    if (connectStr.isEmpty()) {
+        err << noSource << Qt::endl;
+        return connectStr;
+    }
+    return UpgradeSchemaShowingErrors(connectStr) ? connectStr : QString();
 }
 
 }  // namespace platdoc

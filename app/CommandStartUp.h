@@ -21,8 +21,10 @@ class TCommandPrompt : public IPrompt {
 // Installs a TCommandPrompt for the rest of the run and returns it.
 TCommandPrompt& InstallCommandPrompt();
 
-// The connection string the main window's start-up composes, on a connection of its own; empty
-// when start-up failed (its reason is then on the error stream).
-QString CommandConnectString();
+// The connection string the main window's start-up composes, on a connection of its own, with
+// an older database brought to the program's version as the windows' start-up does. Empty when
+// start-up failed (`noSource` is then written to `err`) or the database is newer or its upgrade
+// failed (the prompt wrote why).
+QString CommandConnectString(QTextStream& err, const QString& noSource);
 
 }  // namespace platdoc

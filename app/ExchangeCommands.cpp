@@ -8,7 +8,6 @@
 #include "BikDirectory.h"
 #include "CommandStartUp.h"
 #include "Exceptions.h"
-#include "SchemaUpgrade.h"
 
 namespace platdoc {
 
@@ -72,14 +71,8 @@ QString ParseExportOptions(const QStringList& args, TExportOptions& options) {
 
 // The database of the start-up's data source, or empty with the reason written.
 QString ConnectOrExplain(QTextStream& err) {
-    const QString connectStr = CommandConnectString();
-    if (connectStr.isEmpty()) {
-        err << QStringLiteral("Нет источника данных с платежными поручениями") << Qt::endl;
-        return connectStr;
-    }
-    // An older database is brought to the program's version first, as the windows' start-up does;
-    // a newer one is refused untouched (the prompt wrote why).
-    return UpgradeSchemaShowingErrors(connectStr) ? connectStr : QString();
+    return CommandConnectString(err,
+                                QStringLiteral("Нет источника данных с платежными поручениями"));
 }
 
 int Usage(QTextStream& err, const QString& wrong, const QString& usage) {

@@ -16,7 +16,6 @@
 #include "PlatDoc.h"
 #include "Printer.h"
 #include "Prompt.h"
-#include "SchemaUpgrade.h"
 #include "WindowMessage.h"
 
 namespace platdoc {
@@ -95,12 +94,9 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     }
     // The command is the whole run of the program: its prompt stays for the rest of it.
     TCommandPrompt* prompt = &InstallCommandPrompt();
-    const QString connectStr = CommandConnectString();
+    const QString connectStr = CommandConnectString(
+        err, QStringLiteral("no data source to read order %1 from").arg(options.Id));
     if (connectStr.isEmpty()) {
-        err << QStringLiteral("no data source to read order %1 from").arg(options.Id) << Qt::endl;
-        return 1;
-    }
-    if (!UpgradeSchemaShowingErrors(connectStr)) {
         return 1;
     }
 

@@ -8,6 +8,7 @@
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
+#include "OrderColumns.h"
 #include "PlatDoc.h"
 #include "SchemaUpgrade.h"
 #include "ScriptedPrompt.h"
@@ -15,34 +16,6 @@
 
 namespace platdoc {
 namespace {
-
-const QStringList kOldColumns = {"id",
-                                 "PlatNum",
-                                 "PlatDate",
-                                 "summa",
-                                 "vid",
-                                 "description",
-                                 "Inn_debet",
-                                 "Name_debet",
-                                 "Acc_debet",
-                                 "Name_bank_debet",
-                                 "BIK_bank_debet",
-                                 "Acc_bank_debet",
-                                 "Inn_credit",
-                                 "Name_credit",
-                                 "Acc_credit",
-                                 "Name_bank_credit",
-                                 "BIK_bank_credit",
-                                 "Acc_bank_credit",
-                                 "vid_op",
-                                 "naz_op",
-                                 "kod",
-                                 "Srok_plat",
-                                 "Ocher_plat",
-                                 "Reserve"};
-const QStringList kNewColumns = {"Kpp_debet", "Kpp_credit",  "Status_sost",  "KBK",
-                                 "OKTMO",     "Osn_plat",    "Nalog_period", "Nom_doc",
-                                 "Date_doc",  "Status_bank", "Date_spisano"};
 
 // The first column of every row of a query on a database of its own connection.
 QStringList Query(const QString& connectionString, const QString& sql) {
@@ -79,7 +52,7 @@ class SchemaUpgrade : public ::testing::TestWithParam<QString> {
     // Every stored value of the 24 columns in its exact stored form (SQLite: type and bytes).
     QString SnapshotQuery() const {
         QStringList parts;
-        for (const QString& column : kOldColumns) {
+        for (const QString& column : test::OldOrderColumns) {
             parts << (Db->IsPostgres()
                           ? QStringLiteral("coalesce(CAST(%1 AS TEXT), '<NULL>')").arg(column)
                           : QStringLiteral("typeof(%1) || ':' || hex(%1)").arg(column));
@@ -130,7 +103,7 @@ TEST_P(SchemaUpgrade, OldTableGetsTheNewColumnsAndKeepsEveryRow) {
     EXPECT_EQ(result.ToVersion, ProgramSchemaVersion());
     EXPECT_EQ(StoredVersion(), ProgramSchemaVersion());
     EXPECT_EQ(Snapshot(), Before);
-    for (const QString& column : kNewColumns) {
+    for (const QString& column : test::NewOrderColumns) {
         EXPECT_EQ(
             Db->Column(
                 QStringLiteral("SELECT count(*) FROM Platechky WHERE %1 IS NULL").arg(column)),
@@ -252,7 +225,7 @@ TEST_P(SchemaUpgrade, FailedStepLeavesTheOldTableAsItWas) {
             "прежней.")))
             << e.Message().toStdString();
     }
-    EXPECT_EQ(ColumnCount(), kOldColumns.size() + 1)
+    EXPECT_EQ(ColumnCount(), test::OldOrderColumns.size() + 1)
         << "the columns added before the failure are rolled back";
     EXPECT_EQ(Db->IsPostgres() ? Db->Column(QStringLiteral(
                                      "SELECT count(*) FROM information_schema.tables WHERE "

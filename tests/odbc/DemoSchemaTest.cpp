@@ -7,46 +7,13 @@
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCTestSupport.h"
+#include "OrderColumns.h"
 #include "TestDatabases.h"
 
 namespace platdoc {
 namespace {
 
-const QStringList PaymentOrderColumns = {"id",
-                                         "PlatNum",
-                                         "PlatDate",
-                                         "summa",
-                                         "vid",
-                                         "description",
-                                         "Inn_debet",
-                                         "Name_debet",
-                                         "Acc_debet",
-                                         "Name_bank_debet",
-                                         "BIK_bank_debet",
-                                         "Acc_bank_debet",
-                                         "Inn_credit",
-                                         "Name_credit",
-                                         "Acc_credit",
-                                         "Name_bank_credit",
-                                         "BIK_bank_credit",
-                                         "Acc_bank_credit",
-                                         "vid_op",
-                                         "naz_op",
-                                         "kod",
-                                         "Srok_plat",
-                                         "Ocher_plat",
-                                         "Reserve",
-                                         "Kpp_debet",
-                                         "Kpp_credit",
-                                         "Status_sost",
-                                         "KBK",
-                                         "OKTMO",
-                                         "Osn_plat",
-                                         "Nalog_period",
-                                         "Nom_doc",
-                                         "Date_doc",
-                                         "Status_bank",
-                                         "Date_spisano"};
+const QStringList PaymentOrderColumns = test::OldOrderColumns + test::NewOrderColumns;
 
 // The statements of a script file: comment lines dropped, split where a line ends in ";".
 QStringList ScriptStatements(const QString& path) {
