@@ -88,14 +88,14 @@ QString FromCp1251(const QByteArray& bytes) {
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }
 
-QStringList SplitCp1251Lines(const QByteArray& bytes) {
-    QStringList lines;
+QList<QByteArray> SplitByteLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
     qsizetype start = 0;
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char ch = bytes.at(i);
         if (ch == '\r' || ch == '\n') {
-            lines.append(FromCp1251(bytes.mid(start, i - start)));
+            lines.append(bytes.mid(start, i - start));
             if (ch == '\r' && i + 1 < size && bytes.at(i + 1) == '\n') {
                 ++i;
             }
@@ -103,7 +103,15 @@ QStringList SplitCp1251Lines(const QByteArray& bytes) {
         }
     }
     if (start < size) {
-        lines.append(FromCp1251(bytes.mid(start)));
+        lines.append(bytes.mid(start));
+    }
+    return lines;
+}
+
+QStringList SplitCp1251Lines(const QByteArray& bytes) {
+    QStringList lines;
+    for (const QByteArray& line : SplitByteLines(bytes)) {
+        lines.append(FromCp1251(line));
     }
     return lines;
 }

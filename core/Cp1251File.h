@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +16,10 @@ QString FromCp1251(const QByteArray& bytes);
 // The characters of text that code page 1251 lacks, each once, in the order they first appear.
 QString CharactersOutsideCp1251(const QString& text);
 
-// Splits 1251 bytes into lines, accepting CR LF, LF and a lone CR as line ends. A final line end
-// does not start another (empty) line.
+// Splits bytes into lines, accepting CR LF, LF and a lone CR as line ends. A final line end does
+// not start another (empty) line. The lines stay undecoded, for a file that names its encoding.
+QList<QByteArray> SplitByteLines(const QByteArray& bytes);
+// The same lines decoded from 1251.
 QStringList SplitCp1251Lines(const QByteArray& bytes);
 
 // Reads a whole file into lines; false when it cannot be opened or read.

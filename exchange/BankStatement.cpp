@@ -28,26 +28,6 @@ QDate ParseDate(const QString& text) {
     return QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
 }
 
-// The raw lines of the file: CR LF, LF or a lone CR end a line.
-QList<QByteArray> SplitLines(const QByteArray& bytes) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char ch = bytes.at(i);
-        if (ch == '\r' || ch == '\n') {
-            lines.append(bytes.mid(start, i - start));
-            if (ch == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < bytes.size()) {
-        lines.append(bytes.mid(start));
-    }
-    return lines;
-}
-
 enum TTextEncoding { teCp1251, teUtf8 };
 
 // The encoding the file declares, looked for in both encodings since the key itself is Cyrillic.
@@ -121,7 +101,7 @@ TBankStatement ParseBankStatement(const QByteArray& input) {
     if (bom) {
         bytes.remove(0, 3);
     }
-    const QList<QByteArray> raw = SplitLines(bytes);
+    const QList<QByteArray> raw = SplitByteLines(bytes);
     const TTextEncoding encoding = DeclaredEncoding(raw, bom);
 
     enum { inHeader, inAccount, inDocument, betweenSections, afterEnd } state = inHeader;

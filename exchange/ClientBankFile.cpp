@@ -134,20 +134,7 @@ QString CharactersOutsideCp1251(const TExchangeOrder& order) {
                                 order.DocDate,
                                 order.Priority,
                                 order.Purpose};
-    QString missing;
-    for (const QString& value : values) {
-        for (const QChar ch : value) {
-            const QString one(ch);
-            if (ch != QLatin1Char('?') && !ch.isSurrogate() && FromCp1251(ToCp1251(one)) != one &&
-                !missing.contains(ch)) {
-                missing += ch;
-            }
-            if (ch.isHighSurrogate() && !missing.contains(ch)) {
-                missing += QChar(0xFFFD);
-            }
-        }
-    }
-    return missing;
+    return platdoc::CharactersOutsideCp1251(values.join(QLatin1Char('\n')));
 }
 
 QByteArray BuildClientBankFile(const TExchangeHeader& header,

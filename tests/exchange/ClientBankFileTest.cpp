@@ -141,6 +141,10 @@ TEST(ClientBankFile, CharactersTheCodePageLacksAreNamedOnce) {
     EXPECT_EQ(CharactersOutsideCp1251(order), QStringLiteral("Ω")) << "€ and — are in it too";
     order.Payer.Name = QStringLiteral("ООО Ǳ");
     EXPECT_EQ(CharactersOutsideCp1251(order), QStringLiteral("ǱΩ"));
+    // A character beyond 16 bits is named itself, once, however often it stands.
+    order.Purpose += QStringLiteral(" 😀");
+    order.Recipient.Name += QStringLiteral(" 😀");
+    EXPECT_EQ(CharactersOutsideCp1251(order), QStringLiteral("ǱΩ😀"));
 }
 
 struct AmountCase {
