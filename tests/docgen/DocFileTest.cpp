@@ -159,9 +159,9 @@ TEST(DocumentFile, CharactersOutsideTheCodePageAreNamedOnSaving) {
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Warning);
     const QString expected =
-        "Знаки \"☺😀₽\" не входят в кодировку Windows-1251: в файле \"%1\" они записаны "
-        "как "
-        "\"?\".";
+        QStringLiteral(
+            "Знаки \"☺😀₽\" не входят в кодировку Windows-1251: ") +
+        QStringLiteral("в файле \"%1\" они записаны как \"?\".");
     EXPECT_EQ(prompt->History()[0].Text, expected.arg(file));
     QStringList lines;
     ASSERT_TRUE(ReadCp1251Lines(file, &lines));
