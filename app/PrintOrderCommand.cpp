@@ -7,14 +7,13 @@
 #include <memory>
 
 #include "CommandStartUp.h"
-#include "Doc.h"
 #include "DocPrint.h"
-#include "EditForm.h"  // the complete editor type behind the component's guarded pointer
+#include "DocumentRun.h"
 #include "ODBCStmt.h"
 #include "OutputFile.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
-#include "Printer.h"
+#include "PrintDevice.h"
 #include "Prompt.h"
 #include "WindowMessage.h"
 
@@ -23,20 +22,26 @@ namespace {
 
 const QString kUsage = QStringLiteral("usage: platdoc print-order --id N --pdf FILE\n");
 
-// The window's print run in the generator's print mode: straight to the printer's output (the
-// PDF file here), with no preview and no printer choice.
+// The window's print run without the generator's windows: the document is laid out for and
+// printed on the PDF file, with no preview and no printer choice. Failures go to the prompt.
 class TPrintModeDocPrint : public TDocPrint {
   protected:
     void Run() override {
-        TDoc doc;
-        doc.SetTemplateName(TemplateName());
-        doc.SetConnectionString(ConnectionString());
-        doc.SetNumberCopies(NumberCopies());
-        doc.SetSelectPrinter(false);
-        doc.SetUnattended(true);
-        doc.SetPdfFileName(PdfFileName());
-        doc.OnExecuteQuery = OnExecuteQuery;
-        doc.Print();
+        TPdfDevice pdf;
+        pdf.SetFileName(PdfFileName());
+        TScopedPrintDevice device(&pdf);
+        try {
+            TDocumentRun run;
+            run.Connect(ConnectionString());
+            bool declined = false;
+            if (run.Build(TemplateName(), Params, OnExecuteQuery, declined) &&
+                !run.Print(NumberCopies())) {
+                ShowError(QString(),
+                          CannotWriteText(PdfFileName(), FileWriteProblem(PdfFileName())));
+            }
+        } catch (const std::exception& failure) {
+            ShowError(QString(), failure);
+        }
     }
 };
 

@@ -23,6 +23,7 @@ namespace {
 // What a subcommand needs before it runs.
 enum TCommandNeeds {
     cnCore,       // no display and no widgets
+    cnGui,        // the generator's engine on the offscreen platform: fonts and painting only
     cnOffscreen,  // widgets and the printer on the offscreen platform, without a display
 };
 
@@ -39,7 +40,7 @@ struct TSubcommand {
 const TSubcommand Subcommands[] = {
     {"words", "AMOUNT [--currency RUB|USD|DM] [--no-minor]: the amount in words", cnCore,
      platdoc::RunWordsCommand},
-    {"render", "TEMPLATE ... (--pdf FILE | --dcm FILE): a document without a display", cnOffscreen,
+    {"render", "TEMPLATE ... (--pdf FILE | --dcm FILE): a document without a display", cnGui,
      platdoc::RunRenderCommand},
     {"print-order", "--id N --pdf FILE: prints a saved payment order to a PDF file", cnOffscreen,
      platdoc::RunPrintOrderCommand},
@@ -91,6 +92,10 @@ int RunSubcommand(const TSubcommand& command, int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(platdoc::RenderMessageHandler);
+    if (command.Needs == cnGui) {
+        QGuiApplication app(argc, argv);
+        return command.Run(app.arguments().mid(2), out, err);
+    }
     QApplication app(argc, argv);
     return command.Run(app.arguments().mid(2), out, err);
 }

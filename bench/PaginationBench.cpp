@@ -143,8 +143,7 @@ int RunChild(const QString& kind, int rows) {
         loader.BuildComponents();
         build = Since(start);
 
-        QWidget parking;
-        TPaginator paginator(&parking);
+        TPaginator paginator;
         TPaginationSource source;
         source.Sheet = &sheet;
         source.Queries = &loader.Queries;

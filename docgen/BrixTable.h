@@ -1,176 +1,35 @@
 #pragma once
 
-#include <QString>
-#include <array>
-#include <memory>
-#include <vector>
+#include <QImage>
 
 #include "PlaceComponent.h"
-#include "TextBox.h"
-
-class QPainter;
+#include "SheetTable.h"
 
 namespace platdoc {
 
 class TWorkPlace;
-class TBrixTable;
 
-// One text cell of a table: a small text block laid out with the label's algorithms. Owned by
-// its table.
-class TBrixCell : public TTextBox {
-  public:
-    explicit TBrixCell(TWorkPlace* place);
-
-    TWorkPlace* Place;
-    TBrixTable* Table = nullptr;  // set by the table's first drawing
-    const QString& Text() const { return FText; }
-    int GridWidth = 0;                // its column's width, or the sum over the columns it spans
-    int GridHeight = 0;               // kept and copied; not used by the layout
-    int PrnWidth = 0, PrnHeight = 0;  // printer pixels; after layout PrnHeight is the row's
-    int MergeCols = 0;                // further columns to the right this cell covers
-    int MergeRows = 0;                // further rows below this cell covers
-    bool Visible = true;              // false under another cell's span
-    int GroupMode = 0;                // how a repeated result value is shown
-    int GroupColumn = 0;
-    int RefCol = 0, RefRow = 0;  // readers' bookkeeping
-
-    // Passes the text through the host (WPM_TEXTSET), stores it and wraps it; the cell's table
-    // is marked for layout and repaints.
-    void SetText(const QString& s);
-    // The same with the text of another cell, whose wrapped lines it takes over when they fit.
-    void SetTextOf(const TBrixCell& from);
-    // Rebuilds Lines and PrnHeight (spacing counted once per line).
-    void Wrap();
-    int MeasureLine(const QString& s);
-    QString BreakWord(const QString& word);
-    // The height the wrapped lines need, frames and paddings included (printer pixels).
-    int TextHeightPx() const;
-    // The font at printer resolution on the work place's canvas and the printer canvas.
-    void PrepareFont();
-    // The font prepared last, as drawn.
-    const QFont& CanvasFont() const { return FCanvasFont; }
-
-  private:
-    int LineExtra() const;
-    // Wraps the new text; the cell's table is marked for layout and repaints.
-    void TextChanged();
-    QFont FCanvasFont;
-    QString FText;
-    // What Lines were wrapped for.
-    bool FLinesValid = false;
-    int FLinesWidth = 0, FLinesExtra = 0;
-    QFont FLinesFont;
-};
-
-// A grid of text cells on a work place. Columns have widths in grid cells; a row is as high as
-// its tallest cell that neither spans rows nor lies hidden. Cells may span columns and rows; a
-// cell spanning rows is drawn over them, and the last of them grows when its text needs it.
-class TBrixTable : public TPlaceComponent {
+// A table of the work place shown as a control: the screen is drawn only where it is exposed,
+// when it is exposed, and a double click names the cell under the pointer to the host.
+class TBrixTable : public TPlaceComponent, public TSheetTable {
     Q_OBJECT
 
   public:
-    static constexpr int kMaxCols = 100;
-
     explicit TBrixTable(TWorkPlace* owner);
     ~TBrixTable() override;
 
-    int ColCount() const { return FColCount; }
-    // Kept within 1..100; new columns copy the format and width of the column to their left.
-    void SetColCount(int value);
-    int RowCount() const { return FRowCount; }
-    // At least 1; new rows copy the format of the row above.
-    void SetRowCount(int value);
-
-    // The cell at (col, row), both clamped into the table.
-    TBrixCell* GetCell(int col, int row) const;
-    // Stores (and takes) a cell at (col, row) after the same clamping.
-    void SetCell(int col, int row, std::unique_ptr<TBrixCell> cell);
-    // A new cell formatted like the given one, stored at (col, row).
-    TBrixCell* NewCellLike(const TBrixCell& model, int col, int row);
-
-    void BeginUpdate() { UpdateLock = true; }
-    void EndUpdate();
-
-    std::array<int, kMaxCols> ColGridWidth;  // grid cells
-    std::array<int, kMaxCols> ColWidth;      // printer pixels
-    bool RepeatHeader = false;
-    int HeaderFirst = 0, HeaderLast = 0;  // 1-based header rows
-    bool InsertData = false;
-    int DataRow = 0;
-    bool UpdateLock = false;     // layout and drawing suspended
-    bool ShowProgress = false;   // layout and drawing report progress to the host
-    bool LayoutDirty = true;     // every cell is re-wrapped at the next layout
-    int CurCol = 0, CurRow = 0;  // the cell of the last double click
-    int DownX = 0, DownY = 0;    // last mouse-down point, screen pixels
-
-    // Column widths in printer pixels from ColGridWidth (correcting ColGridWidth).
-    void UpdateColumnWidths();
-    void UpdatePosition();
-    // Shows every cell, then hides those under the spans of visible cells.
-    void UpdateMergeVisibility();
-    void Layout();
-    // Draws every cell on a canvas (the printer's, or an image of the whole table).
-    void Render(QPainter& canvas);
+    TSheetComponent& Model() override { return *this; }
+    void Repaint() override { RepaintView(); }
     // The whole table as the screen shows it, drawn now: a large table is never kept as one.
     QImage Bitmap() const override;
-    // Draws a cell as high as its PrnHeight (a cell spanning rows is drawn by Render over the
-    // rows it covers).
-    void RenderCell(QPainter& canvas, TBrixCell& cell, int top, int left);
-    // Lays out and draws on the printer canvas, without progress messages.
-    void PrintOn();
-
-    // Height of a row: the first visible cell without a row span, from the left; 0 if none.
-    int RowHeight(int row) const;
-    int ColumnWidth(int col) const { return ColWidth[col]; }
-    // Top left of a cell relative to the table, printer pixels.
-    QPoint CellOrigin(int col, int row) const;
-    // The cell under a point relative to the table (printer pixels); (-1, -1) when none. A point
-    // on a cell hidden under a span gives the spanning cell, whose text is shown there.
-    QPoint CellAt(int x, int y) const;
-    void PrepareCellFont(TBrixCell& cell);
 
   protected:
-    // Lays out and walks every cell as the drawing does (progress included); the screen is
-    // drawn only where it is exposed, when it is exposed.
-    void PaintControl() override;
+    void PaintControl() override { Refresh(); }
     void PaintScreen(QPainter& painter, const QRect& rect) override;
-    void PrintComponent() override;
+    void ShowAt(int x, int y) override { move(x, y); }
+    void ShowSized(int width, int height) override { resize(width, height); }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-  private:
-    void ProgressStart(int steps, int phase);
-    void ProgressStep();
-    void ProgressEnd();
-    // The last row a cell's row span reaches, and the height of the rows it covers.
-    int LastSpannedRow(int col, int row) const;
-    int SpanHeight(int col, int row) const;
-    void GrowRowsUnderSpans();
-    // The visible cell whose span hides the given cell.
-    QPoint CoveringCell(int col, int row) const;
-    void DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left, int height);
-    // The drawing walk over every cell: cells learn their table, the rows their tops and the
-    // cells spanning rows are kept to be drawn after the rows they cover. With a canvas every
-    // cell is drawn on it.
-    void DrawPass(QPainter* canvas);
-    // Draws the cells of the rows between the printer Y pixels top and bottom (inclusive).
-    void DrawRows(QPainter& canvas, int top, int bottom);
-
-    // What the last drawing walk found, printer pixels relative to the table.
-    struct TSpanCell {
-        int Col, Row, Top, Left, Height;
-    };
-    std::vector<int> FRowTops;      // top of each row, and the bottom of the last one
-    std::vector<int> FColLefts;     // left of each column, and the right of the last one
-    std::vector<TSpanCell> FSpans;  // visible cells spanning rows, in drawing order
-
-    // Cells[col][row]; the row dimension is the one that is resized.
-    std::vector<std::vector<std::unique_ptr<TBrixCell>>> FCells;
-    int FColCount = 1;
-    int FRowCount = 1;
-    int FProgress = 0;
-    bool FBusy = false;  // laying out or drawing: nested repaints wait
-    bool FHadArea = false;
 };
 
 }  // namespace platdoc

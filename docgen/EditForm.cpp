@@ -20,7 +20,9 @@
 #include "BrixTable.h"
 #include "Doc.h"
 #include "DocFile.h"
+#include "DocFileDialogs.h"
 #include "DocGenMessages.h"
+#include "DocumentRun.h"
 #include "Exceptions.h"
 #include "MemoF.h"
 #include "ODBCConn.h"
@@ -46,27 +48,6 @@ const QString kDrawingText = QStringLiteral("идет отрисовка таб�
 const QString kPleaseWait = QStringLiteral("Пожалуйста ждите");
 
 constexpr int kMinZoom = 20, kMaxZoom = 100, kZoomStep = 20;
-
-void ConfigureConnection(TODBCConnection& connection, TODBCEnvironment* environment) {
-    connection.SetODBCEnvironment(environment);
-    connection.SetConnectionMethod(cmDriverConnect);
-    connection.SetLoginTimeOut(15);
-    connection.SetTraceFileName(QStringLiteral("\\SQL.LOG"));
-    // Kept as a setting only: the run's connection string decides the database.
-    connection.SetQualifier(QStringLiteral("b1"));
-    connection.SetUseQualifier(false);
-}
-
-void ConfigureStatement(TODBCStatement& statement, TODBCConnection* connection) {
-    statement.SetODBCConnection(connection);
-    statement.SetUniDirectional(true);
-    statement.SetCursorType(ctFORWARD_ONLY);
-    statement.SetRowSetSize(1);
-    statement.SetExecuteMethod(emExecDirect);
-    statement.SetUniqueIndex(uiSQL_INDEX_UNIQUE);
-    statement.SetAccuracy(acSQL_QUICK);
-    statement.SetBufSizeForText(4096);
-}
 
 }  // namespace
 
@@ -118,8 +99,8 @@ TEditFrm::TEditFrm(QWidget* parent)
     // Every float of template and document files and every money text is read with ".".
     ProcessSettings::Instance().SetDecimalSeparator(QLatin1Char('.'));
 
-    ConfigureConnection(*FConnection, FEnvironment.get());
-    ConfigureStatement(*FStatement, FConnection.get());
+    ConfigureGeneratorConnection(*FConnection, FEnvironment.get());
+    ConfigureGeneratorStatement(*FStatement, FConnection.get());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -171,19 +152,7 @@ TEditFrm::TEditFrm(QWidget* parent)
 
     FWP = new TWorkPlace;
     FWP->setObjectName(QStringLiteral("WP"));
-    FWP->SetOutScaleNet(true);
-    FWP->SetBorderLeft(20);
-    FWP->SetBorderRight(10);
-    FWP->SetBorderTop(10);
-    FWP->SetBorderBottom(10);
-    FWP->SetNetConst(5);
-    FWP->SetNetHeight(54);
-    FWP->SetRoundKoef(3);
-    FWP->SetHeaderAlignment(taLeftJustify);
-    FWP->SetFooterAlignment(taLeftJustify);
-    FWP->Font().Name = QStringLiteral("Arial");
-    FWP->Font().Size = 12;
-    FWP->SetScale(100);
+    PrepareDocumentSheet(*FWP);
     FSB->setWidget(FWP);
 
     FSync1 = new TSync(FWP);
@@ -372,50 +341,21 @@ void TEditFrm::RunMode() {
 
 void TEditFrm::Clear() {
     FZoom = kMaxZoom;
-    FWP->SetScale(kMaxZoom);
-    FWP->FullPage = false;
-    FWP->NetTotal = 100;
-    FWP->Repaint();
-
-    TDocFont font = FWP->Font();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 12;
-    font.Color = Qt::black;
-    font.Style = 0;
-    FWP->SetFont(font);
-    FWP->HeaderHeight = 0;
-    FWP->FooterHeight = 0;
-    FWP->SetHeaderStr(QString());
-    FWP->SetFooterStr(QString());
-    FWP->SetHeaderAlignment(taLeftJustify);
-    FWP->SetFooterAlignment(taLeftJustify);
-    FWP->HeaderColor = Qt::white;
-    FWP->FooterColor = Qt::white;
-    FWP->HeaderFrameColor = Qt::black;
-    FWP->FooterFrameColor = Qt::black;
-    FWP->HeaderFrameLeft = FWP->HeaderFrameRight = FWP->HeaderFrameTop = FWP->HeaderFrameBottom = 0;
-    FWP->FooterFrameLeft = FWP->FooterFrameRight = FWP->FooterFrameTop = FWP->FooterFrameBottom = 0;
+    ClearDocumentSheet(*FWP);
 
     FLoader->Clear();
     PaperSize = Orientation = -1;
 }
 
 bool TEditFrm::Build() {
-    FDeclined = false;
     Clear();
-    if (!FLoader->LoadTemplate(TemplateName)) {
-        return false;
-    }
-    AssignDocumentParams(FLoader->DocVars, Params);
     TExecuteQueryEvent onExecuteQuery;
     if (Doc)
         onExecuteQuery = Doc->OnExecuteQuery;
-    if (!RunDocumentQueries(FLoader->Queries, FLoader->DocVars, FStatement.get(), this,
-                            onExecuteQuery)) {
-        FDeclined = true;
+    if (!BuildDocument(*FLoader, TemplateName, Params, FStatement.get(), this, onExecuteQuery,
+                       FDeclined)) {
         return false;
     }
-    FLoader->BuildComponents();
     PaperSize = FLoader->PaperSize;
     Orientation = FLoader->Orientation;
     FSB->show();
@@ -424,11 +364,18 @@ bool TEditFrm::Build() {
 
 bool TEditFrm::Open(const QString& fileName) {
     Clear();
-    const bool opened = OpenDocument(*FLoader, fileName, FSB);
+    const bool opened = OpenDocument(*FLoader, fileName, ShowSheet());
     if (!opened) {
         Clear();
     }
     return opened;
+}
+
+std::function<void(bool)> TEditFrm::ShowSheet() {
+    return [sheet = QPointer<QScrollArea>(FSB)](bool shown) {
+        if (sheet)
+            sheet->setVisible(shown);
+    };
 }
 
 std::function<void()> TEditFrm::SavedEvent() {
@@ -444,7 +391,7 @@ bool TEditFrm::SaveDocument(const QString& fileName) {
 
 void TEditFrm::SpeedButton5Click() {
     LoadDocumentFrom(
-        *FLoader, [this] { return AskOpenDocumentName(this); }, [this] { Clear(); }, FSB);
+        *FLoader, [this] { return AskOpenDocumentName(this); }, [this] { Clear(); }, ShowSheet());
 }
 
 void TEditFrm::SpeedButton3Click() {
@@ -598,7 +545,7 @@ void TEditFrm::EditText() {
     memo.SetText(cell ? cell->Text() : label->Str());
     if (memo.exec() != QDialog::Accepted)
         return;
-    component->SetLocked(false);
+    component->Model().SetLocked(false);
     // A failed substitution keeps the component's previous text (see the WPM_TEXTSET case).
     FEditPrevious = cell ? cell->Text() : label->Str();
     FEditError.clear();
@@ -613,8 +560,8 @@ void TEditFrm::EditText() {
     if (!FEditError.isEmpty()) {
         ShowError(QString(), FEditError);
     }
-    component->Repaint();
-    component->SetLocked(true);
+    component->RepaintView();
+    component->Model().SetLocked(true);
 }
 
 void TEditFrm::EditedTextSet(TWPMEvent& message) {

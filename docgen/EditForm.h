@@ -136,6 +136,8 @@ class TEditFrm : public QDialog, public IProgress {
     void EditText();
     // The text the text editor sets: substituted, or the previous text when that fails.
     void EditedTextSet(TWPMEvent& message);
+    // Shows or hides the sheet while a document file is read.
+    std::function<void(bool)> ShowSheet();
     // Raises OnSaveDocum of the run's component with the run's user pointer.
     std::function<void()> SavedEvent();
     void PlaceProgressPanel();

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "DocGenMessages.h"
-#include "Exceptions.h"
-#include "Prompt.h"
+#include "PrintDevice.h"
+#include "Sheet.h"
 #include "WorkPlace.h"
 
 namespace platdoc {
@@ -20,13 +20,13 @@ constexpr QImage::Format kBitmapFormat = QImage::Format_RGB16;
 constexpr qint64 kMaxBitmapPixels = qint64(1) << 24;
 }  // namespace
 
-TPlaceComponent::TPlaceComponent(TWorkPlace* owner) : QWidget(owner), FPlace(owner) {
+TPlaceComponent::TPlaceComponent(TWorkPlace* owner) : QWidget(owner), FWorkPlace(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Components are visible on their sheet from the start, also when placed on a shown sheet.
     show();
 }
 
-void TPlaceComponent::Repaint() {
+void TPlaceComponent::RepaintView() {
     if (FInPaint) {
         return;  // a notification handled inside our own paint; the running paint covers it
     }
@@ -42,16 +42,17 @@ void TPlaceComponent::Repaint() {
 bool TPlaceComponent::event(QEvent* e) {
     switch (static_cast<int>(e->type())) {
         case WPM_PRINT:
-            PrintComponent();
+            Model().Print();
             return true;
         case WPM_RELAYOUT:
-            Repaint();
+            RepaintView();
             return true;
         case WPM_RESCALE: {
-            const bool locked = FLocked;
-            FLocked = false;
-            Repaint();
-            FLocked = locked;
+            TSheetComponent& model = Model();
+            const bool locked = model.Locked();
+            model.SetLocked(false);
+            RepaintView();
+            model.SetLocked(locked);
             return true;
         }
         default:
@@ -67,22 +68,6 @@ void TPlaceComponent::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     PaintScreen(painter, event->rect());
-}
-
-TBoxTarget TPlaceComponent::BoxTarget(const QPainter& canvas) const {
-    const TWorkPlace& wp = *FPlace;
-    TBoxTarget target;
-    target.Printer = IsPrinterCanvas(canvas);
-    target.Ox = target.Printer ? PrnLeft - wp.PhysOffsetX : 0;
-    target.Oy = target.Printer ? PrnTop - wp.PhysOffsetY : 0;
-    target.Scale = target.Printer ? 1 : wp.AspectRatio;
-    target.K = target.Printer ? 0 : wp.RoundKoef();
-    return target;
-}
-
-void TPlaceComponent::ReportFailure(const std::exception& failure) {
-    const auto* own = dynamic_cast<const Exception*>(&failure);
-    ShowError(QString(), own ? own->Message() : QString::fromLocal8Bit(failure.what()));
 }
 
 QSize TPlaceComponent::ScreenImageSize() const {

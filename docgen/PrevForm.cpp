@@ -62,8 +62,8 @@ QToolButton* ToolButton(QWidget* parent, QHBoxLayout* row, const QString& hint, 
 // Sends the rescale message to every component of a page, so that locked pieces redraw at the
 // page's new scale.
 void Rescale(TWorkPlace& page) {
-    for (TPlaceComponent* component : page.Components()) {
-        SendWPM(component, WPM_RESCALE);
+    for (TSheetComponent* component : page.Components()) {
+        SendWPM(dynamic_cast<TPlaceComponent*>(component), WPM_RESCALE);
     }
 }
 
@@ -148,7 +148,13 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     ProgPanel->resize(300, 100);
     ProgPanel->hide();
 
-    FPaginator = std::make_unique<TPaginator>(SB);
+    FPaginator = std::make_unique<TPaginator>();
+    // Pages are controls parked in the hidden box until shown.
+    FPaginator->NewPage = [this] {
+        auto page = std::make_unique<TWorkPlace>(SB);
+        page->setEnabled(false);
+        return std::unique_ptr<TSheet>(std::move(page));
+    };
     FPaginator->OnApplyPaper = [](int paperSize, int orientation) {
         SetPaperAndOrientation(paperSize, orientation);
     };
@@ -265,7 +271,7 @@ void TPrevFrm::SPEChange() {
         }
         return;
     }
-    TWorkPlace* page = FPaginator->Page(value - 1);
+    auto* page = dynamic_cast<TWorkPlace*>(FPaginator->Page(value - 1));
     if (page == FCurrentPage) {
         return;
     }

@@ -4,20 +4,11 @@
 #include <QStringList>
 #include <functional>
 
+#include "PrintDevice.h"
+
 namespace platdoc {
 
 class TPaginator;
-
-// Paper size and orientation of the current printer as the printer driver's device-mode codes:
-// paper as dmPaperSize (9 A4, 8 A3, 11 A5, 1 Letter, 5 Legal, ...), orientation 1 portrait,
-// 2 landscape; -1 when the printer reports none.
-struct TPaperAndOrientation {
-    int PaperSize = -1;
-    int Orientation = -1;
-};
-
-// The paper code of the custom size a printer may use (a size that has no code of its own).
-constexpr int kUserPaperCode = 256;
 
 // Applies the codes to the current printer: a paper code Qt has no size for, or an
 // orientation other than 1 or 2, leaves that setting as it is. Without a device mode nothing

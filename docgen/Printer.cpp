@@ -1,10 +1,14 @@
 #include "Printer.h"
 
+#include "PrintSetup.h"
+
 #include <QCoreApplication>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
+
+#include "Rounding.h"
 
 namespace platdoc {
 namespace {
@@ -38,13 +42,14 @@ std::optional<int> NonNegative(double value) {
 TPrinter* GPrinter = nullptr;
 
 void DestroyPrinter() {
+    InstallPrintDevice(nullptr);
     delete GPrinter;
     GPrinter = nullptr;
 }
 
 }  // namespace
 
-TPrinter::TPrinter() : FMeasureDevice(1, 1, QImage::Format_RGB32) {
+TPrinter::TPrinter() {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (!info.isNull()) {
         FDevice = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -68,10 +73,7 @@ void TPrinter::SetPdfOutput(const QString& fileName) {
     FDevice->setOutputFileName(fileName);
 }
 
-TPrinterMetrics TPrinter::Metrics() const {
-    if (FOverride) {
-        return *FOverride;
-    }
+TPrinterMetrics TPrinter::DeviceMetrics() const {
     TPrinterMetrics metrics;
     const QPrinter& printer = *FDevice;
     if (!printer.isValid()) {
@@ -114,34 +116,22 @@ void TPrinter::EndDoc() {
     }
 }
 
-QFontMetrics TPrinter::FontMetrics(const QFont& font) const {
-    return QFontMetrics(font, &FMeasureDevice);
+void TPrinter::ApplyPaper(int paperSize, int orientation) {
+    SetPaperAndOrientation(paperSize, orientation);
 }
 
-TFontAdvances& TPrinter::FontAdvances(const QFont& font) {
-    auto it = FAdvances.find(font);
-    if (it == FAdvances.end()) {
-        it = FAdvances.insert(font, std::make_shared<TFontAdvances>(
-                                        TFontAdvances{FontMetrics(font), QHash<char16_t, int>()}));
-    }
-    return **it;
+TPaperAndOrientation TPrinter::PaperAndOrientation() const {
+    return GetPaperAndOrientation();
 }
 
 TPrinter& Printer() {
     if (!GPrinter) {
         GPrinter = new TPrinter();
+        InstallPrintDevice(GPrinter);
         // The printer must go before the application object it relies on.
         qAddPostRoutine(DestroyPrinter);
     }
     return *GPrinter;
-}
-
-ScopedPrinterMetrics::ScopedPrinterMetrics(const TPrinterMetrics& metrics) {
-    Printer().SetMetricsOverride(metrics);
-}
-
-ScopedPrinterMetrics::~ScopedPrinterMetrics() {
-    Printer().SetMetricsOverride(std::nullopt);
 }
 
 }  // namespace platdoc

@@ -2,262 +2,23 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <climits>
-#include <cmath>
 
-#include "PlaceComponent.h"
+#include "BrixLabel.h"
+#include "BrixTable.h"
 #include "Printer.h"
-#include "Prompt.h"
-#include "TextBox.h"
 
 namespace platdoc {
-namespace {
-
-// Fallbacks for metrics the printer does not give: an A4 page at 600 dots per inch.
-constexpr int kFallbackDpi = 600;
-constexpr int kFallbackPhysWidth = 4962;
-constexpr int kFallbackPhysHeight = 7014;
-constexpr int kFallbackPhysOffset = 150;
-
-const QString kPaintFailed = QStringLiteral("Paint WP must die");
-const QString kGridFailed = QStringLiteral("WP must die!!!");
-
-using units::Round;
-
-// Decreases value while limit < step * value: the largest value not above the given one that
-// keeps step * value within limit. Done by division so that a huge value from a file costs
-// nothing; the loop only settles rounding.
-int ClampSteps(int value, long double limit, long double step) {
-    if (step <= 0 || !(limit < step * value)) {
-        return value;
-    }
-    long double q = std::floor(limit / step);
-    q = std::max<long double>(q, INT_MIN / 2);
-    int result = q < value ? static_cast<int>(q) : value;
-    while (limit < step * result) {
-        --result;
-    }
-    while (result < value && !(limit < step * (result + 1))) {
-        ++result;
-    }
-    return result;
-}
-
-int AlignmentFlag(TAlignment alignment) {
-    switch (alignment) {
-        case taRightJustify:
-            return Qt::AlignRight;
-        case taCenter:
-            return Qt::AlignHCenter;
-        default:
-            return Qt::AlignLeft;
-    }
-}
-
-}  // namespace
 
 TWorkPlace::TWorkPlace(QWidget* parent) : QWidget(parent) {
     move(0, 0);
-    FFont.Size = 12;
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Usable values before the first metrics update; RoundKoef stays 0 until then.
-    PrinterDpiX = PrinterDpiY = kFallbackDpi;
-    PhysWidth = kFallbackPhysWidth;
-    PhysHeight = kFallbackPhysHeight;
-    PhysOffsetX = PhysOffsetY = kFallbackPhysOffset;
+    // A sheet on the screen is laid out for the system printer.
+    Printer();
 }
 
-TWorkPlace::~TWorkPlace() = default;
-
-void TWorkPlace::SetScale(int value) {
-    if (value >= 1 && value <= 400) {
-        FScale = value;
-    }
-    UpdateMetrics();
-    Broadcast(WPM_RESCALE, true);
-}
-
-void TWorkPlace::SetOutScaleNet(bool value) {
-    FOutScaleNet = value;
-    Repaint();
-}
-
-void TWorkPlace::SetBorderLeft(int value) {
-    FBorderLeft = value;
-    Repaint();
-}
-
-void TWorkPlace::SetBorderRight(int value) {
-    FBorderRight = value;
-    Repaint();
-}
-
-void TWorkPlace::SetBorderTop(int value) {
-    FBorderTop = value;
-    Repaint();
-}
-
-void TWorkPlace::SetBorderBottom(int value) {
-    FBorderBottom = value;
-    Repaint();
-}
-
-void TWorkPlace::SetNetConst(int value) {
-    FNetConst = value;
-    Repaint();
-}
-
-void TWorkPlace::SetHeaderStr(const QString& value) {
-    FHeaderStr = NotifyText(NotifyHandle, WPM_HEADERSET, value, this, TWPMSender::WorkPlace);
-    Repaint();
-}
-
-void TWorkPlace::SetFooterStr(const QString& value) {
-    FFooterStr = NotifyText(NotifyHandle, WPM_FOOTERSET, value, this, TWPMSender::WorkPlace);
-    Repaint();
-}
-
-void TWorkPlace::SetHeaderAlignment(TAlignment value) {
-    FHeaderAlignment = value;
-    Repaint();
-}
-
-void TWorkPlace::SetFooterAlignment(TAlignment value) {
-    FFooterAlignment = value;
-    Repaint();
-}
-
-void TWorkPlace::UpdateMetrics() {
-    ScreenDpiX = logicalDpiX();
-    ScreenDpiY = logicalDpiY();
-
-    const TPrinterMetrics metrics = Printer().Metrics();
-    PrinterDpiX = metrics.DpiX.value_or(kFallbackDpi);
-    PrinterDpiY = metrics.DpiY.value_or(kFallbackDpi);
-    PhysWidth = metrics.PhysWidth.value_or(kFallbackPhysWidth);
-    PhysHeight = metrics.PhysHeight.value_or(kFallbackPhysHeight);
-    PhysOffsetX = metrics.PhysOffsetX.value_or(kFallbackPhysOffset);
-    PhysOffsetY = metrics.PhysOffsetY.value_or(kFallbackPhysOffset);
-    AspectRatio = static_cast<long double>(PrinterDpiY) / PrinterDpiX;
-
-    const long double screen = FScale / 100.0L * ScreenDpiY;
-    SetRoundKoef(screen > 0 ? Round(PrinterDpiY / screen) : 1);
-    const int controlWidth = Round(PhysWidth * AspectRatio / FRoundKoef);
-
-    const TBounds b = Bounds();
-    NetWidth = b.CellX > 0 ? static_cast<int>(std::trunc((b.R - b.L) / b.CellX)) : 0;
-    if (FullPage) {
-        NetTotal = b.CellY > 0 ? static_cast<int>(std::trunc((b.B - b.T) / b.CellY)) : 0;
-    } else {
-        PhysHeight = Round(b.CellY * NetTotal + units::GridUnitsToPx(FBorderTop, PrinterDpiY) +
-                           units::GridUnitsToPx(FBorderBottom, PrinterDpiY));
-    }
-    const int controlHeight = Round(static_cast<long double>(PhysHeight) / FRoundKoef);
-    resize(controlWidth, controlHeight);
-
-    TDocFont padFont;
-    padFont.Size = 8;
-    const TTextMeasure measure(padFont.ForCanvas(PrinterDpiY).ToQFont());
-    PadY = measure.TextHeight() / 10;
-    PadX = measure.TextHeight() / 3;
-
-    Broadcast(WPM_RELAYOUT, true);
-}
-
-TWorkPlace::TBounds TWorkPlace::Bounds() const {
-    TBounds b;
-    b.CellX = units::GridUnitsToPx(FNetConst, PrinterDpiX);
-    b.CellY = units::GridUnitsToPx(FNetConst, PrinterDpiY);
-    b.L = Round(units::GridUnitsToPx(FBorderLeft, PrinterDpiX));
-    b.R = Round(PhysWidth - units::GridUnitsToPx(FBorderRight, PrinterDpiX));
-    b.T = Round(units::GridUnitsToPx(FBorderTop, PrinterDpiY));
-    b.B = Round(PhysHeight - units::GridUnitsToPx(FBorderBottom, PrinterDpiY));
-    return b;
-}
-
-int TWorkPlace::GridColToX(int& col) const {
-    const TBounds b = Bounds();
-    col = ClampSteps(col, b.R - b.CellX - b.L, b.CellX);
-    const int x = Round(b.L + b.CellX * col);
-    if (x < b.L) {
-        col = 0;
-        return b.L;
-    }
-    return x;
-}
-
-int TWorkPlace::GridRowToY(int& row) const {
-    const TBounds b = Bounds();
-    const int offset = HeaderHeight + 1;
-    const int f = ClampSteps(row + offset, b.B - b.CellY - b.T, b.CellY);
-    row = f - offset;
-    const int y = Round(b.T + b.CellY * f);
-    if (y < b.T) {
-        row = 0;
-        return b.T;
-    }
-    return y;
-}
-
-int TWorkPlace::GridWidthToPx(int& width) const {
-    const TBounds b = Bounds();
-    width = ClampSteps(width, b.R - b.L, b.CellX);
-    const int px = Round(b.CellX * width);
-    if (px < Round(b.CellX)) {
-        width = 1;
-        return Round(b.CellX);
-    }
-    return px;
-}
-
-int TWorkPlace::GridHeightToPx(int& height) const {
-    const TBounds b = Bounds();
-    height = ClampSteps(height, b.B - b.T, b.CellY);
-    const int px = Round(b.CellY * height);
-    if (px < Round(b.CellY)) {
-        height = 1;
-        return Round(b.CellY);
-    }
-    return px;
-}
-
-int TWorkPlace::PxToGridWidth(int px) const {
-    const TBounds b = Bounds();
-    if (b.CellX <= 0) {
-        return 1;
-    }
-    return std::max(1, Round(px / b.CellX));
-}
-
-int TWorkPlace::PxToGridHeight(int px) const {
-    const TBounds b = Bounds();
-    if (b.CellY <= 0) {
-        ShowError(QString(), kGridFailed);
-        return 1;
-    }
-    return std::max(1, Round(px / b.CellY));
-}
-
-int TWorkPlace::ScreenX(long double printerX) const {
-    return Round(printerX * AspectRatio / std::max(1, FRoundKoef));
-}
-
-int TWorkPlace::ScreenY(long double printerY) const {
-    return Round(printerY / std::max(1, FRoundKoef));
-}
-
-QList<TPlaceComponent*> TWorkPlace::Components() const {
-    return findChildren<TPlaceComponent*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-void TWorkPlace::Broadcast(TWPMessage message, bool post) {
-    for (TPlaceComponent* component : Components()) {
-        if (post) {
-            PostWPM(component, message);
-        } else {
-            SendWPM(component, message);
-        }
-    }
+TWorkPlace::~TWorkPlace() {
+    // The controls go while the sheet they show still exists.
+    DeleteComponents();
 }
 
 void TWorkPlace::Repaint() {
@@ -268,160 +29,30 @@ void TWorkPlace::Repaint() {
     }
 }
 
+TSheetLabel* TWorkPlace::NewLabel() {
+    return new TBrixLabel(this);
+}
+
+TSheetTable* TWorkPlace::NewTable() {
+    return new TBrixTable(this);
+}
+
+void TWorkPlace::ScreenDpi(int& x, int& y) const {
+    x = logicalDpiX();
+    y = logicalDpiY();
+}
+
+void TWorkPlace::Broadcast(TWPMessage message) {
+    for (TSheetComponent* component : Components()) {
+        if (auto* control = dynamic_cast<TPlaceComponent*>(component)) {
+            PostWPM(control, message);
+        }
+    }
+}
+
 void TWorkPlace::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     Paint(painter, event->rect());
-}
-
-void TWorkPlace::Paint(QPainter& canvas, const QRect& exposed) {
-    try {
-        UpdateMetrics();
-        canvas.save();
-        canvas.setTransform(QTransform::fromScale(1.0 / FRoundKoef, 1.0 / FRoundKoef));
-        canvas.fillRect(QRectF(0, 0, Round(PhysWidth * AspectRatio), PhysHeight), Qt::white);
-        if (FOutScaleNet && NetWidth >= 0 && NetHeight() >= 0) {
-            const QColor silver(192, 192, 192);
-            const int k = FRoundKoef;
-            const long double left =
-                Round(units::GridUnitsToPx(FBorderLeft, PrinterDpiX) * AspectRatio);
-            const long double top =
-                Round((HeaderHeight + 1) * units::GridUnitsToPx(FNetConst, PrinterDpiY)) +
-                Round(units::GridUnitsToPx(FBorderTop, PrinterDpiY));
-            const long double stepX = units::GridUnitsToPx(FNetConst, PrinterDpiX) * AspectRatio;
-            const long double stepY = units::GridUnitsToPx(FNetConst, PrinterDpiY);
-            const int bottom = static_cast<int>(std::trunc(stepY * NetHeight() + top));
-            const int right = static_cast<int>(std::trunc(stepX * NetWidth + left));
-            // One-pixel lines as strips of screen pixels: stroking long lines on a tall sheet
-            // is many times slower.
-            // Only the lines within the exposed rows are filled; the positions still accumulate
-            // over every line, so that each lies where it always does.
-            const long double exposedTop = exposed.isNull() ? -1 : exposed.top() * k - k;
-            const long double exposedBottom =
-                exposed.isNull() ? PhysHeight + 1 : (exposed.bottom() + 2) * k;
-            const int stripTop = static_cast<int>(std::max<long double>(Round(top), exposedTop));
-            const int stripBottom = static_cast<int>(std::min<long double>(bottom, exposedBottom));
-            long double x = left;
-            for (int i = 0; i <= NetWidth && stripTop <= stripBottom; ++i, x += stepX) {
-                FillScreenStrip(canvas, k, Round(x), stripTop, Round(x), stripBottom, silver);
-            }
-            long double y = top;
-            for (int i = 0; i <= NetHeight(); ++i, y += stepY) {
-                if (y >= exposedTop && y <= exposedBottom) {
-                    FillScreenStrip(canvas, k, Round(left), Round(y), right, Round(y), silver);
-                }
-            }
-        }
-        canvas.restore();
-        DrawHeaderFooter(canvas);
-    } catch (const std::exception&) {
-        ShowError(QString(), kPaintFailed);
-    }
-}
-
-void TWorkPlace::PrepareCanvas(QPainter& canvas, bool printer) {
-    if (!printer) {
-        const int k = std::max(1, FRoundKoef);
-        canvas.setTransform(QTransform::fromScale(1.0 / k, 1.0 / k));
-    }
-    canvas.setFont(FFont.ForCanvas(PrinterDpiY > 0 ? PrinterDpiY : kFallbackDpi).ToQFont());
-}
-
-void TWorkPlace::DrawHeaderFooter(QPainter& canvas) {
-    const bool printer = IsPrinterCanvas(canvas);
-    canvas.save();
-    PrepareCanvas(canvas, printer);
-    const int oy = printer ? -PhysOffsetY : 0;
-    const long double cellY = units::GridUnitsToPx(FNetConst, PrinterDpiY);
-    const long double marginTop = units::GridUnitsToPx(FBorderTop, PrinterDpiY);
-
-    const int headerTop = Round(marginTop) + oy;
-    const int headerBottom = Round(HeaderHeight * cellY) + headerTop;
-    DrawBand(canvas, printer, headerTop, headerBottom, HeaderFrameLeft, HeaderFrameRight,
-             HeaderFrameTop, HeaderFrameBottom, HeaderColor, HeaderFrameColor, FHeaderStr,
-             FHeaderAlignment);
-
-    const int footerTop = FooterTopPx() + oy;
-    const int footerBottom = Round(FooterHeight * cellY) + footerTop;
-    DrawBand(canvas, printer, footerTop, footerBottom, FooterFrameLeft, FooterFrameRight,
-             FooterFrameTop, FooterFrameBottom, FooterColor, FooterFrameColor, FFooterStr,
-             FFooterAlignment);
-    canvas.restore();
-}
-
-void TWorkPlace::DrawBand(QPainter& canvas, bool printer, int top, int bottom, int frameLeft,
-                          int frameRight, int frameTop, int frameBottom, const QColor& color,
-                          const QColor& frameColor, const QString& text, TAlignment alignment) {
-    const long double f = printer ? 1 : AspectRatio;
-    const int ox = printer ? -PhysOffsetX : 0;
-    const int k = printer ? 0 : FRoundKoef;
-    const int left = Round(units::GridUnitsToPx(FBorderLeft, PrinterDpiX) * f) + ox;
-    const int right =
-        Round(PhysWidth * f - units::GridUnitsToPx(FBorderRight, PrinterDpiX) * f + ox);
-
-    canvas.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), color);
-    // The band covers [top, bottom) and [left, right): the bottom and right runs end one pixel
-    // inside it on the printer as on the screen (k logical units are one screen pixel), as the
-    // table cells' frames do.
-    TFrameRuns runs{left,
-                    top,
-                    right,
-                    bottom,
-                    units::FrameToPx(frameTop, PrinterDpiY),
-                    units::FrameToPx(frameBottom, PrinterDpiY),
-                    units::FrameToPx(frameLeft * f, PrinterDpiX),
-                    units::FrameToPx(frameRight * f, PrinterDpiX),
-                    printer ? 1 : k,
-                    k};
-    DrawFrameRuns(canvas, printer, frameColor, runs);
-
-    const int textLeft = Round(units::FrameToPxF(frameLeft * f, PrinterDpiX) + PadX + left);
-    const int textRight = Round(right - units::FrameToPxF(frameRight * f, PrinterDpiX) - PadX);
-    const int textTop = Round(units::FrameToPxF(frameTop, PrinterDpiY) + PadY + top);
-    const int textBottom = bottom - Round(units::FrameToPxF(frameBottom, PrinterDpiY) + PadY);
-    if (textRight > textLeft && textBottom > textTop && !text.isEmpty()) {
-        canvas.setPen(FFont.Color);
-        canvas.drawText(QRect(QPoint(textLeft, textTop), QPoint(textRight - 1, textBottom - 1)),
-                        AlignmentFlag(alignment) | Qt::AlignTop | Qt::TextWordWrap,
-                        DisplayText(text));
-    }
-}
-
-void TWorkPlace::PrintPage() {
-    QPainter* canvas = Printer().Canvas();
-    if (!canvas) {
-        return;
-    }
-    DrawHeaderFooter(*canvas);
-    // Components end where the footer band starts: a row taller than a page is cut there, and
-    // the page number stays readable.
-    canvas->save();
-    canvas->setClipRect(QRect(-PhysOffsetX, -PhysOffsetY, PhysWidth, FooterTopPx()),
-                        Qt::IntersectClip);
-    Broadcast(WPM_PRINT, false);
-    canvas->restore();
-}
-
-int TWorkPlace::FooterTopPx() const {
-    const long double cellY = units::GridUnitsToPx(FNetConst, PrinterDpiY);
-    const long double marginTop = units::GridUnitsToPx(FBorderTop, PrinterDpiY);
-    return Round((NetHeight() + HeaderHeight + 2) * cellY + marginTop);
-}
-
-QString TrimBlanks(const QString& s) {
-    auto blank = [](QChar c) { return c == QChar(0x20) || c == QChar(0x0A); };
-    int start = 0;
-    int end = s.length();
-    while (start < end && blank(s[start])) {
-        ++start;
-    }
-    while (end > start && blank(s[end - 1])) {
-        --end;
-    }
-    return s.mid(start, end - start);
-}
-
-bool IsPrinterCanvas(const QPainter& canvas) {
-    return &canvas == Printer().Canvas();
 }
 
 }  // namespace platdoc

@@ -168,7 +168,7 @@ TEST(LabelText, HostRewritesTheTextBeforeItIsWrapped) {
     ASSERT_EQ(f.Host.Count(WPM_TEXTSET), 1);
     EXPECT_EQ(f.Host.Messages.back().Text, "{Сумма}");
     EXPECT_EQ(f.Host.Messages.back().Kind, TWPMSender::Label);
-    EXPECT_EQ(f.Host.Messages.back().LParam, f.Label);
+    EXPECT_EQ(f.Host.Messages.back().LParam, static_cast<TSheetLabel*>(f.Label));
 }
 
 TEST(LabelGeometry, SheetWithoutMetricsReportsAndKeepsTheBounds) {
@@ -242,7 +242,7 @@ TEST(LabelMouse, DoubleClickMakesItCurrentAndAsksTheHostToEdit) {
     QCoreApplication::sendEvent(f.Label, &click);
     EXPECT_EQ(f.Place->CurrentComponent, f.Label);
     ASSERT_EQ(f.Host.Count(WPM_EDITTEXT), 1);
-    EXPECT_EQ(f.Host.Messages.back().LParam, f.Label);
+    EXPECT_EQ(f.Host.Messages.back().LParam, static_cast<TSheetLabel*>(f.Label));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Cp1251File.h"
 #include "FunDM.h"
 #include "PaginationFixture.h"
+#include "PrintSetup.h"
 #include "ScriptedPrompt.h"
 #include "TemplateLoader.h"
 
@@ -84,7 +85,7 @@ TEST(DocumentFile, ReopenedDocumentPrintsTheSamePages) {
     ASSERT_EQ(reopened.Loader.Tables.size(), 1u);
     EXPECT_EQ(reopened.Loader.Tables[0]->RowCount(), 120);
     ASSERT_EQ(reopened.Loader.Labels.size(), 2u);
-    const TBrixTable& t = *reopened.Loader.Tables[0];
+    const TSheetTable& t = *reopened.Loader.Tables[0];
     EXPECT_EQ(reopened.Loader.Labels[1]->GridY, t.GridY + t.GridHeight + 2);
 
     original.Paginate();
@@ -113,7 +114,7 @@ TEST(DocumentFile, AnchorsComeFromPositionsAndBandsStartOnPageOne) {
 
     OpenedDocument reopened;
     ASSERT_TRUE(OpenDocument(reopened.Loader, file));
-    const TBrixTable& table = *reopened.Loader.Tables.at(0);
+    const TSheetTable& table = *reopened.Loader.Tables.at(0);
     EXPECT_EQ(reopened.Loader.Labels.at(1)->GridY, table.GridY + table.GridHeight + 2);
     EXPECT_EQ(reopened.Sheet.HeaderFromPage, 1);
     EXPECT_EQ(reopened.Sheet.FooterFromPage, 1);
@@ -255,7 +256,8 @@ TEST(DocumentFile, UnreadableOrForeignFilesAreRefused) {
         pageBox.show();
         int cleared = 0;
         EXPECT_FALSE(LoadDocumentFrom(
-            editor.Loader, [&] { return c.File; }, [&] { ++cleared; }, &pageBox));
+            editor.Loader, [&] { return c.File; }, [&] { ++cleared; },
+            [&](bool shown) { pageBox.setVisible(shown); }));
         EXPECT_EQ(cleared, 2);
         EXPECT_FALSE(pageBox.isVisible());
         ASSERT_EQ(prompt->History().size(), 1u);

@@ -225,7 +225,7 @@ TEST(EditorWindow, TextEditorFailureKeepsTheText) {
     ASSERT_TRUE(editor.Build());
     ASSERT_TRUE(prompt->History().empty());
     editor.Loader().DocVars[1]->Value = QStringLiteral("не дата");
-    TBrixLabel* label = editor.Loader().Labels.back();
+    auto* label = dynamic_cast<TBrixLabel*>(editor.Loader().Labels.back());
     const QString before = label->Str();
     editor.WP()->CurrentComponent = label;
     auto watch = WhenShown<TMemoFrm>([](TMemoFrm& memo) {

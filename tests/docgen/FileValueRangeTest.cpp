@@ -250,8 +250,8 @@ TEST(FileValueRanges, LargestValuesInRangeAreLaidOutWithBoundedImages) {
     LoaderOnSheet g;
     ASSERT_TRUE(g.Loader.LoadTemplate(path));
     g.Loader.BuildComponents();
-    for (const TPlaceComponent* component : g.Sheet.Components()) {
-        const QImage& image = component->Bitmap();
+    for (TSheetComponent* component : g.Sheet.Components()) {
+        const QImage& image = dynamic_cast<TPlaceComponent&>(*component).Bitmap();
         EXPECT_LE(qint64(image.width()) * image.height(), qint64(1) << 24);
     }
 }

@@ -71,35 +71,34 @@ struct EditorSheet {
 
     // The sheet row of a component under the component with that 1-based id (creation order).
     int PlacedRow(int anchorId, int offset) const {
-        const QList<TPlaceComponent*> placed = Sheet.Components();
+        const QList<TSheetComponent*> placed = Sheet.Components();
         if (anchorId < 1 || anchorId > placed.size()) {
             return offset;
         }
-        const TPlaceComponent& anchor = *placed[anchorId - 1];
+        const TSheetComponent& anchor = *placed[anchorId - 1];
         return anchor.GridY + anchor.GridHeight + offset;
     }
 
     ScopedPrinterMetrics Metrics;
     TWorkPlace Sheet;
     TPaginationSource Source;
-    QWidget Parking;
-    TPaginator Paginator{&Parking};
+    TPaginator Paginator;
 };
 
-inline QList<TBrixTable*> TablesOn(const TWorkPlace& page) {
-    QList<TBrixTable*> tables;
-    for (TPlaceComponent* c : page.Components()) {
-        if (auto* t = qobject_cast<TBrixTable*>(c)) {
+inline QList<TSheetTable*> TablesOn(const TSheet& page) {
+    QList<TSheetTable*> tables;
+    for (TSheetComponent* c : page.Components()) {
+        if (auto* t = dynamic_cast<TSheetTable*>(c)) {
             tables.push_back(t);
         }
     }
     return tables;
 }
 
-inline QList<TBrixLabel*> LabelsOn(const TWorkPlace& page) {
-    QList<TBrixLabel*> labels;
-    for (TPlaceComponent* c : page.Components()) {
-        if (auto* l = qobject_cast<TBrixLabel*>(c)) {
+inline QList<TSheetLabel*> LabelsOn(const TSheet& page) {
+    QList<TSheetLabel*> labels;
+    for (TSheetComponent* c : page.Components()) {
+        if (auto* l = dynamic_cast<TSheetLabel*>(c)) {
             labels.push_back(l);
         }
     }

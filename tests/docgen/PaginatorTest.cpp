@@ -15,7 +15,7 @@ using test::LabelsOn;
 using test::TablesOn;
 
 // The texts of one column of a piece, top to bottom.
-QStringList ColumnTexts(const TBrixTable& piece, int col) {
+QStringList ColumnTexts(const TSheetTable& piece, int col) {
     QStringList texts;
     for (int r = 0; r < piece.RowCount(); ++r) {
         texts << piece.GetCell(col, r)->Text();
@@ -26,8 +26,8 @@ QStringList ColumnTexts(const TBrixTable& piece, int col) {
 // Every piece lies within the body of its page.
 void ExpectPiecesFit(const TPaginator& paginator) {
     for (int p = 0; p < paginator.PageCount(); ++p) {
-        const TWorkPlace& page = *paginator.Page(p);
-        for (const TBrixTable* piece : TablesOn(page)) {
+        const TSheet& page = *paginator.Page(p);
+        for (const TSheetTable* piece : TablesOn(page)) {
             EXPECT_LT(piece->GridY + page.PxToGridHeight(piece->PrnHeight), page.NetHeight())
                 << "page " << p + 1;
         }
@@ -41,12 +41,12 @@ TEST(Pagination, SmallDocumentIsOnePageWithComponentsBelowTheirAnchors) {
     doc.Paginate();
 
     ASSERT_EQ(doc.Paginator.PageCount(), 1);
-    const TWorkPlace& page = *doc.Paginator.Page(0);
+    const TSheet& page = *doc.Paginator.Page(0);
     ASSERT_EQ(LabelsOn(page).size(), 1);
     EXPECT_EQ(LabelsOn(page)[0]->GridY, 3);
     EXPECT_EQ(LabelsOn(page)[0]->Str(), "Реестр платежей");
     ASSERT_EQ(TablesOn(page).size(), 1);
-    const TBrixTable& piece = *TablesOn(page)[0];
+    const TSheetTable& piece = *TablesOn(page)[0];
     EXPECT_EQ(piece.GridY, 3 + title->GridHeight + 2);
     EXPECT_EQ(piece.RowCount(), 5);
     EXPECT_EQ(piece.GetCell(2, 4)->Text(), "r4c2");
@@ -70,7 +70,7 @@ TEST(Pagination, LongTableRepeatsItsHeaderRowsOnEveryFollowingPage) {
     ASSERT_EQ(doc.Paginator.PageCount(), 3);
     QStringList data;
     for (int p = 0; p < 3; ++p) {
-        const QList<TBrixTable*> pieces = TablesOn(*doc.Paginator.Page(p));
+        const QList<TSheetTable*> pieces = TablesOn(*doc.Paginator.Page(p));
         ASSERT_EQ(pieces.size(), 1) << "page " << p + 1;
         const QStringList texts = ColumnTexts(*pieces[0], 1);
         EXPECT_EQ(texts.mid(0, 2), QStringList({"Шапка 0.1", "Шапка 1.1"})) << "page " << p + 1;
@@ -84,7 +84,7 @@ TEST(Pagination, LongTableRepeatsItsHeaderRowsOnEveryFollowingPage) {
     ExpectPiecesFit(doc.Paginator);
 
     // The label under the table follows the table's last piece.
-    const TBrixTable& last = *TablesOn(*doc.Paginator.Page(2))[0];
+    const TSheetTable& last = *TablesOn(*doc.Paginator.Page(2))[0];
     ASSERT_EQ(LabelsOn(*doc.Paginator.Page(2)).size(), 1);
     EXPECT_EQ(LabelsOn(*doc.Paginator.Page(2))[0]->GridY, last.GridY + last.GridHeight + 1);
 }
@@ -107,8 +107,8 @@ TEST(Pagination, GroupValueBlankedAsRepeatShowsAgainAtTheTopOfTheNextPage) {
     doc.Paginate();
 
     ASSERT_EQ(doc.Paginator.PageCount(), 2);
-    const TBrixTable& first = *TablesOn(*doc.Paginator.Page(0))[0];
-    const TBrixTable& second = *TablesOn(*doc.Paginator.Page(1))[0];
+    const TSheetTable& first = *TablesOn(*doc.Paginator.Page(0))[0];
+    const TSheetTable& second = *TablesOn(*doc.Paginator.Page(1))[0];
     const int cut = first.RowCount();
     ASSERT_GT(cut, 1);
     ASSERT_LT(cut, 65);
@@ -139,7 +139,7 @@ TEST(Pagination, LabelReachingTheBodyBottomMovesToTheNextPage) {
         doc.AddLabel("Подпись", 0, c.Bottom - 2, 2);
         doc.Paginate();
         ASSERT_EQ(doc.Paginator.PageCount(), c.Pages) << "bottom " << c.Bottom;
-        const QList<TBrixLabel*> labels = LabelsOn(*doc.Paginator.Page(c.Pages - 1));
+        const QList<TSheetLabel*> labels = LabelsOn(*doc.Paginator.Page(c.Pages - 1));
         ASSERT_EQ(labels.size(), 1);
         EXPECT_EQ(labels[0]->GridY, c.Pages == 1 ? c.Bottom - 2 : 0);
         EXPECT_TRUE(LabelsOn(*doc.Paginator.Page(0)).size() == (c.Pages == 1 ? 1 : 0));
@@ -176,7 +176,7 @@ TEST(Pagination, RowTallerThanAPageGetsAPageOfItsOwn) {
 
     ASSERT_EQ(doc.Paginator.PageCount(), 3);
     for (int p = 0; p < 3; ++p) {
-        const QList<TBrixTable*> pieces = TablesOn(*doc.Paginator.Page(p));
+        const QList<TSheetTable*> pieces = TablesOn(*doc.Paginator.Page(p));
         ASSERT_EQ(pieces.size(), 1);
         EXPECT_EQ(pieces[0]->RowCount(), 1);
         EXPECT_EQ(pieces[0]->GetCell(1, 0)->Text(), QStringLiteral("r%1c1").arg(p));
@@ -214,7 +214,7 @@ TEST(Pagination, RowTallerThanAPageIsCutAtTheFooterWithAWarning) {
     test::RunTool("pdftoppm", {"-r", "50", "-png", "-singlefile", pdf, png});
     const QImage paper(png + ".png");
     ASSERT_FALSE(paper.isNull());
-    const TWorkPlace& page = *doc.Paginator.Page(0);
+    const TSheet& page = *doc.Paginator.Page(0);
     const int top = page.FooterTopPx() / 12 + 1;
     const int bottom = top + 3 * 115 / 12 - 2;
     int blue = 0;
@@ -242,11 +242,11 @@ struct PagedBands : EditorSheet {
 TEST(Pagination, HeaderFromPageAndFooterPageNumbers) {
     PagedBands doc;
     ASSERT_EQ(doc.Paginator.PageCount(), 3);
-    const TWorkPlace& one = *doc.Paginator.Page(0);
+    const TSheet& one = *doc.Paginator.Page(0);
     EXPECT_EQ(one.HeaderStr(), "");
     EXPECT_EQ(one.HeaderHeight, 0);
     for (int p = 0; p < 3; ++p) {
-        const TWorkPlace& page = *doc.Paginator.Page(p);
+        const TSheet& page = *doc.Paginator.Page(p);
         EXPECT_EQ(page.FooterStr(), QStringLiteral("Страница %1").arg(p + 1));
         if (p > 0) {
             EXPECT_EQ(page.HeaderStr(), "Реестр (продолжение)");

@@ -82,8 +82,7 @@ TEST(PaymentOrderTemplate, OneSheetWithEveryValueOfTheWindow) {
     loader.BuildComponents();
     EXPECT_TRUE(prompt->History().empty());
 
-    QWidget parking;
-    TPaginator pages(&parking);
+    TPaginator pages;
     pages.OnApplyPaper = [](int paper, int orientation) {
         SetPaperAndOrientation(paper, orientation);
     };

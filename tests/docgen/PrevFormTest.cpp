@@ -128,7 +128,7 @@ TEST(PreviewWindow, NavigationAndZoomStopAtTheirLimits) {
     EXPECT_EQ(w.SPE->value(), 1);
     EXPECT_EQ(shown(), "Лист 1");
     // Pages not shown are parked, tiny.
-    EXPECT_TRUE(w.SB->isAncestorOf(w.Paginator().Page(2)));
+    EXPECT_TRUE(w.SB->isAncestorOf(dynamic_cast<TWorkPlace*>(w.Paginator().Page(2))));
     EXPECT_EQ(w.Paginator().Page(2)->Scale(), TPaginator::kParkedScale);
 
     for (int i = 0; i < 6; ++i) {

@@ -160,7 +160,7 @@ TEST(PrinterSetup, WriteProblemsNameTheirReason) {
 
 // A sheet of three labels a page apart, from a template asking for landscape A4.
 struct ThreePages {
-    ThreePages() : Loader(&Sheet), Pages(&Parking) {
+    ThreePages() : Loader(&Sheet) {
         Sheet.FullPage = false;
         Sheet.SetOutScaleNet(false);
         Sheet.SetScale(1);
@@ -182,7 +182,6 @@ struct ThreePages {
     ScopedScriptedPrompt Prompt;
     TWorkPlace Sheet;
     TTemplateLoader Loader;
-    QWidget Parking;
     TPaginator Pages;
 };
 

@@ -41,7 +41,7 @@ struct LoaderFixture {
     void SetValues(const QString& query, const QString& column, const QStringList& values) {
         Query(query).OutVars.Find(column)->Values = values;
     }
-    QStringList Column(const TBrixTable& table, int col) const {
+    QStringList Column(const TSheetTable& table, int col) const {
         QStringList texts;
         for (int row = 0; row < table.RowCount(); ++row) {
             texts << table.GetCell(col, row)->Text();
@@ -170,7 +170,7 @@ TEST(TemplateLoading, PageSetupHeaderFooterAndLabels) {
     // The line of an unknown record between the first label and the table is stepped over.
     ASSERT_EQ(f.Loader.Labels.size(), 3u);
     ASSERT_EQ(f.Loader.Tables.size(), 1u);
-    const TBrixLabel& title = *f.Loader.Labels[0];
+    const TSheetLabel& title = *f.Loader.Labels[0];
     EXPECT_EQ(title.Str(), "Платежное поручение № 17");
     EXPECT_EQ(title.AnchorId, 0);
     EXPECT_EQ(title.AnchorOffset, 12);
@@ -199,9 +199,9 @@ TEST(TemplateLoading, AnchorsFollowTheGrowthOfTheTableAbove) {
         SCOPED_TRACE(rows);
         LoaderFixture f;
         LoadFull(f, rows, 1);
-        const TBrixTable& table = *f.Loader.Tables[0];
-        const TBrixLabel& below = *f.Loader.Labels[1];
-        const TBrixLabel& last = *f.Loader.Labels[2];
+        const TSheetTable& table = *f.Loader.Tables[0];
+        const TSheetLabel& below = *f.Loader.Labels[1];
+        const TSheetLabel& last = *f.Loader.Labels[2];
         EXPECT_EQ(table.AnchorId, 1);
         EXPECT_EQ(table.GridY, f.Bottom(1) + 2);
         EXPECT_EQ(f.Bottom(2), table.GridY + table.GridHeight);
@@ -219,7 +219,7 @@ TEST(TemplateLoading, AnchorsFollowTheGrowthOfTheTableAbove) {
 TEST(TemplateLoading, DataRowRepeatedPerResultRow) {
     LoaderFixture f;
     LoadFull(f, 5, 3);
-    const TBrixTable& table = *f.Loader.Tables[0];
+    const TSheetTable& table = *f.Loader.Tables[0];
     ASSERT_EQ(table.RowCount(), 8);
     // The row number the functions see: 0 in the data row, 1..4 in the copies.
     EXPECT_EQ(f.Column(table, 0),
@@ -254,7 +254,7 @@ TEST(TemplateLoading, DataRowRepeatedPerResultRow) {
 TEST(TemplateLoading, StyleMarkupInCellTexts) {
     LoaderFixture f;
     LoadFull(f, 1, 1);
-    const TBrixTable& table = *f.Loader.Tables[0];
+    const TSheetTable& table = *f.Loader.Tables[0];
     ASSERT_EQ(table.RowCount(), 4);
     const int total = 2;
     for (int col = 0; col < 3; ++col) {
@@ -355,7 +355,7 @@ TEST(TemplateLoading, MissingCellRecordKeepsTheLine) {
     ASSERT_EQ(f.Prompt->History().size(), 1u);
     EXPECT_EQ(f.Prompt->History()[0].Text, "@#^cell: not found!");
     ASSERT_EQ(f.Loader.Tables.size(), 1u);
-    const TBrixTable& table = *f.Loader.Tables[0];
+    const TSheetTable& table = *f.Loader.Tables[0];
     EXPECT_EQ(table.GetCell(0, 0)->Text(), "один");
     EXPECT_EQ(table.GetCell(1, 0)->Text(), "");
     EXPECT_TRUE(table.Locked());
@@ -375,7 +375,7 @@ TEST(TemplateLoading, GroupModes) {
 
     // Mode 1 blanks a repeated value; mode 2 shows only beside a value of its column; mode 3
     // brings back the last shown pair when either of them has a value.
-    const TBrixTable& modes = *f.Loader.Tables[0];
+    const TSheetTable& modes = *f.Loader.Tables[0];
     ASSERT_EQ(modes.RowCount(), 7);
     EXPECT_EQ(f.Column(modes, 0).mid(2), QStringList({"a", "", "b", "", ""}));
     EXPECT_EQ(f.Column(modes, 1).mid(2), QStringList({"n1", "", "n3", "", ""}));
@@ -388,7 +388,7 @@ TEST(TemplateLoading, GroupModes) {
 
     // The first copy of a data row that directly follows the header rows (none here) fills
     // blank group cells with the value above and blanks nothing; later copies follow their mode.
-    const TBrixTable& first = *f.Loader.Tables[1];
+    const TSheetTable& first = *f.Loader.Tables[1];
     ASSERT_EQ(first.RowCount(), 5);
     EXPECT_EQ(f.Column(first, 0), QStringList({"a", "a", "b", "", ""}));
     EXPECT_EQ(f.Column(first, 1), QStringList({"z1", "z1", "z3", "", ""}));
@@ -439,7 +439,7 @@ TEST(TemplateLoading, AbortDuringExpansionLeavesTheTableUnfinished) {
     EXPECT_EQ(enabled, QList<bool>({false, true}));
 
     ASSERT_EQ(f.Loader.Tables.size(), 1u);
-    const TBrixTable& table = *f.Loader.Tables[0];
+    const TSheetTable& table = *f.Loader.Tables[0];
     EXPECT_EQ(table.RowCount(), 4);
     EXPECT_FALSE(table.Locked());
     EXPECT_FALSE(f.Loader.PlacementIds.contains("2"));

@@ -197,7 +197,8 @@ TEST(WorkPlaceTexts, HeaderAndFooterPassThroughTheHost) {
     ASSERT_EQ(sheet.Host.Count(WPM_HEADERSET), 1);
     ASSERT_EQ(sheet.Host.Count(WPM_FOOTERSET), 1);
     EXPECT_EQ(sheet.Host.Messages[0].Kind, TWPMSender::WorkPlace);
-    EXPECT_EQ(sheet.Host.Messages[0].LParam, sheet.Place.get());
+    // The sender as the message types it: the sheet.
+    EXPECT_EQ(sheet.Host.Messages[0].LParam, static_cast<TSheet*>(sheet.Place.get()));
 
     sheet.Place->NotifyHandle = nullptr;
     sheet.Place->SetHeaderStr("{PAGE}");

@@ -80,8 +80,7 @@ void BuildAndPrint(const std::function<bool(TTemplateLoader&)>& load) {
         if (!load(loader)) {
             return;
         }
-        QWidget parking;
-        TPaginator paginator(&parking);
+        TPaginator paginator;
         TPaginationSource source;
         source.Sheet = &sheet;
         source.Queries = &loader.Queries;

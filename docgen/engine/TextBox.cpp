@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "Printer.h"
-#include "WorkPlace.h"
+#include "PrintDevice.h"
+#include "Sheet.h"
 
 namespace platdoc {
 namespace {
@@ -18,7 +18,7 @@ QFont WithoutKerning(QFont font) {
 }  // namespace
 
 TTextMeasure::TTextMeasure(const QFont& font) : FFont(WithoutKerning(font)) {
-    TFontAdvances& advances = Printer().FontAdvances(FFont);
+    TFontAdvances& advances = FontAdvances(FFont);
     FAdvances = &advances.Advances;
     FMetrics = &advances.Metrics;
     FHeight = advances.Metrics.height();
@@ -182,12 +182,12 @@ void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TF
     }
 }
 
-int LineExtraPx(const TWorkPlace& wp, const TTextBox& box) {
+int LineExtraPx(const TSheet& wp, const TTextBox& box) {
     return units::Round(units::FrameToPxF(box.FrameLeft, wp.PrinterDpiX) +
                         units::FrameToPxF(box.FrameRight, wp.PrinterDpiX) + 2 * wp.PadX);
 }
 
-void DrawTextBox(QPainter& canvas, const TWorkPlace& wp, const TTextBox& box,
+void DrawTextBox(QPainter& canvas, const TSheet& wp, const TTextBox& box,
                  const TTextMeasure& measure, const TBoxTarget& t) {
     using units::FrameToPx;
     using units::FrameToPxF;

@@ -2,14 +2,13 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QWidget>
 #include <algorithm>
 
-#include "BrixLabel.h"
 #include "DocGenMessages.h"
-#include "Printer.h"
+#include "PrintDevice.h"
 #include "Prompt.h"
-#include "WorkPlace.h"
+#include "Sheet.h"
+#include "SheetLabel.h"
 
 namespace platdoc {
 namespace {
@@ -19,7 +18,6 @@ const QString kWarningCaption = QStringLiteral("Предупреждение");
 const QString kTextCut = QStringLiteral(
     "Строка таблицы или надпись выше страницы: её текст обрезан у нижнего колонтитула "
     "(страницы %1).");
-constexpr int kPageGap = 40;  // screen pixels between parked pages
 
 const TQueList& NoQueries() {
     static const TQueList none;
@@ -38,7 +36,7 @@ struct THeaderRows {
     int Count() const { return Repeat ? Last - First + 1 : 0; }
 };
 
-THeaderRows HeaderRowsOf(const TBrixTable& table) {
+THeaderRows HeaderRowsOf(const TSheetTable& table) {
     THeaderRows h;
     if (table.RepeatHeader && table.HeaderFirst >= 1 && table.HeaderFirst <= table.HeaderLast &&
         table.HeaderLast <= table.RowCount()) {
@@ -50,13 +48,13 @@ THeaderRows HeaderRowsOf(const TBrixTable& table) {
 }
 
 // The height of a row as the editor laid it out: its first cell's, printer pixels.
-int SourceRowHeight(const TBrixTable& table, int row) {
+int SourceRowHeight(const TSheetTable& table, int row) {
     return table.GetCell(0, row)->PrnHeight;
 }
 
 }  // namespace
 
-TPaginator::TPaginator(QWidget* parking) : FParking(parking) {}
+TPaginator::TPaginator() : NewPage([] { return std::make_unique<TSheet>(); }) {}
 
 TPaginator::~TPaginator() {
     Clear();
@@ -102,12 +100,12 @@ void TPaginator::Paginate(const TPaginationSource& source) {
     }
     StartPage(nullptr);
 
-    const QList<TPlaceComponent*> components = source.Sheet->Components();
+    const QList<TSheetComponent*> components = source.Sheet->Components();
     for (int i = 0; i < components.size(); ++i) {
         const int id = i + 1;
-        if (auto* table = qobject_cast<TBrixTable*>(components[i])) {
+        if (auto* table = dynamic_cast<TSheetTable*>(components[i])) {
             SplitTable(id, *table);
-        } else if (auto* label = qobject_cast<TBrixLabel*>(components[i])) {
+        } else if (auto* label = dynamic_cast<TSheetLabel*>(components[i])) {
             PlaceLabel(id, *label);
         }
     }
@@ -125,25 +123,24 @@ void TPaginator::Paginate(const TPaginationSource& source) {
     }
 }
 
-int TPaginator::IndexOf(const TWorkPlace* page) const {
+int TPaginator::IndexOf(const TSheet* page) const {
     return FPageIndex.value(page, -1);
 }
 
-TWorkPlace* TPaginator::NextPage(TWorkPlace* page) {
+TSheet* TPaginator::NextPage(TSheet* page) {
     return StartPage(page);
 }
 
-TWorkPlace* TPaginator::StartPage(TWorkPlace* after) {
+TSheet* TPaginator::StartPage(TSheet* after) {
     const int index = after ? IndexOf(after) + 1 : 0;
     if (index < PageCount()) {
         return Page(index);
     }
-    const TWorkPlace& sheet = *FSource->Sheet;
-    const TWorkPlace& from = after ? *after : sheet;
+    const TSheet& sheet = *FSource->Sheet;
+    const TSheet& from = after ? *after : sheet;
 
-    auto owned = std::make_unique<TWorkPlace>(FParking);
-    TWorkPlace* page = owned.get();
-    page->setEnabled(false);
+    std::unique_ptr<TSheet> owned = NewPage();
+    TSheet* page = owned.get();
     page->SetOutScaleNet(false);
     page->FullPage = true;
     page->NotifyHandle = this;
@@ -184,11 +181,10 @@ TWorkPlace* TPaginator::StartPage(TWorkPlace* after) {
         page->SetFooterStr(sheet.FooterStr());
     }
     page->UpdateMetrics();
-    page->move(0, after ? after->y() + after->height() + kPageGap : 0);
     return page;
 }
 
-void TPaginator::AnchorOf(const TPlaceComponent& component, TWorkPlace*& page, int& gridY) {
+void TPaginator::AnchorOf(const TSheetComponent& component, TSheet*& page, int& gridY) {
     page = Page(0);
     gridY = component.AnchorOffset;
     if (component.AnchorId == 0) {
@@ -201,8 +197,8 @@ void TPaginator::AnchorOf(const TPlaceComponent& component, TWorkPlace*& page, i
     }
 }
 
-TBrixLabel* TPaginator::CopyLabel(const TBrixLabel& source, TWorkPlace* page, int gridY) {
-    auto* label = new TBrixLabel(page);
+TSheetLabel* TPaginator::CopyLabel(const TSheetLabel& source, TSheet* page, int gridY) {
+    TSheetLabel* label = page->NewLabel();
     label->Font = source.Font;
     label->LineSpacing = source.LineSpacing;
     label->GridX = source.GridX;
@@ -221,15 +217,15 @@ TBrixLabel* TPaginator::CopyLabel(const TBrixLabel& source, TWorkPlace* page, in
     return label;
 }
 
-void TPaginator::PlaceLabel(int id, const TBrixLabel& source) {
-    TWorkPlace* page = nullptr;
+void TPaginator::PlaceLabel(int id, const TSheetLabel& source) {
+    TSheet* page = nullptr;
     int gridY = 0;
     AnchorOf(source, page, gridY);
     if (gridY + source.GridHeight >= page->NetHeight()) {
         page = NextPage(page);
         gridY = 0;
     }
-    TBrixLabel* label = CopyLabel(source, page, gridY);
+    TSheetLabel* label = CopyLabel(source, page, gridY);
     label->Repaint();
     label->SetLocked(true);
     if (label->GridY + label->GridHeight > page->NetHeight()) {
@@ -239,8 +235,8 @@ void TPaginator::PlaceLabel(int id, const TBrixLabel& source) {
                          TSobj{IndexOf(page), label->GridY + label->GridHeight});
 }
 
-void TPaginator::SplitTable(int id, const TBrixTable& source) {
-    TWorkPlace* page = nullptr;
+void TPaginator::SplitTable(int id, const TSheetTable& source) {
+    TSheet* page = nullptr;
     int gridY = 0;
     AnchorOf(source, page, gridY);
     if (AbortRequested) {
@@ -305,7 +301,7 @@ void TPaginator::SplitTable(int id, const TBrixTable& source) {
             continue;
         }
         // A row taller than a whole page: a page of its own, cut at the footer band.
-        TBrixTable* piece = EmitPiece(source, v, v, page, 0, first, memory);
+        TSheetTable* piece = EmitPiece(source, v, v, page, 0, first, memory);
         CutPages.push_back(IndexOf(page) + 1);
         if (v == rows - 1) {
             FPlacementIds.insert(QString::number(id),
@@ -322,7 +318,7 @@ void TPaginator::SplitTable(int id, const TBrixTable& source) {
         }
         ++v;
     }
-    TBrixTable* piece = EmitPiece(source, s, rows - 1, page, first ? start : 0, first, memory);
+    TSheetTable* piece = EmitPiece(source, s, rows - 1, page, first ? start : 0, first, memory);
     FPlacementIds.insert(QString::number(id),
                          TSobj{IndexOf(page), piece->GridY + piece->GridHeight});
 }
@@ -359,13 +355,13 @@ void TPaginator::CopyCell(const TBrixCell& from, TBrixCell& to, int col, bool gr
     }
 }
 
-TBrixTable* TPaginator::EmitPiece(const TBrixTable& source, int s, int v, TWorkPlace* page,
-                                  int gridY, bool first, TGroupMemory& memory) {
+TSheetTable* TPaginator::EmitPiece(const TSheetTable& source, int s, int v, TSheet* page, int gridY,
+                                   bool first, TGroupMemory& memory) {
     const THeaderRows header = HeaderRowsOf(source);
     const bool withHeader = !first && header.Repeat;
     const int cols = source.ColCount();
 
-    auto* piece = new TBrixTable(page);
+    TSheetTable* piece = page->NewTable();
     piece->BeginUpdate();
     piece->SetColCount(cols);
     piece->ColGridWidth = source.ColGridWidth;
@@ -422,14 +418,14 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
     }
     first = std::clamp(first, 0, last);
     copies = std::max(1, copies);
-    TPrinter& printer = Printer();
+    TPrintDevice& printer = PrintDevice();
     printer.SetTitle(kPrintTitle);
     if (!printer.BeginDoc()) {
         return false;
     }
     for (int copy = 1; copy <= copies; ++copy) {
         for (int i = first; i <= last; ++i) {
-            TWorkPlace& page = *Page(i);
+            TSheet& page = *Page(i);
             QPainter& canvas = *printer.Canvas();
             canvas.save();
             // Canvas origin is the printable area; the clip is the paper above the bottom

@@ -13,14 +13,14 @@ TStrObj* TWPMEvent::StrObj() const {
     return nullptr;
 }
 
-TWorkPlace* TWPMEvent::SenderWorkPlace() const {
-    return FKind == TWPMSender::WorkPlace ? static_cast<TWorkPlace*>(FLParam) : nullptr;
+TSheet* TWPMEvent::SenderWorkPlace() const {
+    return FKind == TWPMSender::WorkPlace ? static_cast<TSheet*>(FLParam) : nullptr;
 }
-TBrixLabel* TWPMEvent::SenderLabel() const {
-    return FKind == TWPMSender::Label ? static_cast<TBrixLabel*>(FLParam) : nullptr;
+TSheetLabel* TWPMEvent::SenderLabel() const {
+    return FKind == TWPMSender::Label ? static_cast<TSheetLabel*>(FLParam) : nullptr;
 }
-TBrixTable* TWPMEvent::SenderTable() const {
-    return FKind == TWPMSender::Table ? static_cast<TBrixTable*>(FLParam) : nullptr;
+TSheetTable* TWPMEvent::SenderTable() const {
+    return FKind == TWPMSender::Table ? static_cast<TSheetTable*>(FLParam) : nullptr;
 }
 TBrixCell* TWPMEvent::SenderCell() const {
     return FKind == TWPMSender::Cell ? static_cast<TBrixCell*>(FLParam) : nullptr;

@@ -8,21 +8,19 @@
 #include <memory>
 #include <vector>
 
-#include "BrixTable.h"
 #include "FunDM.h"
+#include "SheetTable.h"
 #include "VarsObj.h"
-
-class QWidget;
 
 namespace platdoc {
 
-class TWorkPlace;
-class TBrixLabel;
+class TSheet;
+class TSheetLabel;
 
 // What a document is paginated from: the editor's tall sheet with its labels and tables (in
 // creation order) and the queries and variables its page header and footer refer to.
 struct TPaginationSource {
-    TWorkPlace* Sheet = nullptr;
+    TSheet* Sheet = nullptr;
     const TQueList* Queries = nullptr;     // null: none
     const TVarList* DocVars = nullptr;     // null: none
     int PaperSize = -1, Orientation = -1;  // printer codes, -1: leave the printer as it is
@@ -34,10 +32,10 @@ struct TSobj {
     int Bottom = 0;
 };
 
-// Breaks a sheet into printer pages: every page is a work place of its own sized to the physical
-// page, labels go by their anchors, tables are split where a page is full with their header rows
+// Breaks a sheet into printer pages: every page is a sheet of its own sized to the physical page,
+// labels go by their anchors, tables are split where a page is full with their header rows
 // repeated, and each page's header and footer are substituted for its page number. Pages are
-// created as children of the parking widget and owned here. Not a window; the preview drives it.
+// owned here; the preview has them made as controls it can show.
 class TPaginator : public QObject {
     Q_OBJECT
 
@@ -45,17 +43,20 @@ class TPaginator : public QObject {
     // Screen scale of pages that are not shown: their images stay a few pixels in size.
     static constexpr int kParkedScale = 1;
 
-    explicit TPaginator(QWidget* parking);
+    TPaginator();
     ~TPaginator() override;
+
+    // Makes an empty page; a sheet of the engine's own by default.
+    std::function<std::unique_ptr<TSheet>()> NewPage;
 
     // Frees the pages and placement records, then builds the pages of the source.
     void Paginate(const TPaginationSource& source);
     // Frees every page and placement record.
     void Clear();
 
-    const std::vector<std::unique_ptr<TWorkPlace>>& Pages() const { return FPages; }
+    const std::vector<std::unique_ptr<TSheet>>& Pages() const { return FPages; }
     int PageCount() const { return static_cast<int>(FPages.size()); }
-    TWorkPlace* Page(int index) const { return FPages.at(static_cast<size_t>(index)).get(); }
+    TSheet* Page(int index) const { return FPages.at(static_cast<size_t>(index)).get(); }
     // The placement of the component with this 1-based id, or null.
     const TSobj* Placement(int id) const;
 
@@ -85,28 +86,27 @@ class TPaginator : public QObject {
 
   private:
     struct TGroupMemory {
-        std::array<QString, TBrixTable::kMaxCols> LastText;
-        std::array<int, TBrixTable::kMaxCols> LastFrameTop{};
-        std::array<bool, TBrixTable::kMaxCols> Known{};
+        std::array<QString, TSheetTable::kMaxCols> LastText;
+        std::array<int, TSheetTable::kMaxCols> LastFrameTop{};
+        std::array<bool, TSheetTable::kMaxCols> Known{};
     };
 
-    TWorkPlace* StartPage(TWorkPlace* after);
-    TWorkPlace* NextPage(TWorkPlace* page);
-    int IndexOf(const TWorkPlace* page) const;
-    void AnchorOf(const TPlaceComponent& component, TWorkPlace*& page, int& gridY);
-    void PlaceLabel(int id, const TBrixLabel& source);
-    TBrixLabel* CopyLabel(const TBrixLabel& source, TWorkPlace* page, int gridY);
-    void SplitTable(int id, const TBrixTable& source);
-    TBrixTable* EmitPiece(const TBrixTable& source, int s, int v, TWorkPlace* page, int gridY,
-                          bool first, TGroupMemory& memory);
+    TSheet* StartPage(TSheet* after);
+    TSheet* NextPage(TSheet* page);
+    int IndexOf(const TSheet* page) const;
+    void AnchorOf(const TSheetComponent& component, TSheet*& page, int& gridY);
+    void PlaceLabel(int id, const TSheetLabel& source);
+    TSheetLabel* CopyLabel(const TSheetLabel& source, TSheet* page, int gridY);
+    void SplitTable(int id, const TSheetTable& source);
+    TSheetTable* EmitPiece(const TSheetTable& source, int s, int v, TSheet* page, int gridY,
+                           bool first, TGroupMemory& memory);
     void CopyCell(const TBrixCell& from, TBrixCell& to, int col, bool groupRow,
                   TGroupMemory& memory);
 
-    QWidget* FParking;
     const TPaginationSource* FSource = nullptr;
-    std::vector<std::unique_ptr<TWorkPlace>> FPages;
-    QHash<const TWorkPlace*, int> FPageIndex;  // page -> its index in FPages
-    QHash<QString, TSobj> FPlacementIds;       // decimal id text -> placement
+    std::vector<std::unique_ptr<TSheet>> FPages;
+    QHash<const TSheet*, int> FPageIndex;  // page -> its index in FPages
+    QHash<QString, TSobj> FPlacementIds;   // decimal id text -> placement
     TFun FFun;
 };
 

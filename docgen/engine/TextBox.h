@@ -12,7 +12,7 @@
 class QPainter;
 
 namespace platdoc {
-class TWorkPlace;
+class TSheet;
 }
 
 namespace platdoc {
@@ -106,7 +106,7 @@ struct TFrameRuns {
 void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TFrameRuns& runs);
 
 // What a line of a box needs beside its text: both frame widths and PadX on each side.
-int LineExtraPx(const TWorkPlace& place, const TTextBox& box);
+int LineExtraPx(const TSheet& place, const TTextBox& box);
 
 // Where a text box goes: on the printer canvas (origin ox, oy = the component's printer
 // position less the unprintable offsets, no X scale) or on a component's screen image (origin 0,
@@ -125,7 +125,7 @@ struct TBoxTarget {
 // Draws a label or a cell: background, frame runs, then the lines with their alignment. The
 // text is inset by the frame width plus PadX on each side; the first line starts h x
 // LineSpacing below the top frame and lines follow with pitch h x (1 + LineSpacing).
-void DrawTextBox(QPainter& canvas, const TWorkPlace& place, const TTextBox& box,
+void DrawTextBox(QPainter& canvas, const TSheet& place, const TTextBox& box,
                  const TTextMeasure& measure, const TBoxTarget& target);
 
 // Text as DrawText shows it: carriage returns and line feeds make line breaks.

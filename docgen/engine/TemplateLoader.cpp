@@ -4,15 +4,15 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "BrixLabel.h"
-#include "BrixTable.h"
 #include "Cp1251File.h"
 #include "DocGenMessages.h"
 #include "FileValueRange.h"
-#include "PrintSetup.h"
+#include "PrintDevice.h"
 #include "Prompt.h"
 #include "QueryMaker.h"
-#include "WorkPlace.h"
+#include "Sheet.h"
+#include "SheetLabel.h"
+#include "SheetTable.h"
 
 namespace platdoc {
 
@@ -119,11 +119,10 @@ QColor TemplateColor(const QString& line) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-TTemplateLoader::TTemplateLoader(TWorkPlace* place, QObject* parent)
-    : QObject(parent), FPlace(place) {
+TTemplateLoader::TTemplateLoader(TSheet* place, QObject* parent) : QObject(parent), FPlace(place) {
     Fun.Init(&Queries);
     OnApplyPaper = [](int paperSize, int orientation) {
-        SetPaperAndOrientation(paperSize, orientation);
+        PrintDevice().ApplyPaper(paperSize, orientation);
     };
     ProcessMessages = [] { QCoreApplication::processEvents(); };
     if (FPlace->NotifyHandle.isNull()) {
@@ -136,10 +135,10 @@ TTemplateLoader::~TTemplateLoader() {
 }
 
 void TTemplateLoader::Clear() {
-    for (TBrixLabel* label : Labels) {
+    for (TSheetLabel* label : Labels) {
         delete label;
     }
-    for (TBrixTable* table : Tables) {
+    for (TSheetTable* table : Tables) {
         delete table;
     }
     Labels.clear();
@@ -363,7 +362,7 @@ void TTemplateLoader::ReadHeaderFooter() {
     if (start < 0 || Line(start + 1) != kFontTag) {
         return;
     }
-    TWorkPlace& wp = *FPlace;
+    TSheet& wp = *FPlace;
     LineIndex = start + 1;
     ReadFont(wp.Font());
     wp.SetHeaderStr(ReadStr());
@@ -416,7 +415,7 @@ void TTemplateLoader::ReadComponents() {
     }
 }
 
-void TTemplateLoader::Place(TPlaceComponent& component) {
+void TTemplateLoader::Place(TSheetComponent& component) {
     const int index = LineIndex;
     const QString anchor = NextLine();
     const int slash = anchor.indexOf(QLatin1Char('/'));
@@ -438,7 +437,7 @@ void TTemplateLoader::Place(TPlaceComponent& component) {
     component.GridY = static_cast<int>(gridY);
 }
 
-void TTemplateLoader::Record(int id, const TPlaceComponent& component) {
+void TTemplateLoader::Record(int id, const TSheetComponent& component) {
     TSobj placement;
     placement.Bottom = component.GridY + component.GridHeight;
     PlacementIds.insert(QString::number(id), placement);
@@ -446,7 +445,7 @@ void TTemplateLoader::Record(int id, const TPlaceComponent& component) {
 
 void TTemplateLoader::GrowSheet() {
     int bottom = 0;
-    for (const TPlaceComponent* component : FPlace->Components()) {
+    for (const TSheetComponent* component : FPlace->Components()) {
         bottom = std::max(bottom, component->GridY + component->GridHeight);
     }
     if (FPlace->NetHeight() < bottom + 1) {
@@ -456,7 +455,7 @@ void TTemplateLoader::GrowSheet() {
 }
 
 void TTemplateLoader::ReadLabel(int id) {
-    auto* label = new TBrixLabel(FPlace);
+    auto* label = FPlace->NewLabel();
     Labels.push_back(label);
     LineIndex += 2;  // tag and id
     Place(*label);
@@ -481,7 +480,7 @@ void TTemplateLoader::ReadLabel(int id) {
     Record(id, *label);
 }
 
-void TTemplateLoader::ReadWidths(TBrixTable& table) {
+void TTemplateLoader::ReadWidths(TSheetTable& table) {
     ++LineIndex;  // "@#^widths:"
     for (int c = 0; c < table.ColCount(); ++c) {
         table.ColGridWidth[c] = ReadInt(file_ranges::kGridWidth);
@@ -516,7 +515,7 @@ void TTemplateLoader::ReadCell(TBrixCell& cell) {
 }
 
 void TTemplateLoader::ReadTable(int id) {
-    auto* table = new TBrixTable(FPlace);
+    auto* table = FPlace->NewTable();
     Tables.push_back(table);
     table->ShowProgress = true;
     LineIndex += 2;  // tag and id
@@ -594,7 +593,7 @@ int TTemplateLoader::ExpansionCount() const {
     return count;
 }
 
-void TTemplateLoader::ExpandDataRow(TBrixTable& table) {
+void TTemplateLoader::ExpandDataRow(TSheetTable& table) {
     const int count = ExpansionCount();
     if (count <= 1) {
         return;
@@ -648,7 +647,7 @@ void TTemplateLoader::ExpandDataRow(TBrixTable& table) {
     }
 }
 
-void TTemplateLoader::ApplyGroupModes(TBrixTable& table) {
+void TTemplateLoader::ApplyGroupModes(TSheetTable& table) {
     const int row = table.RowCount() - 1;
     const int columns = std::min(table.ColCount(), static_cast<int>(CurTable.Columns.size()));
     auto templ = [this](int c) -> TQueObj& {
@@ -705,7 +704,7 @@ void TTemplateLoader::ApplyGroupModes(TBrixTable& table) {
     }
 }
 
-void TTemplateLoader::ApplyStyleMarkup(TBrixTable& table) {
+void TTemplateLoader::ApplyStyleMarkup(TSheetTable& table) {
     const int row = table.RowCount() - 1;
     const QChar at = QLatin1Char('@');
     for (int i = 0; i < table.ColCount(); ++i) {

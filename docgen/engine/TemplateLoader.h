@@ -17,9 +17,10 @@
 
 namespace platdoc {
 
-class TWorkPlace;
-class TBrixLabel;
-class TBrixTable;
+class TSheet;
+class TSheetComponent;
+class TSheetLabel;
+class TSheetTable;
 class TBrixCell;
 class IProgress;
 struct TDocFont;
@@ -75,10 +76,10 @@ class TTemplateLoader : public QObject {
     Q_OBJECT
 
   public:
-    explicit TTemplateLoader(TWorkPlace* place, QObject* parent = nullptr);
+    explicit TTemplateLoader(TSheet* place, QObject* parent = nullptr);
     ~TTemplateLoader() override;
 
-    TWorkPlace* WP() const { return FPlace; }
+    TSheet* WP() const { return FPlace; }
 
     // Frees everything read; the work place keeps its settings.
     void Clear();
@@ -99,7 +100,7 @@ class TTemplateLoader : public QObject {
     QString ReadStr();
     void ReadLabel(int id);
     void ReadTable(int id);
-    void ReadWidths(TBrixTable& table);
+    void ReadWidths(TSheetTable& table);
     void ReadCell(TBrixCell& cell);
 
     QStringList TemplateLines;
@@ -109,8 +110,8 @@ class TTemplateLoader : public QObject {
     TVarList DocVars{true};
     TStyleList Styles;
     TQueList Queries;
-    std::vector<TBrixLabel*> Labels;  // children of the work place, freed by Clear
-    std::vector<TBrixTable*> Tables;
+    std::vector<TSheetLabel*> Labels;  // children of the work place, freed by Clear
+    std::vector<TSheetTable*> Tables;
     QHash<QString, TSobj> PlacementIds;  // component id (decimal text) -> placement
     TCurTable CurTable;
     TFun Fun;
@@ -150,15 +151,15 @@ class TTemplateLoader : public QObject {
     void ReadPageSetup();
     void ReadHeaderFooter();
     void ReadComponents();
-    void Place(TPlaceComponent& component);
-    void Record(int id, const TPlaceComponent& component);
+    void Place(TSheetComponent& component);
+    void Record(int id, const TSheetComponent& component);
     void GrowSheet();
-    void ExpandDataRow(TBrixTable& table);
+    void ExpandDataRow(TSheetTable& table);
     int ExpansionCount() const;
-    void ApplyGroupModes(TBrixTable& table);
-    void ApplyStyleMarkup(TBrixTable& table);
+    void ApplyGroupModes(TSheetTable& table);
+    void ApplyStyleMarkup(TSheetTable& table);
 
-    TWorkPlace* FPlace;
+    TSheet* FPlace;
     int FColumnLimit = 0;  // columns of the table being read: one template each
 };
 

@@ -1,18 +1,14 @@
 #include "RenderCommand.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
 #include <memory>
 
-#include "Doc.h"
-#include "EditForm.h"
+#include "DocFile.h"
+#include "DocumentRun.h"
 #include "Exceptions.h"
 #include "OutputFile.h"
-#include "Printer.h"
+#include "PrintDevice.h"
 #include "Prompt.h"
 #include "VarsObj.h"
 
@@ -25,9 +21,8 @@ const QString kUsage = QStringLiteral(
     "       platdoc render --open FILE.dcm --pdf FILE [--copies N]\n"
     "The connection string may also come from the environment variable PLATDOC_CONNECT.\n");
 
-// Shows the system's messages on the error stream. An error ends the run: every window still
-// open is closed once the current event is handled, so a failed load does not leave a modal
-// editor waiting for a user. Questions are answered Yes: the command was asked for the document.
+// Shows the system's messages on the error stream; an error fails the run. Questions are
+// answered Yes: the command was asked for the document.
 class TRenderPrompt : public IPrompt {
   public:
     explicit TRenderPrompt(QTextStream& err) : FErr(err) {}
@@ -38,12 +33,6 @@ class TRenderPrompt : public IPrompt {
              << Qt::endl;
         if (kind == PromptKind::Error) {
             Failed = true;
-            QTimer::singleShot(0, [] {
-                for (QWidget* window : QApplication::topLevelWidgets()) {
-                    if (window->isVisible())
-                        window->close();
-                }
-            });
             return SafeAnswer(buttons);
         }
         switch (buttons) {
@@ -282,44 +271,43 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
         }
     } cleanup{pdfPart};
 
-    TDoc doc;
-    doc.SetTemplateName(options.TemplateName);
-    doc.SetParams(options.Params);
-    doc.SetConnectionString(options.ConnectionString);
-    doc.SetNumberCopies(options.Copies);
-    doc.SetSelectPrinter(false);
-    doc.SetUnattended(true);
-    doc.SetPdfFileName(pdfPart);
-    doc.OnExecuteQuery = [&data](const QString& name, TVarList& varsOut) {
+    // The document is laid out for and printed on a PDF device of the command's own.
+    TPdfDevice pdf;
+    pdf.SetFileName(pdfPart);
+    TScopedPrintDevice device(&pdf);
+    const TExecuteQueryEvent onExecuteQuery = [&data](const QString& name, TVarList& varsOut) {
         const auto it = data.constFind(name.trimmed());
         if (it != data.constEnd())
             AppendCsvValues(*it, varsOut);
     };
-    int saved = 0;
-    doc.OnSaveDocum = [&saved](void*) { ++saved; };
 
     try {
+        TDocumentRun run;
+        run.Connect(options.ConnectionString);
+        bool built = false;
         if (!options.OpenFile.isEmpty()) {
-            doc.ExecuteOpenNPrint(options.OpenFile);
-        } else if (!options.DcmFile.isEmpty() && !options.PdfFile.isEmpty()) {
-            doc.ExecuteSaveNPrint(options.DcmFile);
-        } else if (!options.DcmFile.isEmpty()) {
-            doc.ExecuteSave(options.DcmFile);
+            built = run.Open(options.OpenFile);
         } else {
-            doc.Print();
+            bool declined = false;
+            built = run.Build(options.TemplateName, options.Params, onExecuteQuery, declined);
         }
+        if (!built || prompt->Failed)
+            return 1;
+        if (!options.DcmFile.isEmpty())
+            SaveDocument(run.Sheet(), options.DcmFile);
+        if (!pdfPart.isEmpty() && !run.Print(options.Copies)) {
+            err << CannotWriteText(options.PdfFile, FileWriteProblem(options.PdfFile)) << Qt::endl;
+            return 1;
+        }
+    } catch (const Exception& failure) {
+        err << failure.Message() << Qt::endl;
+        return 1;
     } catch (const std::exception& failure) {
         err << QString::fromUtf8(failure.what()) << Qt::endl;
         return 1;
     }
-    QCoreApplication::processEvents();
-
     if (prompt->Failed)
         return 1;
-    if (!options.DcmFile.isEmpty() && saved == 0) {
-        err << options.DcmFile << QStringLiteral(": the document was not written") << Qt::endl;
-        return 1;
-    }
     if (!pdfPart.isEmpty()) {
         const QString problem = PdfOutputProblem(pdfPart);
         if (!problem.isEmpty()) {

@@ -1,18 +1,17 @@
 #include "DocFile.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QWidget>
 #include <algorithm>
 #include <vector>
 
-#include "BrixLabel.h"
-#include "BrixTable.h"
 #include "Cp1251File.h"
 #include "Exceptions.h"
+#include "PrintDevice.h"
 #include "Prompt.h"
+#include "Sheet.h"
+#include "SheetLabel.h"
+#include "SheetTable.h"
 #include "TemplateLoader.h"
-#include "WorkPlace.h"
 
 namespace platdoc {
 
@@ -25,8 +24,6 @@ namespace {
 const QString kCorrupt = QStringLiteral(" is corrupt!");
 const QString kNotDocument = QStringLiteral(" is not ZOL Document File!");
 const QString kConfirmCaption = QStringLiteral("Подтверждение");
-const QString kSaveTitle = QStringLiteral("Сохранить документ как...");
-const QString kOpenTitle = QStringLiteral("Открыть документ...");
 const QString kWriteFailed = QStringLiteral("Не удалось записать файл \"%1\"");
 const QString kWarningCaption = QStringLiteral("Предупреждение");
 const QString kCharactersLost = QStringLiteral(
@@ -66,7 +63,7 @@ class TRecordWriter {
 
     void Anchor(int id, int offset) { Line(QStringLiteral("%1/%2").arg(id).arg(offset)); }
 
-    void Label(int id, int anchorId, int anchorOffset, const TBrixLabel& label) {
+    void Label(int id, int anchorId, int anchorOffset, const TSheetLabel& label) {
         Line(QStringLiteral("@#^label:"));
         Int(id);
         Anchor(anchorId, anchorOffset);
@@ -108,7 +105,7 @@ class TRecordWriter {
         Line(QStringLiteral("@#^end_cell"));
     }
 
-    void Table(int id, int anchorId, int anchorOffset, const TBrixTable& table) {
+    void Table(int id, int anchorId, int anchorOffset, const TSheetTable& table) {
         Line(QStringLiteral("@#^table:"));
         Int(id);
         Anchor(anchorId, anchorOffset);
@@ -138,7 +135,7 @@ class TRecordWriter {
 
 }  // namespace
 
-QStringList DocumentLines(const TWorkPlace& place, const TPaperAndOrientation& paper) {
+QStringList DocumentLines(const TSheet& place, const TPaperAndOrientation& paper) {
     TRecordWriter w;
     w.Line(kDocumentFirstLine);
 
@@ -175,26 +172,26 @@ QStringList DocumentLines(const TWorkPlace& place, const TPaperAndOrientation& p
 
     // Labels (in creation order) before tables, then by position: labels precede tables on
     // the same row.
-    std::vector<TPlaceComponent*> components;
-    const QList<TPlaceComponent*> all = place.Components();
-    for (TPlaceComponent* c : all) {
-        if (qobject_cast<TBrixLabel*>(c)) {
+    std::vector<TSheetComponent*> components;
+    const QList<TSheetComponent*> all = place.Components();
+    for (TSheetComponent* c : all) {
+        if (dynamic_cast<TSheetLabel*>(c)) {
             components.push_back(c);
         }
     }
-    for (TPlaceComponent* c : all) {
-        if (qobject_cast<TBrixTable*>(c)) {
+    for (TSheetComponent* c : all) {
+        if (dynamic_cast<TSheetTable*>(c)) {
             components.push_back(c);
         }
     }
     std::stable_sort(
         components.begin(), components.end(),
-        [](const TPlaceComponent* a, const TPlaceComponent* b) { return a->GridY < b->GridY; });
+        [](const TSheetComponent* a, const TSheetComponent* b) { return a->GridY < b->GridY; });
 
     w.Line(QStringLiteral("@#^components:"));
     const int n = static_cast<int>(components.size());
     for (int i = 0; i < n; ++i) {
-        const TPlaceComponent& c = *components[i];
+        const TSheetComponent& c = *components[i];
         int anchorId = 0;
         int anchorOffset = c.GridY;
         // The last component before this one that ends at or above its top: a component placed
@@ -208,19 +205,19 @@ QStringList DocumentLines(const TWorkPlace& place, const TPaperAndOrientation& p
                 break;
             }
         }
-        if (const auto* label = qobject_cast<const TBrixLabel*>(&c)) {
+        if (const auto* label = dynamic_cast<const TSheetLabel*>(&c)) {
             w.Label(i + 1, anchorId, anchorOffset, *label);
         } else {
-            w.Table(i + 1, anchorId, anchorOffset, *qobject_cast<const TBrixTable*>(&c));
+            w.Table(i + 1, anchorId, anchorOffset, *dynamic_cast<const TSheetTable*>(&c));
         }
     }
     w.Line(QStringLiteral("@#^end_components"));
     return w.Lines;
 }
 
-bool SaveDocument(const TWorkPlace& place, const QString& fileName,
+bool SaveDocument(const TSheet& place, const QString& fileName,
                   const std::function<void()>& onSaved) {
-    const QStringList lines = DocumentLines(place, GetPaperAndOrientation());
+    const QStringList lines = DocumentLines(place, PrintDevice().PaperAndOrientation());
     if (!WriteCp1251Lines(fileName, lines)) {
         throw Exception(kWriteFailed.arg(fileName));
     }
@@ -237,9 +234,10 @@ bool SaveDocument(const TWorkPlace& place, const QString& fileName,
     return true;
 }
 
-bool OpenDocument(TTemplateLoader& loader, const QString& fileName, QWidget* pageBox) {
-    if (pageBox) {
-        pageBox->hide();
+bool OpenDocument(TTemplateLoader& loader, const QString& fileName,
+                  const std::function<void(bool shown)>& showSheet) {
+    if (showSheet) {
+        showSheet(false);
     }
     QStringList lines;
     if (!ReadCp1251Lines(fileName, &lines)) {
@@ -253,13 +251,13 @@ bool OpenDocument(TTemplateLoader& loader, const QString& fileName, QWidget* pag
     loader.TemplateLines = lines;
     loader.FileName = fileName;
     loader.BuildComponents();
-    if (pageBox) {
-        pageBox->show();
+    if (showSheet) {
+        showSheet(true);
     }
     return true;
 }
 
-bool SaveDocumentAs(const TWorkPlace& place, const std::function<QString()>& askFileName,
+bool SaveDocumentAs(const TSheet& place, const std::function<QString()>& askFileName,
                     const std::function<void()>& onSaved) {
     const QString fileName = askFileName ? askFileName() : QString();
     if (fileName.isEmpty()) {
@@ -274,7 +272,8 @@ bool SaveDocumentAs(const TWorkPlace& place, const std::function<QString()>& ask
 }
 
 bool LoadDocumentFrom(TTemplateLoader& loader, const std::function<QString()>& askFileName,
-                      const std::function<void()>& clearEditor, QWidget* pageBox) {
+                      const std::function<void()>& clearEditor,
+                      const std::function<void(bool shown)>& showSheet) {
     const QString fileName = askFileName ? askFileName() : QString();
     if (fileName.isEmpty()) {
         return false;
@@ -282,30 +281,13 @@ bool LoadDocumentFrom(TTemplateLoader& loader, const std::function<QString()>& a
     if (clearEditor) {
         clearEditor();
     }
-    if (!OpenDocument(loader, fileName, pageBox)) {
+    if (!OpenDocument(loader, fileName, showSheet)) {
         if (clearEditor) {
             clearEditor();
         }
         return false;
     }
     return true;
-}
-
-QString AskSaveDocumentName(QWidget* parent) {
-    QFileDialog dialog(parent, kSaveTitle, QString(), kDocumentFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(kDocumentSuffix);
-    // The overwrite question is the save button's own.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-}
-
-QString AskOpenDocumentName(QWidget* parent) {
-    QFileDialog dialog(parent, kOpenTitle, QString(), kDocumentFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(kDocumentSuffix);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 }  // namespace platdoc

@@ -6,9 +6,9 @@
 
 namespace platdoc {
 
-class TWorkPlace;
-class TBrixLabel;
-class TBrixTable;
+class TSheet;
+class TSheetLabel;
+class TSheetTable;
 class TBrixCell;
 
 // The generator's window messages, delivered as Qt events of these types. Sent ones go through
@@ -54,9 +54,9 @@ class TWPMEvent : public QEvent {
     // The text object of WPM_TEXTSET, WPM_HEADERSET and WPM_FOOTERSET; null for other messages.
     TStrObj* StrObj() const;
     // The sender, when lParam is of that kind; null otherwise.
-    TWorkPlace* SenderWorkPlace() const;
-    TBrixLabel* SenderLabel() const;
-    TBrixTable* SenderTable() const;
+    TSheet* SenderWorkPlace() const;
+    TSheetLabel* SenderLabel() const;
+    TSheetTable* SenderTable() const;
     TBrixCell* SenderCell() const;
 
   private:

@@ -1,0 +1,160 @@
+#include "DocumentRun.h"
+
+#include "DocFile.h"
+#include "ODBCConn.h"
+#include "ODBCEnvr.h"
+#include "ODBCStmt.h"
+#include "PrintDevice.h"
+#include "ProcessSettings.h"
+#include "Sheet.h"
+#include "TemplateLoader.h"
+
+namespace platdoc {
+
+void ConfigureGeneratorConnection(TODBCConnection& connection, TODBCEnvironment* environment) {
+    connection.SetODBCEnvironment(environment);
+    connection.SetConnectionMethod(cmDriverConnect);
+    connection.SetLoginTimeOut(15);
+    connection.SetTraceFileName(QStringLiteral("\\SQL.LOG"));
+    // Kept as a setting only: the run's connection string decides the database.
+    connection.SetQualifier(QStringLiteral("b1"));
+    connection.SetUseQualifier(false);
+}
+
+void ConfigureGeneratorStatement(TODBCStatement& statement, TODBCConnection* connection) {
+    statement.SetODBCConnection(connection);
+    statement.SetUniDirectional(true);
+    statement.SetCursorType(ctFORWARD_ONLY);
+    statement.SetRowSetSize(1);
+    statement.SetExecuteMethod(emExecDirect);
+    statement.SetUniqueIndex(uiSQL_INDEX_UNIQUE);
+    statement.SetAccuracy(acSQL_QUICK);
+    statement.SetBufSizeForText(4096);
+}
+
+void PrepareDocumentSheet(TSheet& sheet) {
+    sheet.SetOutScaleNet(true);
+    sheet.SetBorderLeft(20);
+    sheet.SetBorderRight(10);
+    sheet.SetBorderTop(10);
+    sheet.SetBorderBottom(10);
+    sheet.SetNetConst(5);
+    sheet.SetNetHeight(54);
+    sheet.SetRoundKoef(3);
+    sheet.SetHeaderAlignment(taLeftJustify);
+    sheet.SetFooterAlignment(taLeftJustify);
+    sheet.Font().Name = QStringLiteral("Arial");
+    sheet.Font().Size = 12;
+    sheet.SetScale(100);
+}
+
+void ClearDocumentSheet(TSheet& sheet) {
+    sheet.SetScale(100);
+    sheet.FullPage = false;
+    sheet.NetTotal = 100;
+    sheet.Repaint();
+
+    TDocFont font = sheet.Font();
+    font.Name = QStringLiteral("Arial");
+    font.Size = 12;
+    font.Color = Qt::black;
+    font.Style = 0;
+    sheet.SetFont(font);
+    sheet.HeaderHeight = 0;
+    sheet.FooterHeight = 0;
+    sheet.SetHeaderStr(QString());
+    sheet.SetFooterStr(QString());
+    sheet.SetHeaderAlignment(taLeftJustify);
+    sheet.SetFooterAlignment(taLeftJustify);
+    sheet.HeaderColor = Qt::white;
+    sheet.FooterColor = Qt::white;
+    sheet.HeaderFrameColor = Qt::black;
+    sheet.FooterFrameColor = Qt::black;
+    sheet.HeaderFrameLeft = sheet.HeaderFrameRight = sheet.HeaderFrameTop =
+        sheet.HeaderFrameBottom = 0;
+    sheet.FooterFrameLeft = sheet.FooterFrameRight = sheet.FooterFrameTop =
+        sheet.FooterFrameBottom = 0;
+}
+
+bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const QStringList& params,
+                   TODBCStatement* statement, IQueryProgress* progress,
+                   const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
+    declined = false;
+    if (!loader.LoadTemplate(templateName)) {
+        return false;
+    }
+    AssignDocumentParams(loader.DocVars, params);
+    if (!RunDocumentQueries(loader.Queries, loader.DocVars, statement, progress, onExecuteQuery)) {
+        declined = true;
+        return false;
+    }
+    loader.BuildComponents();
+    return true;
+}
+
+TDocumentRun::TDocumentRun()
+    : FEnvironment(std::make_unique<TODBCEnvironment>()),
+      FConnection(std::make_unique<TODBCConnection>()),
+      FStatement(std::make_unique<TODBCStatement>()),
+      FSheet(std::make_unique<TSheet>()) {
+    // Every float of template and document files and every money text is read with ".".
+    ProcessSettings::Instance().SetDecimalSeparator(QLatin1Char('.'));
+    ConfigureGeneratorConnection(*FConnection, FEnvironment.get());
+    ConfigureGeneratorStatement(*FStatement, FConnection.get());
+    PrepareDocumentSheet(*FSheet);
+    FLoader = std::make_unique<TTemplateLoader>(FSheet.get());
+    ClearDocumentSheet(*FSheet);
+    FLoader->Clear();
+}
+
+TDocumentRun::~TDocumentRun() {
+    // The components notify the loader while they go.
+    FSheet->NotifyHandle = nullptr;
+    FLoader.reset();
+    FSheet.reset();
+}
+
+void TDocumentRun::Connect(const QString& connectionString) {
+    FConnection->SetConnected(false);
+    FConnection->SetConnectionString(connectionString);
+    if (!connectionString.isEmpty()) {
+        FConnection->Connect();
+    }
+}
+
+bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
+                         const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
+    if (!BuildDocument(*FLoader, templateName, params, FStatement.get(), nullptr, onExecuteQuery,
+                       declined)) {
+        return false;
+    }
+    FPaperSize = FLoader->PaperSize;
+    FOrientation = FLoader->Orientation;
+    return !FLoader->AbortRequested;
+}
+
+bool TDocumentRun::Open(const QString& fileName) {
+    return OpenDocument(*FLoader, fileName);
+}
+
+TPaginationSource TDocumentRun::PaginationSource() const {
+    TPaginationSource source;
+    source.Sheet = FSheet.get();
+    source.Queries = &FLoader->Queries;
+    source.DocVars = &FLoader->DocVars;
+    source.PaperSize = FPaperSize;
+    source.Orientation = FOrientation;
+    return source;
+}
+
+bool TDocumentRun::Print(int copies) {
+    TPaginator pages;
+    pages.OnApplyPaper = [](int paperSize, int orientation) {
+        PrintDevice().ApplyPaper(paperSize, orientation);
+    };
+    const TPaginationSource source = PaginationSource();
+    pages.Paginate(source);
+    return pages.PrintPages(copies);
+}
+
+}  // namespace platdoc

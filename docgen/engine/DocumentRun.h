@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "Paginator.h"
+#include "QueryMaker.h"
+
+namespace platdoc {
+
+class TSheet;
+class TTemplateLoader;
+class TODBCEnvironment;
+class TODBCConnection;
+class TODBCStatement;
+
+// The generator's own connection and statement, set up as every document run uses them.
+void ConfigureGeneratorConnection(TODBCConnection& connection, TODBCEnvironment* environment);
+void ConfigureGeneratorStatement(TODBCStatement& statement, TODBCConnection* connection);
+
+// The editor's sheet as a run starts it, and as it is emptied again for the next document.
+void PrepareDocumentSheet(TSheet& sheet);
+void ClearDocumentSheet(TSheet& sheet);
+
+// Builds a document from a template on the loader's sheet: loads it, gives the host's
+// parameters to the document variables, runs the queries (host-answered ones through
+// onExecuteQuery), then reads the components. False when the template could not be loaded or
+// the user declined a large result (declined tells which).
+bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const QStringList& params,
+                   TODBCStatement* statement, IQueryProgress* progress,
+                   const TExecuteQueryEvent& onExecuteQuery, bool& declined);
+
+// A document made and printed without any window: its sheet, what was read into it, and the
+// generator's connection. Layout and printing use the current print device.
+class TDocumentRun {
+  public:
+    TDocumentRun();
+    ~TDocumentRun();
+    TDocumentRun(const TDocumentRun&) = delete;
+    TDocumentRun& operator=(const TDocumentRun&) = delete;
+
+    TSheet& Sheet() const { return *FSheet; }
+    TTemplateLoader& Loader() const { return *FLoader; }
+
+    // Opens the connection; an empty string leaves it closed (only queries needing it fail). A
+    // refused connection raises its error.
+    void Connect(const QString& connectionString);
+    bool Build(const QString& templateName, const QStringList& params,
+               const TExecuteQueryEvent& onExecuteQuery, bool& declined);
+    // Reads a document file; an unreadable one is reported and gives false.
+    bool Open(const QString& fileName);
+
+    TPaginationSource PaginationSource() const;
+    // Paginates and prints the given number of copies on the current print device. False when
+    // the device could not be opened.
+    bool Print(int copies);
+
+  private:
+    std::unique_ptr<TODBCEnvironment> FEnvironment;
+    std::unique_ptr<TODBCConnection> FConnection;
+    std::unique_ptr<TODBCStatement> FStatement;
+    std::unique_ptr<TSheet> FSheet;
+    std::unique_ptr<TTemplateLoader> FLoader;
+    int FPaperSize = -1, FOrientation = -1;
+};
+
+}  // namespace platdoc

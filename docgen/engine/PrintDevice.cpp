@@ -1,0 +1,193 @@
+#include "PrintDevice.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include "Rounding.h"
+
+namespace platdoc {
+namespace {
+
+constexpr int kPdfDpi = 600;
+constexpr double kPdfMarginMm = 25.4 / 4;  // 150 pixels at 600 dpi, a common unprintable edge
+
+std::optional<int> Positive(double value) {
+    if (value > 0) {
+        return static_cast<int>(RoundHalfEven(value));
+    }
+    return std::nullopt;
+}
+
+std::optional<int> NonNegative(double value) {
+    if (value >= 0) {
+        return static_cast<int>(RoundHalfEven(value));
+    }
+    return std::nullopt;
+}
+
+std::optional<TPrinterMetrics> GOverride;
+TPrintDevice* GInstalled = nullptr;
+
+// The process-wide state that needs the application: freed before the application object.
+struct TEngineGlobals {
+    TPdfDevice OwnDevice;
+    QImage MeasureDevice{1, 1, QImage::Format_RGB32};
+    // By the font itself: hashing its description is much cheaper than its key text, and a
+    // long table asks for every cell it measures.
+    QHash<QFont, std::shared_ptr<TFontAdvances>> Advances;
+};
+
+TEngineGlobals* GGlobals = nullptr;
+
+void DestroyGlobals() {
+    delete GGlobals;
+    GGlobals = nullptr;
+}
+
+TEngineGlobals& Globals() {
+    if (!GGlobals) {
+        GGlobals = new TEngineGlobals;
+        qAddPostRoutine(DestroyGlobals);
+    }
+    return *GGlobals;
+}
+
+}  // namespace
+
+void ApplyPaperCodes(QPageLayout& layout, int paperSize, int orientation) {
+    const QPageSize::PageSizeId id = QPageSize::id(paperSize);
+    if (paperSize > 0 && id != QPageSize::Custom) {
+        layout.setPageSize(QPageSize(id));
+    }
+    if (orientation == 1 || orientation == 2) {
+        layout.setOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+}
+
+TPaperAndOrientation PaperCodesOf(const QPageLayout& layout) {
+    TPaperAndOrientation result;
+    const int code = layout.pageSize().windowsId();
+    result.PaperSize = code > 0 ? code : kUserPaperCode;
+    result.Orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+    return result;
+}
+
+TPrinterMetrics TPrintDevice::Metrics() const {
+    return GOverride ? *GOverride : DeviceMetrics();
+}
+
+TPdfDevice::TPdfDevice()
+    : FLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+              QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+              QPageLayout::Millimeter) {}
+
+TPdfDevice::~TPdfDevice() {
+    EndDoc();
+}
+
+void TPdfDevice::ApplyPaper(int paperSize, int orientation) {
+    ApplyPaperCodes(FLayout, paperSize, orientation);
+}
+
+TPaperAndOrientation TPdfDevice::PaperAndOrientation() const {
+    return PaperCodesOf(FLayout);
+}
+
+TPrinterMetrics TPdfDevice::DeviceMetrics() const {
+    TPrinterMetrics metrics;
+    metrics.DpiX = kPdfDpi;
+    metrics.DpiY = kPdfDpi;
+    const QRect paper = FLayout.fullRectPixels(kPdfDpi);
+    const QRect page = FLayout.paintRectPixels(kPdfDpi);
+    metrics.PhysWidth = Positive(paper.width());
+    metrics.PhysHeight = Positive(paper.height());
+    metrics.PhysOffsetX = NonNegative(page.left() - paper.left());
+    metrics.PhysOffsetY = NonNegative(page.top() - paper.top());
+    return metrics;
+}
+
+bool TPdfDevice::BeginDoc() {
+    if (FCanvas) {
+        return true;
+    }
+    if (FFileName.isEmpty()) {
+        return false;
+    }
+    auto writer = std::make_unique<QPdfWriter>(FFileName);
+    writer->setResolution(kPdfDpi);
+    writer->setPageLayout(FLayout);
+    writer->setTitle(FTitle);
+    writer->setCreator(QCoreApplication::applicationName());
+    auto canvas = std::make_unique<QPainter>();
+    if (!canvas->begin(writer.get())) {
+        return false;
+    }
+    FWriter = std::move(writer);
+    FCanvas = std::move(canvas);
+    return true;
+}
+
+void TPdfDevice::NewPage() {
+    if (FCanvas) {
+        FWriter->newPage();
+    }
+}
+
+void TPdfDevice::EndDoc() {
+    if (FCanvas) {
+        FCanvas->end();
+        FCanvas.reset();
+        FWriter.reset();
+    }
+}
+
+TPrintDevice& PrintDevice() {
+    return GInstalled ? *GInstalled : Globals().OwnDevice;
+}
+
+void InstallPrintDevice(TPrintDevice* device) {
+    GInstalled = device;
+}
+
+TScopedPrintDevice::TScopedPrintDevice(TPrintDevice* device) : FPrevious(GInstalled) {
+    GInstalled = device;
+}
+
+TScopedPrintDevice::~TScopedPrintDevice() {
+    GInstalled = FPrevious;
+}
+
+bool IsPrinterCanvas(const QPainter& canvas) {
+    return &canvas == PrintDevice().Canvas();
+}
+
+QFontMetrics PrinterFontMetrics(const QFont& font) {
+    return QFontMetrics(font, &Globals().MeasureDevice);
+}
+
+TFontAdvances& FontAdvances(const QFont& font) {
+    auto& advances = Globals().Advances;
+    auto it = advances.find(font);
+    if (it == advances.end()) {
+        it = advances.insert(font, std::make_shared<TFontAdvances>(TFontAdvances{
+                                       PrinterFontMetrics(font), QHash<char16_t, int>()}));
+    }
+    return **it;
+}
+
+void SetPrinterMetricsOverride(std::optional<TPrinterMetrics> metrics) {
+    GOverride = metrics;
+}
+
+ScopedPrinterMetrics::ScopedPrinterMetrics(const TPrinterMetrics& metrics) : FPrevious(GOverride) {
+    GOverride = metrics;
+}
+
+ScopedPrinterMetrics::~ScopedPrinterMetrics() {
+    GOverride = FPrevious;
+}
+
+}  // namespace platdoc

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QPageLayout>
+#include <QPainter>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QPdfWriter;
+
+namespace platdoc {
+
+// Metrics of the printer in printer pixels; a missing value means the printer could not be
+// asked for it.
+struct TPrinterMetrics {
+    std::optional<int> DpiX;
+    std::optional<int> DpiY;
+    std::optional<int> PhysWidth;
+    std::optional<int> PhysHeight;
+    std::optional<int> PhysOffsetX;
+    std::optional<int> PhysOffsetY;
+};
+
+// Paper size and orientation as the printer driver's device-mode codes: paper as dmPaperSize
+// (9 A4, 8 A3, 11 A5, 1 Letter, 5 Legal, ...), orientation 1 portrait, 2 landscape; -1 when
+// the printer reports none.
+struct TPaperAndOrientation {
+    int PaperSize = -1;
+    int Orientation = -1;
+};
+
+// The paper code of the custom size a printer may use (a size that has no code of its own).
+constexpr int kUserPaperCode = 256;
+
+// Applies the codes to a page layout: a paper code Qt has no size for, or an orientation other
+// than 1 or 2, leaves that setting as it is.
+void ApplyPaperCodes(QPageLayout& layout, int paperSize, int orientation);
+TPaperAndOrientation PaperCodesOf(const QPageLayout& layout);
+
+// What documents are printed on: the system printer of the windows, or a PDF file. Pages
+// take their geometry from it; a print job is BeginDoc, pages separated by NewPage, EndDoc,
+// and while it runs Canvas() paints in printer pixels relative to the printable area.
+class TPrintDevice {
+  public:
+    virtual ~TPrintDevice() = default;
+
+    // The device's answers, or those of the test override (ScopedPrinterMetrics).
+    TPrinterMetrics Metrics() const;
+
+    virtual void ApplyPaper(int paperSize, int orientation) = 0;
+    virtual TPaperAndOrientation PaperAndOrientation() const = 0;
+    virtual void SetTitle(const QString& title) = 0;
+    // False when the device cannot be opened.
+    virtual bool BeginDoc() = 0;
+    virtual void NewPage() = 0;
+    virtual void EndDoc() = 0;
+    // The painter of the running job; null outside a job.
+    virtual QPainter* Canvas() const = 0;
+
+  protected:
+    virtual TPrinterMetrics DeviceMetrics() const = 0;
+};
+
+// PDF output at 600 dots per inch on A4 with quarter-inch unprintable edges, as a printer
+// driver writing PDF gives it.
+class TPdfDevice : public TPrintDevice {
+  public:
+    TPdfDevice();
+    ~TPdfDevice() override;
+
+    void SetFileName(const QString& fileName) { FFileName = fileName; }
+    const QString& FileName() const { return FFileName; }
+    const QPageLayout& Layout() const { return FLayout; }
+
+    void ApplyPaper(int paperSize, int orientation) override;
+    TPaperAndOrientation PaperAndOrientation() const override;
+    void SetTitle(const QString& title) override { FTitle = title; }
+    bool BeginDoc() override;
+    void NewPage() override;
+    void EndDoc() override;
+    QPainter* Canvas() const override { return FCanvas.get(); }
+
+  protected:
+    TPrinterMetrics DeviceMetrics() const override;
+
+  private:
+    QPageLayout FLayout;
+    QString FFileName;
+    QString FTitle;
+    std::unique_ptr<QPdfWriter> FWriter;
+    std::unique_ptr<QPainter> FCanvas;
+};
+
+// The device documents are laid out for and printed on: the installed one, else a PDF device
+// of the engine's own.
+TPrintDevice& PrintDevice();
+// Makes device the current one (null: the engine's own again). The caller keeps ownership.
+void InstallPrintDevice(TPrintDevice* device);
+
+// Makes a device the current one while the guard lives.
+class TScopedPrintDevice {
+  public:
+    explicit TScopedPrintDevice(TPrintDevice* device);
+    ~TScopedPrintDevice();
+    TScopedPrintDevice(const TScopedPrintDevice&) = delete;
+    TScopedPrintDevice& operator=(const TScopedPrintDevice&) = delete;
+
+  private:
+    TPrintDevice* FPrevious;
+};
+
+// True when the painter is the canvas of the running print job.
+bool IsPrinterCanvas(const QPainter& canvas);
+
+// Whole-pixel character advances of one font at printer resolution, filled as characters are
+// met.
+struct TFontAdvances {
+    QFontMetrics Metrics;
+    QHash<char16_t, int> Advances;
+};
+
+// Text metrics at printer resolution: fonts come in already sized in printer pixels, so the
+// extents are the same on the printer and on the reduced screen image.
+QFontMetrics PrinterFontMetrics(const QFont& font);
+// The advances of a font, kept for the process (a document uses few fonts).
+TFontAdvances& FontAdvances(const QFont& font);
+
+// Test seam: the current device answers with the given metrics while the guard lives.
+class ScopedPrinterMetrics {
+  public:
+    explicit ScopedPrinterMetrics(const TPrinterMetrics& metrics);
+    ~ScopedPrinterMetrics();
+    ScopedPrinterMetrics(const ScopedPrinterMetrics&) = delete;
+    ScopedPrinterMetrics& operator=(const ScopedPrinterMetrics&) = delete;
+
+  private:
+    std::optional<TPrinterMetrics> FPrevious;
+};
+
+// Replaces the answers of every device (tests: another resolution, or no printer at all).
+void SetPrinterMetricsOverride(std::optional<TPrinterMetrics> metrics);
+
+}  // namespace platdoc

@@ -1,0 +1,217 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <exception>
+
+#include "DocFont.h"
+#include "DocGenMessages.h"
+#include "TextBox.h"
+
+class QPainter;
+
+namespace platdoc {
+
+class TSheet;
+class TSheetLabel;
+class TSheetTable;
+
+// What labels and tables share: a block placed on a sheet in grid cells, laid out at printer
+// resolution. The sheet owns its components; a window may show one as a control of its own.
+class TSheetComponent {
+  public:
+    // The sheet takes the new component over and frees it with itself.
+    explicit TSheetComponent(TSheet* owner);
+    virtual ~TSheetComponent();
+    TSheetComponent(const TSheetComponent&) = delete;
+    TSheetComponent& operator=(const TSheetComponent&) = delete;
+
+    TSheet* Place() const { return FPlace; }
+
+    int GridX = 0, GridY = 0;                                  // grid cells; GridY counts body rows
+    int GridWidth = 0, GridHeight = 0;                         // grid cells
+    int PrnLeft = 0, PrnTop = 0, PrnWidth = 0, PrnHeight = 0;  // printer pixels
+    int AnchorId = 0;      // id of the component this one is placed under; 0: none
+    int AnchorOffset = 0;  // rows below that component's bottom, or the body row
+
+    bool Locked() const { return FLocked; }
+    void SetLocked(bool flag) { FLocked = flag; }
+
+    // The paint routine: brings the component up to date; a control showing it redraws.
+    virtual void Repaint() { Refresh(); }
+    // Brings the component up to date without drawing anything.
+    virtual void Refresh() = 0;
+    // Draws the component on the canvas of the running print job.
+    virtual void Print() = 0;
+
+  protected:
+    // Where this component's boxes go on a canvas: at its printer position on the print
+    // canvas, at the origin of its screen image otherwise.
+    TBoxTarget BoxTarget(const QPainter& canvas) const;
+    // Shows a failure with the prompt: its own text, or the given one for foreign failures.
+    static void ReportFailure(const std::exception& failure);
+
+    // Where a control showing the component goes, screen pixels; nothing without one.
+    virtual void ShowAt(int x, int y) {
+        Q_UNUSED(x);
+        Q_UNUSED(y);
+    }
+    virtual void ShowSized(int width, int height) {
+        Q_UNUSED(width);
+        Q_UNUSED(height);
+    }
+
+  private:
+    TSheet* FPlace;
+    bool FLocked = false;
+};
+
+// The sheet a document is laid out on: one printer page, or the editor's endless sheet. It holds
+// the printer geometry, converts between page units (1/26 inch), grid cells, printer pixels and
+// screen pixels, draws the paper with its grid and header and footer bands, prints the bands and
+// has its components print themselves. A screen shows the printer page reduced by the integer
+// factor RoundKoef; one logical unit of the screen canvas is one printer Y pixel.
+class TSheet {
+  public:
+    TSheet();
+    virtual ~TSheet();
+    TSheet(const TSheet&) = delete;
+    TSheet& operator=(const TSheet&) = delete;
+
+    // Zoom in percent; values outside 1..400 are ignored, metrics are recomputed either way.
+    int Scale() const { return FScale; }
+    void SetScale(int value);
+    bool OutScaleNet() const { return FOutScaleNet; }
+    void SetOutScaleNet(bool value);
+    // Margins and grid step in 1/26 inch.
+    int BorderLeft() const { return FBorderLeft; }
+    void SetBorderLeft(int value);
+    int BorderRight() const { return FBorderRight; }
+    void SetBorderRight(int value);
+    int BorderTop() const { return FBorderTop; }
+    void SetBorderTop(int value);
+    int BorderBottom() const { return FBorderBottom; }
+    void SetBorderBottom(int value);
+    int NetConst() const { return FNetConst; }
+    void SetNetConst(int value);
+    // Body rows: NetTotal without the bands and their two gap rows. Writing stores the value
+    // itself into NetTotal.
+    int NetHeight() const { return NetTotal - FooterHeight - HeaderHeight - 2; }
+    void SetNetHeight(int value) { NetTotal = value; }
+    // Header and footer texts pass through the host (WPM_HEADERSET, WPM_FOOTERSET).
+    const QString& HeaderStr() const { return FHeaderStr; }
+    void SetHeaderStr(const QString& value);
+    const QString& FooterStr() const { return FFooterStr; }
+    void SetFooterStr(const QString& value);
+    TAlignment HeaderAlignment() const { return FHeaderAlignment; }
+    void SetHeaderAlignment(TAlignment value);
+    TAlignment FooterAlignment() const { return FFooterAlignment; }
+    void SetFooterAlignment(TAlignment value);
+    // Font of the header and footer texts.
+    const TDocFont& Font() const { return FFont; }
+    TDocFont& Font() { return FFont; }
+    void SetFont(const TDocFont& font) { FFont = font; }
+    // Logical units (printer Y pixels) per screen pixel; stored as at least 1.
+    int RoundKoef() const { return FRoundKoef; }
+    void SetRoundKoef(int value) { FRoundKoef = value < 1 ? 1 : value; }
+
+    bool FullPage = true;  // one physical page; false: the editor's sheet of NetTotal rows
+    int NetTotal = 20;     // grid rows of the sheet
+    int NetWidth = 0;      // grid columns across the printable width
+    int HeaderHeight = 0, FooterHeight = 0;  // grid rows
+    int HeaderFrameLeft = 0, HeaderFrameRight = 0, HeaderFrameTop = 0, HeaderFrameBottom = 0;
+    int FooterFrameLeft = 0, FooterFrameRight = 0, FooterFrameTop = 0, FooterFrameBottom = 0;
+    QColor HeaderColor = Qt::white, FooterColor = Qt::white;
+    QColor HeaderFrameColor = Qt::black, FooterFrameColor = Qt::black;
+    int HeaderFromPage = 0, FooterFromPage = 0;  // first 1-based page with the band
+    QPointer<QObject> NotifyHandle;              // the host receiving notifications
+    int PrinterDpiX = 0, PrinterDpiY = 0;
+    int ScreenDpiX = 0, ScreenDpiY = 0;
+    int PhysWidth = 0, PhysHeight = 0;     // printer pixels; editor: the computed sheet height
+    int PhysOffsetX = 0, PhysOffsetY = 0;  // unprintable edges, printer pixels
+    long double AspectRatio = 1;           // PrinterDpiY / PrinterDpiX
+    int PadX = 0, PadY = 0;                // text paddings, printer pixels
+
+    // Recomputes the page geometry from the print device (each metric with its own fallback)
+    // and the screen, and has the components lay themselves out again.
+    void UpdateMetrics();
+    // Draws both bands: on the canvas of a running print job in printer pixels relative to the
+    // printable area, on any other painter as the reduced screen image.
+    void DrawHeaderFooter(QPainter& canvas);
+    // Prints the bands, then has every component print itself (in ownership order), cut at the
+    // top of the footer band. Needs a running print job.
+    void PrintPage();
+    // Top of the footer band, printer pixels from the paper's top edge.
+    int FooterTopPx() const;
+    // Draws the sheet (paper, grid, bands) at screen scale on a painter of the sheet's screen
+    // size: the whole of it, or the grid only as far as it lies within exposed (screen pixels)
+    // when one is given.
+    void Paint(QPainter& canvas, const QRect& exposed = QRect());
+    // The paint routine: a sheet shown on the screen repaints, otherwise only the metrics are
+    // refreshed.
+    virtual void Repaint() { UpdateMetrics(); }
+
+    // Grid conversions. The in/out argument is clamped to the printable area and written back.
+    int GridColToX(int& col) const;
+    int GridRowToY(int& row) const;
+    int GridWidthToPx(int& width) const;
+    int GridHeightToPx(int& height) const;
+    int PxToGridWidth(int px) const;
+    int PxToGridHeight(int px) const;
+
+    // Printer X pixels to screen X pixels, printer Y pixels to screen Y pixels.
+    int ScreenX(long double printerX) const;
+    int ScreenY(long double printerY) const;
+
+    // The labels and tables on the sheet, in ownership order.
+    const QList<TSheetComponent*>& Components() const { return FComponents; }
+    // A new label or table on the sheet, owned by it.
+    virtual TSheetLabel* NewLabel();
+    virtual TSheetTable* NewTable();
+    // Frees every component.
+    void DeleteComponents();
+
+  protected:
+    // The logical resolution of the screen the sheet is shown on.
+    virtual void ScreenDpi(int& x, int& y) const;
+    // The sheet's size at screen scale changed.
+    virtual void ScreenSized(int width, int height) {
+        Q_UNUSED(width);
+        Q_UNUSED(height);
+    }
+    // The components of a shown sheet are told to lay out (WPM_RELAYOUT) or redraw at a new
+    // scale (WPM_RESCALE) once the current event is handled; components nobody shows lay
+    // themselves out when they are printed.
+    virtual void Broadcast(TWPMessage message) { Q_UNUSED(message); }
+
+  private:
+    friend class TSheetComponent;
+    struct TBounds {
+        long double CellX, CellY;  // printer pixels per grid cell
+        int L, R, T, B;            // printable area within the margins, printer pixels
+    };
+    TBounds Bounds() const;
+    void PrepareCanvas(QPainter& canvas, bool printer);
+    void DrawBand(QPainter& canvas, bool printer, int top, int bottom, int frameLeft,
+                  int frameRight, int frameTop, int frameBottom, const QColor& color,
+                  const QColor& frameColor, const QString& text, TAlignment alignment);
+
+    QList<TSheetComponent*> FComponents;
+    int FScale = 100;
+    bool FOutScaleNet = true;
+    int FBorderLeft = 20, FBorderRight = 10, FBorderTop = 10, FBorderBottom = 10;
+    int FNetConst = 5;
+    QString FHeaderStr, FFooterStr;
+    TAlignment FHeaderAlignment = taLeftJustify, FFooterAlignment = taLeftJustify;
+    TDocFont FFont;
+    int FRoundKoef = 0;
+};
+
+// Removes leading and trailing spaces and line feeds, repeatedly; carriage returns stay.
+QString TrimBlanks(const QString& s);
+
+}  // namespace platdoc
