@@ -7,7 +7,6 @@
 // phases) and peak memory of each run, and the ratios: the 100,000-row run must stay within 12
 // times the 10,000-row run.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QPrinter>
 #include <QProcess>
@@ -22,15 +21,15 @@
 #include "Cp1251File.h"
 #include "Paginator.h"
 #include "Printer.h"
+#include "ReportWorkload.h"
 #include "TemplateLoader.h"
 #include "WorkPlace.h"
 
 namespace {
 
 using namespace platdoc;
+using bench::kCols;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kCols = 8;
 
 QString CellText(int row, int col) {
     static const QStringList words = {"платежное", "поручение", "получатель", "банк",
@@ -61,53 +60,6 @@ int PdfPages(const QString& pdf) {
     return -1;
 }
 
-// The template: a host query Q with columns A1..A8; one table whose row 1 is the header and
-// whose row 2 is the data row, one cell per column referring to it.
-// clang-format off
-QStringList ReportTemplate() {
-    QStringList t;
-    auto font = [&t] {
-        t << "@#^font:" << "Arial" << "10" << "0" << "false" << "false" << "false" << "false"
-          << "@#^end_font";
-    };
-    auto str = [&t](const QString& s) { t << "@#^str:" << s << "@#^end_str"; };
-    t << "*** ZOL Template File ***";
-    t << "@#^vars:" << "@#^end_vars" << "@#^styles:" << "@#^end_styles";
-    t << "@#^iqueries:" << "@#^iquery:" << "Q" << "q" << "0" << "0";
-    t << "@#^invars:" << "0" << "@#^end_invars" << "@#^outvars:" << QString::number(kCols);
-    for (int c = 1; c <= kCols; ++c) {
-        t << QStringLiteral("A%1").arg(c) << QStringLiteral("a%1").arg(c) << "0" << "2" << "";
-    }
-    t << "@#^end_outvars" << "@#^end_iquery" << "@#^end_iqueries";
-    t << "@#^list:" << "9" << "1" << "20" << "10" << "10" << "10" << "@#^end_list";
-    t << "@#^headerfooters:";
-    font();
-    str(QString());
-    t << "0" << "0" << "0" << "0" << "0" << "0" << "16777215" << "0";
-    str(QStringLiteral("Страница {Нумерация_страниц(1,1)}"));
-    t << "2" << "1" << "0" << "0" << "0" << "0" << "16777215" << "0";
-    t << "@#^end_headerfooter";
-    t << "@#^components:" << "@#^table:" << "1" << "0/1" << QString::number(kCols) << "2";
-    t << "1" << "32" << "2" << "true" << "true" << "1" << "1" << "2" << "@#^widths:";
-    for (int c = 0; c < kCols; ++c) {
-        t << "4";
-    }
-    t << "@#^end_widths:";
-    for (int r = 0; r < 2; ++r) {
-        for (int c = 1; c <= kCols; ++c) {
-            t << "@#^cell:";
-            font();
-            t << "0.1" << "4" << "2" << "2" << "2" << "2" << "0";
-            t << (r == 0 ? "15132390" : "16777215") << "0" << "0" << "0" << "0" << "0" << "0";
-            str(r == 0 ? QStringLiteral("Графа %1").arg(c) : QStringLiteral("{Q.A%1}").arg(c));
-            t << "@#^end_cell";
-        }
-    }
-    t << "@#^end_table" << "@#^end_components";
-    return t;
-}
-// clang-format on
-
 // One run in this process; prints "seconds build paginate print pages".
 int RunChild(const QString& kind, int rows) {
     QTemporaryDir dir;
@@ -118,7 +70,7 @@ int RunChild(const QString& kind, int rows) {
         ScopedPrinterMetrics metrics(TPrinterMetrics{});
         Printer().SetPdfOutput(pdf);
         const QString file = dir.filePath("report.tpl");
-        WriteCp1251Lines(file, ReportTemplate());
+        WriteCp1251Lines(file, bench::ReportTemplate(10));
         TWorkPlace sheet;
         sheet.FullPage = false;
         sheet.SetOutScaleNet(false);
@@ -194,30 +146,10 @@ std::map<std::string, TRun> GRuns;
 
 // Runs this program as a child for one run and takes its figures and its peak memory.
 bool RunInChild(const char* kind, int rows, TRun& run) {
-    int out[2];
-    if (pipe(out) != 0) {
-        return false;
-    }
-    const std::string count = std::to_string(rows);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execl("/proc/self/exe", "bench_pagination", "--child", kind, count.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
     std::string text;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    close(out[0]);
     bench::TChildUsage usage;
-    if (!bench::WaitChild(pid, usage)) {
+    if (!bench::RunChildProcess({"/proc/self/exe", "--child", kind, std::to_string(rows)}, text,
+                                usage)) {
         return false;
     }
     run.PeakMiB = usage.PeakMiB;

@@ -7,7 +7,6 @@
 // own (getrusage of the child). Prints wall time, CPU time and peak memory of each run and the
 // ratios against the QTextDocument route and between the sizes.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QFile>
 #include <QPrinter>
@@ -23,100 +22,16 @@
 #include "BenchChild.h"
 #include "Cp1251File.h"
 #include "RenderCommand.h"
+#include "ReportWorkload.h"
 
 namespace {
 
 using namespace platdoc;
+using namespace platdoc::bench;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCols = 8;
-constexpr int kColGrid = 4;             // grid cells of 5/26 inch: 19.5 mm
-constexpr double kColMm = 19.54;        // the same width for the HTML table
+constexpr double kColMm = 19.54;        // a template column as wide in the HTML table
 constexpr double kPrintableMm = 180.7;  // A4 within the template's margins
-constexpr int kFontPt = 8;
-
-QString CellText(int row, int col) {
-    static const QStringList words = {"платежное", "поручение", "получатель", "банк",
-                                      "счет",      "сумма",     "назначение", "договор",
-                                      "поставка",  "товаров",   "налог",      "стоимость",
-                                      "Москва",    "филиал",    "операция",   "очередность"};
-    const int count = row % 7 == 0 ? 6 : 1 + (row + col) % 3;
-    QStringList text;
-    for (int i = 0; i < count; ++i) {
-        text << words[(row * 7 + col * 3 + i) % words.size()];
-    }
-    return text.join(' ');
-}
-
-// clang-format off
-QStringList ReportTemplate() {
-    QStringList t;
-    auto font = [&t] {
-        t << "@#^font:" << "Arial" << QString::number(kFontPt) << "0" << "false" << "false"
-          << "false" << "false" << "@#^end_font";
-    };
-    auto str = [&t](const QString& s) { t << "@#^str:" << s << "@#^end_str"; };
-    t << "*** ZOL Template File ***";
-    t << "@#^vars:" << "@#^end_vars" << "@#^styles:" << "@#^end_styles";
-    t << "@#^iqueries:" << "@#^iquery:" << "Q" << "q" << "0" << "0";
-    t << "@#^invars:" << "0" << "@#^end_invars" << "@#^outvars:" << QString::number(kCols);
-    for (int c = 1; c <= kCols; ++c) {
-        t << QStringLiteral("A%1").arg(c) << QStringLiteral("a%1").arg(c) << "0" << "2" << "";
-    }
-    t << "@#^end_outvars" << "@#^end_iquery" << "@#^end_iqueries";
-    t << "@#^list:" << "9" << "1" << "20" << "10" << "10" << "10" << "@#^end_list";
-    t << "@#^headerfooters:";
-    font();
-    str(QString());
-    t << "0" << "0" << "0" << "0" << "0" << "0" << "16777215" << "0";
-    str(QStringLiteral("Страница {Нумерация_страниц(1,1)}"));
-    t << "2" << "1" << "0" << "0" << "0" << "0" << "16777215" << "0";
-    t << "@#^end_headerfooter";
-    t << "@#^components:" << "@#^table:" << "1" << "0/1" << QString::number(kCols) << "2";
-    t << "1" << "32" << "2" << "true" << "true" << "1" << "1" << "2" << "@#^widths:";
-    for (int c = 0; c < kCols; ++c) {
-        t << QString::number(kColGrid);
-    }
-    t << "@#^end_widths:";
-    for (int r = 0; r < 2; ++r) {
-        for (int c = 1; c <= kCols; ++c) {
-            t << "@#^cell:";
-            font();
-            t << "0.1" << QString::number(kColGrid) << "2" << "2" << "2" << "2" << "0";
-            t << (r == 0 ? "15132390" : "16777215") << "0" << "0" << "0" << "0" << "0" << "0";
-            str(r == 0 ? QStringLiteral("Графа %1").arg(c) : QStringLiteral("{Q.A%1}").arg(c));
-            t << "@#^end_cell";
-        }
-    }
-    t << "@#^end_table" << "@#^end_components";
-    return t;
-}
-// clang-format on
-
-QString CsvFile(const QString& dir, int rows) {
-    const QString name = QStringLiteral("%1/rows%2.csv").arg(dir).arg(rows);
-    if (QFile::exists(name)) {
-        return name;
-    }
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QString();
-    }
-    QTextStream out(&file);
-    QStringList header;
-    for (int c = 1; c <= kCols; ++c) {
-        header << QStringLiteral("A%1").arg(c);
-    }
-    out << header.join(',') << '\n';
-    for (int r = 1; r <= rows; ++r) {
-        QStringList row;
-        for (int c = 1; c <= kCols; ++c) {
-            row << CellText(r, c);
-        }
-        out << row.join(',') << '\n';
-    }
-    return name;
-}
 
 // The QTextDocument route, in this process: the CSV as an HTML table with a repeated header.
 int PrintHtml(const QString& csv, const QString& pdf) {
@@ -174,19 +89,10 @@ std::map<std::pair<std::string, int>, TRun> GRuns;
 
 // Runs a command as a child and takes its wall time, CPU time and peak memory.
 bool RunChild(const std::vector<std::string>& argv, TRun& run) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
     const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(args[0], args.data());
-        _exit(127);
-    }
+    std::string output;
     bench::TChildUsage usage;
-    const bool ok = bench::WaitChild(pid, usage);
+    const bool ok = bench::RunChildProcess(argv, output, usage);
     run.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.PeakMiB = usage.PeakMiB;
     run.CpuSeconds = usage.CpuSeconds;
