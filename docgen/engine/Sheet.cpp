@@ -334,8 +334,9 @@ void TSheet::Paint(QPainter& canvas, const QRect& exposed) {
                 FillScreenStrip(canvas, k, Round(x), stripTop, Round(x), stripBottom, silver);
             }
             long double y = top;
-            for (int i = 0; i <= NetHeight(); ++i, y += stepY) {
-                if (y >= exposedTop && y <= exposedBottom) {
+            // Lines below the exposed rows are not walked: a tall sheet has millions.
+            for (int i = 0; i <= NetHeight() && y <= exposedBottom; ++i, y += stepY) {
+                if (y >= exposedTop) {
                     FillScreenStrip(canvas, k, Round(left), Round(y), right, Round(y), silver);
                 }
             }

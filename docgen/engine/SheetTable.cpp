@@ -16,6 +16,7 @@ using units::Round;
 constexpr int kArrayCols = TSheetTable::kMaxCols + 1;
 constexpr int kDefaultColWidth = 4;  // grid cells
 constexpr int kDefaultFrame = 2;     // 1/260 inch
+constexpr qint64 kEventsIntervalMs = 16;
 
 }  // namespace
 
@@ -251,12 +252,18 @@ void TSheetTable::ProgressStart(int steps, int phase) {
     SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTART, steps,
             reinterpret_cast<void*>(static_cast<qintptr>(phase)));
     QCoreApplication::processEvents();
+    FEventsShown.start();
 }
 
 void TSheetTable::ProgressStep() {
     ++FProgress;
     SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTEP, FProgress);
-    QCoreApplication::processEvents();
+    // Pending events (a repaint, the abort button) run about once a frame: running them for
+    // each of a long table's million cells cost more than laying the cells out.
+    if (FEventsShown.hasExpired(kEventsIntervalMs)) {
+        QCoreApplication::processEvents();
+        FEventsShown.start();
+    }
 }
 
 void TSheetTable::ProgressEnd() {

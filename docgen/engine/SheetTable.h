@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 #include <array>
@@ -164,6 +165,7 @@ class TSheetTable : public TSheetComponent {
     int FColCount = 1;
     int FRowCount = 1;
     int FProgress = 0;
+    QElapsedTimer FEventsShown;  // since pending events last ran during a progress run
     bool FBusy = false;
     bool FHadArea = false;
     int FScreenWidth = 0, FScreenHeight = 0;  // screen size of the last layout
