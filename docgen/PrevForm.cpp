@@ -31,8 +31,8 @@ const QString kSplitting = QStringLiteral("идет разбиение табл�
 const QString kPleaseWait = QStringLiteral("Пожалуйста, ждите");
 constexpr int kSpinMin = 1, kSpinMax = 999;
 
-// The page number edit: any number 1..999 may be typed (the page change puts an unknown page
-// right), while the arrows stop at the page count like the navigation buttons.
+// The page number edit: any number 1..999 (or up to the page count) may be typed (the page change
+// puts an unknown page right), while the arrows stop at the page count like the navigation buttons.
 class TPageSpin : public QSpinBox {
   public:
     explicit TPageSpin(QWidget* parent, const int* pageMax) : QSpinBox(parent), FMax(pageMax) {}
@@ -227,6 +227,8 @@ void TPrevFrm::Paginate() {
     FPageMax = std::max(1, PageCount());
     {
         const QSignalBlocker block(SPE);
+        // A longer document must not end at page 999 of the number edit.
+        SPE->setRange(kSpinMin, std::max(kSpinMax, FPageMax));
         SPE->setValue(1);
     }
     SPEChange();

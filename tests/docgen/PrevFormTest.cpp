@@ -245,5 +245,22 @@ TEST(PreviewWindow, PrintAfterPaginationPrintsTheCopiesAndCloses) {
     }
 }
 
+// A document of more than 999 pages: every page is reachable by the buttons and by its number.
+TEST(PreviewWindow, PagesPastTheNineHundredNinetyNinthAreReached) {
+    EditorSheet doc;
+    const QString tall = QStringList(40, QStringLiteral("строка")).join(QChar(0x0D));
+    doc.AddTable(1, 1001, 0, 0, [&](int, int) { return tall; });
+    Preview preview(doc);
+    preview.ShowAndWait();
+    TPrevFrm& w = *preview.Window;
+    ASSERT_EQ(w.PageCount(), 1001);
+    EXPECT_EQ(w.HowLabel->text(), "/1001");
+    w.SpeedButton7->click();
+    EXPECT_EQ(w.SPE->value(), 1001);
+    EXPECT_EQ(w.CurrentPage(), w.Paginator().Page(1000));
+    w.SPE->setValue(1000);
+    EXPECT_EQ(w.CurrentPage(), w.Paginator().Page(999));
+}
+
 }  // namespace
 }  // namespace platdoc

@@ -130,5 +130,33 @@ TEST(PrintPage, PdfHoldsTheTextsInReadingOrderAndLooksLikeTheScreen) {
     EXPECT_EQ(screen.pixelColor(700, 60).red(), 235);
 }
 
+// The engine's own PDF device (the render and print-order commands print on it) gives the
+// geometry the system printer's PDF output gives, paper by paper, so both lay out the same pages.
+TEST(PdfDevice, LaysOutLikeThePrintersPdfOutput) {
+    QTemporaryDir dir;
+    TPrinter& printer = Printer();
+    printer.SetPdfOutput(dir.filePath(QStringLiteral("probe.pdf")));
+    TPdfDevice pdf;
+    struct Paper {
+        int Code, Orientation;
+    };
+    for (const Paper paper : {Paper{9, 1}, Paper{9, 2}, Paper{8, 1}, Paper{11, 2}, Paper{1, 1}}) {
+        printer.ApplyPaper(paper.Code, paper.Orientation);
+        pdf.ApplyPaper(paper.Code, paper.Orientation);
+        const TPrinterMetrics a = printer.Metrics();
+        const TPrinterMetrics b = pdf.Metrics();
+        SCOPED_TRACE(paper.Code * 10 + paper.Orientation);
+        EXPECT_EQ(a.DpiX, b.DpiX);
+        EXPECT_EQ(a.DpiY, b.DpiY);
+        EXPECT_EQ(a.PhysWidth, b.PhysWidth);
+        EXPECT_EQ(a.PhysHeight, b.PhysHeight);
+        EXPECT_EQ(a.PhysOffsetX, b.PhysOffsetX);
+        EXPECT_EQ(a.PhysOffsetY, b.PhysOffsetY);
+        EXPECT_EQ(printer.PaperAndOrientation().PaperSize, pdf.PaperAndOrientation().PaperSize);
+        EXPECT_EQ(printer.PaperAndOrientation().Orientation, pdf.PaperAndOrientation().Orientation);
+    }
+    printer.ApplyPaper(9, 1);
+}
+
 }  // namespace
 }  // namespace platdoc
