@@ -28,6 +28,11 @@ class TBrixTable : public TPlaceComponent, public TSheetTable {
     void PaintScreen(QPainter& painter, const QRect& rect) override;
     void ShowAt(int x, int y) override { move(x, y); }
     void ShowSized(int width, int height) override { resize(width, height); }
+    // Not inside a paint: the events would paint the window inside it, which Qt refuses.
+    void LetEventsRun() override {
+        if (!Painting())
+            TSheetTable::LetEventsRun();
+    }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

@@ -28,6 +28,7 @@
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
+#include "PlaceComponent.h"
 #include "PrevForm.h"
 #include "PrintFrmBrix.h"
 #include "PrintSetup.h"
@@ -509,10 +510,36 @@ void TEditFrm::PlaceProgressPanel() {
     FProgPanel->move(topLeft);
     FProgPanel->raise();
     FProgPanel->show();
-    FProgPanel->repaint();
+    RepaintProgress();
 }
 
+namespace {
+
+// While a component control paints, the progress panel's own repaints (the gauge repaints
+// itself as its value moves) wait until that paint is done: Qt refuses a repaint inside
+// another one, and the running paint is lost.
+class TPanelUpdatesAfterPaint {
+  public:
+    explicit TPanelUpdatesAfterPaint(QWidget* panel)
+        : FPanel(TPlaceComponent::Painting() && panel->updatesEnabled() ? panel : nullptr) {
+        if (FPanel)
+            FPanel->setUpdatesEnabled(false);
+    }
+    ~TPanelUpdatesAfterPaint() {
+        if (FPanel)
+            FPanel->setUpdatesEnabled(true);
+    }
+    TPanelUpdatesAfterPaint(const TPanelUpdatesAfterPaint&) = delete;
+    TPanelUpdatesAfterPaint& operator=(const TPanelUpdatesAfterPaint&) = delete;
+
+  private:
+    QWidget* FPanel;
+};
+
+}  // namespace
+
 void TEditFrm::ShowProgress(const QString& text, int maximum, int position) {
+    const TPanelUpdatesAfterPaint wait(FProgPanel);
     FProgLabel->setText(text);
     FGG->setMaximum(std::max(1, maximum));
     FGG->setValue(std::clamp(position, 0, FGG->maximum()));
@@ -524,8 +551,17 @@ void TEditFrm::SetProgressPosition(int position) {
     if (!FGauge.Due(position)) {
         return;
     }
+    const TPanelUpdatesAfterPaint wait(FProgPanel);
     FGG->setValue(std::clamp(position, 0, FGG->maximum()));
-    FProgPanel->repaint();
+    RepaintProgress();
+}
+
+void TEditFrm::RepaintProgress() {
+    if (TPlaceComponent::Painting()) {
+        FProgPanel->update();
+    } else {
+        FProgPanel->repaint();
+    }
 }
 
 void TEditFrm::HideProgress() {
@@ -601,6 +637,7 @@ bool TEditFrm::event(QEvent* event) {
             close();
             return true;
         case WPM_PROGRESSSTART: {
+            const TPanelUpdatesAfterPaint wait(FProgPanel);
             const auto phase = reinterpret_cast<qintptr>(message->LParam());
             if (phase == 0)
                 FProgLabel->setText(kFormattingText);

@@ -20,6 +20,8 @@ constexpr QImage::Format kBitmapFormat = QImage::Format_RGB16;
 constexpr qint64 kMaxBitmapPixels = qint64(1) << 24;
 }  // namespace
 
+int TPlaceComponent::GPaintDepth = 0;
+
 TPlaceComponent::TPlaceComponent(TWorkPlace* owner) : QWidget(owner), FWorkPlace(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Components are visible on their sheet from the start, also when placed on a shown sheet.
@@ -30,12 +32,16 @@ void TPlaceComponent::RepaintView() {
     if (FInPaint) {
         return;  // a notification handled inside our own paint; the running paint covers it
     }
-    if (isVisible()) {
+    if (isVisible() && !Painting()) {
         repaint();
-    } else {
-        FInPaint = true;
-        PaintControl();
-        FInPaint = false;
+        return;
+    }
+    FInPaint = true;
+    PaintControl();
+    FInPaint = false;
+    // Inside another control's paint the screen follows once that paint is done.
+    if (isVisible()) {
+        update();
     }
 }
 
@@ -61,6 +67,10 @@ bool TPlaceComponent::event(QEvent* e) {
 }
 
 void TPlaceComponent::paintEvent(QPaintEvent* event) {
+    struct TDepth {
+        TDepth() { ++GPaintDepth; }
+        ~TDepth() { --GPaintDepth; }
+    } depth;
     if (!FInPaint) {
         FInPaint = true;
         PaintControl();

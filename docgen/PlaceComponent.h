@@ -25,8 +25,14 @@ class TPlaceComponent : public QWidget {
     // The whole component as the screen shows it, drawn now (screen pixels).
     virtual QImage Bitmap() const = 0;
 
-    // Runs the paint routine now, also while the control is not shown.
+    // Runs the paint routine now, also while the control is not shown or another control is
+    // painting (the screen then follows after that paint).
     void RepaintView();
+
+    // A component control is inside its paint event: another control asked to repaint now
+    // would be painted inside it, which Qt refuses (the running paint is lost); it must be
+    // updated instead.
+    static bool Painting() { return GPaintDepth > 0; }
 
   protected:
     // The paint routine without drawing on the screen: brings the component up to date.
@@ -44,6 +50,7 @@ class TPlaceComponent : public QWidget {
     QImage NewScreenImage() const;
 
   private:
+    static int GPaintDepth;
     TWorkPlace* FWorkPlace;
     bool FInPaint = false;
 };

@@ -5,6 +5,7 @@
 
 #include "BrixLabel.h"
 #include "BrixTable.h"
+#include "PlaceComponent.h"
 #include "Printer.h"
 
 namespace platdoc {
@@ -22,10 +23,14 @@ TWorkPlace::~TWorkPlace() {
 }
 
 void TWorkPlace::Repaint() {
-    if (isVisible()) {
+    if (isVisible() && !TPlaceComponent::Painting()) {
         repaint();
-    } else {
-        UpdateMetrics();
+        return;
+    }
+    UpdateMetrics();
+    // Inside a component's paint the screen follows once that paint is done.
+    if (isVisible()) {
+        update();
     }
 }
 

@@ -251,8 +251,12 @@ void TSheetTable::ProgressStart(int steps, int phase) {
     FProgress = 0;
     SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTART, steps,
             reinterpret_cast<void*>(static_cast<qintptr>(phase)));
-    QCoreApplication::processEvents();
+    LetEventsRun();
     FEventsShown.start();
+}
+
+void TSheetTable::LetEventsRun() {
+    QCoreApplication::processEvents();
 }
 
 void TSheetTable::ProgressStep() {
@@ -261,7 +265,7 @@ void TSheetTable::ProgressStep() {
     // Pending events (a repaint, the abort button) run about once a frame: running them for
     // each of a long table's million cells cost more than laying the cells out.
     if (FEventsShown.hasExpired(kEventsIntervalMs)) {
-        QCoreApplication::processEvents();
+        LetEventsRun();
         FEventsShown.start();
     }
 }

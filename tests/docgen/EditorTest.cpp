@@ -145,6 +145,31 @@ TEST(EditorWindow, ProgressMessagesShowTheTextForTheirPhase) {
     EXPECT_FALSE(editor.ProgPanel()->isVisible());
 }
 
+QStringList GWarnings;
+
+void KeepWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+    GWarnings << message;
+}
+
+// A shown table lays itself out inside its own paint and reports the progress meanwhile: the
+// progress panel must not repaint inside that paint, where Qt refuses the nested repaint and the
+// table's picture is lost.
+TEST(EditorWindow, ProgressDuringATablesPaintLeavesThePaintWhole) {
+    ScopedScriptedPrompt prompt;
+    TEditFrm editor;
+    editor.TemplateName = InvoiceTemplate();
+    editor.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    GWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+    const bool built = editor.Build();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(GWarnings.isEmpty()) << GWarnings.join('\n').toStdString();
+    EXPECT_FALSE(editor.ProgPanel()->isVisible());
+}
+
 TEST(SyncPanel, RunsItsClickAfterTheEventsAlreadyQueued) {
     QWidget host;
     TSync sync(&host);
