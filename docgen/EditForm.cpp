@@ -44,8 +44,6 @@ const QString EditorCaption = QStringLiteral("Редактор документ�
 
 namespace {
 
-const QString kFormattingText = QStringLiteral("идет форматирование таблицы...");
-const QString kDrawingText = QStringLiteral("идет отрисовка таблицы...");
 const QString kPleaseWait = QStringLiteral("Пожалуйста ждите");
 
 constexpr int kMinZoom = 20, kMaxZoom = 100, kZoomStep = 20;
@@ -200,6 +198,7 @@ TEditFrm::TEditFrm(QWidget* parent)
     FLoader->OnEnableHost = [this](bool enabled) { setEnabled(enabled); };
     FLoader->ProcessMessages = [] { QCoreApplication::processEvents(); };
     FWP->NotifyHandle = this;
+    FWP->Progress = this;
     Fun().Init(&Queries());
     Clear();
 
@@ -213,6 +212,7 @@ TEditFrm::TEditFrm(QWidget* parent)
 TEditFrm::~TEditFrm() {
     // The sheet's components notify the window while they go: direct them nowhere first.
     FWP->NotifyHandle = nullptr;
+    FWP->Progress = nullptr;
     FLoader->Clear();
     Fun().Done();
 }
@@ -640,9 +640,9 @@ bool TEditFrm::event(QEvent* event) {
             const TPanelUpdatesAfterPaint wait(FProgPanel);
             const auto phase = reinterpret_cast<qintptr>(message->LParam());
             if (phase == 0)
-                FProgLabel->setText(kFormattingText);
+                FProgLabel->setText(kFormattingTableText);
             if (phase == 1)
-                FProgLabel->setText(kDrawingText);
+                FProgLabel->setText(kDrawingTableText);
             FGG->setMaximum(std::max<int>(1, static_cast<int>(message->WParam())));
             FGG->setValue(0);
             FGauge.Reset(FGG->maximum(), FGG->width());

@@ -16,6 +16,7 @@ class QPainter;
 
 namespace platdoc {
 
+class IProgress;
 class TSheet;
 class TSheetLabel;
 class TSheetTable;
@@ -129,6 +130,9 @@ class TSheet {
     QColor HeaderFrameColor = Qt::black, FooterFrameColor = Qt::black;
     int HeaderFromPage = 0, FooterFromPage = 0;  // first 1-based page with the band
     QPointer<QObject> NotifyHandle;              // the host receiving notifications
+    // The window showing the progress of long table work; without one the host is sent the
+    // progress messages.
+    IProgress* Progress = nullptr;
     int PrinterDpiX = 0, PrinterDpiY = 0;
     int ScreenDpiX = 0, ScreenDpiY = 0;
     int PhysWidth = 0, PhysHeight = 0;     // printer pixels; editor: the computed sheet height

@@ -5,9 +5,14 @@
 #include <algorithm>
 
 #include "PrintDevice.h"
+#include "Progress.h"
 #include "Prompt.h"
 
 namespace platdoc {
+
+const QString kFormattingTableText = QStringLiteral("идет форматирование таблицы...");
+const QString kDrawingTableText = QStringLiteral("идет отрисовка таблицы...");
+
 namespace {
 
 using units::Round;
@@ -249,8 +254,12 @@ void TSheetTable::UpdateMergeVisibility() {
 
 void TSheetTable::ProgressStart(int steps, int phase) {
     FProgress = 0;
-    SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTART, steps,
-            reinterpret_cast<void*>(static_cast<qintptr>(phase)));
+    if (IProgress* progress = Place()->Progress) {
+        progress->ShowProgress(phase == 0 ? kFormattingTableText : kDrawingTableText, steps, 0);
+    } else {
+        SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTART, steps,
+                reinterpret_cast<void*>(static_cast<qintptr>(phase)));
+    }
     LetEventsRun();
     FEventsShown.start();
 }
@@ -261,7 +270,11 @@ void TSheetTable::LetEventsRun() {
 
 void TSheetTable::ProgressStep() {
     ++FProgress;
-    SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTEP, FProgress);
+    if (IProgress* progress = Place()->Progress) {
+        progress->SetProgressPosition(FProgress);
+    } else {
+        SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTEP, FProgress);
+    }
     // Pending events (a repaint, the abort button) run about once a frame: running them for
     // each of a long table's million cells cost more than laying the cells out.
     if (FEventsShown.hasExpired(kEventsIntervalMs)) {
@@ -271,7 +284,11 @@ void TSheetTable::ProgressStep() {
 }
 
 void TSheetTable::ProgressEnd() {
-    SendWPM(Place()->NotifyHandle, WPM_PROGRESSEND);
+    if (IProgress* progress = Place()->Progress) {
+        progress->HideProgress();
+    } else {
+        SendWPM(Place()->NotifyHandle, WPM_PROGRESSEND);
+    }
 }
 
 void TSheetTable::Layout() {

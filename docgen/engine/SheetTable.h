@@ -175,4 +175,8 @@ class TSheetTable : public TSheetComponent {
     int FScreenWidth = 0, FScreenHeight = 0;  // screen size of the last layout
 };
 
+// What the progress of a table's layout and drawing walk is shown with.
+extern const QString kFormattingTableText;  // "идет форматирование таблицы..."
+extern const QString kDrawingTableText;  // "идет отрисовка таблицы..."
+
 }  // namespace platdoc

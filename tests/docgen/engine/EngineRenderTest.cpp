@@ -9,8 +9,11 @@
 
 #include "DocumentRun.h"
 #include "PrintDevice.h"
+#include "Progress.h"
 #include "RenderCommand.h"
 #include "ScriptedPrompt.h"
+#include "Sheet.h"
+#include "SheetTable.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -71,6 +74,43 @@ TEST(EngineRender, UnreadableTemplateIsReportedAndBuildsNothing) {
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History().front().Text, missing + QStringLiteral(" is corrupt!"));
     EXPECT_TRUE(run.Sheet().Components().isEmpty());
+}
+
+// What a window is told of a table's long work when it shows the progress itself.
+struct TRecordedProgress : IProgress {
+    struct Run {
+        QString Text;
+        int Maximum = 0, Last = 0, Steps = 0;
+        bool Hidden = false;
+    };
+    std::vector<Run> Runs;
+    void ShowProgress(const QString& text, int maximum, int position) override {
+        Runs.push_back({text, maximum, position, 0, false});
+    }
+    void SetProgressPosition(int position) override {
+        Runs.back().Last = position;
+        ++Runs.back().Steps;
+    }
+    void HideProgress() override { Runs.back().Hidden = true; }
+};
+
+TEST(EngineProgress, TableLayoutAndDrawingReportThroughTheSheetsProgress) {
+    TSheet sheet;
+    TRecordedProgress progress;
+    sheet.Progress = &progress;
+    sheet.UpdateMetrics();
+    TSheetTable* table = sheet.NewTable();
+    table->SetColCount(3);
+    table->SetRowCount(4);
+    table->ShowProgress = true;
+    table->Repaint();
+    ASSERT_EQ(progress.Runs.size(), 2u);
+    EXPECT_EQ(progress.Runs[0].Text, kFormattingTableText);
+    EXPECT_EQ(progress.Runs[0].Maximum, 3 * 4 * 2);
+    EXPECT_EQ(progress.Runs[0].Last, 3 * 4 * 2);
+    EXPECT_EQ(progress.Runs[1].Text, kDrawingTableText);
+    EXPECT_EQ(progress.Runs[1].Steps, 3 * 4);
+    EXPECT_TRUE(progress.Runs[0].Hidden && progress.Runs[1].Hidden);
 }
 
 }  // namespace
