@@ -8,8 +8,6 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 
-#include "Rounding.h"
-
 namespace platdoc {
 namespace {
 
@@ -23,20 +21,6 @@ void ConfigurePdf(QPrinter& printer) {
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
                            QPageLayout::Millimeter);
-}
-
-std::optional<int> Positive(double value) {
-    if (value > 0) {
-        return static_cast<int>(RoundHalfEven(value));
-    }
-    return std::nullopt;
-}
-
-std::optional<int> NonNegative(double value) {
-    if (value >= 0) {
-        return static_cast<int>(RoundHalfEven(value));
-    }
-    return std::nullopt;
 }
 
 TPrinter* GPrinter = nullptr;
@@ -79,15 +63,9 @@ TPrinterMetrics TPrinter::DeviceMetrics() const {
     if (!printer.isValid()) {
         return metrics;
     }
-    metrics.DpiX = Positive(printer.logicalDpiX());
-    metrics.DpiY = Positive(printer.logicalDpiY());
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    metrics.PhysWidth = Positive(paper.width());
-    metrics.PhysHeight = Positive(paper.height());
-    metrics.PhysOffsetX = NonNegative(page.left() - paper.left());
-    metrics.PhysOffsetY = NonNegative(page.top() - paper.top());
-    return metrics;
+    return PageMetrics(printer.logicalDpiX(), printer.logicalDpiY(),
+                       printer.paperRect(QPrinter::DevicePixel),
+                       printer.pageRect(QPrinter::DevicePixel));
 }
 
 bool TPrinter::BeginDoc() {

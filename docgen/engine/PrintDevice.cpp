@@ -75,6 +75,17 @@ TPaperAndOrientation PaperCodesOf(const QPageLayout& layout) {
     return result;
 }
 
+TPrinterMetrics PageMetrics(double dpiX, double dpiY, const QRectF& paper, const QRectF& page) {
+    TPrinterMetrics metrics;
+    metrics.DpiX = Positive(dpiX);
+    metrics.DpiY = Positive(dpiY);
+    metrics.PhysWidth = Positive(paper.width());
+    metrics.PhysHeight = Positive(paper.height());
+    metrics.PhysOffsetX = NonNegative(page.left() - paper.left());
+    metrics.PhysOffsetY = NonNegative(page.top() - paper.top());
+    return metrics;
+}
+
 TPrinterMetrics TPrintDevice::Metrics() const {
     return GOverride ? *GOverride : DeviceMetrics();
 }
@@ -97,16 +108,8 @@ TPaperAndOrientation TPdfDevice::PaperAndOrientation() const {
 }
 
 TPrinterMetrics TPdfDevice::DeviceMetrics() const {
-    TPrinterMetrics metrics;
-    metrics.DpiX = kPdfDpi;
-    metrics.DpiY = kPdfDpi;
-    const QRect paper = FLayout.fullRectPixels(kPdfDpi);
-    const QRect page = FLayout.paintRectPixels(kPdfDpi);
-    metrics.PhysWidth = Positive(paper.width());
-    metrics.PhysHeight = Positive(paper.height());
-    metrics.PhysOffsetX = NonNegative(page.left() - paper.left());
-    metrics.PhysOffsetY = NonNegative(page.top() - paper.top());
-    return metrics;
+    return PageMetrics(kPdfDpi, kPdfDpi, FLayout.fullRectPixels(kPdfDpi),
+                       FLayout.paintRectPixels(kPdfDpi));
 }
 
 bool TPdfDevice::BeginDoc() {

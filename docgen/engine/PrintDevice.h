@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPageLayout>
 #include <QPainter>
+#include <QRectF>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -22,6 +23,10 @@ struct TPrinterMetrics {
     std::optional<int> PhysOffsetX;
     std::optional<int> PhysOffsetY;
 };
+
+// The metrics of a page of that resolution, paper and printable area (device pixels); a value
+// that does not make sense is missing.
+TPrinterMetrics PageMetrics(double dpiX, double dpiY, const QRectF& paper, const QRectF& page);
 
 // Paper size and orientation as the printer driver's device-mode codes: paper as dmPaperSize
 // (9 A4, 8 A3, 11 A5, 1 Letter, 5 Legal, ...), orientation 1 portrait, 2 landscape; -1 when
