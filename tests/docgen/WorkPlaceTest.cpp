@@ -138,7 +138,7 @@ TEST(WorkPlaceMetrics, AnisotropicPrinterHalvesRowHeights) {
 // Clamping on the fallback page: L 462, R 4731, T 231, B 6783, cells of 115.38 pixels.
 struct ClampCase {
     const char* Name;
-    int (TWorkPlace::*Convert)(int&) const;
+    int (TSheet::*Convert)(int&) const;
     int In;
     int Out;
     int Px;
@@ -150,23 +150,24 @@ TEST_P(GridClampTest, CorrectsTheArgumentAndConverts) {
     const ClampCase& c = GetParam();
     SheetFixture sheet;
     int value = c.In;
-    EXPECT_EQ((sheet.Place.get()->*c.Convert)(value), c.Px);
+    TSheet& place = *sheet.Place;
+    EXPECT_EQ((place.*c.Convert)(value), c.Px);
     EXPECT_EQ(value, c.Out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Conversions, GridClampTest,
-    ::testing::Values(ClampCase{"ColInside", &TWorkPlace::GridColToX, 3, 3, 808},
-                      ClampCase{"ColBeyondRightMargin", &TWorkPlace::GridColToX, 50, 35, 4500},
-                      ClampCase{"ColHuge", &TWorkPlace::GridColToX, 2000000000, 35, 4500},
-                      ClampCase{"ColNegative", &TWorkPlace::GridColToX, -4, 0, 462},
-                      ClampCase{"RowFirstBody", &TWorkPlace::GridRowToY, 0, 0, 346},
-                      ClampCase{"RowBeyondBottom", &TWorkPlace::GridRowToY, 80, 54, 6577},
-                      ClampCase{"RowAboveTopMargin", &TWorkPlace::GridRowToY, -5, 0, 231},
-                      ClampCase{"WidthZeroIsOneCell", &TWorkPlace::GridWidthToPx, 0, 1, 115},
-                      ClampCase{"WidthNegative", &TWorkPlace::GridWidthToPx, -7, 1, 115},
-                      ClampCase{"WidthTooWide", &TWorkPlace::GridWidthToPx, 40, 36, 4154},
-                      ClampCase{"HeightTooHigh", &TWorkPlace::GridHeightToPx, 70, 56, 6462}),
+    ::testing::Values(ClampCase{"ColInside", &TSheet::GridColToX, 3, 3, 808},
+                      ClampCase{"ColBeyondRightMargin", &TSheet::GridColToX, 50, 35, 4500},
+                      ClampCase{"ColHuge", &TSheet::GridColToX, 2000000000, 35, 4500},
+                      ClampCase{"ColNegative", &TSheet::GridColToX, -4, 0, 462},
+                      ClampCase{"RowFirstBody", &TSheet::GridRowToY, 0, 0, 346},
+                      ClampCase{"RowBeyondBottom", &TSheet::GridRowToY, 80, 54, 6577},
+                      ClampCase{"RowAboveTopMargin", &TSheet::GridRowToY, -5, 0, 231},
+                      ClampCase{"WidthZeroIsOneCell", &TSheet::GridWidthToPx, 0, 1, 115},
+                      ClampCase{"WidthNegative", &TSheet::GridWidthToPx, -7, 1, 115},
+                      ClampCase{"WidthTooWide", &TSheet::GridWidthToPx, 40, 36, 4154},
+                      ClampCase{"HeightTooHigh", &TSheet::GridHeightToPx, 70, 56, 6462}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WorkPlaceGrid, PixelsToCellsAreAtLeastOne) {
