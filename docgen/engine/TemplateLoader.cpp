@@ -85,6 +85,9 @@ QColor SystemColor(qint64 value) {
 
 }  // namespace
 
+ETemplateFormatError::ETemplateFormatError(const QString& fileName, int line, const QString& text)
+    : EConvertError(AtFileLine(fileName, line, text)), FileName(fileName), Line(line) {}
+
 int TemplateInt(const QString& line) {
     bool ok = false;
     const int value = line.trimmed().toInt(&ok);
@@ -164,7 +167,7 @@ QString TTemplateLoader::NextLine() {
 }
 
 void TTemplateLoader::Refuse(int index, const QString& text) const {
-    throw ETemplateFormatError(AtFileLine(FileName, index + 1, text));
+    throw ETemplateFormatError(FileName, index + 1, text);
 }
 
 int TTemplateLoader::ParseInt(int index, const QString& text, const TValueRange& range) const {

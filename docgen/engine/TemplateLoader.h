@@ -52,10 +52,15 @@ struct TCurTable {
     std::vector<TColumnTemplate> Columns;
 };
 
-// A template value that is not a number.
+// A template value that is not a number, or a value of a file outside its range.
 class ETemplateFormatError : public EConvertError {
   public:
     using EConvertError::EConvertError;
+    // A value of a file: the message names the file and the line, and so do the fields.
+    ETemplateFormatError(const QString& fileName, int line, const QString& text);
+
+    QString FileName;  // empty when the value came from no file
+    int Line = 0;      // 1-based; 0 when the value came from no file
 };
 
 // Template line readers for the value encodings; numbers that do not parse raise

@@ -14,6 +14,7 @@
 #include "ScriptedPrompt.h"
 #include "Sheet.h"
 #include "SheetTable.h"
+#include "TemplateLoader.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -74,6 +75,34 @@ TEST(EngineRender, UnreadableTemplateIsReportedAndBuildsNothing) {
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History().front().Text, missing + QStringLiteral(" is corrupt!"));
     EXPECT_TRUE(run.Sheet().Components().isEmpty());
+}
+
+// A value of the file outside its range stops the build with an exception that names the file
+// and the line, for the window or the command to show.
+TEST(EngineRender, AValueOutOfItsRangeComesBackWithItsFileAndLine) {
+    QFile fixture(Fixture(QStringLiteral("../fixtures/minimal.tpl")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = fixture.readAll().split('\n');
+    ASSERT_EQ(lines[8], "20\r");  // the left margin
+    lines[8] = "999\r";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("margin.tpl"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines.join('\n'));
+    file.close();
+
+    TDocumentRun run;
+    bool declined = false;
+    try {
+        run.Build(path, {}, nullptr, declined);
+        ADD_FAILURE() << "the template was read";
+    } catch (const ETemplateFormatError& failure) {
+        EXPECT_EQ(failure.FileName, path);
+        EXPECT_EQ(failure.Line, 9);
+        EXPECT_TRUE(failure.Message().startsWith(path + QStringLiteral(":9: '999'")))
+            << failure.Message().toStdString();
+    }
 }
 
 // What a window is told of a table's long work when it shows the progress itself.
