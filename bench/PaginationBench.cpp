@@ -96,10 +96,7 @@ int RunChild(const QString& kind, int rows) {
         build = Since(start);
 
         TPaginator paginator;
-        TPaginationSource source;
-        source.Sheet = &sheet;
-        source.Queries = &loader.Queries;
-        source.DocVars = &loader.DocVars;
+        const TPaginationSource source = loader.PaginationSource();
         paginator.Paginate(source);
         paginate = Since(start) - build;
         paginator.PrintPages(1);

@@ -432,13 +432,7 @@ void TEditFrm::ExitBtnClick() {
 }
 
 TPaginationSource TEditFrm::PaginationSource() const {
-    TPaginationSource source;
-    source.Sheet = FWP;
-    source.Queries = &FLoader->Queries;
-    source.DocVars = &FLoader->DocVars;
-    source.PaperSize = PaperSize;
-    source.Orientation = Orientation;
-    return source;
+    return FLoader->PaginationSource(PaperSize, Orientation);
 }
 
 void TEditFrm::ShowPreview(bool print) {
@@ -510,7 +504,7 @@ void TEditFrm::PlaceProgressPanel() {
     FProgPanel->move(topLeft);
     FProgPanel->raise();
     FProgPanel->show();
-    RepaintProgress();
+    FProgPanel->repaint();
 }
 
 namespace {
@@ -553,15 +547,7 @@ void TEditFrm::SetProgressPosition(int position) {
     }
     const TPanelUpdatesAfterPaint wait(FProgPanel);
     FGG->setValue(std::clamp(position, 0, FGG->maximum()));
-    RepaintProgress();
-}
-
-void TEditFrm::RepaintProgress() {
-    if (TPlaceComponent::Painting()) {
-        FProgPanel->update();
-    } else {
-        FProgPanel->repaint();
-    }
+    FProgPanel->repaint();
 }
 
 void TEditFrm::HideProgress() {

@@ -141,8 +141,6 @@ class TEditFrm : public QDialog, public IProgress {
     // Raises OnSaveDocum of the run's component with the run's user pointer.
     std::function<void()> SavedEvent();
     void PlaceProgressPanel();
-    // Now, unless a component is painting: then once the current paint is done.
-    void RepaintProgress();
     void ApplyZoom(int zoom);
     QToolButton* AddButton(const QString& name, const QString& hint, const QString& glyph);
 

@@ -32,16 +32,12 @@ void TPlaceComponent::RepaintView() {
     if (FInPaint) {
         return;  // a notification handled inside our own paint; the running paint covers it
     }
-    if (isVisible() && !Painting()) {
-        repaint();
-        return;
-    }
-    FInPaint = true;
-    PaintControl();
-    FInPaint = false;
-    // Inside another control's paint the screen follows once that paint is done.
     if (isVisible()) {
-        update();
+        repaint();
+    } else {
+        FInPaint = true;
+        PaintControl();
+        FInPaint = false;
     }
 }
 

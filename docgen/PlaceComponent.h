@@ -25,13 +25,12 @@ class TPlaceComponent : public QWidget {
     // The whole component as the screen shows it, drawn now (screen pixels).
     virtual QImage Bitmap() const = 0;
 
-    // Runs the paint routine now, also while the control is not shown or another control is
-    // painting (the screen then follows after that paint).
+    // Runs the paint routine now, also while the control is not shown.
     void RepaintView();
 
-    // A component control is inside its paint event: another control asked to repaint now
-    // would be painted inside it, which Qt refuses (the running paint is lost); it must be
-    // updated instead.
+    // A component control is inside its paint event: whatever would paint the window now (events
+    // running, a repaint) must wait, as Qt refuses a paint inside a paint and loses the running
+    // one.
     static bool Painting() { return GPaintDepth > 0; }
 
   protected:

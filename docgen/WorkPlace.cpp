@@ -5,7 +5,6 @@
 
 #include "BrixLabel.h"
 #include "BrixTable.h"
-#include "PlaceComponent.h"
 #include "Printer.h"
 
 namespace platdoc {
@@ -23,14 +22,10 @@ TWorkPlace::~TWorkPlace() {
 }
 
 void TWorkPlace::Repaint() {
-    if (isVisible() && !TPlaceComponent::Painting()) {
-        repaint();
-        return;
-    }
-    UpdateMetrics();
-    // Inside a component's paint the screen follows once that paint is done.
     if (isVisible()) {
-        update();
+        repaint();
+    } else {
+        UpdateMetrics();
     }
 }
 

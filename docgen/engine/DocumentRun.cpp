@@ -138,13 +138,7 @@ bool TDocumentRun::Open(const QString& fileName) {
 }
 
 TPaginationSource TDocumentRun::PaginationSource() const {
-    TPaginationSource source;
-    source.Sheet = FSheet.get();
-    source.Queries = &FLoader->Queries;
-    source.DocVars = &FLoader->DocVars;
-    source.PaperSize = FPaperSize;
-    source.Orientation = FOrientation;
-    return source;
+    return FLoader->PaginationSource(FPaperSize, FOrientation);
 }
 
 bool TDocumentRun::Print(int copies) {

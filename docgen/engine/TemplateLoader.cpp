@@ -158,6 +158,16 @@ void TTemplateLoader::Clear() {
     AbortRequested = false;
 }
 
+TPaginationSource TTemplateLoader::PaginationSource(int paperSize, int orientation) const {
+    TPaginationSource source;
+    source.Sheet = FPlace;
+    source.Queries = &Queries;
+    source.DocVars = &DocVars;
+    source.PaperSize = paperSize;
+    source.Orientation = orientation;
+    return source;
+}
+
 const QString& TTemplateLoader::Line(int index) const {
     return index >= 0 && index < TemplateLines.size() ? TemplateLines[index] : kEmpty;
 }

@@ -100,6 +100,10 @@ class TTemplateLoader : public QObject {
     // data row. False for other events.
     bool HandleTextEvent(QEvent* event);
 
+    // What the document read here is paginated from: the sheet, its queries and variables, and
+    // the given paper codes (-1: leave the printer's).
+    TPaginationSource PaginationSource(int paperSize = -1, int orientation = -1) const;
+
     // Record readers; each starts at LineIndex and leaves it after its record.
     void ReadFont(TDocFont& font);
     QString ReadStr();

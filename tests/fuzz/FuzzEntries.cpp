@@ -81,10 +81,7 @@ void BuildAndPrint(const std::function<bool(TTemplateLoader&)>& load) {
             return;
         }
         TPaginator paginator;
-        TPaginationSource source;
-        source.Sheet = &sheet;
-        source.Queries = &loader.Queries;
-        source.DocVars = &loader.DocVars;
+        const TPaginationSource source = loader.PaginationSource();
         paginator.Paginate(source);
         Printer().SetPdfOutput(ScratchPath(".pdf"));
         paginator.PrintPages(1);
