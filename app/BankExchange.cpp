@@ -46,10 +46,6 @@ QString TBankOrder::Title() const {
         .arg(Order.Number, Order.Date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-QString ExecutedStatus() {
-    return QStringLiteral("Исполнено");
-}
-
 TExchangeOrder ExchangeOrderOf(TPlatDoc& doc) {
     TExchangeOrder order;
     order.Number = doc.PlatNum().Value().trimmed();

@@ -90,6 +90,36 @@ TEST_P(BankExchangeDb, CommaAmountOfAStatementMarksItsOwnOrder) {
               QStringList{QStringLiteral("70.00")});
 }
 
+// Sent orders carry the day of the file; an executed one stays executed when sent again.
+TEST_P(BankExchangeDb, SentStatusKeepsItsDayAndNeverUndoesExecution) {
+    test::TTestSchema schema(GetParam());
+    schema.CreatePlatechky();
+    InsertOrder(schema.ConnectionString(), QStringLiteral("8"), QStringLiteral("70.00"));
+    InsertOrder(schema.ConnectionString(), QStringLiteral("9"), QStringLiteral("80.00"));
+    const QStringList ids = schema.Column(QStringLiteral("SELECT id FROM Platechky ORDER BY id"));
+    const int first = ids[0].toInt();
+    const int second = ids[1].toInt();
+    EXPECT_FALSE(ReadOrderBankState(schema.ConnectionString(), first).Protected());
+
+    MarkOrdersSent(schema.ConnectionString(), {first, second}, QDate(2026, 12, 1));
+    TOrderBankState state = ReadOrderBankState(schema.ConnectionString(), first);
+    EXPECT_EQ(state.Status, QStringLiteral("Отправлено"));
+    EXPECT_EQ(state.Sent, QDate(2026, 12, 1));
+    EXPECT_TRUE(state.Protected());
+    EXPECT_EQ(state.Description(), QStringLiteral("отправлено в банк 01.12.2026"));
+
+    TBankStatement statement;
+    statement.Documents.push_back(Debited(QStringLiteral("8"), QStringLiteral("70.00")));
+    EXPECT_EQ(ApplyBankStatement(schema.ConnectionString(), statement).Executed, 1);
+    MarkOrdersSent(schema.ConnectionString(), {first, second}, QDate(2026, 12, 5));
+    state = ReadOrderBankState(schema.ConnectionString(), first);
+    EXPECT_EQ(state.Status, QStringLiteral("Исполнено"));
+    EXPECT_EQ(state.Sent, QDate(2026, 12, 1)) << "the history of the first sending stays";
+    EXPECT_EQ(state.Debited, QDate(2026, 12, 3));
+    EXPECT_EQ(ReadOrderBankState(schema.ConnectionString(), second).Sent, QDate(2026, 12, 5));
+    EXPECT_FALSE(ReadOrderBankState(schema.ConnectionString(), 999999).Protected());
+}
+
 // An amount kept with a comma (text in SQLite) goes to the bank as the same amount.
 TEST_P(BankExchangeDb, CommaAmountInTheDatabaseIsExportedAsItself) {
     test::TTestSchema schema(GetParam());
