@@ -61,7 +61,8 @@ void TPrinter::SetPdfOutput(const QString& fileName) {
         FScratch = std::make_unique<QTemporaryDir>();
     }
     FPdfOutput = fileName;
-    FDevice->setOutputFileName(FScratch->filePath(QStringLiteral("document.pdf")));
+    FDevice->setOutputFileName(
+        fileName.isEmpty() ? QString() : FScratch->filePath(QStringLiteral("document.pdf")));
 }
 
 TPrinterMetrics TPrinter::DeviceMetrics() const {
