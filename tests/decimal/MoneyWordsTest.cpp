@@ -150,7 +150,7 @@ TEST(MoneyWords, WordsCommand) {
     // A comma is the decimal mark, never a thousands mark that multiplies the amount.
     EXPECT_EQ(RunWords({QStringLiteral("1,5")}).out, "Один рубль 50 копеек\n");
     EXPECT_EQ(RunWords({QStringLiteral("1 234,05")}).out,
-              "Одна тысяча  двести тридцать четыре рубля 05 копеек\n");
+              "Одна тысяча двести тридцать четыре рубля 05 копеек\n");
 
     const QStringList failing[] = {
         {QStringLiteral("12a")},
