@@ -69,8 +69,9 @@ void AddBankExchange(TSchemaStepContext& context) {
                        "Settlement VARCHAR(80), Corr_account VARCHAR(20), Active INTEGER)"));
 }
 
-// Version 4: the query-builder metadata that the register of payment orders is built from. A
-// database made from the schema and metadata scripts holds it already and is left as it is.
+// Version 4: the query-builder metadata that the register of payment orders is built from (the
+// part of sql/*/schema.sql between its markers). A database whose metadata was loaded by hand
+// before the version said so holds it already and is left as it is.
 void AddQueryBuilderMetadata(TSchemaStepContext& context) {
     const QStringList found = context.Column(
         context.Dialect() == sdSqlite
