@@ -182,6 +182,25 @@ QString TPlatDoc::RowChangedText() const {
         "открыли");
 }
 
+void TPlatDoc::WriteWithRow(TODBCStatement& statement) {
+    if (FNameCredit->Value().trimmed().isEmpty()) {
+        return;
+    }
+    const TODBCExecuteMethod method = statement.ExecuteMethod();
+    statement.Close();
+    statement.SetExecuteMethod(emPrepareThenExecute);
+    // A conflict is a recipient known already, by this save or another clerk's at once.
+    statement.SetSQL({QStringLiteral(
+        "INSERT INTO recipients (Inn_credit, Kpp_credit, Name_credit, Acc_credit, "
+        "Name_bank_credit, BIK_bank_credit, Acc_bank_credit) VALUES (?, ?, ?, ?, ?, ?, ?) ON "
+        "CONFLICT DO NOTHING")});
+    statement.ExecWithParams({FInnCredit->Value(), FKppCredit->Value(), FNameCredit->Value(),
+                              FAccCredit->Value(), FNameBankCredit->Value(),
+                              FBikBankCredit->Value(), FAccBankCredit->Value()});
+    statement.Close();
+    statement.SetExecuteMethod(method);
+}
+
 void TPlatDoc::OpenSelect(const QStringList& extraLines) {
     BuildSQL(skSelect, -1);
     SQL() += extraLines;

@@ -74,6 +74,8 @@ class TPlatDoc : public TZOLCustomObject {
   protected:
     QString RowDeletedText() const override;
     QString RowChangedText() const override;
+    // Adds the order's recipient to the known recipients unless it is there already.
+    void WriteWithRow(TODBCStatement& statement) override;
 
     // The SELECT of all columns handed to ReadStatement, with extra lines after it.
     void OpenSelect(const QStringList& extraLines);

@@ -57,6 +57,21 @@ CREATE TABLE banks (
     Active       INTEGER
 );
 
+-- The recipients of saved orders, each set of their requisites once, offered while the
+-- recipient of a new order is typed. A save adds its recipient; missing values are ''.
+CREATE TABLE recipients (
+    Inn_credit       VARCHAR(12) NOT NULL,
+    Kpp_credit       VARCHAR(9) NOT NULL,
+    Name_credit      VARCHAR(160) NOT NULL,
+    Acc_credit       VARCHAR(20) NOT NULL,
+    Name_bank_credit VARCHAR(160) NOT NULL,
+    BIK_bank_credit  VARCHAR(9) NOT NULL,
+    Acc_bank_credit  VARCHAR(20) NOT NULL
+);
+
+CREATE UNIQUE INDEX recipients_requisites ON recipients (Name_credit, Inn_credit, Kpp_credit,
+    Acc_credit, Name_bank_credit, BIK_bank_credit, Acc_bank_credit);
+
 -- Query-builder metadata: the vqb_* tables with the payment orders' table described in
 -- them and the register of payment orders built from them. The upgrade that brings them
 -- to an older database runs the lines between these two markers.
@@ -190,4 +205,4 @@ INSERT INTO vqb_query_oper VALUES
 -- END query-builder metadata
 
 -- The schema version the program upgrades from.
-PRAGMA user_version = 4;
+PRAGMA user_version = 5;

@@ -147,7 +147,9 @@ TEST_P(SchemaUpgrade, OldTableGetsTheNewColumnsAndKeepsEveryRow) {
 
 TEST_P(SchemaUpgrade, MetadataAlreadyThereIsNotAddedTwice) {
     ASSERT_TRUE(UpgradeSchema(Db->ConnectionString()).Checked);
-    // A database of version 3 that was made with the metadata scripts, as the demo database was.
+    // A database of version 3 that was made with the metadata scripts, as the demo database was;
+    // the later versions' tables are not there yet.
+    Db->Exec(QStringLiteral("DROP TABLE recipients"));
     Db->Exec(Db->IsPostgres() ? QStringLiteral("UPDATE platdoc_schema SET version = 3")
                               : QStringLiteral("PRAGMA user_version = 3"));
     const TSchemaUpgradeResult result = UpgradeSchema(Db->ConnectionString());
@@ -155,6 +157,24 @@ TEST_P(SchemaUpgrade, MetadataAlreadyThereIsNotAddedTwice) {
     EXPECT_EQ(StoredVersion(), ProgramSchemaVersion());
     EXPECT_EQ(Db->Column(QStringLiteral("SELECT count(*) FROM vqb_query")), QStringList{"1"});
     EXPECT_EQ(Db->Column(QStringLiteral("SELECT count(*) FROM vqb_query_field")), QStringList{"7"});
+}
+
+// The upgrade fills the known recipients once from the orders: each set of requisites once,
+// missing values as empty texts, orders without a recipient's name left out.
+TEST_P(SchemaUpgrade, RecipientsOfTheOldOrdersAreKnownOnce) {
+    for (int i = 0; i < 2; ++i) {
+        Db->Exec(QStringLiteral(
+            "INSERT INTO Platechky (PlatNum, Inn_credit, Name_credit, Acc_credit) VALUES ('r', "
+            "'7809876543', 'ЗАО \"Василек\"', '40702810200000005678')"));
+    }
+    Db->Exec(QStringLiteral("INSERT INTO Platechky (PlatNum, Name_credit) VALUES ('r', 'Д''Арт')"));
+    Db->Exec(QStringLiteral("INSERT INTO Platechky (PlatNum, Name_credit) VALUES ('r', '')"));
+    ASSERT_EQ(UpgradeSchema(Db->ConnectionString()).ToVersion, ProgramSchemaVersion());
+    EXPECT_EQ(Db->Column(QStringLiteral(
+                  "SELECT Name_credit || '|' || Inn_credit || '|' || Kpp_credit || '|' || "
+                  "Acc_credit || '|' || BIK_bank_credit FROM recipients ORDER BY Name_credit")),
+              (QStringList{QStringLiteral("Д'Арт||||"),
+                           QStringLiteral("ЗАО \"Василек\"|7809876543||40702810200000005678|")}));
 }
 
 TEST_P(SchemaUpgrade, SqliteFileIsCopiedBesideItselfFirst) {
