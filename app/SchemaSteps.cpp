@@ -132,11 +132,8 @@ void AddRecipients(TSchemaStepContext& context) {
 
 const std::vector<TSchemaStep>& SchemaSteps() {
     static const std::vector<TSchemaStep> steps = {
-        {2, AddCurrentRequisites},
-        {3, AddBankExchange},
-        {4, AddQueryBuilderMetadata},
-        {5, AddSentDate},
-        {6, AddRecipients},
+        {2, AddCurrentRequisites}, {3, AddBankExchange}, {4, AddQueryBuilderMetadata},
+        {5, AddSentDate},          {6, AddRecipients},
     };
     return steps;
 }
