@@ -588,6 +588,11 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                 MarkUnchanged();
             }
             break;
+        case amCopyOrder:
+            if (EnsurePlatDoc()) {
+                CopyOrder(static_cast<std::int32_t>(message.LParam()));
+            }
+            break;
         case amOrderSaved:
             if (message.WParam() >= 0 && message.WParam() == WindowHandle(this)) {
                 break;
@@ -612,6 +617,27 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
             break;
         default:
             break;
+    }
+}
+
+void TFormPPOnly::CopyOrder(std::int32_t key) {
+    const bool copied = Guarded([this, key] {
+        FPlatDoc->id().SetValue(key);
+        FPlatDoc->Load();
+        // A new order of today: the requisites stay, the number is the year's next.
+        const TDateTime today = DateTimeFromQDateTime(QDateTime::currentDateTime());
+        FPlatDoc->id().SetValue(0);
+        FPlatDoc->PlatDate().SetValue(today);
+        FPlatDoc->Srok_plat().SetValue(today);
+        FPlatDoc->PlatNum().SetValue(FPlatDoc->NextNumber(CurrentYear()));
+    });
+    CESummaChange();
+    if (copied) {
+        // Nothing of the copy is saved yet: closing it asks.
+        FUnchangedTexts.clear();
+        UpdateTitle();
+    } else {
+        MarkUnchanged();
     }
 }
 
