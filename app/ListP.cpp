@@ -203,23 +203,24 @@ void TListPP::CreateControls() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PMList = PopupMenu1->addAction(ListIcon(), QStringLiteral("Получить список"), this,
+    PMList = PopupMenu1->addAction(ListIcon(), QStringLiteral("&Получить список"), this,
                                    &TListPP::SBListClick);
     PMNew = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::NewDocument),
-                                  QStringLiteral("Новый документ"), this, &TListPP::SBNewClick);
-    PMEdit = PopupMenu1->addAction(EditIcon(), QStringLiteral("Редактировать"), this,
+                                  QStringLiteral("&Новый документ"), this, &TListPP::SBNewClick);
+    PMEdit = PopupMenu1->addAction(EditIcon(), QStringLiteral("&Редактировать"), this,
                                    &TListPP::SBEditClick);
-    PMCopy = PopupMenu1->addAction(CopyIcon(), QStringLiteral("Копировать"), this,
+    PMCopy = PopupMenu1->addAction(CopyIcon(), QStringLiteral("&Копировать"), this,
                                    &TListPP::SBCopyClick);
+    PMNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     PMCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     PMRegister = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Print),
-                                       QStringLiteral("Реестр платежных поручений"), this,
+                                       QStringLiteral("Р&еестр платежных поручений"), this,
                                        &TListPP::PrintRegister);
-    PMDelete = PopupMenu1->addAction(DeleteIcon(), QStringLiteral("Удалить"), this,
+    PMDelete = PopupMenu1->addAction(DeleteIcon(), QStringLiteral("&Удалить"), this,
                                      &TListPP::SBDeleteClick);
     CreateExchangeActions();
     PopupMenu1->addSeparator();
-    PMExit = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Exit), QStringLiteral("Выход"), this,
+    PMExit = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Exit), QStringLiteral("В&ыход"), this,
                                    &TListPP::SBExitClick);
     // The menu's keys work wherever the focus is in the window.
     for (QAction* action : PopupMenu1->actions()) {

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -457,6 +458,19 @@ void TFormPPOnly::CreateBottomPanel() {
     SBSave = button("SBSave", TPPOnlyIcon::Save, QStringLiteral("Сохранить"), 34);
     SBNew = button("SBNew", TPPOnlyIcon::NewDocument, QStringLiteral("Новый документ"), 62);
     SBExit = button("SBExit", TPPOnlyIcon::Exit, QStringLiteral("Выход"), kClientWidth - 31);
+    // The buttons' keys, wherever the focus is in the window; the hints name them.
+    const std::pair<QToolButton*, QKeySequence> keys[] = {
+        {SBPrint, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {SBSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {SBNew, QKeySequence(Qt::CTRL | Qt::Key_N)},
+    };
+    for (const auto& [b, key] : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, b, &QToolButton::click);
+        b->setToolTip(b->toolTip() + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                      QLatin1Char(')'));
+    }
     connect(SBPrint, &QToolButton::clicked, this, [this] { SBPrintClick(); });
     connect(SBSave, &QToolButton::clicked, this, [this] { SBSaveClick(); });
     connect(SBNew, &QToolButton::clicked, this, [this] { SBNewClick(); });

@@ -406,6 +406,35 @@ TEST_P(PPOnlyDb, TheSaveQuestionTakesNoOnEnterAndShowsItsWholeTitle) {
     EXPECT_EQ(shownText, QStringLiteral("Готово."));
 }
 
+// The buttons' keys work from any field of the window, and the hints name them.
+TEST_P(PPOnlyDb, CtrlSSavesCtrlPPrintsAndCtrlNStartsANewOrder) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    auto docPrint = std::make_unique<TRecordingDocPrint>();
+    TRecordingDocPrint* recorder = docPrint.get();
+    form->SetDocPrint(std::move(docPrint));
+    form->SBPrint->setEnabled(true);  // the test program may have no template beside it
+    TypeOrder(*form);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    FPrompt->Clear();
+
+    form->mmNaznPlat->setFocus();
+    QTest::keyClick(form->mmNaznPlat, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(RowCount(), 1);
+    EXPECT_GT(form->PlatDoc()->id().Value(), 0);
+    form->edInnPlat->setFocus();
+    QTest::keyClick(form->edInnPlat, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(recorder->Runs, 1);
+    form->CESumma->setFocus();
+    QTest::keyClick(form->CESumma, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(form->PlatDoc()->id().Value(), 0);
+    EXPECT_TRUE(FPrompt->History().empty()) << FPrompt->History().front().Text.toStdString();
+    EXPECT_EQ(form->SBSave->toolTip(), QStringLiteral("Сохранить (Ctrl+S)"));
+    EXPECT_EQ(form->SBPrint->toolTip(), QStringLiteral("Печать (Ctrl+P)"));
+    EXPECT_EQ(form->SBNew->toolTip(), QStringLiteral("Новый документ (Ctrl+N)"));
+}
+
 // An order sent to the bank is changed only when the clerk says so, and keeps its status and
 // day as history either way.
 TEST_P(PPOnlyDb, ChangingAnOrderSentToTheBankAsksFirst) {
