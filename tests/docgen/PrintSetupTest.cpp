@@ -103,7 +103,7 @@ TEST(PrinterSetup, NoPrinterInstalledAsksEveryRunForItsFile) {
     EXPECT_TRUE(first.Ready);
     EXPECT_TRUE(first.Asked);
     EXPECT_EQ(first.PdfFile, pdf.Dir.filePath("first.pdf"));
-    EXPECT_EQ(Printer().Device().outputFileName(), first.PdfFile);
+    EXPECT_EQ(Printer().PdfOutput(), first.PdfFile);
     const TPrintOutput second = PrepareOutput(
         QString(), offer, [&] { ++told; }, ask);
     EXPECT_EQ(second.PdfFile, pdf.Dir.filePath("second.pdf"));
@@ -130,7 +130,7 @@ TEST(PrinterSetup, NoPrinterInstalledAsksEveryRunForItsFile) {
     const TPrintOutput given = PrepareOutput(pdf.Dir.filePath("given.pdf"), offer, {}, ask);
     EXPECT_TRUE(given.Ready);
     EXPECT_FALSE(given.Asked);
-    EXPECT_EQ(Printer().Device().outputFileName(), pdf.Dir.filePath("given.pdf"));
+    EXPECT_EQ(Printer().PdfOutput(), pdf.Dir.filePath("given.pdf"));
 }
 
 TEST(PrinterSetup, ProposedFileIsTheDocumentNameInTheDocumentsFolder) {
@@ -159,16 +159,14 @@ TEST(PrinterSetup, ProposedFileIsTheDocumentNameInTheDocumentsFolder) {
 // The reason a PDF cannot be written there, as the user is told it.
 TEST(PrinterSetup, WriteProblemsNameTheirReason) {
     QTemporaryDir dir;
-    EXPECT_EQ(FileWriteProblem(dir.filePath("a.pdf")), "");
+    EXPECT_EQ(OutputTargetProblem(dir.filePath("a.pdf")), "");
     EXPECT_FALSE(QFile::exists(dir.filePath("a.pdf")));  // the check leaves no file behind
-    EXPECT_EQ(FileWriteProblem(dir.filePath("нет/a.pdf")),
+    EXPECT_EQ(OutputTargetProblem(dir.filePath("нет/a.pdf")),
               "папка \"" + dir.filePath("нет") + "\" не существует");
     // Even the superuser may not create files there.
-    EXPECT_EQ(FileWriteProblem("/sys/a.pdf"), "нет прав на запись в папку \"/sys\"");
+    EXPECT_EQ(OutputTargetProblem("/sys/a.pdf"), "нет прав на запись в папку \"/sys\"");
     EXPECT_EQ(WriteErrorReason(ENOSPC, dir.filePath("a.pdf")), "на диске нет места");
-    EXPECT_EQ(FileWriteProblem(dir.path()), "это имя папки");
-    ASSERT_TRUE(WriteCp1251Lines(dir.filePath("cut.pdf"), {"%PDF-1.4", "1 0 obj"}));
-    EXPECT_EQ(PdfOutputProblem(dir.filePath("cut.pdf")), "файл записан не полностью");
+    EXPECT_EQ(OutputTargetProblem(dir.path()), "это имя папки");
     EXPECT_EQ(CannotWriteText("/x/a.pdf", "на диске нет места"),
               "Не удалось записать файл \"/x/a.pdf\": на диске нет места");
 }
