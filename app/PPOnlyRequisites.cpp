@@ -1,6 +1,7 @@
 // The order window's requisites of today's form: KPPs, the payer status (101), the tax and
 // budget fields 104-109, their checks as the clerk types, and the question before a save or a
 // print with failing fields.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -56,7 +57,9 @@ void TFormPPOnly::CreateRequisiteControls() {
     for (QLineEdit* control : findChildren<QLineEdit*>()) {
         connect(control, &QLineEdit::textChanged, this, [this] { ShowRequisiteChecks(); });
     }
-    connect(mmNaznPlat, &QPlainTextEdit::textChanged, this, [this] { ShowRequisiteChecks(); });
+    for (QPlainTextEdit* memo : {mmNaznPlat, mmPlat, mmPoluch}) {
+        connect(memo, &QPlainTextEdit::textChanged, this, [this] { ShowRequisiteChecks(); });
+    }
 }
 
 void TFormPPOnly::CreateRequisiteLabels(const std::function<void(int, int, int, int)>& line) {
@@ -90,7 +93,7 @@ QList<QWidget*> TFormPPOnly::RequisiteControls() const {
             edOsnPlat,       edNalogPeriod,   edNomDoc,    edDateDoc,     edInnPlat,
             edInnPoluch,     CESumma,         edSchPlat,   edBIKBankPlat, edSchBankPlat,
             edBIKBankPoluch, edSchBankPoluch, edSchPoluch, edOcherPlat,   edKod,
-            mmNaznPlat};
+            mmNaznPlat,      mmPlat,          mmPoluch};
 }
 
 void TFormPPOnly::BindRequisiteControls(
@@ -111,11 +114,13 @@ TOrderRequisites TFormPPOnly::Requisites() const {
     TOrderRequisites order;
     order.PayerInn = edInnPlat->text();
     order.PayerKpp = edKppPlat->text();
+    order.PayerName = mmPlat->toPlainText();
     order.PayerAccount = edSchPlat->text();
     order.PayerBik = edBIKBankPlat->text();
     order.PayerBankAccount = edSchBankPlat->text();
     order.RecipientInn = edInnPoluch->text();
     order.RecipientKpp = edKppPoluch->text();
+    order.RecipientName = mmPoluch->toPlainText();
     order.RecipientAccount = edSchPoluch->text();
     order.RecipientBik = edBIKBankPoluch->text();
     order.RecipientBankAccount = edSchBankPoluch->text();
@@ -161,6 +166,10 @@ QWidget* TFormPPOnly::RequisiteControl(TRequisiteField field) const {
             return edInnPoluch;
         case ofRecipientKpp:
             return edKppPoluch;
+        case ofPayerName:
+            return mmPlat;
+        case ofRecipientName:
+            return mmPoluch;
         case ofRecipientAccount:
             return edSchPoluch;
         case ofPriority:
@@ -185,7 +194,8 @@ void TFormPPOnly::ShowRequisiteChecks() {
     if (!edDateDoc) {
         return;  // still creating the controls
     }
-    std::map<QWidget*, QString> reasons;
+    std::map<QWidget*, QString>& reasons = FReasons;
+    reasons.clear();
     for (const TRequisiteFailure& failure : RequisiteFailures()) {
         reasons[RequisiteControl(failure.Field)] = failure.Reason;
     }
@@ -198,6 +208,18 @@ void TFormPPOnly::ShowRequisiteChecks() {
                             : hint.isEmpty() ? reason->second
                                              : hint + QStringLiteral(": ") + reason->second);
     }
+    ShowFocusedReason();
+}
+
+void TFormPPOnly::ShowFocusedReason() {
+    if (!LabelReason) {
+        return;
+    }
+    const auto reason = FReasons.find(QApplication::focusWidget());
+    LabelReason->setText(reason == FReasons.end() ? QString()
+                         : FHints[reason->first].isEmpty()
+                             ? reason->second
+                             : FHints[reason->first] + QStringLiteral(": ") + reason->second);
 }
 
 bool TFormPPOnly::ConfirmRequisites(const QString& question) {

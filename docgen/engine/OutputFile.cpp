@@ -16,8 +16,9 @@ QString ProposedPdfFile(const QString& documentName) {
     if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size()) {
         name = QStringLiteral("Документ");
     }
+    // The documents folder when there is one, else the home folder.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         folder = QDir::homePath();
     }
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));

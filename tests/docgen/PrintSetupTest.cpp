@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,13 +134,26 @@ TEST(PrinterSetup, NoPrinterInstalledAsksEveryRunForItsFile) {
 }
 
 TEST(PrinterSetup, ProposedFileIsTheDocumentNameInTheDocumentsFolder) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(ProposedPdfFile("Платежное поручение 17"),
-              QDir(folder).filePath("Платежное поручение 17.pdf"));
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    const QDir homeDir(home.path());
+    // Without a documents folder the home folder; once there is one, that folder.
+    const QString withoutDocuments = ProposedPdfFile("Платежное поручение 17");
+    homeDir.mkdir(QStringLiteral("Documents"));
+    const QString withDocuments = ProposedPdfFile("Платежное поручение 17");
     // A number typed into the order stays a file name in that folder.
-    EXPECT_EQ(ProposedPdfFile("Платежное поручение ../../x/1"),
-              QDir(folder).filePath("Платежное поручение .._.._x_1.pdf"));
-    EXPECT_EQ(ProposedPdfFile(".."), QDir(folder).filePath("Документ.pdf"));
+    const QString typed = ProposedPdfFile("Платежное поручение ../../x/1");
+    const QString dots = ProposedPdfFile("..");
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isEmpty()) {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    EXPECT_EQ(withoutDocuments, homeDir.filePath("Платежное поручение 17.pdf"));
+    EXPECT_EQ(withDocuments, homeDir.filePath("Documents/Платежное поручение 17.pdf"));
+    EXPECT_EQ(typed, homeDir.filePath("Documents/Платежное поручение .._.._x_1.pdf"));
+    EXPECT_EQ(dots, homeDir.filePath("Documents/Документ.pdf"));
 }
 
 // The reason a PDF cannot be written there, as the user is told it.
