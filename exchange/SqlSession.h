@@ -34,6 +34,9 @@ class TSqlSession {
     std::vector<QStringList> Rows(const QString& sql);
     // The kind of database behind the session (connects first).
     TDBMSKind DBMSKind();
+    // Calls `row` with the statement standing on each row of a query in turn, for values read
+    // by their type (dates) and for results too large to hold.
+    void ForEachRow(const QString& sql, const std::function<void(TODBCStatement&)>& row);
 
   private:
     void Rollback() noexcept;
