@@ -45,6 +45,7 @@ const std::pair<const char*, const char*> ColumnCaptions[] = {
     {"date_doc", "Дата документа (109)"},
     {"status_bank", "Состояние в банке"},
     {"date_spisano", "Списано со счета"},
+    {"date_otpravleno", "Отправлено в банк"},
 };
 
 QString ValueText(const QString& value) {

@@ -62,7 +62,8 @@ BEGIN
         RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
     END IF;
     IF TG_OP = 'INSERT' THEN
-        IF coalesce(NEW.Status_bank, '') <> '' OR NEW.Date_spisano IS NOT NULL THEN
+        IF coalesce(NEW.Status_bank, '') <> '' OR NEW.Date_spisano IS NOT NULL OR
+           NEW.Date_otpravleno IS NOT NULL THEN
             RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE =
                 'Новое платежное поручение не может быть уже отправленным или исполненным';
         END IF;
@@ -75,10 +76,12 @@ BEGIN
         END IF;
         RETURN OLD;
     END IF;
-    content_changed := (to_jsonb(OLD) - 'status_bank' - 'date_spisano') IS DISTINCT FROM
-                       (to_jsonb(NEW) - 'status_bank' - 'date_spisano');
+    content_changed :=
+        (to_jsonb(OLD) - 'status_bank' - 'date_spisano' - 'date_otpravleno') IS DISTINCT FROM
+        (to_jsonb(NEW) - 'status_bank' - 'date_spisano' - 'date_otpravleno');
     status_changed := OLD.Status_bank IS DISTINCT FROM NEW.Status_bank OR
-                      OLD.Date_spisano IS DISTINCT FROM NEW.Date_spisano;
+                      OLD.Date_spisano IS DISTINCT FROM NEW.Date_spisano OR
+                      OLD.Date_otpravleno IS DISTINCT FROM NEW.Date_otpravleno;
     IF content_changed AND coalesce(OLD.Status_bank, '') <> '' THEN
         RAISE EXCEPTION USING ERRCODE = '42501', MESSAGE = format(
             'Платежное поручение № %s (%s) изменять нельзя', OLD.PlatNum, OLD.Status_bank);

@@ -123,8 +123,8 @@ $$;
 -- signatures off.
 CREATE FUNCTION platdoc_order_unsign() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$
 BEGIN
-    IF (to_jsonb(OLD) - 'status_bank' - 'date_spisano') IS DISTINCT FROM
-       (to_jsonb(NEW) - 'status_bank' - 'date_spisano') THEN
+    IF (to_jsonb(OLD) - 'status_bank' - 'date_spisano' - 'date_otpravleno') IS DISTINCT FROM
+       (to_jsonb(NEW) - 'status_bank' - 'date_spisano' - 'date_otpravleno') THEN
         DELETE FROM order_signatures WHERE order_id = OLD.id;
     END IF;
     RETURN NEW;

@@ -4,6 +4,7 @@
 
 #include "BankExchange.h"
 #include "DateTime.h"
+#include "OrderBankState.h"
 #include "OrderHistory.h"
 #include "PlatDoc.h"
 #include "PrintOrderRun.h"
@@ -41,8 +42,8 @@ class OrderHistoryDb : public ::testing::TestWithParam<QString> {
     test::TTestSchema Schema{GetParam()};
 };
 
-// Made, changed, executed by the bank's statement and deleted: each step is in the history
-// with its columns' old and new values, and the rows stay after the order is gone.
+// Made, changed, sent to the bank, executed by the bank's statement and deleted: each step is in
+// the history with its columns' old and new values, and the rows stay after the order is gone.
 TEST_P(OrderHistoryDb, EveryChangeOfTheOrderIsRecorded) {
     const int id = SaveNewOrder();
     TPlatDocOne doc(Schema.ConnectionString());
@@ -56,6 +57,7 @@ TEST_P(OrderHistoryDb, EveryChangeOfTheOrderIsRecorded) {
     EXPECT_EQ(QString::number(next),
               Schema.Column(QStringLiteral("SELECT max(id) FROM Platechky")).value(0));
 
+    MarkOrdersSent(Schema.ConnectionString(), {id}, QDate(2026, 12, 2));
     TBankStatement statement;
     TStatementDocument document;
     document.Values = {{"Номер", "7"},
@@ -69,12 +71,14 @@ TEST_P(OrderHistoryDb, EveryChangeOfTheOrderIsRecorded) {
                                QStringLiteral("insert  →"),
                                QStringLiteral("update summa 10.00→12.50"),
                                QStringLiteral("update srok_plat →2026-12-05"),
-                               QStringLiteral("update status_bank →Исполнено"),
+                               QStringLiteral("update status_bank →Отправлено"),
+                               QStringLiteral("update date_otpravleno →2026-12-02"),
+                               QStringLiteral("update status_bank Отправлено→Исполнено"),
                                QStringLiteral("update date_spisano →2026-12-03"),
                            }));
 
     doc.Delete(-1);
-    EXPECT_EQ(Changes(id).size(), 6);
+    EXPECT_EQ(Changes(id).size(), 8);
     EXPECT_EQ(Changes(id).last(), QStringLiteral("delete  →"));
     const TOrderHistoryEntry last = ReadOrderHistory(Schema.ConnectionString(), id).back();
     EXPECT_EQ(last.Description(), QStringLiteral("удалено"));
