@@ -170,6 +170,7 @@ void TZOLCustomObject::Insert(int tables) {
     try {
         ExecuteStatements(true, false);
         WriteWithinTransaction(skInsert);
+        WriteWithRow(*FWriteStatement);
         transaction.Commit();
         MarkLoaded();
         ReopenReadStatement();
@@ -193,6 +194,7 @@ void TZOLCustomObject::Update(int tables) {
     TWriteTransaction transaction(FWriteStatement.get());
     ExecuteStatements(true, true);
     WriteWithinTransaction(skUpdate);
+    WriteWithRow(*FWriteStatement);
     transaction.Commit();
     MarkLoaded();
     ReopenReadStatement();

@@ -43,6 +43,8 @@ END
 $$;
 
 GRANT INSERT, UPDATE, DELETE ON Platechky TO platdoc_clerk;
+-- A save adds its recipient to the known ones.
+GRANT INSERT ON recipients TO platdoc_clerk;
 -- The accountant writes only the bank's answer; the trigger below holds the rest of the order.
 GRANT UPDATE ON Platechky TO platdoc_accountant;
 GRANT INSERT ON order_signatures TO platdoc_signer;
