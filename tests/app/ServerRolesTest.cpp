@@ -135,6 +135,7 @@ TEST_F(ServerRoles, ThroughTheProgramEachLoginDoesOnlyItsPart) {
     draft.id().SetValue(1);
     draft.Load();
     draft.summa().SetValue(QStringLiteral("15.00"));
+    draft.Name_credit().SetValue(QStringLiteral("АО Получатель"));  // a new known recipient
     EXPECT_NO_THROW(draft.Update(-1));
     EXPECT_EQ(ReadOrderHistory(Roles->Schema.ConnectionString(), 1).back().ChangedBy,
               Roles->Login("clerk"));
