@@ -32,6 +32,7 @@ class TPrintModeDocPrint : public TDocPrint {
         TScopedPrintDevice device(&pdf);
         try {
             TDocumentRun run;
+            run.Title = DocumentName();
             run.Connect(ConnectionString());
             bool declined = false;
             if (run.Build(TemplateName(), Params, OnExecuteQuery, declined) &&

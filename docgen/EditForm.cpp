@@ -441,6 +441,9 @@ void TEditFrm::ShowPreview(bool print) {
     auto* preview = new TPrevFrm(parentWidget());
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->Source = PaginationSource();
+    if (Doc) {
+        preview->Source.Title = Doc->DocumentName();
+    }
     QPointer<TEditFrm> editor(this);
     preview->OnCloseEditor = [editor] {
         if (editor)
