@@ -442,7 +442,7 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
         }
     }
     printer.EndDoc();
-    return true;
+    return printer.OutputFailure().isEmpty();
 }
 
 }  // namespace platdoc
