@@ -27,6 +27,7 @@
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
+#include "ServerRights.h"
 #include "VarsObj.h"
 #include "WindowMessage.h"
 
@@ -494,7 +495,11 @@ void TListPP::SBDeleteClick() {
         }
         TPlatDocOne order(FConnectStr);
         order.id().SetValue(static_cast<std::int32_t>(key));
-        order.Delete(-1);
+        try {
+            order.Delete(-1);
+        } catch (const Exception& failure) {
+            throw Exception(RefusalText(failure, TRight::EditOrders));
+        }
         Reload(0);
         PostToMainForm(amOrderDeleted, 0, key);
     });
