@@ -398,6 +398,12 @@ void TListPP::PrintRegister() {
     FDocPrint->SetTemplateName(templatePath);
     FDocPrint->SetConnectionString(FConnectStr);
     FDocPrint->Params = QStringList{iso(start), iso(end)};
+    const auto shown = [](TDateTime value) {
+        return QDateFromDateTime(value).toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    FDocPrint->SetPrintTitle(QFileInfo(kRegisterTemplate).completeBaseName() +
+                             QStringLiteral(" с ") + shown(start) + QStringLiteral(" по ") +
+                             shown(end));
     RunShowingErrors(QApplication::applicationDisplayName(), [this] { FDocPrint->Execute(); });
 }
 

@@ -43,6 +43,7 @@ namespace platdoc {
 namespace {
 
 const QString kCaption = QStringLiteral("Платежное поручение");
+const QString kTitleDate = QStringLiteral("dd.MM.yyyy");
 const QString kNumberedCaption = QStringLiteral("Платежное поручение № %1 от %2");
 const QString kNewCaption = QStringLiteral("Платежное поручение (новое)");
 const QString kSavedStatus = QStringLiteral("Сохранено: № %1 от %2");
@@ -750,6 +751,9 @@ void TFormPPOnly::Print() {
     FDocPrint->SetConnectionString(FConnectStr);
     // Without a printer the run's PDF file is proposed under the order's own name.
     FDocPrint->SetDocumentName(kCaption + QLatin1Char(' ') + edNumber->text().trimmed());
+    FDocPrint->SetPrintTitle(kCaption + QStringLiteral(" № ") + edNumber->text().trimmed() +
+                             QStringLiteral(" от ") +
+                             QDateFromDateTime(DateEdit1->Value()).toString(kTitleDate));
     Guarded([this] { FDocPrint->Execute(); });
 }
 

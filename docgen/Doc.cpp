@@ -75,9 +75,10 @@ bool TDoc::PrinterAvailable() {
         return false;
     // The user picks the printer of a print run up front; the preview's print dialog offers
     // the list itself.
-    if (SelectPrinter() && platdoc::Printer().Installed()) {
-        TSelPrnFrm dialog;
-        dialog.exec();
+    if (SelectPrinter() && platdoc::Printer().Installed() && !FOutput.Chosen) {
+        const QString queue = ChooseQueue(FOutput.Queues);
+        if (!queue.isEmpty())
+            FOutput.Queue = queue;
     }
     return true;
 }

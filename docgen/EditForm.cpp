@@ -454,12 +454,19 @@ void TEditFrm::ShowPreview(bool print) {
             doc->OnClosedPrev(userData);
     };
     const bool selectPrinter = doc ? doc->SelectPrinter() : true;
+    if (doc)
+        preview->Paginator().Title = doc->PrintTitle();
     // Every click of the print button is a printing run of its own, with its own output.
     preview->OnPrintClick = [doc, selectPrinter](TPrevFrm& form) {
         if (doc && !doc->EnsurePrinter())
             return;
-        const TPrintOutput output = doc ? doc->Output() : TPrintOutput{true, QString(), false};
-        TPrintFrmBrix dialog(form.PageCount(), selectPrinter, &form);
+        TPrintOutput output;
+        output.Ready = true;
+        if (doc)
+            output = doc->Output();
+        else
+            output.Queues = ReadPrintQueues();
+        TPrintFrmBrix dialog(form.PageCount(), selectPrinter ? output.Queues : TQueueList(), &form);
         dialog.OnPrint = [&form, output](int first, int last, int copies) {
             PrintToOutput(output, form.Paginator(), copies, first, last);
         };
@@ -470,7 +477,7 @@ void TEditFrm::ShowPreview(bool print) {
         preview->Copies = Copies;
         const TPrintOutput output = Output;
         preview->OnPrintAll = [output](TPaginator& pages, int copies) {
-            PrintToOutput(output, pages, copies);
+            return PrintToOutput(output, pages, copies);
         };
     }
     if (Mdi) {

@@ -6,7 +6,6 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinterInfo>
 
 namespace platdoc {
 namespace {
@@ -33,15 +32,8 @@ void DestroyPrinter() {
 
 }  // namespace
 
-TPrinter::TPrinter() {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) {
-        FDevice = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        FInstalled = true;
-    } else {
-        FDevice = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        ConfigurePdf(*FDevice);
-    }
+TPrinter::TPrinter() : FDevice(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    ConfigurePdf(*FDevice);
 }
 
 TPrinter::~TPrinter() {
@@ -51,10 +43,39 @@ TPrinter::~TPrinter() {
 }
 
 void TPrinter::SetPdfOutput(const QString& fileName) {
-    if (FDevice->outputFormat() != QPrinter::PdfFormat) {
-        ConfigurePdf(*FDevice);
-    }
+    FQueue.SetQueue(QString());
     FDevice->setOutputFileName(fileName);
+}
+
+void TPrinter::SelectQueue(const QString& name) {
+    FQueue.SetQueue(name);
+}
+
+void TPrinter::PaperToQueue() {
+    const QPageLayout layout = FDevice->pageLayout();
+    const TPaperAndOrientation codes = PaperCodesOf(layout);
+    FQueue.ApplyPaper(codes.PaperSize, codes.Orientation);
+}
+
+const TPrintMedia* TPrinter::ReadQueueMedia() {
+    PaperToQueue();
+    return FQueue.ReadMedia() ? FQueue.Media() : nullptr;
+}
+
+bool TPrinter::Landscape() const {
+    return FDevice->pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+QPainter* TPrinter::Canvas() const {
+    return Installed() ? FQueue.Canvas() : FCanvas.get();
+}
+
+QString TPrinter::JobProblem() const {
+    return Installed() ? FQueue.JobProblem() : QString();
+}
+
+TPrinterMetrics TPrinter::JobDeviceMetrics() const {
+    return Installed() && FQueue.Canvas() ? FQueue.JobMetrics() : DeviceMetrics();
 }
 
 TPrinterMetrics TPrinter::DeviceMetrics() const {
@@ -69,6 +90,13 @@ TPrinterMetrics TPrinter::DeviceMetrics() const {
 }
 
 bool TPrinter::BeginDoc() {
+    if (Installed()) {
+        if (!FQueue.Canvas()) {
+            PaperToQueue();
+            FQueue.SetTitle(FTitle);
+        }
+        return FQueue.BeginDoc();
+    }
     if (FCanvas) {
         return true;
     }
@@ -82,16 +110,23 @@ bool TPrinter::BeginDoc() {
 }
 
 void TPrinter::NewPage() {
-    if (FCanvas) {
+    if (Installed()) {
+        FQueue.NewPage();
+    } else if (FCanvas) {
         FDevice->newPage();
     }
 }
 
-void TPrinter::EndDoc() {
-    if (FCanvas) {
-        FCanvas->end();
-        FCanvas.reset();
+bool TPrinter::EndDoc() {
+    if (Installed()) {
+        return FQueue.EndDoc();
     }
+    if (!FCanvas) {
+        return false;
+    }
+    const bool ended = FCanvas->end();
+    FCanvas.reset();
+    return ended;
 }
 
 void TPrinter::ApplyPaper(int paperSize, int orientation) {

@@ -141,13 +141,17 @@ TPaginationSource TDocumentRun::PaginationSource() const {
     return FLoader->PaginationSource(FPaperSize, FOrientation);
 }
 
-bool TDocumentRun::Print(int copies) {
+bool TDocumentRun::Print(int copies, const QString& title,
+                         const std::function<bool(TPaginator&)>& beforePrint) {
     TPaginator pages;
+    pages.Title = title;
     pages.OnApplyPaper = [](int paperSize, int orientation) {
         PrintDevice().ApplyPaper(paperSize, orientation);
     };
     const TPaginationSource source = PaginationSource();
     pages.Paginate(source);
+    if (beforePrint && !beforePrint(pages))
+        return false;
     return pages.PrintPages(copies);
 }
 

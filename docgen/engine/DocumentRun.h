@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "Paginator.h"
@@ -52,9 +53,11 @@ class TDocumentRun {
     bool Open(const QString& fileName);
 
     TPaginationSource PaginationSource() const;
-    // Paginates and prints the given number of copies on the current print device. False when
-    // the device could not be opened.
-    bool Print(int copies);
+    // Paginates and prints the given number of copies on the current print device, as one job
+    // titled title. False when the device could not be opened or the job did not reach it.
+    // beforePrint sees the pages first and may stop the print (false).
+    bool Print(int copies, const QString& title = QString(),
+               const std::function<bool(TPaginator&)>& beforePrint = {});
 
   private:
     std::unique_ptr<TODBCEnvironment> FEnvironment;

@@ -61,9 +61,11 @@ class TPaginator : public QObject {
     const TSobj* Placement(int id) const;
 
     // Prints pages first..last (0-based, inclusive) the given number of times, collated, in one
-    // print job; a row taller than a page is cut at the footer band. False when the
-    // printer cannot be opened.
+    // print job titled Title; a row taller than a page is cut at the footer band. False when the
+    // printer cannot be opened or the job did not reach it (the device's JobProblem says why).
     bool PrintPages(int copies, int first = 0, int last = -1);
+    // The print job's title: the document's name; the generator's own when empty.
+    QString Title;
 
     // Stops the splitting of tables at the next row (the abort message).
     bool AbortRequested = false;

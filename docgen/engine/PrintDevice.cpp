@@ -90,6 +90,10 @@ TPrinterMetrics TPrintDevice::Metrics() const {
     return GOverride ? *GOverride : DeviceMetrics();
 }
 
+TPrinterMetrics TPrintDevice::JobMetrics() const {
+    return GOverride ? *GOverride : JobDeviceMetrics();
+}
+
 TPdfDevice::TPdfDevice()
     : FLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
               QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
@@ -121,7 +125,8 @@ bool TPdfDevice::BeginDoc() {
     }
     auto writer = std::make_unique<QPdfWriter>(FFileName);
     writer->setResolution(kPdfDpi);
-    writer->setPageLayout(FLayout);
+    FJobLayout = JobLayout();
+    writer->setPageLayout(FJobLayout);
     writer->setTitle(FTitle);
     writer->setCreator(QCoreApplication::applicationName());
     auto canvas = std::make_unique<QPainter>();
@@ -139,12 +144,22 @@ void TPdfDevice::NewPage() {
     }
 }
 
-void TPdfDevice::EndDoc() {
-    if (FCanvas) {
-        FCanvas->end();
-        FCanvas.reset();
-        FWriter.reset();
+bool TPdfDevice::EndDoc() {
+    if (!FCanvas) {
+        return false;
     }
+    const bool ended = FCanvas->end();
+    FCanvas.reset();
+    FWriter.reset();
+    return ended;
+}
+
+TPrinterMetrics TPdfDevice::JobDeviceMetrics() const {
+    if (!FCanvas) {
+        return DeviceMetrics();
+    }
+    return PageMetrics(kPdfDpi, kPdfDpi, FJobLayout.fullRectPixels(kPdfDpi),
+                       FJobLayout.paintRectPixels(kPdfDpi));
 }
 
 TPrintDevice& PrintDevice() {
