@@ -12,11 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 export PGCLIENTENCODING=UTF8
 
 pgdir="$root/build/pg"
-cupsdir="$root/build/cups"
-cleanup() {
-    scripts/pg-cluster.sh stop "$pgdir"
-    scripts/cups-server.sh stop "$cupsdir"
-}
+cleanup() { scripts/pg-cluster.sh stop "$pgdir"; }
 trap cleanup EXIT
 if ! PLATDOC_PG_CONNSTR=$(scripts/pg-cluster.sh start "$pgdir"); then
     # The build tree may be out of the postgres user's reach (a home folder closed to others).
@@ -28,17 +24,6 @@ export PLATDOC_PG_CONNSTR
 export PLATDOC_PG_CONTROL="$root/scripts/pg-cluster.sh"
 export PLATDOC_PG_DIR="$pgdir"
 echo "PostgreSQL test server on port $(cat "$pgdir/port")"
-
-# A print server of the tests' own; the tests that print point CUPS_SERVER at it themselves.
-if ! PLATDOC_CUPS_SERVER=$(scripts/cups-server.sh start "$cupsdir"); then
-    # The build tree may be out of the lp user's reach, as for postgres.
-    cupsdir=$(mktemp -d /tmp/platdoc-cups.XXXXXX)
-    PLATDOC_CUPS_SERVER=$(scripts/cups-server.sh start "$cupsdir")
-fi
-export PLATDOC_CUPS_SERVER
-# Where the server keeps each job: QUEUE-JOBID.pdf and its .info.
-export PLATDOC_CUPS_JOBS="$cupsdir/jobs"
-echo "Print test server at $PLATDOC_CUPS_SERVER"
 
 run_suite() {
     local build=$1

@@ -27,6 +27,8 @@ class TPrinter : public TPrintDevice {
     bool Installed() const { return !FQueue.Queue().isEmpty(); }
     // The queue jobs go to; empty for PDF output.
     QString QueueName() const { return FQueue.Queue(); }
+    // The server's number of the latest job sent to a queue; 0 when none was taken.
+    int JobId() const { return FQueue.JobId(); }
     // Jobs go to the named queue from now on.
     void SelectQueue(const QString& name);
     // The queue's paper for the document's, read now (before a job, to check the form fits);

@@ -59,9 +59,9 @@ class TServerTalk {
             const int code = httpError(FHttp.get());
             FHttp.reset();
             FError = TimedOut() ? kSilent.arg(FServer).arg(FTimeoutMs / 1000)
-                                : kUnreachable.arg(FServer, code ? QString::fromLocal8Bit(
-                                                                       std::strerror(code))
-                                                                 : Text(cupsLastErrorString()));
+                                : kUnreachable.arg(
+                                      FServer, code ? QString::fromLocal8Bit(std::strerror(code))
+                                                    : Text(cupsLastErrorString()));
             return;
         }
         if (!FHttp) {
@@ -88,11 +88,11 @@ class TServerTalk {
         if (!answer || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
             const bool silent =
                 Clock::now() - asked >= std::chrono::milliseconds(FTimeoutMs) * 9 / 10;
-            FError = silent ? kSilent.arg(FServer).arg(FTimeoutMs / 1000)
-                            : Text(cupsLastErrorString());
+            FError =
+                silent ? kSilent.arg(FServer).arg(FTimeoutMs / 1000) : Text(cupsLastErrorString());
             FSilent = silent;
             FStatus = cupsLastError();
-            return answer && !silent ? std::move(answer) : TIpp();
+            return TIpp();
         }
         return answer;
     }
@@ -386,6 +386,12 @@ TJobOutcome SubmitPdfJob(const QString& queue, const QString& pdfFile, const QSt
             outcome.Problem = kRefused.arg(queue, talk.Error());
             return;
         }
+        // A queue deleted meanwhile is told in the server's words before anything is sent.
+        TPrintQueue printer;
+        if (!ReadOneQueue(talk, queue, printer)) {
+            outcome.Problem = kRefused.arg(queue, talk.Error());
+            return;
+        }
         cups_option_t* options = nullptr;
         int count = 0;
         if (!media.isEmpty())
@@ -436,7 +442,6 @@ TJobOutcome SubmitPdfJob(const QString& queue, const QString& pdfFile, const QSt
                 return;
             }
             // The printer after the job: a stopped one keeps it waiting or has failed on it.
-            TPrintQueue printer;
             if (!ReadOneQueue(talk, queue, printer)) {
                 outcome.Problem = kNotPrinted.arg(queue).arg(outcome.JobId).arg(talk.Error());
                 return;

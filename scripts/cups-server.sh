@@ -4,6 +4,10 @@
 # each job as DIR/jobs/QUEUE-JOBID.pdf with its title and options beside it (.info).
 #   cups-server.sh start DIR   -> prints the server's socket (for CUPS_SERVER)
 #   cups-server.sh stop DIR
+#   cups-server.sh start-temp FILE  -> starts one in a new folder under the temporary folder
+#                                      (short socket path, within the lp user's reach) and
+#                                      writes that folder's name into FILE
+#   cups-server.sh stop-temp FILE   -> stops it, removes its folder and FILE
 # Queues (paper and printable area from their PPD files):
 #   platdoc-a4          A4 and Letter, 12 pt margins, the default
 #   platdoc-letter      Letter and A4, 12 pt margins, Letter by default
@@ -91,6 +95,36 @@ stop_server() {
 }
 
 case "$cmd" in
+start-temp)
+    link=$2
+    if [ -s "$link" ]; then
+        "$0" stop-temp "$link"
+    fi
+    temp=$(mktemp -d "${TMPDIR:-/tmp}/platdoc-cups.XXXXXX")
+    chmod 755 "$temp"
+    if ! "$0" start "$temp"; then
+        "$0" stop "$temp"
+        rm -rf "$temp"
+        exit 1
+    fi
+    mkdir -p "$(dirname "$link")"
+    echo "$temp" >"$link"
+    exit 0
+    ;;
+stop-temp)
+    link=$2
+    if [ -s "$link" ]; then
+        temp=$(cat "$link")
+        case "$temp" in
+        */platdoc-cups.*)
+            "$0" stop "$temp"
+            rm -rf "$temp"
+            ;;
+        esac
+    fi
+    rm -f "$link"
+    exit 0
+    ;;
 start)
     stop_server
     rm -rf "$dir"
