@@ -1,5 +1,6 @@
 #include "BankExchange.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "DateTime.h"
@@ -46,10 +47,6 @@ QString TBankOrder::Title() const {
         .arg(Order.Number, Order.Date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-QString ExecutedStatus() {
-    return QStringLiteral("Исполнено");
-}
-
 TExchangeOrder ExchangeOrderOf(TPlatDoc& doc) {
     TExchangeOrder order;
     order.Number = doc.PlatNum().Value().trimmed();
@@ -87,10 +84,14 @@ QStringList OrderProblems(const TExchangeOrder& order) {
     if (!order.Date.isValid()) {
         problems << QStringLiteral("нет даты");
     }
-    // The exchange file writes kopecks only: a finer amount cannot go to the bank at all.
-    if (!order.Amount.trimmed().isEmpty() && SameAmount(order.Amount).isEmpty()) {
-        problems
-            << QStringLiteral("сумма «%1» не записывается в рублях и копейках").arg(order.Amount);
+    // The exchange file writes roubles and kopecks only: a finer, negative or unreadable amount
+    // cannot go to the bank at all.
+    if (!order.Amount.trimmed().isEmpty()) {
+        try {
+            ExchangeAmount(order.Amount);
+        } catch (const EConvertError& error) {
+            problems << QStringLiteral("сумма: ") + error.Message();
+        }
     }
     const QString outside = CharactersOutsideCp1251(order);
     if (!outside.isEmpty()) {
@@ -158,17 +159,25 @@ QString DefaultBankFileName() {
 
 TStatementResult ApplyBankStatement(const QString& connectStr, const TBankStatement& statement) {
     TSqlSession session(connectStr);
+    // One connection for the reads and the writes: with auto-commit each read would connect anew.
+    session.Begin();
     TStatementResult result;
     QList<QPair<int, QDate>> executed;
+    // The orders of each day the statement names, read once per day.
+    QHash<QDate, std::vector<QStringList>> ordersOfDay;
     for (const TStatementDocument& document : statement.Documents) {
         const QDate date = document.Date();
         QList<int> matches;
         if (date.isValid()) {
-            // Orders of that day; number, amount and account are compared here, as text.
-            for (const QStringList& row :
-                 session.Rows(QStringLiteral("SELECT id, PlatNum, summa, Acc_debet FROM Platechky "
-                                             "WHERE PlatDate = ") +
-                              SqlDate(date))) {
+            auto day = ordersOfDay.find(date);
+            if (day == ordersOfDay.end()) {
+                day = ordersOfDay.insert(
+                    date, session.Rows(QStringLiteral("SELECT id, PlatNum, summa, Acc_debet FROM "
+                                                      "Platechky WHERE PlatDate = ") +
+                                       SqlDate(date)));
+            }
+            // Number, amount and account are compared here, as text.
+            for (const QStringList& row : *day) {
                 if (row[1].trimmed() == document.Number() &&
                     SameAmount(TZOLCustomObject::DecimalFromResultText(row[2])) ==
                         document.Amount() &&
@@ -187,7 +196,6 @@ TStatementResult ApplyBankStatement(const QString& connectStr, const TBankStatem
             }
         }
     }
-    session.Begin();
     for (const auto& [id, debited] : executed) {
         session.Exec(QStringLiteral("UPDATE Platechky SET Status_bank = '%1', Date_spisano = %2 "
                                     "WHERE id = %3")

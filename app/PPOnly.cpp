@@ -29,7 +29,9 @@
 #include "HotLabel.h"
 #include "MdiChildren.h"
 #include "MoneyFormat.h"
+#include "OrderBankState.h"
 #include "OrderDirectoryAssist.h"
+#include "OrderMemo.h"
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
@@ -43,13 +45,15 @@ namespace platdoc {
 namespace {
 
 const QString kCaption = QStringLiteral("Платежное поручение");
-const QString kTitleDate = QStringLiteral("dd.MM.yyyy");
 const QString kNumberedCaption = QStringLiteral("Платежное поручение № %1 от %2");
 const QString kNewCaption = QStringLiteral("Платежное поручение (новое)");
 const QString kSavedStatus = QStringLiteral("Сохранено: № %1 от %2");
 const QString kDeleted = QStringLiteral("Платежное поручение № %1 от %2 удалено.");
 const QString kAskSave = QStringLiteral("Сохранить изменения в платежном поручении?");
 const QString kTooLong = QStringLiteral("Поле «%1» длиннее допустимого: не более %2 символов.");
+const QString kPasteTooLong = QStringLiteral(
+    "Текст не вставлен: поле «%1» вмещает не более %2 символов, а с ним было бы %3.");
+const QString kPurposeCount = QStringLiteral("%1 из %2");
 const QString kAmountTooLarge =
     QStringLiteral("Поле «%1» больше допустимого: не более %2 цифр до десятичного знака.");
 const QString kErrorCaption = QStringLiteral("Ошибка");
@@ -82,8 +86,10 @@ long double ReadAmount(const QString& text) {
 QString ShortDateText(TDateTime value) {
     return value == NoDate ? QString() : FormatShortDate(value);
 }
-QString ShortDateText(TDateEdit* edit) {
-    return ShortDateText(edit->Value());
+// A date on the printed form: DD.MM.YYYY whatever the session's locale, none for no date.
+QString PrintedDate(TDateTime value) {
+    return value == NoDate ? QString()
+                           : QDateFromDateTime(value).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 QString ControlText(const QWidget* control) {
@@ -97,22 +103,6 @@ QString ControlText(const QWidget* control) {
         return combo->currentText();
     }
     return QString();
-}
-
-// A memo takes no more characters than its column: what goes beyond (typed or pasted) is cut.
-void LimitLength(QPlainTextEdit* memo, int maxLength) {
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= maxLength) {
-            return;
-        }
-        QTextCursor cursor = memo->textCursor();
-        const int position = qMin(cursor.position(), maxLength);
-        memo->setPlainText(text.left(maxLength));
-        cursor = memo->textCursor();
-        cursor.setPosition(position);
-        memo->setTextCursor(cursor);
-    });
 }
 
 }  // namespace
@@ -161,7 +151,7 @@ void TFormPPOnly::CreateControls() {
         return e;
     };
     auto memo = [this](const char* name, int x, int y, int w, int h, const QString& hint) {
-        auto* m = new QPlainTextEdit(FormPage);
+        auto* m = new TOrderMemo(FormPage);
         m->setObjectName(QLatin1String(name));
         m->setFrameShape(QFrame::NoFrame);
         m->setGeometry(x, y, w, h);
@@ -244,6 +234,23 @@ void TFormPPOnly::CreateControls() {
                        QStringLiteral("Очередность платежа"));
     edRezPole = edit("edRezPole", 548, 294, 38, 15, QString(), QStringLiteral("Резервное поле"));
     mmNaznPlat = memo("mmNaznPlat", 8, 347, 577, 45, QStringLiteral("Назначение платежа"));
+    LabelPurposeCount = new QLabel(FormPage);
+    LabelPurposeCount->setObjectName(QStringLiteral("LabelPurposeCount"));
+    LabelPurposeCount->setAccessibleName(QStringLiteral("Длина назначения платежа"));
+    QFont countFont = LabelPurposeCount->font();
+    countFont.setPixelSize(9);
+    LabelPurposeCount->setFont(countFont);
+    LabelPurposeCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelPurposeCount->setGeometry(480, 334, 104, 12);
+    auto showPurposeCount = [this] {
+        const int length = static_cast<int>(mmNaznPlat->toPlainText().size());
+        LabelPurposeCount->setText(kPurposeCount.arg(length).arg(kPurposeMaxLength));
+        // An order kept before the limit may hold more: the count says so in red.
+        LabelPurposeCount->setStyleSheet(length > kPurposeMaxLength ? QStringLiteral("color: red;")
+                                                                    : QString());
+    };
+    connect(mmNaznPlat, &QPlainTextEdit::textChanged, this, showPurposeCount);
+    showPurposeCount();
 
     CreateKindList();
     CreateRequisiteControls();
@@ -407,11 +414,14 @@ void TFormPPOnly::ApplyFieldTable() {
         control->setAccessibleName(field.Name);
         control->setAccessibleDescription(control->toolTip().isEmpty() ? field.Name
                                                                        : control->toolTip());
-        if (const int width = TPlatDoc::TextWidth(field.Column); width > 0) {
+        if (const int width = MaxLength(field); width > 0) {
             if (auto* line = qobject_cast<QLineEdit*>(control)) {
                 line->setMaxLength(width);
-            } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
-                LimitLength(memo, width);
+            } else if (auto* memo = qobject_cast<TOrderMemo*>(control)) {
+                memo->SetMaxLength(width);
+                memo->OnRefused = [this, name = field.Name, width](int attempted) {
+                    ShowError(kErrorCaption, kPasteTooLong.arg(name).arg(width).arg(attempted));
+                };
             }
         }
         if (previous) {
@@ -606,7 +616,8 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
 }
 
 bool TFormPPOnly::SBSaveClick() {
-    if (!FPlatDoc || !CommitDates() || !CheckFieldWidths() || !ConfirmSave()) {
+    if (!FPlatDoc || !CommitDates() || !CheckFieldWidths() || !ConfirmSave() ||
+        !ConfirmChangeOfSentOrder()) {
         return false;
     }
     bool changedElsewhere = false;
@@ -644,6 +655,19 @@ bool TFormPPOnly::SBSaveClick() {
     return saved;
 }
 
+bool TFormPPOnly::ConfirmChangeOfSentOrder() {
+    if (FPlatDoc->id().Value() == 0) {
+        return true;
+    }
+    bool confirmed = false;
+    // Read at the moment of saving: an export or a statement may have come since the load.
+    const bool read = Guarded([&] {
+        const TOrderBankState state = ReadOrderBankState(FConnectStr, FPlatDoc->id().Value());
+        confirmed = !state.Protected() || AskYesNo(kCaption, AskChangeProtectedOrder(state));
+    });
+    return read && confirmed;
+}
+
 bool TFormPPOnly::CommitDates() {
     for (TDateEdit* edit : {DateEdit1, deSrokPlat}) {
         if (!edit->CommitText()) {
@@ -652,6 +676,13 @@ bool TFormPPOnly::CommitDates() {
         }
     }
     return true;
+}
+
+int TFormPPOnly::MaxLength(const TOrderField& field) {
+    const int width = TPlatDoc::TextWidth(field.Column);
+    // The column holds more than the paper form's purpose box.
+    return field.Column == QLatin1String("description") ? std::min(width, kPurposeMaxLength)
+                                                        : width;
 }
 
 bool TFormPPOnly::CheckFieldWidths() {
@@ -749,11 +780,9 @@ void TFormPPOnly::Print() {
         return;
     }
     FDocPrint->SetConnectionString(FConnectStr);
-    // Without a printer the run's PDF file is proposed under the order's own name.
-    FDocPrint->SetDocumentName(kCaption + QLatin1Char(' ') + edNumber->text().trimmed());
-    FDocPrint->SetPrintTitle(kCaption + QStringLiteral(" № ") + edNumber->text().trimmed() +
-                             QStringLiteral(" от ") +
-                             QDateFromDateTime(DateEdit1->Value()).toString(kTitleDate));
+    // The order's own name titles the PDF and, without a printer, names the file proposed.
+    FDocPrint->SetDocumentName(
+        kNumberedCaption.arg(edNumber->text().trimmed(), PrintedDate(DateEdit1->Value())));
     Guarded([this] { FDocPrint->Execute(); });
 }
 
@@ -849,7 +878,7 @@ bool TFormPPOnly::eventFilter(QObject* watched, QEvent* event) {
 QStringList TFormPPOnly::PrintValues() {
     return QStringList{
                edNumber->text(),
-               ShortDateText(DateEdit1),
+               PrintedDate(DateEdit1->Value()),
                edTypePlat->text(),
                edMoney->toPlainText(),
                FormatMoneyFigures(2, QStringLiteral("."), QStringLiteral("="),
@@ -870,7 +899,7 @@ QStringList TFormPPOnly::PrintValues() {
                edVidOp->text(),
                edNazPl->text(),
                edKod->text(),
-               ShortDateText(deSrokPlat),
+               PrintedDate(deSrokPlat->Value()),
                edOcherPlat->text(),
                edRezPole->text(),
            } +

@@ -89,6 +89,9 @@ class TFormPPOnly : public TRForm {
 
     // The order's inputs in the paper form's order, which is also the tab order.
     const std::vector<TOrderField>& Fields() const { return FFields; }
+    // The characters a field takes from the clerk: its column's width, the purpose no more than
+    // the paper form holds; 0 for no limit.
+    static int MaxLength(const TOrderField& field);
 
     // The shown order differs from what was loaded or saved last.
     bool HasUnsavedChanges() const;
@@ -133,6 +136,8 @@ class TFormPPOnly : public TRForm {
     QLineEdit* edOcherPlat = nullptr;
     QLineEdit* edRezPole = nullptr;
     QPlainTextEdit* mmNaznPlat = nullptr;
+    // The purpose's length and its limit, kept up as the clerk types.
+    QLabel* LabelPurposeCount = nullptr;
     QListWidget* ListView1 = nullptr;
 
     // Today's requisites: KPPs, the payer status (101) and the tax and budget fields 104-109.
@@ -183,6 +188,8 @@ class TFormPPOnly : public TRForm {
     // True when every requisite passes or the clerk answers the question with yes.
     bool ConfirmRequisites(const QString& question);
     bool ConfirmSave();
+    // An order the bank may hold (sent or executed) is saved changed only when the clerk says so.
+    bool ConfirmChangeOfSentOrder();
     bool ConfirmPrint();
     QStringList RequisitePrintValues() const;
 

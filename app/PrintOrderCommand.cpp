@@ -41,13 +41,14 @@ class TPrintModeDocPrint : public TDocPrint {
         TScopedPrintDevice device(&pdf);
         try {
             TDocumentRun run;
+            run.Title = PrintTitle();
             run.Connect(ConnectionString());
             bool declined = false;
             if (!run.Build(TemplateName(), Params, OnExecuteQuery, declined))
                 return;
             if (!FQueue.isEmpty()) {
-                Printed = PrintRunOnQueue(run, FQueue, NumberCopies(), PrintTitle(), FOut, FErr);
-            } else if (!run.Print(NumberCopies(), PrintTitle())) {
+                Printed = PrintRunOnQueue(run, FQueue, NumberCopies(), FOut, FErr);
+            } else if (!run.Print(NumberCopies())) {
                 ShowError(QString(),
                           CannotWriteText(PdfFileName(), FileWriteProblem(PdfFileName())));
             } else {

@@ -96,10 +96,7 @@ bool TDoc::EnsurePrinter() {
     const auto askFileName = [this](const QString& proposed) {
         return AskPdfFileName ? AskPdfFileName(proposed) : AskPdfFile(proposed);
     };
-    QString name = DocumentName();
-    if (name.isEmpty())
-        name = QFileInfo(TemplateName()).completeBaseName();
-    FOutput = PrepareOutput(PdfFileName(), ProposedPdfFile(name), notFound, askFileName);
+    FOutput = PrepareOutput(PdfFileName(), ProposedPdfFile(PrintTitle()), notFound, askFileName);
     return FOutput.Ready;
 }
 

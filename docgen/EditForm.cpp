@@ -441,6 +441,9 @@ void TEditFrm::ShowPreview(bool print) {
     auto* preview = new TPrevFrm(parentWidget());
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->Source = PaginationSource();
+    if (Doc) {
+        preview->Source.Title = Doc->PrintTitle();
+    }
     QPointer<TEditFrm> editor(this);
     preview->OnCloseEditor = [editor] {
         if (editor)
@@ -454,8 +457,6 @@ void TEditFrm::ShowPreview(bool print) {
             doc->OnClosedPrev(userData);
     };
     const bool selectPrinter = doc ? doc->SelectPrinter() : true;
-    if (doc)
-        preview->Paginator().Title = doc->PrintTitle();
     // Every click of the print button is a printing run of its own, with its own output.
     preview->OnPrintClick = [doc, selectPrinter](TPrevFrm& form) {
         if (doc && !doc->EnsurePrinter())

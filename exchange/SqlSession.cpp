@@ -31,7 +31,10 @@ void TSqlSession::Begin() {
 
 void TSqlSession::Commit() {
     FStatement->Close();
-    FStatement->Commit();
+    // Not connected since Begin(): nothing was written, and the driver has no transaction.
+    if (FConnection->Connected()) {
+        FStatement->Commit();
+    }
     FInTransaction = false;
     FConnection->SetAutoCommit(acAutoCommit_On);
 }
@@ -72,6 +75,16 @@ void TSqlSession::ExecWithParams(const QString& sql, const std::vector<TODBCArg>
         Rollback();
         throw;
     }
+}
+
+void TSqlSession::ForEachRow(const QString& sql, const std::function<void(TODBCStatement&)>& row) {
+    FStatement->Close();
+    FStatement->SetSQL({sql});
+    FStatement->Open();
+    for (FStatement->First(); !FStatement->Eof(); FStatement->Next()) {
+        row(*FStatement);
+    }
+    FStatement->Close();
 }
 
 std::vector<QStringList> TSqlSession::Rows(const QString& sql) {

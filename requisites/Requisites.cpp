@@ -254,8 +254,13 @@ QString CheckAmount(const QString& decimalText) {
 }
 
 QString CheckPurpose(const QString& purpose) {
-    return purpose.trimmed().isEmpty() ? QStringLiteral("назначение платежа не заполнено")
-                                       : QString();
+    if (purpose.trimmed().isEmpty()) {
+        return QStringLiteral("назначение платежа не заполнено");
+    }
+    if (purpose.size() > kPurposeMaxLength) {
+        return QStringLiteral("назначение платежа длиннее %1 символов").arg(kPurposeMaxLength);
+    }
+    return QString();
 }
 
 QString CheckPriority(const QString& priority) {

@@ -32,7 +32,10 @@ QString CheckUin(const QString& uin);
 QString CheckPayerStatus(const QString& status, bool budgetFieldsFilled);
 // A decimal text above zero.
 QString CheckAmount(const QString& decimalText);
-// Not empty.
+// The paper form's room for the purpose of payment, in characters; the column holds more, for
+// orders kept before the limit.
+constexpr int kPurposeMaxLength = 210;
+// Not empty, and no longer than the form holds.
 QString CheckPurpose(const QString& purpose);
 // 1 to 5.
 QString CheckPriority(const QString& priority);

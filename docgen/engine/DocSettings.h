@@ -28,15 +28,12 @@ class TDocSettings {
     const QString& PdfFileName() const { return FPdfFileName; }
     void SetPdfFileName(const QString& name) { FPdfFileName = name; }
 
-    // The print job's title, as the print queue shows it: the document as the clerk knows it
-    // ("Платежное поручение № 1 от 12.05.1998"); else the document's name, else the template's.
+    // The printed document's title, as the PDF and the print queue show it: the document's name
+    // ("Платежное поручение № 1 от 12.05.1998"), else the template's.
     QString PrintTitle() const {
-        if (!FPrintTitle.isEmpty())
-            return FPrintTitle;
         return FDocumentName.isEmpty() ? QFileInfo(FTemplateName).completeBaseName()
                                        : FDocumentName;
     }
-    void SetPrintTitle(const QString& title) { FPrintTitle = title; }
 
     void AssignSettings(const TDocSettings& other) { *this = other; }
 
@@ -48,7 +45,6 @@ class TDocSettings {
     bool FMdiType = false;
     QString FDocumentName;
     QString FPdfFileName;
-    QString FPrintTitle;
 };
 
 }  // namespace platdoc

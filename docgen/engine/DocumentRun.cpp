@@ -141,14 +141,13 @@ TPaginationSource TDocumentRun::PaginationSource() const {
     return FLoader->PaginationSource(FPaperSize, FOrientation);
 }
 
-bool TDocumentRun::Print(int copies, const QString& title,
-                         const std::function<bool(TPaginator&)>& beforePrint) {
+bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& beforePrint) {
     TPaginator pages;
-    pages.Title = title;
     pages.OnApplyPaper = [](int paperSize, int orientation) {
         PrintDevice().ApplyPaper(paperSize, orientation);
     };
-    const TPaginationSource source = PaginationSource();
+    TPaginationSource source = PaginationSource();
+    source.Title = Title;
     pages.Paginate(source);
     if (beforePrint && !beforePrint(pages))
         return false;

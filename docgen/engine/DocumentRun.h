@@ -53,11 +53,13 @@ class TDocumentRun {
     bool Open(const QString& fileName);
 
     TPaginationSource PaginationSource() const;
-    // Paginates and prints the given number of copies on the current print device, as one job
-    // titled title. False when the device could not be opened or the job did not reach it.
-    // beforePrint sees the pages first and may stop the print (false).
-    bool Print(int copies, const QString& title = QString(),
-               const std::function<bool(TPaginator&)>& beforePrint = {});
+    // Paginates and prints the given number of copies on the current print device, as one job.
+    // False when the device could not be opened or the job did not reach it. beforePrint sees
+    // the pages first and may stop the print (false).
+    bool Print(int copies, const std::function<bool(TPaginator&)>& beforePrint = {});
+    // The printed document's title (the PDF's and the print job's); the generator's name when
+    // empty.
+    QString Title;
 
   private:
     std::unique_ptr<TODBCEnvironment> FEnvironment;

@@ -90,6 +90,7 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         return;
     }
     FSource = &source;
+    Title = source.Title;
     struct Reset {
         TPaginator* self;
         ~Reset() { self->FSource = nullptr; }

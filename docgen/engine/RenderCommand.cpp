@@ -29,16 +29,22 @@ const QString kUsage = QStringLiteral(
     "usage: platdoc render TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING]\n"
     "                      [--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE | --printer "
     "[QUEUE])\n"
-    "                      [--copies N]\n"
+    "                      [--copies N] [--yes]\n"
     "       platdoc render --open FILE.dcm (--pdf FILE | --printer [QUEUE]) [--copies N]\n"
     "--printer without a queue prints on the print server's default printer.\n"
-    "The connection string may also come from the environment variable PLATDOC_CONNECT.\n");
+    "The connection string may also come from the environment variable PLATDOC_CONNECT.\n"
+    "--yes: a long run goes on without asking, also at a terminal.\n");
 
 // Shows the system's messages on the error stream; an error fails the run. Questions are
-// answered Yes: the command was asked for the document.
+// answered Yes: the command was asked for the document. Whether a long run goes on is asked
+// only at a terminal and without --yes; elsewhere it is a warning.
 class TRenderPrompt : public IPrompt {
   public:
-    explicit TRenderPrompt(QTextStream& err) : FErr(err) {}
+    TRenderPrompt(QTextStream& err, bool assumeYes) : FErr(err), FAssumeYes(assumeYes) {}
+
+    bool GoOn(const QString&, const QString& question, const QString& notice) override {
+        return CommandGoOn(FErr, CommandTerminal(), question, notice, FAssumeYes);
+    }
 
     PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
                       const QString& text) override {
@@ -63,6 +69,7 @@ class TRenderPrompt : public IPrompt {
 
   private:
     QTextStream& FErr;
+    bool FAssumeYes;
 };
 
 class TPromptGuard {
@@ -85,6 +92,7 @@ struct TRenderOptions {
     QString Queue;       // empty: the server's default
     int Copies = 1;
     QHash<QString, QString> DataFiles;  // query name -> CSV file
+    bool AssumeYes = false;
 };
 
 // Reads the options; an error text when they are wrong.
@@ -130,6 +138,8 @@ QString ParseOptions(const QStringList& args, TRenderOptions& options) {
                 return QStringLiteral("--data needs QUERY=FILE.csv");
             }
             options.DataFiles.insert(binding.left(equals).trimmed(), binding.mid(equals + 1));
+        } else if (arg == QLatin1String("--yes")) {
+            options.AssumeYes = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             return QStringLiteral("unknown option ") + arg;
         } else if (options.TemplateName.isEmpty()) {
@@ -263,8 +273,8 @@ QString CommandQueue(const QString& requested, QTextStream& err) {
     return queue;
 }
 
-bool PrintRunOnQueue(TDocumentRun& run, const QString& queue, int copies, const QString& title,
-                     QTextStream& out, QTextStream& err) {
+bool PrintRunOnQueue(TDocumentRun& run, const QString& queue, int copies, QTextStream& out,
+                     QTextStream& err) {
     TQueueDevice device(queue);
     TScopedPrintDevice scoped(&device);
     const auto check = [&](TPaginator& pages) {
@@ -276,7 +286,7 @@ bool PrintRunOnQueue(TDocumentRun& run, const QString& queue, int copies, const 
             err << kDoesNotFit.arg(queue, overflow) << Qt::endl;
         return true;
     };
-    if (!run.Print(copies, title, check)) {
+    if (!run.Print(copies, check)) {
         const QString problem = device.JobProblem();
         err << (problem.isEmpty() ? kNotPrinted.arg(queue) : problem) << Qt::endl;
         return false;
@@ -326,7 +336,7 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
     }
 
-    auto* prompt = new TRenderPrompt(err);
+    auto* prompt = new TRenderPrompt(err, options.AssumeYes);
     TPromptGuard guard{std::unique_ptr<IPrompt>(prompt)};
 
     // The PDF is printed beside its place and moved there only when the run succeeded, so a
@@ -363,6 +373,7 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
 
     try {
         TDocumentRun run;
+        run.Title = JobTitle(options);
         run.Connect(options.ConnectionString);
         bool built = false;
         if (!options.OpenFile.isEmpty()) {
@@ -380,7 +391,7 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
         }
         if (!queue.isEmpty() &&
-            !PrintRunOnQueue(run, queue, options.Copies, JobTitle(options), out, err)) {
+            !PrintRunOnQueue(run, queue, options.Copies, out, err)) {
             return 1;
         }
     } catch (const Exception& failure) {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "DateTime.h"
 #include "PlatDoc.h"
@@ -123,6 +124,103 @@ TEST_F(PrintOrderCommand, SavedOrderPrintsAsPaymentOrderPdf) {
                                              << text.toStdString();
     }
     test::KeepPagePicture(Pdf(), QStringLiteral("print-order"));
+}
+
+// The words of a PDF with their boxes (points from the top of the page), as poppler reads them.
+struct TPdfWord {
+    QString Text;
+    double Top = 0;
+    double Bottom = 0;
+};
+std::vector<TPdfWord> PdfWords(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\" xMax=\"[^\"]*\" "
+                       "yMax=\"([^\"]*)\">([^<]*)</word>"));
+    std::vector<TPdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+QString PdfTitle(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(60000);
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QStringLiteral("Title:"))) {
+            return line.mid(6).trimmed();
+        }
+    }
+    return QString();
+}
+
+// A purpose of the form's full 210 characters, its lines broken by LF and by CR LF, prints
+// every line above its caption; dates, amounts and words print alike under the C and the
+// Russian locale, and the PDF is titled with the order's name.
+TEST_F(PrintOrderCommand, TheWholePurposePrintsAndTheFormIsTheSameUnderEveryLocale) {
+    QString purpose =
+        QStringLiteral("Первая строка назначения\nВторая строка\r\nОплата по договору");
+    int word = 0;
+    while (purpose.size() < 204) {
+        purpose += QStringLiteral(" слово%1").arg(++word % 10);
+    }
+    purpose = purpose.left(204) + QStringLiteral(" КОНЕЦ");
+    ASSERT_EQ(purpose.size(), 210);
+    {
+        TPlatDocOne doc(test::SqliteConnectionString(FDatabase));
+        doc.id().SetValue(FId);
+        doc.Load();
+        doc.description().SetValue(purpose);
+        doc.summa().SetValue(QStringLiteral("1200.00"));
+        doc.Update(-1);
+    }
+    QStringList texts;
+    for (const char* lang : {"C", "ru_RU.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(lang));
+        const test::TCommandRun run =
+            test::RunPlatdoc({QStringLiteral("print-order"), QStringLiteral("--id"),
+                              QString::number(FId), QStringLiteral("--pdf"), Pdf()},
+                             QStringLiteral(PLATDOC_BINARY), environment);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        texts.append(test::PdfLayoutText(Pdf()));
+        const QString flat = texts.last().simplified();
+        for (const QString& expected :
+             {QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 4711 02.03.2026"), QStringLiteral("1200="),
+              QStringLiteral("Одна тысяча двести рублей 00 копеек"),
+              QStringLiteral("Срок плат. 05.03.2026")}) {
+            EXPECT_TRUE(flat.contains(expected)) << expected.toStdString() << "\n"
+                                                 << texts.last().toStdString();
+        }
+        EXPECT_EQ(PdfTitle(Pdf()), QStringLiteral("Платежное поручение № 4711 от 02.03.2026"));
+
+        // Every word of the purpose, in order, stands wholly above its caption.
+        const std::vector<TPdfWord> words = PdfWords(Pdf());
+        auto first = std::find_if(words.begin(), words.end(), [](const TPdfWord& w) {
+            return w.Text == QStringLiteral("Первая");
+        });
+        auto caption = std::find_if(first, words.end(), [](const TPdfWord& w) {
+            return w.Text == QStringLiteral("Назначение");
+        });
+        ASSERT_NE(caption, words.end());
+        QStringList printed;
+        for (auto w = first; w != caption; ++w) {
+            printed.append(w->Text);
+            EXPECT_LE(w->Bottom, caption->Top) << w->Text.toStdString() << " is covered";
+        }
+        EXPECT_EQ(printed.join(QLatin1Char(' ')), purpose.simplified());
+        EXPECT_TRUE(texts.last().contains(QStringLiteral("Первая строка назначения\n")))
+            << "the line feed breaks the line";
+    }
+    EXPECT_EQ(texts[0], texts[1]) << "the same form under C and ru_RU";
 }
 
 // A demo order kept with a wrong account key prints all the same, with the warning on stderr.

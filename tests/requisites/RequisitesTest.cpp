@@ -138,6 +138,9 @@ TEST(RequisiteCheck, StatusPriorityAmountAndPurpose) {
     EXPECT_EQ(CheckPurpose(QStringLiteral(" \n ")),
               QStringLiteral("назначение платежа не заполнено"));
     EXPECT_EQ(CheckPurpose(QStringLiteral("Оплата")), QString());
+    EXPECT_EQ(CheckPurpose(QString(kPurposeMaxLength, QChar(0x0416))), QString());
+    EXPECT_EQ(CheckPurpose(QString(kPurposeMaxLength + 1, QChar(0x0416))),
+              QStringLiteral("назначение платежа длиннее 210 символов"));
 }
 
 // A commercial payment between two Sberbank clients that passes every check.
