@@ -390,8 +390,7 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
             err << CannotWriteText(options.PdfFile, FileWriteProblem(options.PdfFile)) << Qt::endl;
             return 1;
         }
-        if (!queue.isEmpty() &&
-            !PrintRunOnQueue(run, queue, options.Copies, out, err)) {
+        if (!queue.isEmpty() && !PrintRunOnQueue(run, queue, options.Copies, out, err)) {
             return 1;
         }
     } catch (const Exception& failure) {
