@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -457,6 +458,19 @@ void TFormPPOnly::CreateBottomPanel() {
     SBSave = button("SBSave", TPPOnlyIcon::Save, QStringLiteral("Сохранить"), 34);
     SBNew = button("SBNew", TPPOnlyIcon::NewDocument, QStringLiteral("Новый документ"), 62);
     SBExit = button("SBExit", TPPOnlyIcon::Exit, QStringLiteral("Выход"), kClientWidth - 31);
+    // The buttons' keys, wherever the focus is in the window; the hints name them.
+    const std::pair<QToolButton*, QKeySequence> keys[] = {
+        {SBPrint, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {SBSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {SBNew, QKeySequence(Qt::CTRL | Qt::Key_N)},
+    };
+    for (const auto& [b, key] : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, b, &QToolButton::click);
+        b->setToolTip(b->toolTip() + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                      QLatin1Char(')'));
+    }
     connect(SBPrint, &QToolButton::clicked, this, [this] { SBPrintClick(); });
     connect(SBSave, &QToolButton::clicked, this, [this] { SBSaveClick(); });
     connect(SBNew, &QToolButton::clicked, this, [this] { SBNewClick(); });
@@ -588,6 +602,11 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                 MarkUnchanged();
             }
             break;
+        case amCopyOrder:
+            if (EnsurePlatDoc()) {
+                CopyOrder(static_cast<std::int32_t>(message.LParam()));
+            }
+            break;
         case amOrderSaved:
             if (message.WParam() >= 0 && message.WParam() == WindowHandle(this)) {
                 break;
@@ -612,6 +631,27 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
             break;
         default:
             break;
+    }
+}
+
+void TFormPPOnly::CopyOrder(std::int32_t key) {
+    const bool copied = Guarded([this, key] {
+        FPlatDoc->id().SetValue(key);
+        FPlatDoc->Load();
+        // A new order of today: the requisites stay, the number is the year's next.
+        const TDateTime today = DateTimeFromQDateTime(QDateTime::currentDateTime());
+        FPlatDoc->id().SetValue(0);
+        FPlatDoc->PlatDate().SetValue(today);
+        FPlatDoc->Srok_plat().SetValue(today);
+        FPlatDoc->PlatNum().SetValue(FPlatDoc->NextNumber(CurrentYear()));
+    });
+    CESummaChange();
+    if (copied) {
+        // Nothing of the copy is saved yet: closing it asks.
+        FUnchangedTexts.clear();
+        UpdateTitle();
+    } else {
+        MarkUnchanged();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,6 +97,9 @@ class TFormPPOnly : public TRForm {
     // The shown order differs from what was loaded or saved last.
     bool HasUnsavedChanges() const;
 
+    // Shows a new, unsaved order with the requisites of the order with this key, today's date
+    // and the year's next number.
+    void CopyOrder(std::int32_t key);
     // True when the order was saved.
     bool SBSaveClick();
     void SBNewClick();

@@ -1,7 +1,6 @@
 #include "PrintOrderCommand.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
 #include <memory>
@@ -49,8 +48,10 @@ class TPrintModeDocPrint : public TDocPrint {
             if (!FQueue.isEmpty()) {
                 Printed = PrintRunOnQueue(run, FQueue, NumberCopies(), FOut, FErr);
             } else if (!run.Print(NumberCopies())) {
-                ShowError(QString(),
-                          CannotWriteText(PdfFileName(), FileWriteProblem(PdfFileName())));
+                ShowError(QString(), CannotWriteText(PdfFileName(),
+                                                     pdf.OutputFailure().isEmpty()
+                                                         ? QStringLiteral("документ не напечатан")
+                                                         : pdf.OutputFailure()));
             } else {
                 Printed = true;
             }
@@ -179,21 +180,16 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         return prompt->Failed || !run->Printed ? 1 : 0;
     }
     const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
-    const QString problem = FileWriteProblem(pdfPath);
+    // An earlier file of that name stays until the new one is written whole in its place.
+    const QString problem = OutputTargetProblem(pdfPath);
     if (!problem.isEmpty()) {
         err << CannotWriteText(pdfPath, problem) << Qt::endl;
         return 1;
     }
-    QFile::remove(pdfPath);
     form.DocPrint()->SetPdfFileName(pdfPath);
     form.Print();
     QCoreApplication::processEvents();
     if (prompt->Failed) {
-        return 1;
-    }
-    const QString written = PdfOutputProblem(pdfPath);
-    if (!written.isEmpty()) {
-        err << CannotWriteText(pdfPath, written) << Qt::endl;
         return 1;
     }
     out << pdfPath << Qt::endl;

@@ -467,6 +467,11 @@ void TEditFrm::ShowPreview(bool print) {
             output = doc->Output();
         else
             output.Queues = ReadPrintQueues();
+        if (output.Asked) {
+            // The file was chosen in the save dialog just now: the whole document goes to it.
+            PrintToOutput(output, form.Paginator(), 1);
+            return;
+        }
         TPrintFrmBrix dialog(form.PageCount(), selectPrinter ? output.Queues : TQueueList(), &form);
         dialog.OnPrint = [&form, output](int first, int last, int copies) {
             PrintToOutput(output, form.Paginator(), copies, first, last);

@@ -190,7 +190,7 @@ bool PrintToOutput(const TPrintOutput& output, TPaginator& pages, int copies, in
     }
     Printer().SetPdfOutput(output.PdfFile);
     const bool printed = pages.PrintPages(copies, first, last);
-    const QString problem = PdfOutputProblem(output.PdfFile);
+    const QString problem = Printer().OutputFailure();
     if (!printed || !problem.isEmpty()) {
         ShowError(QString(),
                   CannotWriteText(output.PdfFile, problem.isEmpty() ? kNothingPrinted : problem));

@@ -3,9 +3,12 @@
 #include "PrintSetup.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+
+#include "OutputWriter.h"
 
 namespace platdoc {
 namespace {
@@ -44,7 +47,15 @@ TPrinter::~TPrinter() {
 
 void TPrinter::SetPdfOutput(const QString& fileName) {
     FQueue.SetQueue(QString());
-    FDevice->setOutputFileName(fileName);
+    if (FDevice->outputFormat() != QPrinter::PdfFormat) {
+        ConfigurePdf(*FDevice);
+    }
+    if (!FScratch) {
+        FScratch = std::make_unique<QTemporaryDir>();
+    }
+    FPdfOutput = fileName;
+    FDevice->setOutputFileName(
+        fileName.isEmpty() ? QString() : FScratch->filePath(QStringLiteral("document.pdf")));
 }
 
 void TPrinter::SelectQueue(const QString& name) {
@@ -100,6 +111,7 @@ bool TPrinter::BeginDoc() {
     if (FCanvas) {
         return true;
     }
+    FOutputFailure.clear();
     FDevice->setDocName(FTitle);
     auto canvas = std::make_unique<QPainter>();
     if (!canvas->begin(FDevice.get())) {
@@ -126,7 +138,18 @@ bool TPrinter::EndDoc() {
     }
     const bool ended = FCanvas->end();
     FCanvas.reset();
-    return ended;
+    if (FDevice->outputFormat() != QPrinter::PdfFormat || FPdfOutput.isEmpty()) {
+        return ended;
+    }
+    QFile scratch(FDevice->outputFileName());
+    const QByteArray bytes = scratch.open(QIODevice::ReadOnly) ? scratch.readAll() : QByteArray();
+    scratch.close();
+    scratch.remove();
+    // The printer reports no failure of its own: a document without its end was cut short.
+    const bool whole = ended && bytes.startsWith("%PDF") && bytes.right(1024).contains("%%EOF");
+    FOutputFailure =
+        whole ? WriteOutputFile(FPdfOutput, bytes) : QStringLiteral("файл записан не полностью");
+    return FOutputFailure.isEmpty();
 }
 
 void TPrinter::ApplyPaper(int paperSize, int orientation) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "PrintDevice.h"
@@ -36,8 +37,11 @@ class TPrinter : public TPrintDevice {
     const TPrintMedia* ReadQueueMedia();
     bool Landscape() const;
 
-    // Switches output to a PDF file (600 dpi unless the resolution is changed on Device()).
+    // Switches output to a PDF file (600 dpi unless the resolution is changed on Device()). The
+    // printer writes a scratch file of its own; EndDoc hands the whole document to the one
+    // output writer, so the file of that name is replaced only by a complete one.
     void SetPdfOutput(const QString& fileName);
+    const QString& PdfOutput() const { return FPdfOutput; }
 
     QString Title() const { return FTitle; }
     void SetTitle(const QString& title) override { FTitle = title; }
@@ -47,6 +51,7 @@ class TPrinter : public TPrintDevice {
     bool BeginDoc() override;
     void NewPage() override;
     bool EndDoc() override;
+    QString OutputFailure() const override { return FOutputFailure; }
     bool Printing() const { return Canvas() != nullptr; }
     QPainter* Canvas() const override;
     QString JobProblem() const override;
@@ -63,6 +68,9 @@ class TPrinter : public TPrintDevice {
     std::unique_ptr<QPainter> FCanvas;
     TQueueDevice FQueue;
     QString FTitle;
+    QString FPdfOutput;
+    QString FOutputFailure;
+    std::unique_ptr<QTemporaryDir> FScratch;  // holds the PDF while the printer writes it
 };
 
 // The process-wide printer object (created on first use; needs the Qt application).

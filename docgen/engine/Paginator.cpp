@@ -451,7 +451,8 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
             }
         }
     }
-    return printer.EndDoc();
+    const bool ended = printer.EndDoc();
+    return ended && printer.OutputFailure().isEmpty();
 }
 
 }  // namespace platdoc

@@ -63,7 +63,8 @@ class TPaginator : public QObject {
 
     // Prints pages first..last (0-based, inclusive) the given number of times, collated, in one
     // print job titled Title; a row taller than a page is cut at the footer band. False when the
-    // printer cannot be opened or the job did not reach it (the device's JobProblem says why).
+    // printer cannot be opened, the job did not reach it (the device's JobProblem says why) or
+    // its output was not written (OutputFailure says why).
     bool PrintPages(int copies, int first = 0, int last = -1);
 
     // Stops the splitting of tables at the next row (the abort message).

@@ -1,11 +1,13 @@
 #include "PrintDevice.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPdfWriter>
 
+#include "OutputWriter.h"
 #include "Rounding.h"
 
 namespace platdoc {
@@ -100,7 +102,9 @@ TPdfDevice::TPdfDevice()
               QPageLayout::Millimeter) {}
 
 TPdfDevice::~TPdfDevice() {
-    EndDoc();
+    // A job still open here was broken off: its half document is not written anywhere.
+    FCanvas.reset();
+    FWriter.reset();
 }
 
 void TPdfDevice::ApplyPaper(int paperSize, int orientation) {
@@ -120,10 +124,14 @@ bool TPdfDevice::BeginDoc() {
     if (FCanvas) {
         return true;
     }
+    FOutputFailure.clear();
     if (FFileName.isEmpty()) {
         return false;
     }
-    auto writer = std::make_unique<QPdfWriter>(FFileName);
+    FBytes.clear();
+    FBuffer = std::make_unique<QBuffer>(&FBytes);
+    FBuffer->open(QIODevice::WriteOnly);
+    auto writer = std::make_unique<QPdfWriter>(FBuffer.get());
     writer->setResolution(kPdfDpi);
     FJobLayout = JobLayout();
     writer->setPageLayout(FJobLayout);
@@ -151,7 +159,11 @@ bool TPdfDevice::EndDoc() {
     const bool ended = FCanvas->end();
     FCanvas.reset();
     FWriter.reset();
-    return ended;
+    FBuffer.reset();
+    FOutputFailure = ended ? WriteOutputFile(FFileName, FBytes)
+                           : QStringLiteral("документ не напечатан");
+    FBytes.clear();
+    return FOutputFailure.isEmpty();
 }
 
 TPrinterMetrics TPdfDevice::JobDeviceMetrics() const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QBuffer;
 class QPdfWriter;
 
 namespace platdoc {
@@ -60,8 +61,10 @@ class TPrintDevice {
     // False when the device cannot be opened.
     virtual bool BeginDoc() = 0;
     virtual void NewPage() = 0;
-    // False when the job did not reach its paper (JobProblem says why).
+    // False when the job did not reach its paper (JobProblem or OutputFailure says why).
     virtual bool EndDoc() = 0;
+    // Why the last job's output could not be written where it goes; empty when it was.
+    virtual QString OutputFailure() const { return QString(); }
     // The painter of the running job; null outside a job.
     virtual QPainter* Canvas() const = 0;
     // Why the latest job failed, in the words shown to the user; empty when it did not.
@@ -93,7 +96,9 @@ class TPdfDevice : public TPrintDevice {
     const QString& Title() const { return FTitle; }
     bool BeginDoc() override;
     void NewPage() override;
+    // Writes the finished document to the file through the one output writer.
     bool EndDoc() override;
+    QString OutputFailure() const override { return FOutputFailure; }
     QPainter* Canvas() const override { return FCanvas.get(); }
 
   protected:
@@ -107,6 +112,9 @@ class TPdfDevice : public TPrintDevice {
     QPageLayout FJobLayout;
     QString FFileName;
     QString FTitle;
+    QString FOutputFailure;
+    QByteArray FBytes;  // the document being printed, written out whole at its end
+    std::unique_ptr<QBuffer> FBuffer;
     std::unique_ptr<QPdfWriter> FWriter;
     std::unique_ptr<QPainter> FCanvas;
 };

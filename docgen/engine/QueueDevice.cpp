@@ -27,9 +27,8 @@ QString Millimetres(double mm) {
 
 TQueueDevice::TQueueDevice(const QString& queue) : FQueue(queue) {}
 
-TQueueDevice::~TQueueDevice() {
-    TPdfDevice::EndDoc();
-}
+// A job still open here was broken off: nothing is sent.
+TQueueDevice::~TQueueDevice() = default;
 
 void TQueueDevice::SetQueue(const QString& queue) {
     if (queue != FQueue) {

@@ -12,11 +12,14 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "AccessibleTree.h"
@@ -33,6 +36,7 @@
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "ProcessSettings.h"
+#include "QtPrompt.h"
 #include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "TestSchema.h"
@@ -354,6 +358,81 @@ TEST_P(PPOnlyDb, SavingWithFailingFieldsListsThemAndTheClerkDecides) {
     EXPECT_EQ(RowCount(), 1);
     EXPECT_EQ(FDb.Column(QStringLiteral("SELECT Acc_credit FROM Platechky")),
               QStringList{QStringLiteral("40702810155000000002")});
+}
+
+// The real question box: a missing recipient's name is among the errors, Enter answers "Нет"
+// (nothing is saved), and the box is wide enough for its whole title.
+TEST_P(PPOnlyDb, TheSaveQuestionTakesNoOnEnterAndShowsItsWholeTitle) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    TypeOrder(*form);
+    form->mmPoluch->setPlainText(QStringLiteral("  "));
+    std::unique_ptr<IPrompt> scripted = SetPrompt(std::make_unique<QtPrompt>());
+    QString shownText, defaultText;
+    int boxWidth = 0, titleWidth = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (!box || !box->isVisible()) {
+                continue;
+            }
+            watch.stop();
+            shownText = box->text();
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            boxWidth = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+    });
+    watch.start();
+    const bool saved = form->SBSaveClick();
+    SetPrompt(std::move(scripted));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Получатель: наименование не заполнено")))
+        << shownText.toStdString();
+    EXPECT_EQ(defaultText, QStringLiteral("Нет"));
+    EXPECT_TRUE(form->RequisiteFails(form->mmPoluch));
+
+    // A short text under a long title.
+    watch.start();
+    QtPrompt().Show(PromptKind::Information, PromptButtons::Ok,
+                    QStringLiteral("Платежное поручение № 12 от 31.12.2026: проверка реквизитов"),
+                    QStringLiteral("Готово."));
+    // Room for the title and the frame's buttons beside it.
+    EXPECT_GE(boxWidth, titleWidth + 100) << boxWidth << " " << titleWidth;
+    EXPECT_EQ(shownText, QStringLiteral("Готово."));
+}
+
+// The buttons' keys work from any field of the window, and the hints name them.
+TEST_P(PPOnlyDb, CtrlSSavesCtrlPPrintsAndCtrlNStartsANewOrder) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    auto docPrint = std::make_unique<TRecordingDocPrint>();
+    TRecordingDocPrint* recorder = docPrint.get();
+    form->SetDocPrint(std::move(docPrint));
+    form->SBPrint->setEnabled(true);  // the test program may have no template beside it
+    TypeOrder(*form);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    FPrompt->Clear();
+
+    form->mmNaznPlat->setFocus();
+    QTest::keyClick(form->mmNaznPlat, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(RowCount(), 1);
+    EXPECT_GT(form->PlatDoc()->id().Value(), 0);
+    form->edInnPlat->setFocus();
+    QTest::keyClick(form->edInnPlat, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(recorder->Runs, 1);
+    form->CESumma->setFocus();
+    QTest::keyClick(form->CESumma, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(form->PlatDoc()->id().Value(), 0);
+    EXPECT_TRUE(FPrompt->History().empty()) << FPrompt->History().front().Text.toStdString();
+    EXPECT_EQ(form->SBSave->toolTip(), QStringLiteral("Сохранить (Ctrl+S)"));
+    EXPECT_EQ(form->SBPrint->toolTip(), QStringLiteral("Печать (Ctrl+P)"));
+    EXPECT_EQ(form->SBNew->toolTip(), QStringLiteral("Новый документ (Ctrl+N)"));
 }
 
 // An order sent to the bank is changed only when the clerk says so, and keeps its status and

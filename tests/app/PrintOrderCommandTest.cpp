@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +14,7 @@
 #include "DateTime.h"
 #include "PlatDoc.h"
 #include "PrintOrderRun.h"
+#include "PrivateNodes.h"
 #include "TestDatabases.h"
 
 namespace platdoc {
@@ -124,6 +129,71 @@ TEST_F(PrintOrderCommand, SavedOrderPrintsAsPaymentOrderPdf) {
                                              << text.toStdString();
     }
     test::KeepPagePicture(Pdf(), QStringLiteral("print-order"));
+}
+
+// An earlier PDF is replaced only by a whole one: through a link into its own folder with its
+// mode kept, never cut by a run that fails on the way; a FIFO or a device is written in place.
+TEST_F(PrintOrderCommand, AnEarlierPdfIsReplacedOnlyByAWholeOne) {
+    const auto printTo = [this](const QString& pdf) {
+        return test::RunPlatdoc({QStringLiteral("print-order"), QStringLiteral("--id"),
+                                 QString::number(FId), QStringLiteral("--pdf"), pdf});
+    };
+    ASSERT_TRUE(QDir().mkdir(FDir.filePath(QStringLiteral("archive"))));
+    const QString kept = FDir.filePath(QStringLiteral("archive/order.pdf"));
+    {
+        QFile earlier(kept);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    ASSERT_TRUE(
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString link = FDir.filePath(QStringLiteral("latest.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("archive/order.pdf"), link));
+
+    // The disk runs full while the document is written: the earlier file stays as it was.
+    QProcess cut;
+    cut.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{2048, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    cut.start(QStringLiteral(PLATDOC_BINARY),
+              {QStringLiteral("print-order"), QStringLiteral("--id"), QString::number(FId),
+               QStringLiteral("--pdf"), link});
+    ASSERT_TRUE(cut.waitForFinished(60000));
+    EXPECT_NE(cut.exitCode(), 0);
+    QFile earlier(kept);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier");
+    earlier.close();
+    EXPECT_EQ(QDir(FDir.filePath(QStringLiteral("archive"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("order.pdf")});
+
+    const test::TCommandRun run = printTo(link);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(test::PdfLayoutText(kept).contains(QStringLiteral("4711")));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A FIFO is streamed into, and stays a FIFO.
+    const QString fifo = FDir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    ASSERT_TRUE(reader.waitForStarted());
+    const test::TCommandRun streamed = printTo(fifo);
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(streamed.ExitCode, 0) << streamed.Err.toStdString();
+    EXPECT_TRUE(reader.readAllStandardOutput().startsWith("%PDF"));
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+
+    if (!test::MakeCharacterNode(FDir.filePath(QStringLiteral("null")), 1, 3)) {
+        GTEST_SKIP() << "device nodes need the superuser";
+    }
+    EXPECT_EQ(printTo(FDir.filePath(QStringLiteral("null"))).ExitCode, 0);
+    EXPECT_TRUE(test::IsCharacterNode(FDir.filePath(QStringLiteral("null"))));
 }
 
 // The words of a PDF with their boxes (points from the top of the page), as poppler reads them.
