@@ -160,8 +160,8 @@ bool TPdfDevice::EndDoc() {
     FCanvas.reset();
     FWriter.reset();
     FBuffer.reset();
-    FOutputFailure = ended ? WriteOutputFile(FFileName, FBytes)
-                           : QStringLiteral("документ не напечатан");
+    FOutputFailure =
+        ended ? WriteOutputFile(FFileName, FBytes) : QStringLiteral("документ не напечатан");
     FBytes.clear();
     return FOutputFailure.isEmpty();
 }
