@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "CommandLine.h"
 #include "CommandStartUp.h"
 #include "DocPrint.h"
 #include "DocumentRun.h"
@@ -19,8 +20,6 @@
 
 namespace platdoc {
 namespace {
-
-const QString kUsage = QStringLiteral("usage: platdoc print-order --id N --pdf FILE\n");
 
 // The window's print run without the generator's windows: the document is laid out for and
 // printed on the PDF file, with no preview and no printer choice. Failures go to the prompt.
@@ -51,31 +50,20 @@ struct TPrintOrderOptions {
 };
 
 // Reads the options; an error text when they are wrong.
-QString ParseOptions(const QStringList& args, TPrintOrderOptions& options) {
-    bool haveId = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg != QLatin1String("--id") && arg != QLatin1String("--pdf")) {
-            return QStringLiteral("unknown argument ") + arg;
-        }
-        if (i + 1 >= args.size()) {
-            return arg + QStringLiteral(" needs a value");
-        }
-        const QString value = args[++i];
-        if (arg == QLatin1String("--id")) {
-            bool ok = false;
-            options.Id = value.toInt(&ok);
-            if (!ok || options.Id <= 0) {
-                return QStringLiteral("--id needs an order number above 0, not ") + value;
-            }
-            haveId = true;
-        } else {
-            options.PdfFile = value;
-        }
+QString ParseOptions(const TCommandLine& line, TPrintOrderOptions& options) {
+    if (!line.Arguments().isEmpty()) {
+        return QStringLiteral("unknown argument ") + line.Arguments().constFirst();
     }
-    if (!haveId) {
+    if (!line.IsSet(QStringLiteral("id"))) {
         return QStringLiteral("no --id given");
     }
+    const QString id = line.Value(QStringLiteral("id"));
+    bool ok = false;
+    options.Id = id.toInt(&ok);
+    if (!ok || options.Id <= 0) {
+        return QStringLiteral("--id needs an order number above 0, not ") + id;
+    }
+    options.PdfFile = line.Value(QStringLiteral("pdf"));
     if (options.PdfFile.isEmpty()) {
         return QStringLiteral("no --pdf given");
     }
@@ -89,13 +77,26 @@ void Send(QObject* receiver, int msg, qintptr wParam = 0, qintptr lParam = 0) {
 
 }  // namespace
 
+const TCommandSyntax& PrintOrderCommandSyntax() {
+    static const TCommandSyntax syntax{QStringLiteral("print-order"),
+                                       {QStringLiteral("--id N --pdf FILE")},
+                                       QStringLiteral("prints a saved payment order to a PDF file"),
+                                       {{QStringLiteral("id"), QStringLiteral("N"),
+                                         QStringLiteral("the order's code in the data source")},
+                                        {QStringLiteral("pdf"), QStringLiteral("FILE"),
+                                         QStringLiteral("the PDF file the order is printed to")}}};
+    return syntax;
+}
+
 int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    TCommandLine line(PrintOrderCommandSyntax());
+    if (const std::optional<int> done = line.Parse(args, out, err)) {
+        return *done;
+    }
     TPrintOrderOptions options;
-    const QString wrong = ParseOptions(args, options);
+    const QString wrong = ParseOptions(line, options);
     if (!wrong.isEmpty()) {
-        err << wrong << Qt::endl << kUsage;
-        err.flush();
-        return 2;
+        return line.Wrong(err, wrong);
     }
     // The command is the whole run of the program: its prompt stays for the rest of it.
     TCommandPrompt* prompt = &InstallCommandPrompt();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "CommandLine.h"
 #include "DocFile.h"
 #include "DocumentRun.h"
 #include "Exceptions.h"
@@ -14,12 +15,6 @@
 
 namespace platdoc {
 namespace {
-
-const QString kUsage = QStringLiteral(
-    "usage: platdoc render TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING]\n"
-    "                      [--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N]\n"
-    "       platdoc render --open FILE.dcm --pdf FILE [--copies N]\n"
-    "The connection string may also come from the environment variable PLATDOC_CONNECT.\n");
 
 // Shows the system's messages on the error stream; an error fails the run. Questions are
 // answered Yes: the command was asked for the document.
@@ -73,47 +68,29 @@ struct TRenderOptions {
 };
 
 // Reads the options; an error text when they are wrong.
-QString ParseOptions(const QStringList& args, TRenderOptions& options) {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        const auto value = [&] { return args[++i]; };
-        if (arg == QLatin1String("--param") || arg == QLatin1String("--connect") ||
-            arg == QLatin1String("--pdf") || arg == QLatin1String("--dcm") ||
-            arg == QLatin1String("--copies") || arg == QLatin1String("--data") ||
-            arg == QLatin1String("--open")) {
-            if (!hasValue)
-                return arg + QStringLiteral(" needs a value");
+QString ParseOptions(const TCommandLine& line, TRenderOptions& options) {
+    const QStringList arguments = line.Arguments();
+    if (arguments.size() > 1) {
+        return QStringLiteral("more than one template: ") + arguments[1];
+    }
+    options.TemplateName = arguments.value(0);
+    options.OpenFile = line.Value(QStringLiteral("open"));
+    options.Params = line.Values(QStringLiteral("param"));
+    options.ConnectionString = line.Value(QStringLiteral("connect"));
+    options.PdfFile = line.Value(QStringLiteral("pdf"));
+    options.DcmFile = line.Value(QStringLiteral("dcm"));
+    if (line.IsSet(QStringLiteral("copies"))) {
+        bool ok = false;
+        options.Copies = line.Value(QStringLiteral("copies")).toInt(&ok);
+        if (!ok || options.Copies < 1)
+            return QStringLiteral("--copies needs a number above 0");
+    }
+    for (const QString& binding : line.Values(QStringLiteral("data"))) {
+        const int equals = binding.indexOf(QLatin1Char('='));
+        if (equals <= 0 || equals == binding.size() - 1) {
+            return QStringLiteral("--data needs QUERY=FILE.csv");
         }
-        if (arg == QLatin1String("--param")) {
-            options.Params << value();
-        } else if (arg == QLatin1String("--connect")) {
-            options.ConnectionString = value();
-        } else if (arg == QLatin1String("--pdf")) {
-            options.PdfFile = value();
-        } else if (arg == QLatin1String("--dcm")) {
-            options.DcmFile = value();
-        } else if (arg == QLatin1String("--open")) {
-            options.OpenFile = value();
-        } else if (arg == QLatin1String("--copies")) {
-            bool ok = false;
-            options.Copies = value().toInt(&ok);
-            if (!ok || options.Copies < 1)
-                return QStringLiteral("--copies needs a number above 0");
-        } else if (arg == QLatin1String("--data")) {
-            const QString binding = value();
-            const int equals = binding.indexOf(QLatin1Char('='));
-            if (equals <= 0 || equals == binding.size() - 1) {
-                return QStringLiteral("--data needs QUERY=FILE.csv");
-            }
-            options.DataFiles.insert(binding.left(equals).trimmed(), binding.mid(equals + 1));
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return QStringLiteral("unknown option ") + arg;
-        } else if (options.TemplateName.isEmpty()) {
-            options.TemplateName = arg;
-        } else {
-            return QStringLiteral("more than one template: ") + arg;
-        }
+        options.DataFiles.insert(binding.left(equals).trimmed(), binding.mid(equals + 1));
     }
     // A connection string with a password stays off the command line, where every user of the
     // machine can read it, when it comes from the environment instead.
@@ -220,14 +197,39 @@ void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
     }
 }
 
+const TCommandSyntax& RenderCommandSyntax() {
+    static const TCommandSyntax syntax{
+        QStringLiteral("render"),
+        {QStringLiteral("TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING] "
+                        "[--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N]"),
+         QStringLiteral("--open FILE.dcm --pdf FILE [--copies N]")},
+        QStringLiteral("runs a document template to a PDF or a document file without a display"),
+        {{QStringLiteral("param"), QStringLiteral("VALUE"),
+          QStringLiteral("the template's next parameter, in the order it asks for them")},
+         {QStringLiteral("connect"), QStringLiteral("CONNECTION-STRING"),
+          QStringLiteral("the ODBC connection for the template's queries (else PLATDOC_CONNECT)")},
+         {QStringLiteral("data"), QStringLiteral("QUERY=FILE.csv"),
+          QStringLiteral("answers the template's host query QUERY from a CSV file")},
+         {QStringLiteral("pdf"), QStringLiteral("FILE"),
+          QStringLiteral("prints the document to this PDF file")},
+         {QStringLiteral("dcm"), QStringLiteral("FILE"),
+          QStringLiteral("saves the document to this document file")},
+         {QStringLiteral("copies"), QStringLiteral("N"),
+          QStringLiteral("the number of copies printed, 1 when not given")},
+         {QStringLiteral("open"), QStringLiteral("FILE.dcm"),
+          QStringLiteral("prints a saved document file instead of running a template")}}};
+    return syntax;
+}
+
 int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
-    Q_UNUSED(out);
+    TCommandLine line(RenderCommandSyntax());
+    if (const std::optional<int> done = line.Parse(args, out, err)) {
+        return *done;
+    }
     TRenderOptions options;
-    const QString wrong = ParseOptions(args, options);
+    const QString wrong = ParseOptions(line, options);
     if (!wrong.isEmpty()) {
-        err << wrong << Qt::endl << kUsage;
-        err.flush();
-        return 2;
+        return line.Wrong(err, wrong);
     }
 
     QHash<QString, TCsvTable> data;

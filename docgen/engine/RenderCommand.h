@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace platdoc {
 
 class TVarList;
@@ -31,6 +33,8 @@ void AppendCsvValues(const TCsvTable& table, TVarList& varsOut);
 // are answered from CSV files given with --data QUERY=FILE.csv. The system's messages go to
 // err; a failure gives a non-zero result.
 int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// Its option table.
+const TCommandSyntax& RenderCommandSyntax();
 
 // Keeps Qt's own warnings and notices off the command's error stream; critical and fatal
 // messages still go there.
