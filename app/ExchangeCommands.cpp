@@ -173,6 +173,7 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             }
         }
         std::vector<TExchangeOrder> orders;
+        QList<int> sent;
         for (const TBankOrder& order : found) {
             if (!order.Problems.isEmpty()) {
                 err << order.Title() << QStringLiteral(": ")
@@ -184,6 +185,7 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
                 }
             }
             orders.push_back(order.Order);
+            sent.append(order.Id);
         }
         if (orders.empty()) {
             err << QStringLiteral("Нет поручений для выгрузки за %1–%2")
@@ -193,6 +195,7 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
         }
         WriteClientBankFile(options.Out, BankFileHeader(options.From, options.To), orders);
+        MarkOrdersSent(connectStr, sent, QDate::currentDate());
         out << QStringLiteral("Выгружено поручений: %1").arg(orders.size()) << Qt::endl;
         return 0;
     });

@@ -22,6 +22,7 @@
 #include "ODBCGrid.h"
 #include "ODBCStmt.h"
 #include "ODBCText.h"
+#include "OrderBankState.h"
 #include "PPOnly.h"
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
@@ -43,9 +44,9 @@ const QString kAskDelete = QStringLiteral("Удалить платежное п�
 const QString kTotals = QStringLiteral("Итого поручений: %1, на сумму %2");
 const int kAmountColumn = 3;
 // Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель, and the bank's
-// Состояние and Списано (pixels); the amount
+// Состояние, Списано and Отправлено (pixels); the amount
 // column is widened to its largest amount and the last one takes the rest of the window.
-const int kColumnWidths[] = {50, 65, 100, 150, 150, 75, 65};
+const int kColumnWidths[] = {50, 65, 100, 150, 150, 75, 65, 65};
 const QString kWidestAmount = QStringLiteral("9,999,999,999,999.99");
 
 QString ShortDateText(TDateTime value) {
@@ -415,9 +416,17 @@ void TListPP::SBDeleteClick() {
     }
     RunShowingErrors(QApplication::applicationDisplayName(), [this, statement] {
         const qintptr key = statement->FieldByName(kKeyField)->AsInteger();
-        const QString question =
-            kAskDelete.arg(statement->FieldByName(kNumberField)->AsString(),
-                           ShortDateText(statement->FieldByName(kDateField)->AsDateTime()));
+        const QString number = statement->FieldByName(kNumberField)->AsString();
+        const QString date = ShortDateText(statement->FieldByName(kDateField)->AsDateTime());
+        // Read anew: the grid's row may be older than the last export or statement.
+        const TOrderBankState state = ReadOrderBankState(FConnectStr, static_cast<int>(key));
+        if (state.Protected()) {
+            Prompt().Show(
+                PromptKind::Warning, PromptButtons::Ok, QApplication::applicationDisplayName(),
+                RefuseDeleteProtectedOrder(QStringLiteral("№ %1 от %2").arg(number, date), state));
+            return;
+        }
+        const QString question = kAskDelete.arg(number, date);
         if (!AskYesNo(QApplication::applicationDisplayName(), question)) {
             return;
         }

@@ -183,6 +183,8 @@ class TFormPPOnly : public TRForm {
     // True when every requisite passes or the clerk answers the question with yes.
     bool ConfirmRequisites(const QString& question);
     bool ConfirmSave();
+    // An order the bank may hold (sent or executed) is saved changed only when the clerk says so.
+    bool ConfirmChangeOfSentOrder();
     bool ConfirmPrint();
     QStringList RequisitePrintValues() const;
 

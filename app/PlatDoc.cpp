@@ -303,6 +303,7 @@ void TPlatDocOne::Load() {
 TPlatDocList::TPlatDocList(const QString& connectionString) : TPlatDoc(connectionString) {
     SelectList().append(QStringLiteral("Platechky.Status_bank as \"Состояние\""));
     SelectList().append(QStringLiteral("Platechky.Date_spisano as \"Списано\""));
+    SelectList().append(QStringLiteral("Platechky.Date_otpravleno as \"Отправлено\""));
 }
 
 QStringList TPlatDocList::PeriodCondition() const {

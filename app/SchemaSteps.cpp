@@ -89,6 +89,22 @@ void AddQueryBuilderMetadata(TSchemaStepContext& context) {
     }
 }
 
+// Version 5: the day an order went to the bank, beside its status "Отправлено". Orders sent
+// before keep no status and stay unprotected.
+// A database made from the schema files and marked older holds the column already.
+void AddSentDate(TSchemaStepContext& context) {
+    const QStringList found = context.Column(
+        context.Dialect() == sdSqlite
+            ? QStringLiteral("SELECT count(*) FROM pragma_table_info('Platechky') WHERE name = "
+                             "'Date_otpravleno' COLLATE NOCASE")
+            : QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE "
+                             "table_schema = current_schema() AND table_name = 'platechky' AND "
+                             "column_name = 'date_otpravleno'"));
+    if (found.value(0).toInt() == 0) {
+        context.Exec(QStringLiteral("ALTER TABLE Platechky ADD COLUMN Date_otpravleno DATE"));
+    }
+}
+
 }  // namespace
 
 const std::vector<TSchemaStep>& SchemaSteps() {
@@ -96,6 +112,7 @@ const std::vector<TSchemaStep>& SchemaSteps() {
         {2, AddCurrentRequisites},
         {3, AddBankExchange},
         {4, AddQueryBuilderMetadata},
+        {5, AddSentDate},
     };
     return steps;
 }

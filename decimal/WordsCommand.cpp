@@ -4,7 +4,7 @@
 
 #include "CommandLine.h"
 #include "Decimal.h"
-#include "DecimalText.h"
+#include "MoneyText.h"
 #include "MoneyWords.h"
 
 namespace platdoc {
@@ -61,12 +61,12 @@ int RunWordsCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     if (amounts.size() > 1) {
         return line.Wrong(err, QStringLiteral("Лишний аргумент \"%1\"").arg(amounts[1]));
     }
-    QString normalized = amounts[0];
-    if (!NormalizeNumberText(normalized, QChar(), QLatin1Char('.'))) {
-        return line.Wrong(err, QStringLiteral("\"%1\" не является числом").arg(amounts[0]));
+    const TMoneyReading reading = ReadMoneyText(amounts[0]);
+    if (!reading) {
+        return line.Wrong(err, reading.Reason());
     }
     try {
-        out << MoneyToWords(normalized, currency, minorUnits) << '\n';
+        out << MoneyToWords(reading.Text(), currency, minorUnits) << '\n';
         out.flush();
     } catch (const EDecimalConvertError& error) {
         err << error.Message() << '\n';

@@ -36,7 +36,9 @@ CREATE TABLE Platechky (
     Date_doc         VARCHAR(10),
     -- The bank's answer: "Исполнено" with the day the statement shows the money debited.
     Status_bank      VARCHAR(20),
-    Date_spisano     DATE
+    Date_spisano     DATE,
+    -- The day the order was written to a file for the bank ("Отправлено").
+    Date_otpravleno  DATE
 );
 
 CREATE INDEX Platechky_PlatDate ON Platechky (PlatDate, PlatNum);
@@ -58,4 +60,4 @@ CREATE TABLE banks (
 
 -- The schema version the program upgrades from (one row).
 CREATE TABLE platdoc_schema (version INTEGER NOT NULL);
-INSERT INTO platdoc_schema (version) VALUES (4);
+INSERT INTO platdoc_schema (version) VALUES (5);

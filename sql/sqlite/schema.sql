@@ -37,7 +37,9 @@ CREATE TABLE Platechky (
     Date_doc         VARCHAR(10),
     -- The bank's answer: "Исполнено" with the day the statement shows the money debited.
     Status_bank      VARCHAR(20),
-    Date_spisano     DATE
+    Date_spisano     DATE,
+    -- The day the order was written to a file for the bank ("Отправлено").
+    Date_otpravleno  DATE
 );
 
 CREATE INDEX Platechky_PlatDate ON Platechky (PlatDate, PlatNum);
@@ -58,4 +60,4 @@ CREATE TABLE banks (
 );
 
 -- The schema version the program upgrades from.
-PRAGMA user_version = 4;
+PRAGMA user_version = 5;

@@ -148,7 +148,7 @@ TEST_P(ListWindow, FreshListShowsTheRangeFromMay1998ToToday) {
     EXPECT_EQ(list->DateEditEnd->MasterDateEdit(), list->DateEditStart);
     ASSERT_NE(list->PlatDocList(), nullptr);
     EXPECT_EQ(list->ODBCGrid->ODBCStatement(), list->PlatDocList()->ReadStatement());
-    EXPECT_EQ(list->ODBCGrid->ColCount(), 8);
+    EXPECT_EQ(list->ODBCGrid->ColCount(), 9);
     EXPECT_EQ(list->ODBCGrid->RowCount(), 3);
     const int widths[] = {50, 65, 100, 150, 150, 75};
     for (int col : {1, 2, 4, 5, 6}) {
@@ -492,7 +492,7 @@ TEST_P(ListWindow, BankStatusShowsAndTheMenuExportsToTheBank) {
     InsertOrder(QStringLiteral("2"), EncodeDate(2026, 12, 1), QStringLiteral("20"),
                 QStringLiteral("Оплата"));
     auto list = OpenList();
-    list->resize(800, 300);  // the bank's columns lie right of the recipient
+    list->resize(1100, 300);  // the bank's columns lie right of the recipient
     EXPECT_EQ(Painted(*list, 6), QStringList({"", ""}));
 
     // Orders without requisites fail their checks: the clerk writes them anyway.
@@ -541,8 +541,22 @@ TEST_P(ListWindow, BankStatusShowsAndTheMenuExportsToTheBank) {
     EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Отмечено исполненными: 1"));
     list->RefreshKeepingRow();
     Deliver();
-    EXPECT_EQ(Painted(*list, 6), QStringList({"Исполнено", ""}));
+    // Both orders went to the bank today; the first is executed since, the second still sent.
+    EXPECT_EQ(Painted(*list, 6), QStringList({"Исполнено", "Отправлено"}));
+    const QString today = FormatShortDate(DateTimeFromQDate(QDate::currentDate()));
+    EXPECT_EQ(Painted(*list, 8), QStringList({today, today}));
     EXPECT_EQ(CurrentId(*list), first);
+
+    // An order the bank holds is not deleted: the refusal says why, nothing is asked.
+    prompt->Clear();
+    list->PMDelete->trigger();
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Warning);
+    EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("удалить его нельзя")))
+        << prompt->History()[0].Text.toStdString();
+    EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("исполнено банком 02.12.2026")))
+        << prompt->History()[0].Text.toStdString();
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM Platechky")), QStringList{"2"});
     FileChooser() = saved;
 }
 

@@ -191,7 +191,7 @@ TEST_P(PlatDocDb, ListsADateRangeOrderedByDateAndNumberText) {
         }
     }
     EXPECT_EQ(visible, (QStringList{"Номер", "Дата", "Сумма", "Плательщик", "Получатель",
-                                    "Состояние", "Списано"}));
+                                    "Состояние", "Списано", "Отправлено"}));
 
     // Empty ranges leave the values as they were.
     list.PlatNum().SetValue(QStringLiteral("kept"));
