@@ -1,17 +1,44 @@
 #include "Subcommands.h"
 
 #include "CheckCommand.h"
+#include "CommandStartUp.h"
+#include "DataFolders.h"
 #include "ExchangeCommands.h"
 #include "PrintOrderCommand.h"
 #include "RenderCommand.h"
+#include "StartUp.h"
 #include "WordsCommand.h"
 
 namespace platdoc {
 
+namespace {
+
+// The render command with the program's template folders and its data source, as the windows
+// use them. Without the data source the template still runs; only its database queries fail.
+int RunProgramRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString programDir = ExecutableDirectory();
+    TRenderHost host;
+    host.FindTemplate = [programDir](const QString& name) {
+        return FindTemplateFile(name, programDir);
+    };
+    host.TemplateSearch = [programDir](const QString& name) {
+        return TemplateSearchText(name, programDir);
+    };
+    host.ProgramConnection = [](QTextStream& errors) {
+        InstallCommandPrompt();
+        return CommandConnectString(
+            errors, QStringLiteral("no data source of the program: the template runs without a "
+                                   "database"));
+    };
+    return RunRenderCommand(args, out, err, host);
+}
+
+}  // namespace
+
 const std::vector<TSubcommand>& Subcommands() {
     static const std::vector<TSubcommand> commands = {
         {WordsCommandSyntax, cnCore, RunWordsCommand},
-        {RenderCommandSyntax, cnGui, RunRenderCommand},
+        {RenderCommandSyntax, cnGui, RunProgramRenderCommand},
         {PrintOrderCommandSyntax, cnOffscreen, RunPrintOrderCommand},
         {CheckCommandSyntax, cnCore, RunCheckCommand},
         {ExportCommandSyntax, cnCore, RunExportCommand},

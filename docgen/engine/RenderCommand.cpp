@@ -112,7 +112,72 @@ QString ParseOptions(const TCommandLine& line, TRenderOptions& options) {
     return QString();
 }
 
+// The file of the template: the path as given when it names a file, else the name looked up
+// in the host's template folders (with its folders, then its file name alone). Empty when
+// neither holds it.
+QString LocateTemplate(const QString& name, const TRenderHost& host) {
+    const QFileInfo info(name);
+    if (info.isFile()) {
+        return name;
+    }
+    if (!host.FindTemplate || info.isAbsolute()) {
+        return QString();
+    }
+    const QString found = host.FindTemplate(name);
+    return found.isEmpty() ? host.FindTemplate(info.fileName()) : found;
+}
+
+// The attributes of an ODBC connection string, keys in lower case; a braced value may hold ";"
+// and a doubled "}".
+QHash<QString, QString> ConnectionAttributes(const QString& text) {
+    QHash<QString, QString> attributes;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype equals = text.indexOf(QLatin1Char('='), i);
+        if (equals < 0) {
+            break;
+        }
+        const QString key = text.mid(i, equals - i).trimmed().toLower();
+        QString value;
+        i = equals + 1;
+        if (i < text.size() && text[i] == QLatin1Char('{')) {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == QLatin1Char('}')) {
+                    if (i + 1 < text.size() && text[i + 1] == QLatin1Char('}')) {
+                        ++i;
+                    } else {
+                        ++i;
+                        break;
+                    }
+                }
+                value += text[i];
+            }
+            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
+            i = end < 0 ? text.size() : end + 1;
+        } else {
+            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
+            value = text.mid(i, end < 0 ? -1 : end - i).trimmed();
+            i = end < 0 ? text.size() : end + 1;
+        }
+        if (!key.isEmpty()) {
+            attributes.insert(key, value);
+        }
+    }
+    return attributes;
+}
+
 }  // namespace
+
+QString MissingSqliteDatabase(const QString& connectionString) {
+    const QHash<QString, QString> attributes = ConnectionAttributes(connectionString);
+    const QString file = attributes.value(QStringLiteral("database"));
+    if (!attributes.value(QStringLiteral("driver"))
+             .contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ||
+        file.isEmpty() || file == QLatin1String(":memory:") || QFileInfo::exists(file)) {
+        return QString();
+    }
+    return file;
+}
 
 TCsvTable ParseCsv(const QString& text) {
     TCsvTable table;
@@ -207,7 +272,8 @@ const TCommandSyntax& RenderCommandSyntax() {
         {{QStringLiteral("param"), QStringLiteral("VALUE"),
           QStringLiteral("the template's next parameter, in the order it asks for them")},
          {QStringLiteral("connect"), QStringLiteral("CONNECTION-STRING"),
-          QStringLiteral("the ODBC connection for the template's queries (else PLATDOC_CONNECT)")},
+          QStringLiteral("the ODBC connection for the template's queries; else "
+                         "PLATDOC_CONNECT, else the program's data source")},
          {QStringLiteral("data"), QStringLiteral("QUERY=FILE.csv"),
           QStringLiteral("answers the template's host query QUERY from a CSV file")},
          {QStringLiteral("pdf"), QStringLiteral("FILE"),
@@ -222,6 +288,11 @@ const TCommandSyntax& RenderCommandSyntax() {
 }
 
 int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    return RunRenderCommand(args, out, err, TRenderHost());
+}
+
+int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err,
+                     const TRenderHost& host) {
     TCommandLine line(RenderCommandSyntax());
     if (const std::optional<int> done = line.Parse(args, out, err)) {
         return *done;
@@ -230,6 +301,27 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     const QString wrong = ParseOptions(line, options);
     if (!wrong.isEmpty()) {
         return line.Wrong(err, wrong);
+    }
+    if (!options.TemplateName.isEmpty()) {
+        const QString file = LocateTemplate(options.TemplateName, host);
+        if (file.isEmpty()) {
+            err << QStringLiteral("no template ") << options.TemplateName << Qt::endl;
+            if (host.TemplateSearch && !QFileInfo(options.TemplateName).isAbsolute()) {
+                err << host.TemplateSearch(QFileInfo(options.TemplateName).fileName()) << Qt::endl;
+            }
+            return 1;
+        }
+        options.TemplateName = file;
+    }
+    // A saved document needs no database.
+    if (options.ConnectionString.isEmpty() && options.OpenFile.isEmpty() &&
+        host.ProgramConnection) {
+        options.ConnectionString = host.ProgramConnection(err);
+    }
+    const QString missingDatabase = MissingSqliteDatabase(options.ConnectionString);
+    if (!missingDatabase.isEmpty()) {
+        err << QStringLiteral("no database file ") << missingDatabase << Qt::endl;
+        return 1;
     }
 
     QHash<QString, TCsvTable> data;

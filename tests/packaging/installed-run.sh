@@ -45,5 +45,23 @@ sqlite3 "$copy" "UPDATE Platechky SET Name_debet = 'ООО \"Повторный 
 run print-order --id 1 --pdf "$stage/second.pdf" >/dev/null || fail "the second start printed nothing"
 printed "$stage/second.pdf" | grep -qF 'ООО "Повторный запуск"' || fail "the second start did not use the user's copy"
 
+# The register example of the README from any folder: the template by name from the installed
+# templates, the orders from the program's own data source. A --connect naming a SQLite file that
+# is not there makes no empty database.
+elsewhere="$stage/elsewhere"
+mkdir -p "$elsewhere"
+register=("Шаблоны/Реестр платежных поручений.tpl" --param 1998-05-01 --param 1998-06-30)
+(cd "$elsewhere" && run render "${register[@]}" --pdf register.pdf >/dev/null) ||
+    fail "the register example printed nothing"
+text=$(printed "$elsewhere/register.pdf")
+for expected in "РЕЕСТР ПЛАТЕЖНЫХ ПОРУЧЕНИЙ" "Итого поручений:"; do
+    grep -qF "$expected" <<<"$text" || fail "the register lacks \"$expected\": $text"
+done
+if (cd "$elsewhere" && run render "${register[@]}" --connect "DRIVER=SQLite3;Database=none.db;" \
+    --pdf none.pdf >/dev/null 2>&1); then
+    fail "a render on a missing database file succeeded"
+fi
+[ ! -e "$elsewhere/none.db" ] && [ ! -e "$home/none.db" ] || fail "a missing database file was made"
+
 [ "$(listing)" = "$before" ] || fail "the program wrote under the prefix: $(diff <(echo "$before") <(listing))"
 echo "installed program ran twice from a read-only prefix"
