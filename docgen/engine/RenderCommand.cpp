@@ -17,10 +17,15 @@ namespace platdoc {
 namespace {
 
 // Shows the system's messages on the error stream; an error fails the run. Questions are
-// answered Yes: the command was asked for the document.
+// answered Yes: the command was asked for the document. Whether a long run goes on is asked
+// only at a terminal and without --yes; elsewhere it is a warning.
 class TRenderPrompt : public IPrompt {
   public:
-    explicit TRenderPrompt(QTextStream& err) : FErr(err) {}
+    TRenderPrompt(QTextStream& err, bool assumeYes) : FErr(err), FAssumeYes(assumeYes) {}
+
+    bool GoOn(const QString&, const QString& question, const QString& notice) override {
+        return CommandGoOn(FErr, CommandTerminal(), question, notice, FAssumeYes);
+    }
 
     PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
                       const QString& text) override {
@@ -45,6 +50,7 @@ class TRenderPrompt : public IPrompt {
 
   private:
     QTextStream& FErr;
+    bool FAssumeYes;
 };
 
 class TPromptGuard {
@@ -65,6 +71,7 @@ struct TRenderOptions {
     QString PdfFile, DcmFile;
     int Copies = 1;
     QHash<QString, QString> DataFiles;  // query name -> CSV file
+    bool AssumeYes = false;
 };
 
 // Reads the options; an error text when they are wrong.
@@ -79,6 +86,7 @@ QString ParseOptions(const TCommandLine& line, TRenderOptions& options) {
     options.ConnectionString = line.Value(QStringLiteral("connect"));
     options.PdfFile = line.Value(QStringLiteral("pdf"));
     options.DcmFile = line.Value(QStringLiteral("dcm"));
+    options.AssumeYes = line.IsSet(QStringLiteral("yes"));
     if (line.IsSet(QStringLiteral("copies"))) {
         bool ok = false;
         options.Copies = line.Value(QStringLiteral("copies")).toInt(&ok);
@@ -265,8 +273,9 @@ void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
 const TCommandSyntax& RenderCommandSyntax() {
     static const TCommandSyntax syntax{
         QStringLiteral("render"),
-        {QStringLiteral("TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING] "
-                        "[--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N]"),
+        {QStringLiteral(
+             "TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING] "
+             "[--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N] [--yes]"),
          QStringLiteral("--open FILE.dcm --pdf FILE [--copies N]")},
         QStringLiteral("runs a document template to a PDF or a document file without a display"),
         {{QStringLiteral("param"), QStringLiteral("VALUE"),
@@ -283,7 +292,9 @@ const TCommandSyntax& RenderCommandSyntax() {
          {QStringLiteral("copies"), QStringLiteral("N"),
           QStringLiteral("the number of copies printed, 1 when not given")},
          {QStringLiteral("open"), QStringLiteral("FILE.dcm"),
-          QStringLiteral("prints a saved document file instead of running a template")}}};
+          QStringLiteral("prints a saved document file instead of running a template")},
+         {QStringLiteral("yes"), QString(),
+          QStringLiteral("a long run goes on without asking, also at a terminal")}}};
     return syntax;
 }
 
@@ -340,34 +351,22 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
         }
     }
 
-    auto* prompt = new TRenderPrompt(err);
+    auto* prompt = new TRenderPrompt(err, options.AssumeYes);
     TPromptGuard guard{std::unique_ptr<IPrompt>(prompt)};
 
-    // The PDF is printed beside its place and moved there only when the run succeeded, so a
-    // failed run leaves an earlier file of that name as it was.
-    const QString pdfPart =
-        options.PdfFile.isEmpty()
-            ? QString()
-            : QFileInfo(options.PdfFile).absoluteFilePath() + QStringLiteral(".part");
-    if (!pdfPart.isEmpty()) {
-        const QString problem = FileWriteProblem(options.PdfFile);
+    // Checked before the run, which may be long; the document itself is written at its end
+    // through the one output writer, so a failed run leaves an earlier file as it was.
+    if (!options.PdfFile.isEmpty()) {
+        const QString problem = OutputTargetProblem(options.PdfFile);
         if (!problem.isEmpty()) {
             err << CannotWriteText(options.PdfFile, problem) << Qt::endl;
             return 1;
         }
-        QFile::remove(pdfPart);
     }
-    struct TPartCleanup {
-        QString File;
-        ~TPartCleanup() {
-            if (!File.isEmpty())
-                QFile::remove(File);
-        }
-    } cleanup{pdfPart};
 
     // The document is laid out for and printed on a PDF device of the command's own.
     TPdfDevice pdf;
-    pdf.SetFileName(pdfPart);
+    pdf.SetFileName(options.PdfFile);
     TScopedPrintDevice device(&pdf);
     const TExecuteQueryEvent onExecuteQuery = [&data](const QString& name, TVarList& varsOut) {
         const auto it = data.constFind(name.trimmed());
@@ -389,8 +388,11 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
         if (!options.DcmFile.isEmpty())
             SaveDocument(run.Sheet(), options.DcmFile);
-        if (!pdfPart.isEmpty() && !run.Print(options.Copies)) {
-            err << CannotWriteText(options.PdfFile, FileWriteProblem(options.PdfFile)) << Qt::endl;
+        if (!options.PdfFile.isEmpty() && !run.Print(options.Copies)) {
+            err << CannotWriteText(options.PdfFile, pdf.OutputFailure().isEmpty()
+                                                        ? QStringLiteral("документ не напечатан")
+                                                        : pdf.OutputFailure())
+                << Qt::endl;
             return 1;
         }
     } catch (const Exception& failure) {
@@ -402,18 +404,6 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     }
     if (prompt->Failed)
         return 1;
-    if (!pdfPart.isEmpty()) {
-        const QString problem = PdfOutputProblem(pdfPart);
-        if (!problem.isEmpty()) {
-            err << CannotWriteText(options.PdfFile, problem) << Qt::endl;
-            return 1;
-        }
-        QFile::remove(options.PdfFile);
-        if (!QFile::rename(pdfPart, options.PdfFile)) {
-            err << CannotWriteText(options.PdfFile, FileWriteProblem(options.PdfFile)) << Qt::endl;
-            return 1;
-        }
-    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "ODBCField.h"
 #include "ODBCStmt.h"
 #include "PlatDoc.h"
+#include "SqlSession.h"
 #include "TestSchema.h"
 
 namespace platdoc {
@@ -176,7 +177,8 @@ TEST_P(PlatDocDb, ListsADateRangeOrderedByDateAndNumberText) {
     list.Load();
     EXPECT_EQ(list.SQL().mid(list.SQL().size() - 3),
               Lines("Where Platechky.PlatDate >= {d '2026-05-01'}\n"
-                    "And Platechky.PlatDate <= {d '2026-05-03'}\nORDER BY PlatDate,PlatNum"));
+                    "And Platechky.PlatDate <= {d '2026-05-03'}\nORDER BY Platechky.PlatDate, "
+                    "Platechky.PlatNum NULLS FIRST, Platechky.id"));
     QStringList numbers;
     while (!list.ReadStatement()->Eof()) {
         numbers.append(list.PlatNum().Value());
@@ -202,6 +204,56 @@ TEST_P(PlatDocDb, ListsADateRangeOrderedByDateAndNumberText) {
         EXPECT_TRUE(list.ReadStatement()->Eof());
         EXPECT_EQ(list.PlatNum().Value(), QStringLiteral("kept"));
     }
+}
+
+// Where an order stands in the list is counted by the database, and the count matches the list
+// row by row: equal dates and numbers (the key decides), orders without a number (first of
+// their day on both databases), the first and the last day of the range.
+TEST_P(PlatDocDb, PositionOfAnOrderIsItsRowInTheList) {
+    const TDateTime day = EncodeDate(2026, 6, 1);
+    const int before = InsertOrder(QStringLiteral("1"), day - 1);
+    for (const QString& number : {QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2"),
+                                  QStringLiteral("2"), QStringLiteral("")}) {
+        InsertOrder(number, day);
+        InsertOrder(number, day + 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        FDb.Exec(QStringLiteral("INSERT INTO Platechky (PlatNum, PlatDate) VALUES (NULL, %1)")
+                     .arg(TZOLCustomObject::DateLiteral(day + i)));
+    }
+    const int after = InsertOrder(QStringLiteral("1"), day + 2);
+
+    TPlatDocList list(FDb.ConnectionString());
+    list.SetPeriodStart(day);
+    list.SetPeriodEnd(day + 1);
+    list.Load();
+    QStringList listed, expected, counted;
+    int row = 0;
+    for (TODBCStatement* statement = list.ReadStatement(); !statement->Eof();
+         statement->Next(), ++row) {
+        const int key = statement->FieldByName(QStringLiteral("id"))->AsInteger();
+        TODBCField* number = statement->FieldByName(QStringLiteral("Номер"));
+        listed << (number->IsNull() ? QStringLiteral("-") : number->AsString());
+        expected << QStringLiteral("%1@%2").arg(key).arg(row);
+        counted << QStringLiteral("%1@%2").arg(key).arg(list.PositionOf(key));
+    }
+    EXPECT_EQ(listed, (QStringList{"-", "", "10", "2", "2", "2", "-", "", "10", "2", "2", "2"}));
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(list.PositionOf(before), -1);
+    EXPECT_EQ(list.PositionOf(after), -1);
+    EXPECT_EQ(list.PositionOf(999999), -1);
+
+    // A condition of the clerk's: its values are bound, and the key is then looked for in the
+    // list itself.
+    list.SetCondition(QStringLiteral("Platechky.PlatNum = ?"), {TODBCArg(QStringLiteral("2"))});
+    list.Load();
+    int rows = 0;
+    for (TODBCStatement* statement = list.ReadStatement(); !statement->Eof(); statement->Next()) {
+        ++rows;
+    }
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(list.Totals().Count, 6);
+    EXPECT_EQ(list.PositionOf(after), -2);
 }
 
 TEST_P(PlatDocDb, LoadOfAMissingKeyChangesNothing) {
@@ -310,6 +362,52 @@ TEST_P(PlatDocDb, TwoClerksOnOneOrder) {
     first->Update(-1);
     EXPECT_EQ(FDb.Column(QStringLiteral("SELECT Name_debet FROM Platechky")),
               QStringList{QStringLiteral("первый")});
+}
+
+// Texts reach the database as typed, also where the server takes a backslash in '...' for an
+// escape (standard_conforming_strings off, a setting of the server or the database): a purpose
+// made to end the literal early deletes nothing. A NUL is dropped, and later saves still work.
+TEST_P(PlatDocDb, TextsSaveAsTypedWhateverTheServerDoesWithBackslashes) {
+    QString connection = FDb.ConnectionString();
+    if (FDb.IsPostgres()) {
+        connection += QStringLiteral("pqopt={options=-cstandard_conforming_strings=off};");
+    }
+    FDb.Exec(QStringLiteral("INSERT INTO banks (BIK, Name) VALUES ('044525225', 'Банк')"));
+    const int other = InsertOrder(QStringLiteral("2"), EncodeDate(2026, 3, 1));
+    const QString hostile = QStringLiteral("\\'; DELETE FROM banks; --");
+    TPlatDocOne doc(connection);
+    doc.PlatNum().SetValue(QStringLiteral("1\\"));
+    doc.PlatDate().SetValue(EncodeDate(2026, 3, 2));
+    doc.description().SetValue(hostile);
+    doc.Name_debet().SetValue(QStringLiteral("ООО \\\\'Ромашка\\"));
+    doc.Insert(-1);
+    if (FDb.IsPostgres()) {
+        // The session's default is off; the program's own sessions turn it on.
+        const std::vector<QStringList> setting =
+            TSqlSession(connection)
+                .Rows(QStringLiteral("SELECT reset_val, setting FROM pg_settings WHERE name = "
+                                     "'standard_conforming_strings'"));
+        ASSERT_EQ(setting.size(), 1u);
+        EXPECT_EQ(setting[0], (QStringList{QStringLiteral("off"), QStringLiteral("on")}));
+    }
+    const QString rewrite = QStringLiteral("\\'; UPDATE Platechky SET description = 'x'; --");
+    doc.description().SetValue(rewrite);
+    doc.Update(-1);
+    doc.description().SetValue(QStringLiteral("до") + QChar(0) + QStringLiteral("после"));
+    doc.Update(-1);
+    EXPECT_EQ(doc.description().Value(), QStringLiteral("допосле"));
+    doc.Name_debet().SetValue(QStringLiteral("ООО"));
+    doc.Update(-1);
+
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM banks")), QStringList{"1"});
+    TPlatDocOne loaded(FDb.ConnectionString());
+    loaded.id().SetValue(doc.id().Value());
+    loaded.Load();
+    EXPECT_EQ(loaded.PlatNum().Value(), QStringLiteral("1\\"));
+    EXPECT_EQ(loaded.description().Value(), QStringLiteral("допосле"));
+    loaded.id().SetValue(other);
+    loaded.Load();
+    EXPECT_EQ(loaded.description().Value(), QString());
 }
 
 // Every clerk gets the key of the row they wrote, however the inserts interleave.
