@@ -1,8 +1,12 @@
 #include "PlatDoc.h"
 
+#include <algorithm>
+
 #include "DecimalText.h"
+#include "ODBCConn.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
+#include "OrderHistory.h"
 
 namespace platdoc {
 
@@ -12,6 +16,14 @@ const QString PlatechkyTable = QStringLiteral("Platechky");
 
 // Result columns the list window shows: number, date, amount, payer, recipient.
 constexpr int ListColumns[] = {1, 2, 3, 7, 13};
+// Besides those the window reads the key and the purpose.
+constexpr int KeyColumn = 0;
+constexpr int PurposeColumn = 5;
+
+bool IsListColumn(size_t index) {
+    return std::find(std::begin(ListColumns), std::end(ListColumns), static_cast<int>(index)) !=
+           std::end(ListColumns);
+}
 
 // Declared widths of the text columns, as sql/*/schema.sql have them.
 const std::pair<const char*, int> TextWidths[] = {
@@ -224,6 +236,9 @@ void TPlatDoc::ReadRow() {
     }
     const std::vector<TZOLType*>& attributes = Attributes();
     for (size_t i = 0; i < attributes.size(); ++i) {
+        if (!ReadsAttribute(i)) {
+            continue;
+        }
         TODBCField* field = ResultField(FResultColumns.at(static_cast<int>(i)));
         TZOLType* attribute = attributes[i];
         switch (attribute->Kind()) {
@@ -263,6 +278,90 @@ void TPlatDoc::Insert(int tables) {
         throw;
     }
     takeNewId();
+}
+
+void TPlatDoc::WriteWithinTransaction(TZOLSQLKind kind) {
+    if (ServerKeepsOrderHistory(WriteConnection()->DBMSKind())) {
+        return;
+    }
+    TODBCStatement* statement = WriteStatement();
+    auto exec = [statement](const QString& sql) {
+        statement->Close();
+        statement->SetSQL(QStringList{sql});
+        statement->ExecSQL();
+        statement->Close();
+    };
+    const QString who = LocalUserName();
+    if (kind == skInsert) {
+        exec(OrderHistoryInsert(NewId(), who, QStringLiteral("insert")));
+        return;
+    }
+    const int orderId = FId->Value();
+    QStringList changes;
+    if (kind == skUpdate) {
+        for (TZOLType* attribute : Attributes()) {
+            const QString before = HistoryText(*attribute, true);
+            const QString after = HistoryText(*attribute, false);
+            if (!attribute->IsKey() && attribute->Modified() && before != after) {
+                changes << OrderHistoryInsert(orderId, who, QStringLiteral("update"),
+                                              attribute->FieldName().toLower(), before, after);
+            }
+        }
+        if (changes.isEmpty()) {
+            return;
+        }
+    } else {
+        changes << OrderHistoryInsert(orderId, who, QStringLiteral("delete"));
+    }
+    // A signed order is frozen: what it says changed, so its signatures are off.
+    statement->Close();
+    statement->SetSQL(QStringList{
+        QStringLiteral("SELECT signature, signed_by FROM order_signatures WHERE order_id = %1")
+            .arg(orderId)});
+    statement->Open();
+    QStringList unsigned_;
+    for (statement->First(); !statement->Eof(); statement->Next()) {
+        unsigned_ << OrderHistoryInsert(orderId, who, QStringLiteral("unsign"),
+                                        statement->Fields(0)->AsString(),
+                                        statement->Fields(1)->AsString());
+    }
+    statement->Close();
+    if (kind == skUpdate) {
+        changes = unsigned_ + changes;
+    } else {
+        changes += unsigned_;
+    }
+    if (!unsigned_.isEmpty()) {
+        changes << QStringLiteral("DELETE FROM order_signatures WHERE order_id = %1").arg(orderId);
+    }
+    for (const QString& sql : changes) {
+        exec(sql);
+    }
+}
+
+QString TPlatDoc::HistoryText(TZOLType& attribute, bool stored) {
+    switch (attribute.Kind()) {
+        case zkString: {
+            auto& value = static_cast<TZOLString&>(attribute);
+            return stored ? value.OldValue() : value.Value();
+        }
+        case zkDecimal: {
+            auto& value = static_cast<TZOLDecimal&>(attribute);
+            return stored ? value.OldValue() : value.Value();
+        }
+        case zkInteger: {
+            auto& value = static_cast<TZOLInteger&>(attribute);
+            return QString::number(stored ? value.OldValue() : value.Value());
+        }
+        case zkDateTime: {
+            auto& value = static_cast<TZOLDateTime&>(attribute);
+            const TDateTime date = stored ? value.OldValue() : value.Value();
+            return date == NoDate ? QString()
+                                  : QDateFromDateTime(date).toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        default:
+            return QString();
+    }
 }
 
 int TPlatDoc::TextWidth(const QString& column) {
@@ -416,11 +515,28 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
     return totals;
 }
 
+bool TPlatDocList::ReadsAttribute(size_t index) const {
+    return !FShownOnly || index == KeyColumn || index == PurposeColumn || IsListColumn(index);
+}
+
 void TPlatDocList::Load() {
     TODBCStatement* statement = ReadStatement();
     // Closing keeps the driver's rows of the last result until the handle goes.
     statement->Unprepare();
+    const QStringList everything = SelectList();
+    if (FShownOnly) {
+        // The bank's columns follow the order's own and are all read.
+        QStringList shown;
+        for (int i = 0; i < everything.size(); ++i) {
+            if (static_cast<size_t>(i) >= Attributes().size() ||
+                ReadsAttribute(static_cast<size_t>(i))) {
+                shown << everything[i];
+            }
+        }
+        SelectList() = shown;
+    }
     BuildSQL(skSelect, -1);
+    SelectList() = everything;
     // A unique order: each order has one place, which PositionOf counts.
     SQL() += PeriodCondition() +
              QStringList{QStringLiteral("ORDER BY ") +
@@ -435,13 +551,15 @@ void TPlatDocList::Load() {
         statement->OpenWithParams(FConditionValues);
     }
     statement->First();
+    // The grid shows the list's columns and the bank's, which no value holds.
+    QStringList shown;
+    for (int column : ListColumns) {
+        shown << ResultColumns().at(column);
+    }
     for (int i = 0; i < statement->FieldCount(); ++i) {
-        // The bank's columns follow the order's own.
-        bool shown = i >= static_cast<int>(Attributes().size());
-        for (int column : ListColumns) {
-            shown = shown || column == i;
-        }
-        if (!shown) {
+        const QString name = statement->Fields(i)->FieldName();
+        if (ResultColumns().contains(name, Qt::CaseInsensitive) &&
+            !shown.contains(name, Qt::CaseInsensitive)) {
             statement->Fields(i)->SetVisible(false);
         }
     }

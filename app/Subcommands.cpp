@@ -4,6 +4,7 @@
 #include "CommandStartUp.h"
 #include "DataFolders.h"
 #include "ExchangeCommands.h"
+#include "HistoryCommand.h"
 #include "PrintOrderCommand.h"
 #include "RenderCommand.h"
 #include "StartUp.h"
@@ -44,6 +45,7 @@ const std::vector<TSubcommand>& Subcommands() {
         {ExportCommandSyntax, cnCore, RunExportCommand},
         {ImportStatementCommandSyntax, cnCore, RunImportStatementCommand},
         {BikCommandSyntax, cnCore, RunBikCommand},
+        {HistoryCommandSyntax, cnCore, RunHistoryCommand},
     };
     return commands;
 }

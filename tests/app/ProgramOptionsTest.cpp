@@ -33,8 +33,8 @@ TEST(ProgramOptions, HelpListsEverySubcommandOnOneLine) {
         ASSERT_TRUE(match.hasMatch()) << line.toStdString();
         names << match.captured(1);
     }
-    for (const char* name :
-         {"words", "render", "print-order", "check", "export", "import-statement", "bik"}) {
+    for (const char* name : {"words", "render", "print-order", "check", "export",
+                             "import-statement", "bik", "history"}) {
         EXPECT_EQ(names.count(QString::fromLatin1(name)), 1) << name << "\n"
                                                              << run.Out.toStdString();
     }
