@@ -461,6 +461,14 @@ void TListPP::PrintRegister() {
     FDocPrint->SetTemplateName(templatePath);
     FDocPrint->SetConnectionString(FConnectStr);
     FDocPrint->Params = QStringList{iso(start), iso(end)};
+    const auto shown = [](TDateTime value) {
+        return QDateFromDateTime(value).toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    // The register's name with its range titles the PDF and the print job, and names the file
+    // proposed without a printer.
+    FDocPrint->SetDocumentName(QFileInfo(kRegisterTemplate).completeBaseName() +
+                               QStringLiteral(" с ") + shown(start) + QStringLiteral(" по ") +
+                               shown(end));
     RunShowingErrors(QApplication::applicationDisplayName(), [this] { FDocPrint->Execute(); });
 }
 

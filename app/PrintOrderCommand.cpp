@@ -15,14 +15,21 @@
 #include "PlatDoc.h"
 #include "PrintDevice.h"
 #include "Prompt.h"
+#include "RenderCommand.h"
 #include "WindowMessage.h"
 
 namespace platdoc {
 namespace {
 
-// The window's print run without the generator's windows: the document is laid out for and
-// printed on the PDF file, with no preview and no printer choice. Failures go to the prompt.
+// The window's print run without the generator's windows: the document is laid out as for the
+// PDF file and printed there or on the queue, with no preview and no printer choice. Failures
+// go to the prompt, or to err for the queue.
 class TPrintModeDocPrint : public TDocPrint {
+  public:
+    TPrintModeDocPrint(const QString& queue, QTextStream& out, QTextStream& err)
+        : FQueue(queue), FOut(out), FErr(err) {}
+    bool Printed = false;
+
   protected:
     void Run() override {
         TPdfDevice pdf;
@@ -30,25 +37,38 @@ class TPrintModeDocPrint : public TDocPrint {
         TScopedPrintDevice device(&pdf);
         try {
             TDocumentRun run;
-            run.Title = DocumentName();
+            run.Title = PrintTitle();
             run.Connect(ConnectionString());
             bool declined = false;
-            if (run.Build(TemplateName(), Params, OnExecuteQuery, declined) &&
-                !run.Print(NumberCopies())) {
+            if (!run.Build(TemplateName(), Params, OnExecuteQuery, declined))
+                return;
+            if (!FQueue.isEmpty()) {
+                Printed = PrintRunOnQueue(run, FQueue, NumberCopies(), FOut, FErr);
+            } else if (!run.Print(NumberCopies())) {
                 ShowError(QString(), CannotWriteText(PdfFileName(),
                                                      pdf.OutputFailure().isEmpty()
                                                          ? QStringLiteral("документ не напечатан")
                                                          : pdf.OutputFailure()));
+            } else {
+                Printed = true;
             }
         } catch (const std::exception& failure) {
             ShowError(QString(), failure);
         }
     }
+
+  private:
+    QString FQueue;
+    QTextStream& FOut;
+    QTextStream& FErr;
 };
 
 struct TPrintOrderOptions {
     int Id = 0;
     QString PdfFile;
+    bool Print = false;  // on a print queue
+    QString Queue;       // empty: the server's default
+    int Copies = 1;
 };
 
 // Reads the options; an error text when they are wrong.
@@ -65,9 +85,18 @@ QString ParseOptions(const TCommandLine& line, TPrintOrderOptions& options) {
     if (!ok || options.Id <= 0) {
         return QStringLiteral("--id needs an order number above 0, not ") + id;
     }
+    if (line.IsSet(QStringLiteral("copies"))) {
+        const QString copies = line.Value(QStringLiteral("copies"));
+        options.Copies = copies.toInt(&ok);
+        if (!ok || options.Copies < 1 || options.Copies > 99) {
+            return QStringLiteral("--copies needs a number from 1 to 99, not ") + copies;
+        }
+    }
+    options.Print = line.IsSet(QStringLiteral("printer"));
+    options.Queue = line.Value(QStringLiteral("printer"));
     options.PdfFile = line.Value(QStringLiteral("pdf"));
-    if (options.PdfFile.isEmpty()) {
-        return QStringLiteral("no --pdf given");
+    if (options.PdfFile.isEmpty() == !options.Print) {
+        return QStringLiteral("give either --pdf FILE or --printer [QUEUE]");
     }
     return QString();
 }
@@ -80,13 +109,20 @@ void Send(QObject* receiver, int msg, qintptr wParam = 0, qintptr lParam = 0) {
 }  // namespace
 
 const TCommandSyntax& PrintOrderCommandSyntax() {
-    static const TCommandSyntax syntax{QStringLiteral("print-order"),
-                                       {QStringLiteral("--id N --pdf FILE")},
-                                       QStringLiteral("prints a saved payment order to a PDF file"),
-                                       {{QStringLiteral("id"), QStringLiteral("N"),
-                                         QStringLiteral("the order's code in the data source")},
-                                        {QStringLiteral("pdf"), QStringLiteral("FILE"),
-                                         QStringLiteral("the PDF file the order is printed to")}}};
+    static const TCommandSyntax syntax{
+        QStringLiteral("print-order"),
+        {QStringLiteral("--id N (--pdf FILE | --printer [QUEUE]) [--copies K]")},
+        QStringLiteral("prints a saved payment order to a PDF file or a printer"),
+        {{QStringLiteral("id"), QStringLiteral("N"),
+          QStringLiteral("the order's code in the data source")},
+         {QStringLiteral("pdf"), QStringLiteral("FILE"),
+          QStringLiteral("the PDF file the order is printed to")},
+         {QStringLiteral("printer"), QStringLiteral("QUEUE"),
+          QStringLiteral("prints on this queue of the print server, its default one when none is "
+                         "named"),
+          true},
+         {QStringLiteral("copies"), QStringLiteral("K"),
+          QStringLiteral("the number of copies, 1 to 99; 1 when not given")}}};
     return syntax;
 }
 
@@ -113,8 +149,17 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         err << QStringLiteral("the order cannot be printed without its template") << Qt::endl;
         return 1;
     }
+    QString queue;
+    if (options.Print) {
+        queue = CommandQueue(options.Queue, err);
+        if (queue.isEmpty())
+            return 1;
+    }
     form.SetConnectStr(connectStr);
-    form.SetDocPrint(std::make_unique<TPrintModeDocPrint>());
+    auto docPrint = std::make_unique<TPrintModeDocPrint>(queue, out, err);
+    TPrintModeDocPrint* run = docPrint.get();
+    docPrint->SetNumberCopies(options.Copies);
+    form.SetDocPrint(std::move(docPrint));
     Send(&form, amCreateObject);
     Send(&form, amLoadOrder, 0, options.Id);
     if (prompt->Failed || !form.PlatDoc()) {
@@ -125,6 +170,16 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         return 1;
     }
 
+    // Unattended, the order prints whatever its requisites; their failures are told as warnings.
+    const std::vector<TRequisiteFailure> failures = form.RequisiteFailures();
+    if (!failures.empty()) {
+        err << QStringLiteral("Реквизиты с ошибками:\n") << FailureList(failures) << Qt::endl;
+    }
+    if (options.Print) {
+        form.Print();
+        QCoreApplication::processEvents();
+        return prompt->Failed || !run->Printed ? 1 : 0;
+    }
     const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
     // An earlier file of that name stays until the new one is written whole in its place.
     const QString problem = OutputTargetProblem(pdfPath);
@@ -133,11 +188,6 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         return 1;
     }
     form.DocPrint()->SetPdfFileName(pdfPath);
-    // Unattended, the order prints whatever its requisites; their failures are told as warnings.
-    const std::vector<TRequisiteFailure> failures = form.RequisiteFailures();
-    if (!failures.empty()) {
-        err << QStringLiteral("Реквизиты с ошибками:\n") << FailureList(failures) << Qt::endl;
-    }
     form.Print();
     QCoreApplication::processEvents();
     if (prompt->Failed) {

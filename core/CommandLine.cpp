@@ -17,8 +17,12 @@ bool IsArgument(const QString& arg) {
 }
 
 QString OptionTag(const TCommandOption& option) {
+    if (option.ValueName.isEmpty()) {
+        return QStringLiteral("--") + option.Name;
+    }
     return QStringLiteral("--") + option.Name +
-           (option.ValueName.isEmpty() ? QString() : QLatin1Char(' ') + option.ValueName);
+           (option.ValueOptional ? QStringLiteral(" [%1]") : QStringLiteral(" %1"))
+               .arg(option.ValueName);
 }
 
 }  // namespace
@@ -96,6 +100,12 @@ std::optional<int> TCommandLine::Parse(const QStringList& args, QTextStream& out
         if (!option && name != QLatin1String("-h") && name != QLatin1String("--help") &&
             name != QLatin1String("-help")) {
             return Wrong(err, QStringLiteral("unknown option ") + name);
+        }
+        if (option && option->ValueOptional && !arg.contains(QLatin1Char('='))) {
+            const bool given = i + 1 < args.size() && !args[i + 1].startsWith(QLatin1Char('-'));
+            options << QStringLiteral("--") + option->Name + QLatin1Char('=') +
+                           (given ? args[++i] : QString());
+            continue;
         }
         options << arg;
         if (option && !option->ValueName.isEmpty() && !arg.contains(QLatin1Char('='))) {

@@ -14,6 +14,9 @@ struct TCommandOption {
     QString Name;       // without the dashes: "currency"
     QString ValueName;  // what follows it ("RUB|USD|DM"); empty for a switch
     QString Help;       // one line for --help
+    // The value may be left out ("--printer" or "--printer QUEUE"): a following argument that is
+    // no option is its value, else the value is empty.
+    bool ValueOptional = false;
 };
 
 // A subcommand's option table: what its parser accepts, what its --help and its usage line

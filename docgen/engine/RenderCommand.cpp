@@ -11,10 +11,20 @@
 #include "OutputFile.h"
 #include "PrintDevice.h"
 #include "Prompt.h"
+#include "QueueDevice.h"
 #include "VarsObj.h"
 
 namespace platdoc {
 namespace {
+
+const QString kNoQueues = QStringLiteral("Принтер не установлен: на сервере печати нет принтеров");
+const QString kNoDefaultQueue =
+    QStringLiteral("Принтер по умолчанию не назначен: укажите его, --printer QUEUE");
+const QString kUnknownQueue = QStringLiteral("Принтер \"%1\" не найден на сервере печати \"%2\"");
+const QString kQueueState = QStringLiteral("Принтер \"%1\" %2");
+const QString kDoesNotFit =
+    QStringLiteral("Форма не помещается в область печати принтера \"%1\": выходит за неё %2");
+const QString kNotPrinted = QStringLiteral("Не удалось напечатать на принтере \"%1\"");
 
 // Shows the system's messages on the error stream; an error fails the run. Questions are
 // answered Yes: the command was asked for the document. Whether a long run goes on is asked
@@ -69,6 +79,8 @@ struct TRenderOptions {
     QStringList Params;
     QString ConnectionString;
     QString PdfFile, DcmFile;
+    bool Print = false;  // on a print queue
+    QString Queue;       // empty: the server's default
     int Copies = 1;
     QHash<QString, QString> DataFiles;  // query name -> CSV file
     bool AssumeYes = false;
@@ -86,6 +98,8 @@ QString ParseOptions(const TCommandLine& line, TRenderOptions& options) {
     options.ConnectionString = line.Value(QStringLiteral("connect"));
     options.PdfFile = line.Value(QStringLiteral("pdf"));
     options.DcmFile = line.Value(QStringLiteral("dcm"));
+    options.Print = line.IsSet(QStringLiteral("printer"));
+    options.Queue = line.Value(QStringLiteral("printer"));
     options.AssumeYes = line.IsSet(QStringLiteral("yes"));
     if (line.IsSet(QStringLiteral("copies"))) {
         bool ok = false;
@@ -107,17 +121,24 @@ QString ParseOptions(const TCommandLine& line, TRenderOptions& options) {
     }
     if (!options.OpenFile.isEmpty()) {
         if (!options.TemplateName.isEmpty() || !options.DcmFile.isEmpty() ||
-            options.PdfFile.isEmpty()) {
-            return QStringLiteral("--open prints a document: give --pdf and no template");
+            (options.PdfFile.isEmpty() && !options.Print)) {
+            return QStringLiteral(
+                "--open prints a document: give --pdf or --printer and no template");
         }
         return QString();
     }
     if (options.TemplateName.isEmpty())
         return QStringLiteral("no template given");
-    if (options.PdfFile.isEmpty() && options.DcmFile.isEmpty()) {
-        return QStringLiteral("give --pdf FILE or --dcm FILE");
+    if (options.PdfFile.isEmpty() && options.DcmFile.isEmpty() && !options.Print) {
+        return QStringLiteral("give --pdf FILE, --dcm FILE or --printer [QUEUE]");
     }
     return QString();
+}
+
+// The job is titled with the document: its file or template name.
+QString JobTitle(const TRenderOptions& options) {
+    return QFileInfo(options.OpenFile.isEmpty() ? options.TemplateName : options.OpenFile)
+        .completeBaseName();
 }
 
 // The file of the template: the path as given when it names a file, else the name looked up
@@ -261,6 +282,50 @@ void AppendCsvValues(const TCsvTable& table, TVarList& varsOut) {
     }
 }
 
+QString CommandQueue(const QString& requested, QTextStream& err) {
+    const TQueueList list = ReadPrintQueues();
+    if (!list.Error.isEmpty()) {
+        err << list.Error << Qt::endl;
+        return QString();
+    }
+    const QString queue = requested.isEmpty() ? list.DefaultName : requested;
+    if (queue.isEmpty()) {
+        err << (list.Queues.isEmpty() ? kNoQueues : kNoDefaultQueue) << Qt::endl;
+        return QString();
+    }
+    const TPrintQueue* found = list.Find(queue);
+    if (!found) {
+        err << kUnknownQueue.arg(queue, PrintServerName()) << Qt::endl;
+        return QString();
+    }
+    // A stopped or closed queue is told; the server's answer decides.
+    if (!found->Problem().isEmpty())
+        err << kQueueState.arg(queue, found->Problem()) << Qt::endl;
+    return queue;
+}
+
+bool PrintRunOnQueue(TDocumentRun& run, const QString& queue, int copies, QTextStream& out,
+                     QTextStream& err) {
+    TQueueDevice device(queue);
+    TScopedPrintDevice scoped(&device);
+    const auto check = [&](TPaginator& pages) {
+        if (!device.ReadMedia())
+            return false;
+        const QString overflow = FormOverflowText(
+            pages, *device.Media(), device.Layout().orientation() == QPageLayout::Landscape);
+        if (!overflow.isEmpty())
+            err << kDoesNotFit.arg(queue, overflow) << Qt::endl;
+        return true;
+    };
+    if (!run.Print(copies, check)) {
+        const QString problem = device.JobProblem();
+        err << (problem.isEmpty() ? kNotPrinted.arg(queue) : problem) << Qt::endl;
+        return false;
+    }
+    out << queue << QLatin1Char('-') << device.JobId() << Qt::endl;
+    return true;
+}
+
 void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
                           const QString& message) {
     Q_UNUSED(context);
@@ -273,11 +338,12 @@ void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
 const TCommandSyntax& RenderCommandSyntax() {
     static const TCommandSyntax syntax{
         QStringLiteral("render"),
-        {QStringLiteral(
-             "TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING] "
-             "[--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N] [--yes]"),
-         QStringLiteral("--open FILE.dcm --pdf FILE [--copies N]")},
-        QStringLiteral("runs a document template to a PDF or a document file without a display"),
+        {QStringLiteral("TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING] "
+                        "[--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE | --printer [QUEUE]) "
+                        "[--copies N] [--yes]"),
+         QStringLiteral("--open FILE.dcm (--pdf FILE | --printer [QUEUE]) [--copies N]")},
+        QStringLiteral(
+            "runs a document template to a PDF, a document file or a printer without a display"),
         {{QStringLiteral("param"), QStringLiteral("VALUE"),
           QStringLiteral("the template's next parameter, in the order it asks for them")},
          {QStringLiteral("connect"), QStringLiteral("CONNECTION-STRING"),
@@ -289,6 +355,10 @@ const TCommandSyntax& RenderCommandSyntax() {
           QStringLiteral("prints the document to this PDF file")},
          {QStringLiteral("dcm"), QStringLiteral("FILE"),
           QStringLiteral("saves the document to this document file")},
+         {QStringLiteral("printer"), QStringLiteral("QUEUE"),
+          QStringLiteral("prints on this queue of the print server, its default one when none is "
+                         "named"),
+          true},
          {QStringLiteral("copies"), QStringLiteral("N"),
           QStringLiteral("the number of copies printed, 1 when not given")},
          {QStringLiteral("open"), QStringLiteral("FILE.dcm"),
@@ -351,6 +421,13 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
         }
     }
 
+    QString queue;
+    if (options.Print) {
+        queue = CommandQueue(options.Queue, err);
+        if (queue.isEmpty())
+            return 1;
+    }
+
     auto* prompt = new TRenderPrompt(err, options.AssumeYes);
     TPromptGuard guard{std::unique_ptr<IPrompt>(prompt)};
 
@@ -376,6 +453,7 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
 
     try {
         TDocumentRun run;
+        run.Title = JobTitle(options);
         run.Connect(options.ConnectionString);
         bool built = false;
         if (!options.OpenFile.isEmpty()) {
@@ -393,6 +471,9 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
                                                         ? QStringLiteral("документ не напечатан")
                                                         : pdf.OutputFailure())
                 << Qt::endl;
+            return 1;
+        }
+        if (!queue.isEmpty() && !PrintRunOnQueue(run, queue, options.Copies, out, err)) {
             return 1;
         }
     } catch (const Exception& failure) {

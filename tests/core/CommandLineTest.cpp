@@ -124,5 +124,41 @@ INSTANTIATE_TEST_SUITE_P(
                                  "platdoc try: Unexpected value after '--flag'."}),
     [](const ::testing::TestParamInfo<TParseCase>& info) { return info.param.Name; });
 
+// An option whose value may be left out takes a following argument that is no option.
+TEST(CommandLineOptionalValue, TakesTheNextArgumentOnlyWhenItIsNoOption) {
+    static const TCommandSyntax syntax{
+        QStringLiteral("try"),
+        {QStringLiteral("[--printer [QUEUE]] [--flag] WORD...")},
+        QStringLiteral("a command for the tests"),
+        {{QStringLiteral("printer"), QStringLiteral("QUEUE"), QStringLiteral("a queue"), true},
+         {QStringLiteral("flag"), QString(), QStringLiteral("a switch")}}};
+    const struct {
+        QStringList Args;
+        bool Set;
+        QString Queue;
+        QStringList Arguments;
+    } cases[] = {
+        {{"--printer"}, true, "", {}},
+        {{"--printer", "q", "a"}, true, "q", {"a"}},
+        {{"a", "--printer", "--flag"}, true, "", {"a"}},
+        {{"--printer=q", "b"}, true, "q", {"b"}},
+        {{"--printer="}, true, "", {}},
+        {{"a"}, false, "", {"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        TCommandLine line(syntax);
+        ASSERT_FALSE(line.Parse(c.Args, outStream, errStream)) << err.toStdString();
+        EXPECT_EQ(line.IsSet(QStringLiteral("printer")), c.Set);
+        EXPECT_EQ(line.Value(QStringLiteral("printer")), c.Queue);
+        EXPECT_EQ(line.Arguments(), c.Arguments);
+    }
+    EXPECT_TRUE(
+        CommandHelpText(syntax).contains(QStringLiteral("\n  --printer [QUEUE]  a queue\n")))
+        << CommandHelpText(syntax).toStdString();
+}
+
 }  // namespace
 }  // namespace platdoc
