@@ -76,8 +76,8 @@ bool HasDisplay() {
 int RunWindows(int argc, char** argv) {
     if (!HasDisplay()) {
         QStringList names;
-        for (const TSubcommand& command : Subcommands) {
-            names << QString::fromLatin1(command.Name);
+        for (const platdoc::TSubcommand& command : platdoc::Subcommands()) {
+            names << command.Syntax().Name;
         }
         QTextStream err(stderr);
         err << "platdoc: no display (DISPLAY and WAYLAND_DISPLAY are unset) for the windows; "
