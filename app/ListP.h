@@ -97,6 +97,8 @@ class TListPP : public TRForm {
   private:
     void CreateControls();
     void CreateExchangeActions();
+    // What the connection's user may not do is off, with the missing right as its hint.
+    void ApplyRights();
     void FormCreate();
     // Creates the list from the connection string once, and binds the grid and the text.
     void EnsureList();
