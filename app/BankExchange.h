@@ -8,6 +8,7 @@
 
 #include "BankStatement.h"
 #include "ClientBankFile.h"
+#include "Requisites.h"
 
 namespace platdoc {
 
@@ -28,6 +29,9 @@ QString ExecutedStatus();
 
 // The exchange file's values of the order the record holds.
 TExchangeOrder ExchangeOrderOf(TPlatDoc& doc);
+
+// The order's requisites as the checks take them.
+TOrderRequisites RequisitesOf(const TExchangeOrder& order);
 
 // What keeps the bank from accepting the order; empty when nothing does.
 QStringList OrderProblems(const TExchangeOrder& order);

@@ -3,47 +3,24 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QToolButton>
-#include <memory>
 
+#include "BankExchange.h"
 #include "CommandStartUp.h"
-#include "DocPrint.h"
 #include "DocumentRun.h"
 #include "ODBCStmt.h"
+#include "OrderPrintValues.h"
 #include "OutputFile.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "PrintDevice.h"
 #include "Prompt.h"
-#include "WindowMessage.h"
+#include "Requisites.h"
+#include "VarsObj.h"
 
 namespace platdoc {
 namespace {
 
 const QString kUsage = QStringLiteral("usage: platdoc print-order --id N --pdf FILE\n");
-
-// The window's print run without the generator's windows: the document is laid out for and
-// printed on the PDF file, with no preview and no printer choice. Failures go to the prompt.
-class TPrintModeDocPrint : public TDocPrint {
-  protected:
-    void Run() override {
-        TPdfDevice pdf;
-        pdf.SetFileName(PdfFileName());
-        TScopedPrintDevice device(&pdf);
-        try {
-            TDocumentRun run;
-            run.Connect(ConnectionString());
-            bool declined = false;
-            if (run.Build(TemplateName(), Params, OnExecuteQuery, declined) &&
-                !run.Print(NumberCopies())) {
-                ShowError(QString(),
-                          CannotWriteText(PdfFileName(), FileWriteProblem(PdfFileName())));
-            }
-        } catch (const std::exception& failure) {
-            ShowError(QString(), failure);
-        }
-    }
-};
 
 struct TPrintOrderOptions {
     int Id = 0;
@@ -82,11 +59,6 @@ QString ParseOptions(const QStringList& args, TPrintOrderOptions& options) {
     return QString();
 }
 
-void Send(QObject* receiver, int msg, qintptr wParam = 0, qintptr lParam = 0) {
-    TWindowMessage message(msg, wParam, lParam);
-    QCoreApplication::sendEvent(receiver, &message);
-}
-
 }  // namespace
 
 int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -105,19 +77,26 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         return 1;
     }
 
-    TFormPPOnly form;
-    if (!form.SBPrint->isEnabled()) {
-        err << QStringLiteral("the order cannot be printed without its template") << Qt::endl;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString templateName = TFormPPOnly::FindTemplate(programDir);
+    if (templateName.isEmpty()) {
+        err << TFormPPOnly::TemplateNotFoundMessage(programDir) << Qt::endl;
         return 1;
     }
-    form.SetConnectStr(connectStr);
-    form.SetDocPrint(std::make_unique<TPrintModeDocPrint>());
-    Send(&form, amCreateObject);
-    Send(&form, amLoadOrder, 0, options.Id);
-    if (prompt->Failed || !form.PlatDoc()) {
+    // The values come from the record itself, as the order window prints them.
+    TPlatDocOne order(connectStr);
+    QStringList values;
+    const bool found = RunShowingErrors(QString(), [&] {
+        order.id().SetValue(options.Id);
+        order.Load();
+        if (!order.ReadStatement()->Eof()) {
+            values = PrintValuesOf(order);
+        }
+    });
+    if (!found || prompt->Failed) {
         return 1;
     }
-    if (form.PlatDoc()->ReadStatement()->Eof()) {
+    if (values.isEmpty()) {
         err << QStringLiteral("there is no order %1").arg(options.Id) << Qt::endl;
         return 1;
     }
@@ -129,14 +108,27 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         return 1;
     }
     QFile::remove(pdfPath);
-    form.DocPrint()->SetPdfFileName(pdfPath);
     // Unattended, the order prints whatever its requisites; their failures are told as warnings.
-    const std::vector<TRequisiteFailure> failures = form.RequisiteFailures();
+    const std::vector<TRequisiteFailure> failures =
+        CheckOrderRequisites(RequisitesOf(ExchangeOrderOf(order)));
     if (!failures.empty()) {
         err << QStringLiteral("Реквизиты с ошибками:\n") << FailureList(failures) << Qt::endl;
     }
-    form.Print();
-    QCoreApplication::processEvents();
+    // Laid out for and printed on the PDF file, with no preview and no printer choice.
+    TPdfDevice pdf;
+    pdf.SetFileName(pdfPath);
+    TScopedPrintDevice device(&pdf);
+    RunShowingErrors(QString(), [&] {
+        TDocumentRun run;
+        run.Connect(connectStr);
+        bool declined = false;
+        const TExecuteQueryEvent answer = [&values](const QString&, TVarList& varsOut) {
+            AppendPrintValues(values, varsOut);
+        };
+        if (run.Build(templateName, {}, answer, declined) && !run.Print(1)) {
+            ShowError(QString(), CannotWriteText(pdfPath, FileWriteProblem(pdfPath)));
+        }
+    });
     if (prompt->Failed) {
         return 1;
     }
