@@ -1,19 +1,16 @@
 #include "PrintOrderCommand.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include "BankExchange.h"
 #include "CommandStartUp.h"
-#include "DocumentRun.h"
 #include "ODBCStmt.h"
 #include "OrderPrintValues.h"
-#include "OutputFile.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
-#include "PrintDevice.h"
 #include "Prompt.h"
+#include "RenderJob.h"
 #include "Requisites.h"
 #include "VarsObj.h"
 
@@ -102,12 +99,6 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     }
 
     const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
-    const QString problem = FileWriteProblem(pdfPath);
-    if (!problem.isEmpty()) {
-        err << CannotWriteText(pdfPath, problem) << Qt::endl;
-        return 1;
-    }
-    QFile::remove(pdfPath);
     // Unattended, the order prints whatever its requisites; their failures are told as warnings.
     const std::vector<TRequisiteFailure> failures =
         CheckOrderRequisites(RequisitesOf(ExchangeOrderOf(order)));
@@ -115,26 +106,18 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         err << QStringLiteral("Реквизиты с ошибками:\n") << FailureList(failures) << Qt::endl;
     }
     // Laid out for and printed on the PDF file, with no preview and no printer choice.
-    TPdfDevice pdf;
-    pdf.SetFileName(pdfPath);
-    TScopedPrintDevice device(&pdf);
-    RunShowingErrors(QString(), [&] {
-        TDocumentRun run;
-        run.Connect(connectStr);
-        bool declined = false;
-        const TExecuteQueryEvent answer = [&values](const QString&, TVarList& varsOut) {
-            AppendPrintValues(values, varsOut);
-        };
-        if (run.Build(templateName, {}, answer, declined) && !run.Print(1)) {
-            ShowError(QString(), CannotWriteText(pdfPath, FileWriteProblem(pdfPath)));
-        }
-    });
-    if (prompt->Failed) {
-        return 1;
+    TRenderJob job;
+    job.TemplateName = templateName;
+    job.ConnectionString = connectStr;
+    job.PdfFile = pdfPath;
+    job.OtherSources = [&values](TVarList& varsOut, TDiagnostics&) {
+        AppendPrintValues(values, varsOut);
+    };
+    const TRenderResult result = RunRenderJob(job);
+    for (const TDiagnostic& diagnostic : result.Diagnostics) {
+        err << diagnostic.Text() << Qt::endl;
     }
-    const QString written = PdfOutputProblem(pdfPath);
-    if (!written.isEmpty()) {
-        err << CannotWriteText(pdfPath, written) << Qt::endl;
+    if (!result.Ok) {
         return 1;
     }
     out << pdfPath << Qt::endl;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "Diagnostics.h"
+
 namespace platdoc {
 
 enum class PromptKind { Error, Warning, Question, Information };
@@ -34,6 +36,10 @@ PromptAnswer SafeAnswer(PromptButtons buttons);
 void ShowError(const QString& caption, const QString& text);
 PromptAnswer AskRetryIgnore(const QString& caption, const QString& text);
 bool AskYesNo(const QString& caption, const QString& text);
+
+// Shows each finding of a run in a box of the prompt as it is made (errors as errors, the rest
+// as warnings) and asks its questions there: what the windows and their tests attach to a run.
+IDiagnosticsHost& PromptDiagnosticsHost();
 
 // A failure shown as an error box: a platdoc::Exception's own message, else what() as UTF-8.
 void ShowError(const QString& caption, const std::exception& error);

@@ -2,14 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <memory>
 
-#include "DocFile.h"
-#include "DocumentRun.h"
 #include "Exceptions.h"
-#include "OutputFile.h"
-#include "PrintDevice.h"
-#include "Prompt.h"
+#include "RenderJob.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -20,47 +15,6 @@ const QString kUsage = QStringLiteral(
     "                      [--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N]\n"
     "       platdoc render --open FILE.dcm --pdf FILE [--copies N]\n"
     "The connection string may also come from the environment variable PLATDOC_CONNECT.\n");
-
-// Shows the system's messages on the error stream; an error fails the run. Questions are
-// answered Yes: the command was asked for the document.
-class TRenderPrompt : public IPrompt {
-  public:
-    explicit TRenderPrompt(QTextStream& err) : FErr(err) {}
-
-    PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
-                      const QString& text) override {
-        FErr << (caption.isEmpty() ? QString() : caption + QStringLiteral(": ")) << text
-             << Qt::endl;
-        if (kind == PromptKind::Error) {
-            Failed = true;
-            return SafeAnswer(buttons);
-        }
-        switch (buttons) {
-            case PromptButtons::YesNo:
-            case PromptButtons::YesNoCancel:
-                return PromptAnswer::Yes;
-            case PromptButtons::RetryIgnore:
-                return PromptAnswer::Ignore;
-            default:
-                return PromptAnswer::Ok;
-        }
-    }
-
-    bool Failed = false;
-
-  private:
-    QTextStream& FErr;
-};
-
-class TPromptGuard {
-  public:
-    explicit TPromptGuard(std::unique_ptr<IPrompt> prompt)
-        : FPrevious(SetPrompt(std::move(prompt))) {}
-    ~TPromptGuard() { SetPrompt(std::move(FPrevious)); }
-
-  private:
-    std::unique_ptr<IPrompt> FPrevious;
-};
 
 struct TRenderOptions {
     QString TemplateName;
@@ -230,7 +184,14 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 2;
     }
 
-    QHash<QString, TCsvTable> data;
+    TRenderJob job;
+    job.TemplateName = options.TemplateName;
+    job.DocumentFile = options.OpenFile;
+    job.Params = options.Params;
+    job.ConnectionString = options.ConnectionString;
+    job.PdfFile = options.PdfFile;
+    job.DcmFile = options.DcmFile;
+    job.Copies = options.Copies;
     for (auto it = options.DataFiles.cbegin(); it != options.DataFiles.cend(); ++it) {
         QFile file(it.value());
         if (!file.open(QIODevice::ReadOnly)) {
@@ -238,89 +199,21 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
         }
         try {
-            data.insert(it.key(), ParseCsv(QString::fromUtf8(file.readAll())));
+            const TCsvTable table = ParseCsv(QString::fromUtf8(file.readAll()));
+            job.DataSources[it.key()] = [table](TVarList& varsOut, TDiagnostics&) {
+                AppendCsvValues(table, varsOut);
+            };
         } catch (const std::exception& failure) {
             err << it.value() << QStringLiteral(": ") << QString::fromUtf8(failure.what())
                 << Qt::endl;
             return 1;
         }
     }
-
-    auto* prompt = new TRenderPrompt(err);
-    TPromptGuard guard{std::unique_ptr<IPrompt>(prompt)};
-
-    // The PDF is printed beside its place and moved there only when the run succeeded, so a
-    // failed run leaves an earlier file of that name as it was.
-    const QString pdfPart =
-        options.PdfFile.isEmpty()
-            ? QString()
-            : QFileInfo(options.PdfFile).absoluteFilePath() + QStringLiteral(".part");
-    if (!pdfPart.isEmpty()) {
-        const QString problem = FileWriteProblem(options.PdfFile);
-        if (!problem.isEmpty()) {
-            err << CannotWriteText(options.PdfFile, problem) << Qt::endl;
-            return 1;
-        }
-        QFile::remove(pdfPart);
+    const TRenderResult result = RunRenderJob(job);
+    for (const TDiagnostic& diagnostic : result.Diagnostics) {
+        err << diagnostic.Text() << Qt::endl;
     }
-    struct TPartCleanup {
-        QString File;
-        ~TPartCleanup() {
-            if (!File.isEmpty())
-                QFile::remove(File);
-        }
-    } cleanup{pdfPart};
-
-    // The document is laid out for and printed on a PDF device of the command's own.
-    TPdfDevice pdf;
-    pdf.SetFileName(pdfPart);
-    TScopedPrintDevice device(&pdf);
-    const TExecuteQueryEvent onExecuteQuery = [&data](const QString& name, TVarList& varsOut) {
-        const auto it = data.constFind(name.trimmed());
-        if (it != data.constEnd())
-            AppendCsvValues(*it, varsOut);
-    };
-
-    try {
-        TDocumentRun run;
-        run.Connect(options.ConnectionString);
-        bool built = false;
-        if (!options.OpenFile.isEmpty()) {
-            built = run.Open(options.OpenFile);
-        } else {
-            bool declined = false;
-            built = run.Build(options.TemplateName, options.Params, onExecuteQuery, declined);
-        }
-        if (!built || prompt->Failed)
-            return 1;
-        if (!options.DcmFile.isEmpty())
-            SaveDocument(run.Sheet(), options.DcmFile);
-        if (!pdfPart.isEmpty() && !run.Print(options.Copies)) {
-            err << CannotWriteText(options.PdfFile, FileWriteProblem(options.PdfFile)) << Qt::endl;
-            return 1;
-        }
-    } catch (const Exception& failure) {
-        err << failure.Message() << Qt::endl;
-        return 1;
-    } catch (const std::exception& failure) {
-        err << QString::fromUtf8(failure.what()) << Qt::endl;
-        return 1;
-    }
-    if (prompt->Failed)
-        return 1;
-    if (!pdfPart.isEmpty()) {
-        const QString problem = PdfOutputProblem(pdfPart);
-        if (!problem.isEmpty()) {
-            err << CannotWriteText(options.PdfFile, problem) << Qt::endl;
-            return 1;
-        }
-        QFile::remove(options.PdfFile);
-        if (!QFile::rename(pdfPart, options.PdfFile)) {
-            err << CannotWriteText(options.PdfFile, FileWriteProblem(options.PdfFile)) << Qt::endl;
-            return 1;
-        }
-    }
-    return 0;
+    return result.Ok ? 0 : 1;
 }
 
 }  // namespace platdoc

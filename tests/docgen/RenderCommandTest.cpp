@@ -120,7 +120,7 @@ TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
     } cases[] = {
         {"missing template",
          {Out("none.tpl"), QStringLiteral("--pdf"), Out("x.pdf")},
-         Out("none.tpl") + QStringLiteral(" is corrupt!")},
+         Out("none.tpl") + QStringLiteral(" not found!")},
         {"broken template",
          {Out("broken.tpl"), QStringLiteral("--pdf"), Out("x.pdf")},
          Out("broken.tpl") + QStringLiteral(" is not ZOL Template File!")},
