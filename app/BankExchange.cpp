@@ -46,10 +46,6 @@ QString TBankOrder::Title() const {
         .arg(Order.Number, Order.Date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-QString ExecutedStatus() {
-    return QStringLiteral("Исполнено");
-}
-
 TExchangeOrder ExchangeOrderOf(TPlatDoc& doc) {
     TExchangeOrder order;
     order.Number = doc.PlatNum().Value().trimmed();
@@ -113,10 +109,14 @@ QStringList OrderProblems(const TExchangeOrder& order) {
     if (!order.Date.isValid()) {
         problems << QStringLiteral("нет даты");
     }
-    // The exchange file writes kopecks only: a finer amount cannot go to the bank at all.
-    if (!order.Amount.trimmed().isEmpty() && SameAmount(order.Amount).isEmpty()) {
-        problems
-            << QStringLiteral("сумма «%1» не записывается в рублях и копейках").arg(order.Amount);
+    // The exchange file writes roubles and kopecks only: a finer, negative or unreadable amount
+    // cannot go to the bank at all.
+    if (!order.Amount.trimmed().isEmpty()) {
+        try {
+            ExchangeAmount(order.Amount);
+        } catch (const EConvertError& error) {
+            problems << QStringLiteral("сумма: ") + error.Message();
+        }
     }
     const QString outside = CharactersOutsideCp1251(order);
     if (!outside.isEmpty()) {

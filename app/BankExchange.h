@@ -8,6 +8,7 @@
 
 #include "BankStatement.h"
 #include "ClientBankFile.h"
+#include "OrderBankState.h"
 #include "Requisites.h"
 
 namespace platdoc {
@@ -23,9 +24,6 @@ struct TBankOrder {
     // "№ 17 от 01.12.2026"
     QString Title() const;
 };
-
-// The bank's status of an order its statement shows debited.
-QString ExecutedStatus();
 
 // The exchange file's values of the order the record holds.
 TExchangeOrder ExchangeOrderOf(TPlatDoc& doc);

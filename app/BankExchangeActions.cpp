@@ -87,11 +87,14 @@ bool ExportOrdersToBank(QWidget* parent, const QString& connectStr, const QDate&
             return;
         }
         std::vector<TExchangeOrder> values;
+        QList<int> sent;
         for (const TBankOrder& order : orders) {
             values.push_back(order.Order);
+            sent.append(order.Id);
         }
         WriteClientBankFile(path, BankFileHeader(from, to), values);
         written = true;
+        MarkOrdersSent(connectStr, sent, QDate::currentDate());
         ShowInformation(
             ExportCaption,
             QStringLiteral("Выгружено поручений: %1\nв файл %2").arg(values.size()).arg(path));

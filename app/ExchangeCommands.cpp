@@ -152,6 +152,7 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             }
         }
         std::vector<TExchangeOrder> orders;
+        QList<int> sent;
         for (const TBankOrder& order : found) {
             if (!order.Problems.isEmpty()) {
                 err << order.Title() << QStringLiteral(": ")
@@ -163,6 +164,7 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
                 }
             }
             orders.push_back(order.Order);
+            sent.append(order.Id);
         }
         if (orders.empty()) {
             err << QStringLiteral("Нет поручений для выгрузки за %1–%2")
@@ -172,6 +174,7 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
         }
         WriteClientBankFile(options.Out, BankFileHeader(options.From, options.To), orders);
+        MarkOrdersSent(connectStr, sent, QDate::currentDate());
         out << QStringLiteral("Выгружено поручений: %1").arg(orders.size()) << Qt::endl;
         return 0;
     });

@@ -22,6 +22,7 @@
 #include "ODBCGrid.h"
 #include "ODBCStmt.h"
 #include "ODBCText.h"
+#include "OrderBankState.h"
 #include "PPOnly.h"
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
@@ -43,9 +44,9 @@ const QString kAskDelete = QStringLiteral("Удалить платежное п�
 const QString kTotals = QStringLiteral("Итого поручений: %1, на сумму %2");
 const int kAmountColumn = 3;
 // Widths of the grid columns Номер, Дата, Сумма, Плательщик, Получатель, and the bank's
-// Состояние and Списано (pixels); the amount
+// Состояние, Списано and Отправлено (pixels); the amount
 // column is widened to its largest amount and the last one takes the rest of the window.
-const int kColumnWidths[] = {50, 65, 100, 150, 150, 75, 65};
+const int kColumnWidths[] = {50, 65, 100, 150, 150, 75, 65, 65};
 const QString kWidestAmount = QStringLiteral("9,999,999,999,999.99");
 
 QString ShortDateText(TDateTime value) {
@@ -229,7 +230,9 @@ void TListPP::CreateControls() {
 }
 
 void TListPP::FormCreate() {
-    DateEditStart->SetValue(EncodeDate(1998, 5, 1));
+    // The current month: a list of every year would read the whole history on opening.
+    const QDate today = QDate::currentDate();
+    DateEditStart->SetValue(EncodeDate(today.year(), today.month(), 1));
     DateEditEnd->SetValue(DateTimeFromQDateTime(QDateTime::currentDateTime()));
 }
 
@@ -286,12 +289,23 @@ void TListPP::ShowTotals() {
 }
 
 void TListPP::Reload(qintptr key) {
+    // Where the order stands is asked before the list is read again, so the move below is a
+    // single one and no row is read into values on the way.
+    const int position = key == 0 ? 0 : FPlatDocList->PositionOf(static_cast<std::int32_t>(key));
     FPlatDocList->Load();
     SetColumnWidths();
     TODBCStatement* statement = FPlatDocList->ReadStatement();
-    while (key != 0 && !statement->Eof() && statement->FieldByName(kKeyField)->AsInteger() != key) {
-        FPlatDocList->MoveNext();
+    if (position > 0) {
+        statement->MoveBy(position);
+    } else if (position == -1) {
+        statement->Last();  // not listed: the end, as a search through the list would leave it
+    } else if (position == -2) {
+        TODBCField* id = statement->FieldByName(kKeyField);
+        while (!statement->Eof() && id->AsInteger() != key) {
+            statement->Next();
+        }
     }
+    FPlatDocList->ReadRow();
     ShowTotals();
 }
 
@@ -415,9 +429,17 @@ void TListPP::SBDeleteClick() {
     }
     RunShowingErrors(QApplication::applicationDisplayName(), [this, statement] {
         const qintptr key = statement->FieldByName(kKeyField)->AsInteger();
-        const QString question =
-            kAskDelete.arg(statement->FieldByName(kNumberField)->AsString(),
-                           ShortDateText(statement->FieldByName(kDateField)->AsDateTime()));
+        const QString number = statement->FieldByName(kNumberField)->AsString();
+        const QString date = ShortDateText(statement->FieldByName(kDateField)->AsDateTime());
+        // Read anew: the grid's row may be older than the last export or statement.
+        const TOrderBankState state = ReadOrderBankState(FConnectStr, static_cast<int>(key));
+        if (state.Protected()) {
+            Prompt().Show(
+                PromptKind::Warning, PromptButtons::Ok, QApplication::applicationDisplayName(),
+                RefuseDeleteProtectedOrder(QStringLiteral("№ %1 от %2").arg(number, date), state));
+            return;
+        }
+        const QString question = kAskDelete.arg(number, date);
         if (!AskYesNo(QApplication::applicationDisplayName(), question)) {
             return;
         }

@@ -26,6 +26,8 @@
 #include "Exceptions.h"
 #include "HotLabel.h"
 #include "MdiChildren.h"
+#include "MoneyFormat.h"
+#include "OrderBankState.h"
 #include "OrderDirectoryAssist.h"
 #include "OrderPrintValues.h"
 #include "PPOnlyIcons.h"
@@ -584,7 +586,8 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
 }
 
 bool TFormPPOnly::SBSaveClick() {
-    if (!FPlatDoc || !CommitDates() || !CheckFieldWidths() || !ConfirmSave()) {
+    if (!FPlatDoc || !CommitDates() || !CheckFieldWidths() || !ConfirmSave() ||
+        !ConfirmChangeOfSentOrder()) {
         return false;
     }
     bool changedElsewhere = false;
@@ -620,6 +623,19 @@ bool TFormPPOnly::SBSaveClick() {
         PostToMainForm(amOrderSaved, WindowHandle(this), FPlatDoc->id().Value());
     }
     return saved;
+}
+
+bool TFormPPOnly::ConfirmChangeOfSentOrder() {
+    if (FPlatDoc->id().Value() == 0) {
+        return true;
+    }
+    bool confirmed = false;
+    // Read at the moment of saving: an export or a statement may have come since the load.
+    const bool read = Guarded([&] {
+        const TOrderBankState state = ReadOrderBankState(FConnectStr, FPlatDoc->id().Value());
+        confirmed = !state.Protected() || AskYesNo(kCaption, AskChangeProtectedOrder(state));
+    });
+    return read && confirmed;
 }
 
 bool TFormPPOnly::CommitDates() {

@@ -180,6 +180,8 @@ class TFormPPOnly : public TRForm {
     // True when every requisite passes or the clerk answers the question with yes.
     bool ConfirmRequisites(const QString& question);
     bool ConfirmSave();
+    // An order the bank may hold (sent or executed) is saved changed only when the clerk says so.
+    bool ConfirmChangeOfSentOrder();
     bool ConfirmPrint();
 
     // Creates the order from the connection string and binds the controls, once; false when

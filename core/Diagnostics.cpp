@@ -50,6 +50,14 @@ bool TDiagnostics::Confirm(const QString& caption, const QString& text) {
     return Host ? Host->Confirm(caption, text) : true;
 }
 
+bool TDiagnostics::GoOn(const QString& caption, const QString& question, const QString& notice) {
+    if (Host) {
+        return Host->GoOn(caption, question, notice);
+    }
+    Warning(notice);
+    return true;
+}
+
 bool TDiagnostics::HasErrors() const {
     return std::any_of(FList.begin(), FList.end(),
                        [](const TDiagnostic& d) { return d.Severity == TSeverity::Error; });

@@ -30,10 +30,18 @@ class IDiagnosticsHost {
     virtual ~IDiagnosticsHost() = default;
     // A finding as it is made; a window may show it at once.
     virtual void Report(const TDiagnostic& diagnostic) { (void)diagnostic; }
-    // A yes/no question about going on (a result too large to insert quickly); true goes on.
+    // A yes/no question (replace a file?); true is yes.
     virtual bool Confirm(const QString& caption, const QString& text) {
         (void)caption;
         (void)text;
+        return true;
+    }
+    // Whether a long but harmless run goes on (a result too large to insert quickly): `question`
+    // for a host that can ask, `notice` the same as a statement for one that cannot.
+    virtual bool GoOn(const QString& caption, const QString& question, const QString& notice) {
+        (void)caption;
+        (void)question;
+        (void)notice;
         return true;
     }
 };
@@ -48,6 +56,8 @@ class TDiagnostics {
     void Error(const QString& message, const QString& file = QString(), int line = 0);
     void Warning(const QString& message, const QString& file = QString(), int line = 0);
     bool Confirm(const QString& caption, const QString& text);
+    // The host's answer; without a host the notice is a warning and the run goes on.
+    bool GoOn(const QString& caption, const QString& question, const QString& notice);
 
     const std::vector<TDiagnostic>& List() const { return FList; }
     bool HasErrors() const;

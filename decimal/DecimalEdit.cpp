@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "DecimalText.h"
+#include "MoneyText.h"
 #include "ProcessSettings.h"
 #include "Prompt.h"
 
@@ -17,6 +18,8 @@ namespace platdoc {
 namespace {
 
 const QString kErrorCaption = QStringLiteral("Ошибка");
+// The edit holds any number of fraction digits until it cuts them to its precision.
+const TMoneyTextRules AnyAmount{-1, true};
 
 bool IsDigit(QChar ch) {
     return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
@@ -42,10 +45,8 @@ QString TCustomDecimalEdit::Value() const {
 
 void TCustomDecimalEdit::SetValue(const QString& value) {
     const QString old = FValue.AsText();
-    QString text = value;
-    if (!NormalizeNumberText(text, QChar(), QLatin1Char('.'))) {
-        text = QStringLiteral("0");
-    }
+    const TMoneyReading reading = ReadMoneyText(value, AnyAmount);
+    const QString text = reading ? reading.Text() : QStringLiteral("0");
     try {
         FValue.SetText(text);
     } catch (const EDecimalConvertError&) {
@@ -184,8 +185,9 @@ void TCustomDecimalEdit::UpdateText() {
 }
 
 void TCustomDecimalEdit::TextToValue(const QString& text) {
-    QString normalized = text;
-    const bool isNumber = NormalizeNumberText(normalized, FThousandSeparator, FDecimalSeparator);
+    const TMoneyReading reading = ReadMoneyText(OwnMarksRead(text, false), AnyAmount);
+    const bool isNumber = reading.Ok();
+    QString normalized = isNumber ? reading.Text() : QString();
     const QString old = FValue.AsText();
     bool refused = false;
     try {
@@ -241,6 +243,23 @@ void TCustomDecimalEdit::Beep() {
 
 bool TCustomDecimalEdit::Normalizes(QString text) const {
     return NormalizeNumberText(text, FThousandSeparator, FDecimalSeparator);
+}
+
+QString TCustomDecimalEdit::OwnMarksRead(const QString& text, bool keepGroups) const {
+    // The control knows its own marks: the decimal one becomes "." and the grouping one goes, or
+    // becomes a blank that the money reader checks stands between groups of three.
+    QString result;
+    result.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == FThousandSeparator) {
+            if (keepGroups) {
+                result += QLatin1Char(' ');
+            }
+            continue;
+        }
+        result += ch == FDecimalSeparator ? QLatin1Char('.') : ch;
+    }
+    return result;
 }
 
 QString TCustomDecimalEdit::TextWithSelectionReplaced(const QString& inserted,
@@ -372,11 +391,34 @@ void TCustomDecimalEdit::PasteChecked() {
     if (isReadOnly()) {
         return;
     }
-    if (!Normalizes(TextWithSelectionReplaced(QApplication::clipboard()->text(), nullptr))) {
+    // An amount in the control's own form (copied from it) is read with its marks; anything else
+    // as money from outside: "1234,05" from a spreadsheet is 1234.05, never 123405 with the ","
+    // taken for the control's grouping mark.
+    const QString clipboard = QApplication::clipboard()->text();
+    TMoneyReading reading = ReadMoneyText(OwnMarksRead(clipboard, true), AnyAmount);
+    if (!reading) {
+        reading = ReadMoneyText(clipboard, AnyAmount);
+    }
+    if (!reading) {
         Beep();
         return;
     }
-    paste();
+    if (reading.Negative()) {
+        // The sign belongs to the value, not to the text: a negative amount replaces it whole.
+        if (!hasSelectedText() || selectedText() != text()) {
+            Beep();
+            return;
+        }
+        SetValue(reading.Text());
+        return;
+    }
+    QString pasted = reading.Text();
+    pasted.replace(QLatin1Char('.'), FDecimalSeparator);
+    if (!Normalizes(TextWithSelectionReplaced(pasted, nullptr))) {
+        Beep();
+        return;
+    }
+    insert(pasted);
 }
 
 void TCustomDecimalEdit::keyPressEvent(QKeyEvent* event) {

@@ -68,6 +68,9 @@ class TCustomDecimalEdit : public TCustomZolEdit {
     // The text as it would be with the selection replaced by `inserted`, and the caret there.
     QString TextWithSelectionReplaced(const QString& inserted, int* position) const;
     bool Normalizes(QString text) const;
+    // A text in the control's own marks made plain: "." as the point, grouping marks dropped or,
+    // with keepGroups, blanks (checked by the money reader to part groups of three).
+    QString OwnMarksRead(const QString& text, bool keepGroups) const;
     void TakeSystemSeparators();
 
     QChar FThousandSeparator;

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "Decimal.h"
-#include "DecimalText.h"
+#include "MoneyText.h"
 #include "MoneyWords.h"
 
 namespace platdoc {
@@ -69,12 +69,12 @@ int RunWordsCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     if (!amount) {
         return Fail(err, QStringLiteral("Не указана сумма\n") + kUsage);
     }
-    QString normalized = *amount;
-    if (!NormalizeNumberText(normalized, QChar(), QLatin1Char('.'))) {
-        return Fail(err, QStringLiteral("\"%1\" не является числом").arg(*amount));
+    const TMoneyReading reading = ReadMoneyText(*amount);
+    if (!reading) {
+        return Fail(err, reading.Reason());
     }
     try {
-        out << MoneyToWords(normalized, currency, minorUnits) << '\n';
+        out << MoneyToWords(reading.Text(), currency, minorUnits) << '\n';
         out.flush();
     } catch (const EDecimalConvertError& error) {
         return Fail(err, error.Message());

@@ -4,9 +4,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "ClientBankFile.h"
 #include "Cp1251File.h"
 #include "ExchangeFormatError.h"
+#include "MoneyText.h"
 
 namespace platdoc {
 
@@ -23,6 +23,11 @@ const QString EncodingKey = QStringLiteral("Кодировка");
 const QStringList DateKeys = {QStringLiteral("Дата"),          QStringLiteral("ДатаСписано"),
                               QStringLiteral("ДатаПоступило"), QStringLiteral("ДатаНачала"),
                               QStringLiteral("ДатаКонца"),     QStringLiteral("ДатаСоздания")};
+
+const QString AmountKey = QStringLiteral("Сумма");
+const QStringList BalanceKeys = {QStringLiteral("НачальныйОстаток"),
+                                 QStringLiteral("ВсегоПоступило"), QStringLiteral("ВсегоСписано"),
+                                 QStringLiteral("КонечныйОстаток")};
 
 QDate ParseDate(const QString& text) {
     return QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
@@ -66,11 +71,11 @@ void CheckValue(qint64 line, const QString& key, const QString& value) {
         throw EExchangeFormatError(
             line, QStringLiteral("«%1» не является датой ДД.ММ.ГГГГ (%2)").arg(value, key));
     }
-    if (key == QStringLiteral("Сумма")) {
-        try {
-            ExchangeAmount(value);
-        } catch (const Exception&) {
-            throw EExchangeFormatError(line, QStringLiteral("«%1» не является суммой").arg(value));
+    if (key == AmountKey || BalanceKeys.contains(key)) {
+        // A payment's amount is never negative; a balance may be, on an overdraft.
+        const TMoneyReading reading = ReadMoneyText(value, {2, key != AmountKey});
+        if (!reading) {
+            throw EExchangeFormatError(line, reading.Reason() + QStringLiteral(" (%1)").arg(key));
         }
     }
 }
@@ -82,8 +87,8 @@ QDate TStatementDocument::Date() const {
 }
 
 QString TStatementDocument::Amount() const {
-    const QString text = Value(QStringLiteral("Сумма"));
-    return text.isEmpty() ? QString() : ExchangeAmount(text);
+    const QString text = Value(AmountKey);
+    return text.isEmpty() ? QString() : ReadMoneyText(text).TextWithFraction(2);
 }
 
 QDate TStatementDocument::DebitDate() const {

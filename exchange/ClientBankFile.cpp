@@ -6,7 +6,9 @@
 #include <set>
 
 #include "Cp1251File.h"
+#include "DecimalText.h"
 #include "Exceptions.h"
+#include "MoneyText.h"
 
 namespace platdoc {
 
@@ -79,25 +81,22 @@ void AddDocument(TLines& lines, const TExchangeOrder& order) {
 }  // namespace
 
 QString ExchangeAmount(const QString& decimalText) {
-    static const QRegularExpression amount(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d*))?$"));
-    const QString text = QString(decimalText).remove(QLatin1Char(',')).trimmed();
-    const QRegularExpressionMatch match = amount.match(text);
-    if (!match.hasMatch()) {
-        throw EConvertError(QStringLiteral("«%1» не является суммой").arg(decimalText));
+    // Any number of fraction digits is read, so that a value kept with more zeros than kopecks
+    // still goes; digits beyond the kopecks must then be zeros.
+    const TMoneyReading reading = ReadMoneyText(decimalText, {-1, false});
+    if (!reading) {
+        throw EConvertError(reading.Reason());
     }
-    QString fraction = match.captured(3);
-    if (fraction.size() > 2) {
-        if (fraction.mid(2).contains(QRegularExpression(QStringLiteral("[1-9]")))) {
+    TDecimal value = reading.Value();
+    if (value.Precision() > 2) {
+        TDecimal cut = value;
+        cut.Truncate(2);
+        if (CompareDecimalTexts(cut.AsText(), value.AsText()) != 0) {
             throw EConvertError(QStringLiteral("В сумме «%1» есть доли копейки").arg(decimalText));
         }
-        fraction.truncate(2);
     }
-    QString integer = match.captured(2);
-    while (integer.size() > 1 && integer.startsWith(QLatin1Char('0'))) {
-        integer.remove(0, 1);
-    }
-    return match.captured(1) + integer + QLatin1Char('.') +
-           fraction.leftJustified(2, QLatin1Char('0'));
+    value.SetPrecision(2);
+    return value.AsText();
 }
 
 QString ExchangeValue(const QString& text) {

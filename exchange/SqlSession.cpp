@@ -74,6 +74,16 @@ void TSqlSession::ExecWithParams(const QString& sql, const std::vector<TODBCArg>
     }
 }
 
+void TSqlSession::ForEachRow(const QString& sql, const std::function<void(TODBCStatement&)>& row) {
+    FStatement->Close();
+    FStatement->SetSQL({sql});
+    FStatement->Open();
+    for (FStatement->First(); !FStatement->Eof(); FStatement->Next()) {
+        row(*FStatement);
+    }
+    FStatement->Close();
+}
+
 std::vector<QStringList> TSqlSession::Rows(const QString& sql) {
     FStatement->Close();
     FStatement->SetSQL({sql});

@@ -30,6 +30,9 @@ class TSqlSession {
     void ExecWithParams(const QString& sql, const std::vector<TODBCArg>& args);
     // Every row of a query as the texts of its columns.
     std::vector<QStringList> Rows(const QString& sql);
+    // Calls `row` with the statement standing on each row of a query in turn, for values read
+    // by their type (dates) and for results too large to hold.
+    void ForEachRow(const QString& sql, const std::function<void(TODBCStatement&)>& row);
 
   private:
     void Rollback() noexcept;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "Exceptions.h"
+#include "Prompt.h"
 #include "RenderJob.h"
 #include "VarsObj.h"
 
@@ -13,8 +14,25 @@ namespace {
 const QString kUsage = QStringLiteral(
     "usage: platdoc render TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING]\n"
     "                      [--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N]\n"
+    "                      [--yes]\n"
     "       platdoc render --open FILE.dcm --pdf FILE [--copies N]\n"
-    "The connection string may also come from the environment variable PLATDOC_CONNECT.\n");
+    "The connection string may also come from the environment variable PLATDOC_CONNECT.\n"
+    "--yes: a long run goes on without asking, also at a terminal.\n");
+
+// Whether a long run goes on is asked only at a terminal and without --yes; elsewhere it is a
+// warning on the error stream and the run goes on. The findings are printed with the result.
+class TRenderHost : public IDiagnosticsHost {
+  public:
+    TRenderHost(QTextStream& err, bool assumeYes) : FErr(err), FAssumeYes(assumeYes) {}
+
+    bool GoOn(const QString&, const QString& question, const QString& notice) override {
+        return CommandGoOn(FErr, CommandTerminal(), question, notice, FAssumeYes);
+    }
+
+  private:
+    QTextStream& FErr;
+    bool FAssumeYes;
+};
 
 struct TRenderOptions {
     QString TemplateName;
@@ -24,6 +42,7 @@ struct TRenderOptions {
     QString PdfFile, DcmFile;
     int Copies = 1;
     QHash<QString, QString> DataFiles;  // query name -> CSV file
+    bool AssumeYes = false;
 };
 
 // Reads the options; an error text when they are wrong.
@@ -61,6 +80,8 @@ QString ParseOptions(const QStringList& args, TRenderOptions& options) {
                 return QStringLiteral("--data needs QUERY=FILE.csv");
             }
             options.DataFiles.insert(binding.left(equals).trimmed(), binding.mid(equals + 1));
+        } else if (arg == QLatin1String("--yes")) {
+            options.AssumeYes = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             return QStringLiteral("unknown option ") + arg;
         } else if (options.TemplateName.isEmpty()) {
@@ -209,6 +230,8 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
         }
     }
+    TRenderHost host(err, options.AssumeYes);
+    job.Host = &host;
     const TRenderResult result = RunRenderJob(job);
     for (const TDiagnostic& diagnostic : result.Diagnostics) {
         err << diagnostic.Text() << Qt::endl;

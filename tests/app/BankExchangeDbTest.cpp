@@ -56,6 +56,85 @@ TEST_P(BankExchangeDb, StatementMarksOnlyTheMatchingOrder) {
               QStringList{QString::number(orders[0].Id)});
 }
 
+void InsertOrder(const QString& connectStr, const QString& number, const QString& amount) {
+    TPlatDocOne doc(connectStr);
+    doc.PlatNum().SetValue(number);
+    doc.PlatDate().SetValue(EncodeDate(2026, 12, 1));
+    doc.summa().SetValue(amount);
+    doc.Acc_debet().SetValue(QStringLiteral("40702810100000001234"));
+    doc.Insert(-1);
+}
+
+TStatementDocument Debited(const QString& number, const QString& amount) {
+    TStatementDocument document;
+    document.Line = 12;
+    document.Values = {{"Номер", number},
+                       {"Дата", "01.12.2026"},
+                       {"Сумма", amount},
+                       {"ПлательщикСчет", "40702810100000001234"},
+                       {"ДатаСписано", "03.12.2026"}};
+    return document;
+}
+
+// "70,00" is seventy roubles, not seven thousand: the order of 7000.00 stays as it was.
+TEST_P(BankExchangeDb, CommaAmountOfAStatementMarksItsOwnOrder) {
+    test::TTestSchema schema(GetParam());
+    schema.CreatePlatechky();
+    InsertOrder(schema.ConnectionString(), QStringLiteral("8"), QStringLiteral("70.00"));
+    InsertOrder(schema.ConnectionString(), QStringLiteral("8"), QStringLiteral("7000.00"));
+    TBankStatement statement;
+    statement.Documents.push_back(Debited(QStringLiteral("8"), QStringLiteral("70,00")));
+    EXPECT_EQ(ApplyBankStatement(schema.ConnectionString(), statement).Executed, 1);
+    EXPECT_EQ(schema.Column(QStringLiteral("SELECT summa FROM Platechky WHERE Status_bank IS NOT "
+                                           "NULL")),
+              QStringList{QStringLiteral("70.00")});
+}
+
+// Sent orders carry the day of the file; an executed one stays executed when sent again.
+TEST_P(BankExchangeDb, SentStatusKeepsItsDayAndNeverUndoesExecution) {
+    test::TTestSchema schema(GetParam());
+    schema.CreatePlatechky();
+    InsertOrder(schema.ConnectionString(), QStringLiteral("8"), QStringLiteral("70.00"));
+    InsertOrder(schema.ConnectionString(), QStringLiteral("9"), QStringLiteral("80.00"));
+    const QStringList ids = schema.Column(QStringLiteral("SELECT id FROM Platechky ORDER BY id"));
+    const int first = ids[0].toInt();
+    const int second = ids[1].toInt();
+    EXPECT_FALSE(ReadOrderBankState(schema.ConnectionString(), first).Protected());
+
+    MarkOrdersSent(schema.ConnectionString(), {first, second}, QDate(2026, 12, 1));
+    TOrderBankState state = ReadOrderBankState(schema.ConnectionString(), first);
+    EXPECT_EQ(state.Status, QStringLiteral("Отправлено"));
+    EXPECT_EQ(state.Sent, QDate(2026, 12, 1));
+    EXPECT_TRUE(state.Protected());
+    EXPECT_EQ(state.Description(), QStringLiteral("отправлено в банк 01.12.2026"));
+
+    TBankStatement statement;
+    statement.Documents.push_back(Debited(QStringLiteral("8"), QStringLiteral("70.00")));
+    EXPECT_EQ(ApplyBankStatement(schema.ConnectionString(), statement).Executed, 1);
+    MarkOrdersSent(schema.ConnectionString(), {first, second}, QDate(2026, 12, 5));
+    state = ReadOrderBankState(schema.ConnectionString(), first);
+    EXPECT_EQ(state.Status, QStringLiteral("Исполнено"));
+    EXPECT_EQ(state.Sent, QDate(2026, 12, 1)) << "the history of the first sending stays";
+    EXPECT_EQ(state.Debited, QDate(2026, 12, 3));
+    EXPECT_EQ(ReadOrderBankState(schema.ConnectionString(), second).Sent, QDate(2026, 12, 5));
+    EXPECT_FALSE(ReadOrderBankState(schema.ConnectionString(), 999999).Protected());
+}
+
+// An amount kept with a comma (text in SQLite) goes to the bank as the same amount.
+TEST_P(BankExchangeDb, CommaAmountInTheDatabaseIsExportedAsItself) {
+    test::TTestSchema schema(GetParam());
+    schema.CreatePlatechky();
+    if (schema.IsPostgres()) {
+        GTEST_SKIP() << "a NUMERIC column holds no comma";
+    }
+    InsertOrder(schema.ConnectionString(), QStringLiteral("9"), QStringLiteral("1.00"));
+    schema.Exec(QStringLiteral("UPDATE Platechky SET summa = '1234,05'"));
+    const std::vector<TBankOrder> orders =
+        OrdersForBank(schema.ConnectionString(), QDate(2026, 12, 1), QDate(2026, 12, 1));
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(ExchangeAmount(orders[0].Order.Amount), QStringLiteral("1234.05"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, BankExchangeDb, ::testing::ValuesIn(test::DatabaseKinds()),
                          [](const ::testing::TestParamInfo<QString>& info) {
                              return info.param.toStdString();

@@ -245,6 +245,12 @@ TEST_F(ExchangeCommand, StatementRoundTripMarksTheExportedOrdersExecuted) {
         Rows(QStringLiteral("SELECT id FROM Platechky WHERE PlatNum IN ('1', '3') ORDER BY id"));
     ASSERT_EQ(chosen.size(), 2u);
     ASSERT_EQ(Export({"--id", chosen[0][0], "--id", chosen[1][0]}).ExitCode, 0);
+    // The exported orders are sent today; the others stay as they were.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PlatNum, Status_bank, CAST(Date_otpravleno AS TEXT) "
+                                  "FROM Platechky WHERE Status_bank IS NOT NULL ORDER BY id")),
+              (std::vector<QStringList>{
+                  {"1", "Отправлено", QDate::currentDate().toString(Qt::ISODate)},
+                  {"3", "Отправлено", QDate::currentDate().toString(Qt::ISODate)}}));
     QFile statement(Path("statement.txt"));
     ASSERT_TRUE(statement.open(QIODevice::WriteOnly));
     statement.write(

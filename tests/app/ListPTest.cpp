@@ -102,9 +102,14 @@ class ListWindow : public ::testing::TestWithParam<QString> {
         doc.Insert(-1);
         return doc.id().Value();
     }
-    std::unique_ptr<TListPP> OpenList() {
+    // A list window from 1 May 1998 on, where the orders of these tests lie; `fresh` keeps the
+    // range a new window opens on.
+    std::unique_ptr<TListPP> OpenList(bool fresh = false) {
         auto list = std::make_unique<TListPP>();
         list->SetConnectStr(FDb.ConnectionString());
+        if (!fresh) {
+            list->DateEditStart->SetValue(EncodeDate(1998, 5, 1));
+        }
         list->show();
         PostMessage(list.get(), amCreateObject);
         Deliver();
@@ -133,22 +138,25 @@ class ListWindow : public ::testing::TestWithParam<QString> {
     test::TTestSchema FDb{GetParam()};
 };
 
-TEST_P(ListWindow, FreshListShowsTheRangeFromMay1998ToToday) {
-    const TDateTime today = DateTimeFromQDate(QDate::currentDate());
-    InsertOrder(QStringLiteral("old"), EncodeDate(1998, 4, 30), QStringLiteral("1"));
-    InsertOrder(QStringLiteral("7"), EncodeDate(1998, 5, 1), QStringLiteral("1234.5"),
+// A new window lists the current month only, not every order since 1998.
+TEST_P(ListWindow, FreshListShowsTheCurrentMonthToToday) {
+    const QDate now = QDate::currentDate();
+    const TDateTime today = DateTimeFromQDate(now);
+    const TDateTime monthStart = EncodeDate(now.year(), now.month(), 1);
+    InsertOrder(QStringLiteral("old"), monthStart - 1, QStringLiteral("1"));
+    InsertOrder(QStringLiteral("7"), monthStart, QStringLiteral("1234.5"),
                 QStringLiteral("за услуги"));
     InsertOrder(QStringLiteral("8"), today, QStringLiteral("-1234567.891"));
     InsertOrder(QStringLiteral("later"), today + 1, QStringLiteral("1"));
-    auto list = OpenList();
+    auto list = OpenList(true);
 
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Список платежных поручений"));
-    EXPECT_EQ(list->DateEditStart->Value(), EncodeDate(1998, 5, 1));
+    EXPECT_EQ(list->DateEditStart->Value(), monthStart);
     EXPECT_EQ(int(list->DateEditEnd->Value()), int(today));
     EXPECT_EQ(list->DateEditEnd->MasterDateEdit(), list->DateEditStart);
     ASSERT_NE(list->PlatDocList(), nullptr);
     EXPECT_EQ(list->ODBCGrid->ODBCStatement(), list->PlatDocList()->ReadStatement());
-    EXPECT_EQ(list->ODBCGrid->ColCount(), 8);
+    EXPECT_EQ(list->ODBCGrid->ColCount(), 9);
     EXPECT_EQ(list->ODBCGrid->RowCount(), 3);
     const int widths[] = {50, 65, 100, 150, 150, 75};
     for (int col : {1, 2, 4, 5, 6}) {
@@ -492,7 +500,7 @@ TEST_P(ListWindow, BankStatusShowsAndTheMenuExportsToTheBank) {
     InsertOrder(QStringLiteral("2"), EncodeDate(2026, 12, 1), QStringLiteral("20"),
                 QStringLiteral("Оплата"));
     auto list = OpenList();
-    list->resize(800, 300);  // the bank's columns lie right of the recipient
+    list->resize(1100, 300);  // the bank's columns lie right of the recipient
     EXPECT_EQ(Painted(*list, 6), QStringList({"", ""}));
 
     // Orders without requisites fail their checks: the clerk writes them anyway.
@@ -541,8 +549,22 @@ TEST_P(ListWindow, BankStatusShowsAndTheMenuExportsToTheBank) {
     EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Отмечено исполненными: 1"));
     list->RefreshKeepingRow();
     Deliver();
-    EXPECT_EQ(Painted(*list, 6), QStringList({"Исполнено", ""}));
+    // Both orders went to the bank today; the first is executed since, the second still sent.
+    EXPECT_EQ(Painted(*list, 6), QStringList({"Исполнено", "Отправлено"}));
+    const QString today = FormatShortDate(DateTimeFromQDate(QDate::currentDate()));
+    EXPECT_EQ(Painted(*list, 8), QStringList({today, today}));
     EXPECT_EQ(CurrentId(*list), first);
+
+    // An order the bank holds is not deleted: the refusal says why, nothing is asked.
+    prompt->Clear();
+    list->PMDelete->trigger();
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Warning);
+    EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("удалить его нельзя")))
+        << prompt->History()[0].Text.toStdString();
+    EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("исполнено банком 02.12.2026")))
+        << prompt->History()[0].Text.toStdString();
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM Platechky")), QStringList{"2"});
     FileChooser() = saved;
 }
 

@@ -27,6 +27,7 @@
 #include "MdiChildren.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
+#include "OrderBankState.h"
 #include "OrderPrintValues.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
@@ -361,6 +362,36 @@ TEST_P(PPOnlyDb, SavingWithFailingFieldsListsThemAndTheClerkDecides) {
     EXPECT_EQ(RowCount(), 1);
     EXPECT_EQ(FDb.Column(QStringLiteral("SELECT Acc_credit FROM Platechky")),
               QStringList{QStringLiteral("40702810155000000002")});
+}
+
+// An order sent to the bank is changed only when the clerk says so, and keeps its status and
+// day as history either way.
+TEST_P(PPOnlyDb, ChangingAnOrderSentToTheBankAsksFirst) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    TypeOrder(*form);
+    form->SBSaveClick();
+    const int key = form->PlatDoc()->id().Value();
+    ASSERT_GT(key, 0);
+    MarkOrdersSent(FDb.ConnectionString(), {key}, QDate(2026, 12, 18));
+
+    FPrompt->Clear();
+    FPrompt->Answer(PromptAnswer::No);
+    form->mmNaznPlat->setPlainText(QStringLiteral("Изменено после отправки"));
+    EXPECT_FALSE(form->SBSaveClick());
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_EQ(FPrompt->History()[0].Buttons, PromptButtons::YesNo);
+    EXPECT_TRUE(FPrompt->History()[0].Text.contains(QStringLiteral("отправлено в банк 18.12.2026")))
+        << FPrompt->History()[0].Text.toStdString();
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT description FROM Platechky")),
+              QStringList{kTypedValues[17]});
+
+    FPrompt->Answer(PromptAnswer::Yes);
+    EXPECT_TRUE(form->SBSaveClick());
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT description FROM Platechky")),
+              QStringList{QStringLiteral("Изменено после отправки")});
+    const TOrderBankState state = ReadOrderBankState(FDb.ConnectionString(), key);
+    EXPECT_EQ(state.Status, SentStatus());
+    EXPECT_EQ(state.Sent, QDate(2026, 12, 18));
 }
 
 // Two windows on one order: the later save of a field the earlier one changed writes nothing,

@@ -258,6 +258,20 @@ TEST_F(CurrencyEditTest, PasteOnlyWhatMakesANumber) {
     EXPECT_EQ(edit.text(), "1,000.50");
     EXPECT_EQ(edit.Beeps, 2);
 
+    // An amount from outside: the "," is its decimal mark, not the control's grouping mark.
+    QApplication::clipboard()->setText(QStringLiteral("1234,05"));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.Value(), "1234.05");
+    QApplication::clipboard()->setText(QStringLiteral("1\u00A0000,5"));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.Value(), "1000.50");
+    QApplication::clipboard()->setText(QStringLiteral("1,5,0"));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.Value(), "1000.50");
+    EXPECT_EQ(edit.Beeps, 3);
     edit.setReadOnly(true);
     QApplication::clipboard()->setText(QStringLiteral("5"));
     edit.selectAll();
@@ -265,6 +279,10 @@ TEST_F(CurrencyEditTest, PasteOnlyWhatMakesANumber) {
     QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(edit.Value(), "1000.50");
     EXPECT_EQ(QApplication::clipboard()->text(), "5");
+
+    // The value the record hands over is read the same way.
+    edit.SetValue(QStringLiteral("70,00"));
+    EXPECT_EQ(edit.Value(), "70.00");
 }
 
 TEST_F(CurrencyEditTest, ChangeHandlersSeeEveryAcceptedChangeOnce) {
@@ -322,8 +340,8 @@ TEST_F(CurrencyEditTest, DecimalEditResizesItsValue) {
     QApplication::clipboard()->setText(QString(256, QLatin1Char('7')));
     edit.selectAll();
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit.Value(), "12345.5");  // the value stays (compacted, as the resizing edit does)
-    EXPECT_EQ(edit.text(), "12,345.5");
+    EXPECT_EQ(edit.Value(), "12345.50");  // refused by the money reader: the value stays as it was
+    EXPECT_EQ(edit.text(), "12,345.50");
     EXPECT_EQ(edit.Beeps, 1);
 
     // A point in a fixed layout without fraction digits is refused.

@@ -148,8 +148,16 @@ TEST(MoneyWords, WordsCommand) {
     EXPECT_EQ(RunWords({QStringLiteral("2.5"), QStringLiteral("--currency=DM")}).out,
               "Две немецкие марки 50 пфенигов\n");
 
+    // A comma is the decimal mark, never a thousands mark that multiplies the amount.
+    EXPECT_EQ(RunWords({QStringLiteral("1,5")}).out, "Один рубль 50 копеек\n");
+    EXPECT_EQ(RunWords({QStringLiteral("1 234,05")}).out,
+              "Одна тысяча  двести тридцать четыре рубля 05 копеек\n");
+
     const QStringList failing[] = {
         {QStringLiteral("12a")},
+        {QStringLiteral("1.234,05")},
+        {QStringLiteral("1,5,0")},
+        {QStringLiteral("1e999")},
         {QStringLiteral("1000000000000000")},
         {},
         {QStringLiteral("1"), QStringLiteral("--currency"), QStringLiteral("EUR")},

@@ -31,8 +31,8 @@ inline const QStringList OldOrderColumns = {"id",
                                             "Reserve"};
 
 // The columns the later schema versions add after them, in the order they are added.
-inline const QStringList NewOrderColumns = {"Kpp_debet", "Kpp_credit",  "Status_sost",  "KBK",
-                                            "OKTMO",     "Osn_plat",    "Nalog_period", "Nom_doc",
-                                            "Date_doc",  "Status_bank", "Date_spisano"};
+inline const QStringList NewOrderColumns = {
+    "Kpp_debet",    "Kpp_credit", "Status_sost", "KBK",         "OKTMO",        "Osn_plat",
+    "Nalog_period", "Nom_doc",    "Date_doc",    "Status_bank", "Date_spisano", "Date_otpravleno"};
 
 }  // namespace platdoc::test
