@@ -1,5 +1,6 @@
 #include "BankExchange.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "DateTime.h"
@@ -79,11 +80,13 @@ TOrderRequisites RequisitesOf(const TExchangeOrder& order) {
     TOrderRequisites requisites;
     requisites.PayerInn = order.Payer.Inn;
     requisites.PayerKpp = order.Payer.Kpp;
+    requisites.PayerName = order.Payer.Name;
     requisites.PayerAccount = order.Payer.Account;
     requisites.PayerBik = order.Payer.Bik;
     requisites.PayerBankAccount = order.Payer.CorrAccount;
     requisites.RecipientInn = order.Recipient.Inn;
     requisites.RecipientKpp = order.Recipient.Kpp;
+    requisites.RecipientName = order.Recipient.Name;
     requisites.RecipientAccount = order.Recipient.Account;
     requisites.RecipientBik = order.Recipient.Bik;
     requisites.RecipientBankAccount = order.Recipient.CorrAccount;
@@ -162,17 +165,25 @@ QString DefaultBankFileName() {
 
 TStatementResult ApplyBankStatement(const QString& connectStr, const TBankStatement& statement) {
     TSqlSession session(connectStr);
+    // One connection for the reads and the writes: with auto-commit each read would connect anew.
+    session.Begin();
     TStatementResult result;
     QList<QPair<int, QDate>> executed;
+    // The orders of each day the statement names, read once per day.
+    QHash<QDate, std::vector<QStringList>> ordersOfDay;
     for (const TStatementDocument& document : statement.Documents) {
         const QDate date = document.Date();
         QList<int> matches;
         if (date.isValid()) {
-            // Orders of that day; number, amount and account are compared here, as text.
-            for (const QStringList& row :
-                 session.Rows(QStringLiteral("SELECT id, PlatNum, summa, Acc_debet FROM Platechky "
-                                             "WHERE PlatDate = ") +
-                              SqlDate(date))) {
+            auto day = ordersOfDay.find(date);
+            if (day == ordersOfDay.end()) {
+                day = ordersOfDay.insert(
+                    date, session.Rows(QStringLiteral("SELECT id, PlatNum, summa, Acc_debet FROM "
+                                                      "Platechky WHERE PlatDate = ") +
+                                       SqlDate(date)));
+            }
+            // Number, amount and account are compared here, as text.
+            for (const QStringList& row : *day) {
                 if (row[1].trimmed() == document.Number() &&
                     SameAmount(TZOLCustomObject::DecimalFromResultText(row[2])) ==
                         document.Amount() &&
@@ -191,7 +202,6 @@ TStatementResult ApplyBankStatement(const QString& connectStr, const TBankStatem
             }
         }
     }
-    session.Begin();
     for (const auto& [id, debited] : executed) {
         session.Exec(QStringLiteral("UPDATE Platechky SET Status_bank = '%1', Date_spisano = %2 "
                                     "WHERE id = %3")

@@ -28,6 +28,16 @@ QString PrintDateText(TDateTime value) {
     return value == NoDate ? QString() : FormatShortDate(value);
 }
 
+QString PrintedDate(TDateTime value) {
+    return value == NoDate ? QString()
+                           : QDateFromDateTime(value).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString PrintedOrderName(TPlatDoc& order) {
+    return QStringLiteral("Платежное поручение № %1 от %2")
+        .arg(order.PlatNum().Value().trimmed(), PrintedDate(order.PlatDate().Value()));
+}
+
 QString AmountWordsText(const QString& decimalText) {
     try {
         return MoneyToWords(decimalText, ctRUB, 2);
@@ -40,7 +50,7 @@ QStringList PrintValuesOf(TPlatDoc& order) {
     const QString amount = order.summa().Value();
     return {
         order.PlatNum().Value(),
-        PrintDateText(order.PlatDate().Value()),
+        PrintedDate(order.PlatDate().Value()),
         order.vid().Value(),
         AmountWordsText(amount),
         FormatMoneyFigures(2, QStringLiteral("."), QStringLiteral("="), ReadAmount(amount)),
@@ -60,7 +70,7 @@ QStringList PrintValuesOf(TPlatDoc& order) {
         order.vid_op().Value(),
         order.naz_op().Value(),
         order.kod().Value(),
-        PrintDateText(order.Srok_plat().Value()),
+        PrintedDate(order.Srok_plat().Value()),
         order.Ocher_plat().Value(),
         order.Reserve().Value(),
         order.Kpp_debet().Value(),

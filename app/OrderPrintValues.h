@@ -30,9 +30,14 @@ void AppendPrintValues(const QStringList& values, TVarList& varsOut);
 // roubles followed by "=".
 QString TodaysAmountFigures(const QString& decimalText);
 
-// A date as the order prints it, in the short date format; no date prints nothing rather than
-// the zero day.
+// A date as the window's captions show it, in the short date format; no date shows nothing
+// rather than the zero day.
 QString PrintDateText(TDateTime value);
+// A date on the printed form: DD.MM.YYYY whatever the session's locale; none for no date.
+QString PrintedDate(TDateTime value);
+
+// "Платежное поручение № 17 от 05.01.2001": what titles the order's printed document.
+QString PrintedOrderName(TPlatDoc& order);
 
 // The amount in words as the order shows and prints it; an amount beyond the words' range
 // gives the error's text where the words would stand.

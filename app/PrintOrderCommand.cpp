@@ -7,6 +7,7 @@
 #include "CommandStartUp.h"
 #include "ODBCStmt.h"
 #include "OrderPrintValues.h"
+#include "OutputWriter.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
@@ -99,6 +100,12 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     }
 
     const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
+    // An earlier file of that name stays until the new one is written whole in its place.
+    const QString problem = OutputTargetProblem(pdfPath);
+    if (!problem.isEmpty()) {
+        err << CannotWriteText(pdfPath, problem) << Qt::endl;
+        return 1;
+    }
     // Unattended, the order prints whatever its requisites; their failures are told as warnings.
     const std::vector<TRequisiteFailure> failures =
         CheckOrderRequisites(RequisitesOf(ExchangeOrderOf(order)));
@@ -110,6 +117,7 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     job.TemplateName = templateName;
     job.ConnectionString = connectStr;
     job.PdfFile = pdfPath;
+    job.Title = PrintedOrderName(order);
     job.OtherSources = [&values](TVarList& varsOut, TDiagnostics&) {
         AppendPrintValues(values, varsOut);
     };

@@ -162,7 +162,8 @@ bool TDocumentRun::Print(int copies) {
     pages.OnApplyPaper = [&device](int paperSize, int orientation) {
         device.ApplyPaper(paperSize, orientation);
     };
-    const TPaginationSource source = PaginationSource();
+    TPaginationSource source = PaginationSource();
+    source.Title = Title;
     pages.Paginate(source);
     FPageCount = pages.PageCount();
     return pages.PrintPages(copies);

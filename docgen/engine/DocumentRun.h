@@ -61,6 +61,8 @@ class TDocumentRun {
     bool Print(int copies);
     // The pages the last Print printed of one copy.
     int PageCount() const { return FPageCount; }
+    // The printed document's title (the PDF's); the generator's name when empty.
+    QString Title;
 
   private:
     std::unique_ptr<TODBCEnvironment> FEnvironment;

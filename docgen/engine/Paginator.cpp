@@ -88,6 +88,7 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         return;
     }
     FSource = &source;
+    Title = source.Title;
     struct Reset {
         TPaginator* self;
         ~Reset() { self->FSource = nullptr; }
@@ -420,7 +421,7 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
     first = std::clamp(first, 0, last);
     copies = std::max(1, copies);
     TPrintDevice& printer = FPages.front()->Device();
-    printer.SetTitle(kPrintTitle);
+    printer.SetTitle(Title.isEmpty() ? kPrintTitle : Title);
     if (!printer.BeginDoc()) {
         return false;
     }
@@ -442,7 +443,7 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
         }
     }
     printer.EndDoc();
-    return true;
+    return printer.OutputFailure().isEmpty();
 }
 
 }  // namespace platdoc

@@ -1,18 +1,9 @@
 #include "RenderJob.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "DocFile.h"
 #include "DocumentRun.h"
 #include "Exceptions.h"
-#include "OutputFile.h"
+#include "OutputWriter.h"
 #include "PrintDevice.h"
 #include "Sheet.h"
 #include "TemplateLoader.h"
@@ -24,65 +15,8 @@ namespace {
 const QString kNothingToRender = QStringLiteral("give a template or a document file, not both");
 const QString kNoOutput = QStringLiteral("give a PDF file, a device or a document file");
 const QString kNotBuilt = QStringLiteral("the document was not made");
+const QString kNotPrinted = QStringLiteral("документ не напечатан");
 const QString kDeclined = QStringLiteral("the run was stopped before a large result");
-const QString kNotRegularFile = QStringLiteral("это не обычный файл");
-
-// Why the target cannot take the output; empty when it can.
-QString TargetProblem(const QString& fileName) {
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
-        return CannotWriteText(fileName, kNotRegularFile);
-    }
-    const QString problem = FileWriteProblem(fileName);
-    return problem.isEmpty() ? QString() : CannotWriteText(fileName, problem);
-}
-
-// A PDF printed beside its target and moved over it whole: a failed run leaves an earlier file
-// of that name as it was.
-class TPdfPart {
-  public:
-    explicit TPdfPart(const QString& target) : FTarget(QFileInfo(target).absoluteFilePath()) {
-        QTemporaryFile file(FTarget + QStringLiteral(".XXXXXX"));
-        file.setAutoRemove(false);
-        if (file.open()) {
-            FPart = file.fileName();
-        }
-    }
-    ~TPdfPart() {
-        if (!FPart.isEmpty()) {
-            QFile::remove(FPart);
-        }
-    }
-    TPdfPart(const TPdfPart&) = delete;
-    TPdfPart& operator=(const TPdfPart&) = delete;
-
-    const QString& Part() const { return FPart; }
-
-    // Flushes the part to the disk and puts it in the target's place; the reason when it fails.
-    QString Commit() {
-        const QString problem = PdfOutputProblem(FPart);
-        if (!problem.isEmpty()) {
-            return CannotWriteText(FTarget, problem);
-        }
-        const QByteArray part = QFile::encodeName(FPart);
-        const QByteArray target = QFile::encodeName(FTarget);
-        const int fd = ::open(part.constData(), O_RDONLY | O_CLOEXEC);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        if (!synced || std::rename(part.constData(), target.constData()) != 0) {
-            return CannotWriteText(FTarget, WriteErrorReason(errno, FTarget));
-        }
-        FPart.clear();
-        return QString();
-    }
-
-  private:
-    QString FTarget;
-    QString FPart;
-};
-
 }  // namespace
 
 TRenderResult RunRenderJob(const TRenderJob& job) {
@@ -109,11 +43,13 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
     if (!KnownOrientationCode(job.Orientation)) {
         found.Error(UnknownOrientationText(job.Orientation));
     }
+    // Checked before the run, which may be long; each file is written whole at its end
+    // through the one output writer, so a failed run leaves an earlier file as it was.
     for (const QString& target : {job.Device ? QString() : job.PdfFile, job.DcmFile}) {
         if (!target.isEmpty()) {
-            const QString problem = TargetProblem(target);
+            const QString problem = OutputTargetProblem(target);
             if (!problem.isEmpty()) {
-                found.Error(problem, target);
+                found.Error(CannotWriteText(target, problem), target);
             }
         }
     }
@@ -122,15 +58,7 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
     }
 
     TPdfDevice pdf;
-    std::unique_ptr<TPdfPart> part;
-    if (!job.Device && !job.PdfFile.isEmpty()) {
-        part = std::make_unique<TPdfPart>(job.PdfFile);
-        if (part->Part().isEmpty()) {
-            found.Error(CannotWriteText(job.PdfFile, FileWriteProblem(job.PdfFile)), job.PdfFile);
-            return finish(false);
-        }
-        pdf.SetFileName(part->Part());
-    }
+    pdf.SetFileName(job.PdfFile);
     try {
         TDocumentRun run(job.Device ? job.Device : &pdf);
         run.Sheet().SetDiagnostics(&found);
@@ -160,13 +88,18 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
             return finish(false);
         }
         run.SetPaper(job.PaperSize, job.Orientation);
+        run.Title = job.Title;
         if (!job.DcmFile.isEmpty()) {
             SaveDocument(run.Sheet(), job.DcmFile);
         }
         if (printing) {
             if (!run.Print(job.Copies)) {
+                TPrintDevice& device = job.Device ? *job.Device : pdf;
                 const QString target = job.Device ? QString() : job.PdfFile;
-                found.Error(CannotWriteText(target, FileWriteProblem(target)), target);
+                found.Error(CannotWriteText(target, device.OutputFailure().isEmpty()
+                                                        ? kNotPrinted
+                                                        : device.OutputFailure()),
+                            target);
             }
             result.Pages = run.PageCount();
         }
@@ -180,15 +113,6 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
         found.Error(failure.Message());
     } catch (const std::exception& failure) {
         found.Error(QString::fromLocal8Bit(failure.what()));
-    }
-    if (found.HasErrors()) {
-        return finish(false);
-    }
-    if (part) {
-        const QString problem = part->Commit();
-        if (!problem.isEmpty()) {
-            found.Error(problem, job.PdfFile);
-        }
     }
     return finish(true);
 }

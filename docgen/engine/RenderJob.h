@@ -30,10 +30,11 @@ struct TRenderJob {
     std::map<QString, TDataSource> DataSources;
     // Answers the host queries DataSources has no entry for; none: they have no rows.
     TDataSource OtherSources;
-    QString PdfFile;  // written whole when the run succeeds; an earlier file stays otherwise
+    QString PdfFile;  // written whole at the end of printing; an earlier file stays until then
     TPrintDevice* Device = nullptr;  // or a device of the caller's; not owned
     QString DcmFile;                 // the document saved to this file as well; empty: not
     int Copies = 1;
+    QString Title;  // the print job's and the PDF's title; the generator's name when empty
     // The paper of this job, printer codes; -1: the template's (or the document's).
     int PaperSize = -1, Orientation = -1;
     // Told of each finding as it is made and asked whether to go on; none: the result keeps
