@@ -97,6 +97,7 @@ TFormPPOnly::TFormPPOnly(QWidget* owner)
     setFont(FormFont(font()));
     CreateControls();
     CreateBottomPanel();
+    CreateSignaturePage();
     CreateFieldTable();
     ApplyFieldTable();
     FormCreate();
@@ -521,6 +522,7 @@ bool TFormPPOnly::EnsurePlatDoc() {
         FPlatDoc = std::make_unique<TPlatDocOne>(FConnectStr);
         BindControls(*FPlatDoc, FAdapters);
         AttachDirectoryAssist();
+        ReadRights();
     });
 }
 
@@ -648,7 +650,7 @@ void TFormPPOnly::CopyOrder(std::int32_t key) {
 
 bool TFormPPOnly::SBSaveClick() {
     if (!FPlatDoc || !CommitDates() || !CheckFieldWidths() || !ConfirmSave() ||
-        !ConfirmChangeOfSentOrder()) {
+        !ConfirmChangeOfSentOrder() || !ConfirmChangeOfSignedOrder()) {
         return false;
     }
     bool changedElsewhere = false;
@@ -666,6 +668,8 @@ bool TFormPPOnly::SBSaveClick() {
             }
             changedElsewhere = true;
             conflict = e.Message();
+        } catch (const Exception& e) {
+            throw Exception(RefusalText(e, TRight::EditOrders));
         }
     });
     if (changedElsewhere) {
@@ -755,6 +759,7 @@ bool TFormPPOnly::HasUnsavedChanges() const {
 void TFormPPOnly::MarkUnchanged() {
     FUnchangedTexts = ShownTexts();
     UpdateTitle();
+    ShowSignatures();
 }
 
 void TFormPPOnly::UpdateTitle() {

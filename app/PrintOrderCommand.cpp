@@ -11,6 +11,7 @@
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
+#include "RenderCommand.h"
 #include "RenderJob.h"
 #include "Requisites.h"
 #include "VarsObj.h"
@@ -18,11 +19,16 @@
 namespace platdoc {
 namespace {
 
-const QString kUsage = QStringLiteral("usage: platdoc print-order --id N --pdf FILE\n");
+const QString kUsage = QStringLiteral(
+    "usage: platdoc print-order --id N (--pdf FILE | --printer [QUEUE]) [--copies K]\n"
+    "--printer without a queue prints on the print server's default printer.\n");
 
 struct TPrintOrderOptions {
     int Id = 0;
     QString PdfFile;
+    bool Print = false;  // on a print queue
+    QString Queue;       // empty: the server's default
+    int Copies = 1;
 };
 
 // Reads the options; an error text when they are wrong.
@@ -30,7 +36,15 @@ QString ParseOptions(const QStringList& args, TPrintOrderOptions& options) {
     bool haveId = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg != QLatin1String("--id") && arg != QLatin1String("--pdf")) {
+        if (arg == QLatin1String("--printer")) {
+            options.Print = true;
+            // The queue is optional: a following option or nothing means the default one.
+            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
+                options.Queue = args[++i];
+            continue;
+        }
+        if (arg != QLatin1String("--id") && arg != QLatin1String("--pdf") &&
+            arg != QLatin1String("--copies")) {
             return QStringLiteral("unknown argument ") + arg;
         }
         if (i + 1 >= args.size()) {
@@ -44,6 +58,12 @@ QString ParseOptions(const QStringList& args, TPrintOrderOptions& options) {
                 return QStringLiteral("--id needs an order number above 0, not ") + value;
             }
             haveId = true;
+        } else if (arg == QLatin1String("--copies")) {
+            bool ok = false;
+            options.Copies = value.toInt(&ok);
+            if (!ok || options.Copies < 1 || options.Copies > 99) {
+                return QStringLiteral("--copies needs a number from 1 to 99, not ") + value;
+            }
         } else {
             options.PdfFile = value;
         }
@@ -51,8 +71,8 @@ QString ParseOptions(const QStringList& args, TPrintOrderOptions& options) {
     if (!haveId) {
         return QStringLiteral("no --id given");
     }
-    if (options.PdfFile.isEmpty()) {
-        return QStringLiteral("no --pdf given");
+    if (options.PdfFile.isEmpty() == !options.Print) {
+        return QStringLiteral("give either --pdf FILE or --printer [QUEUE]");
     }
     return QString();
 }
@@ -99,33 +119,29 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         return 1;
     }
 
-    const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
-    // An earlier file of that name stays until the new one is written whole in its place.
-    const QString problem = OutputTargetProblem(pdfPath);
-    if (!problem.isEmpty()) {
-        err << CannotWriteText(pdfPath, problem) << Qt::endl;
-        return 1;
-    }
     // Unattended, the order prints whatever its requisites; their failures are told as warnings.
     const std::vector<TRequisiteFailure> failures =
         CheckOrderRequisites(RequisitesOf(ExchangeOrderOf(order)));
     if (!failures.empty()) {
         err << QStringLiteral("Реквизиты с ошибками:\n") << FailureList(failures) << Qt::endl;
     }
-    // Laid out for and printed on the PDF file, with no preview and no printer choice.
+    // Laid out as for the PDF file, with no preview and no printer choice, and printed there or
+    // on the queue.
     TRenderJob job;
     job.TemplateName = templateName;
     job.ConnectionString = connectStr;
-    job.PdfFile = pdfPath;
+    job.Copies = options.Copies;
     job.Title = PrintedOrderName(order);
     job.OtherSources = [&values](TVarList& varsOut, TDiagnostics&) {
         AppendPrintValues(values, varsOut);
     };
-    const TRenderResult result = RunRenderJob(job);
-    for (const TDiagnostic& diagnostic : result.Diagnostics) {
-        err << diagnostic.Text() << Qt::endl;
+    if (options.Print) {
+        const QString queue = CommandQueue(options.Queue, err);
+        return queue.isEmpty() ? 1 : RunCommandJob(job, queue, false, out, err);
     }
-    if (!result.Ok) {
+    const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
+    job.PdfFile = pdfPath;
+    if (RunCommandJob(job, QString(), false, out, err) != 0) {
         return 1;
     }
     out << pdfPath << Qt::endl;

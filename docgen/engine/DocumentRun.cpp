@@ -141,6 +141,10 @@ bool TDocumentRun::Open(const QString& fileName) {
     return true;
 }
 
+void TDocumentRun::SetDevice(TPrintDevice* device) {
+    FSheet->SetDevice(device);
+}
+
 void TDocumentRun::SetPaper(int paperSize, int orientation) {
     if (paperSize != -1) {
         FPaperSize = paperSize;
@@ -156,7 +160,7 @@ TPaginationSource TDocumentRun::PaginationSource() const {
     return FLoader->PaginationSource(FPaperSize, FOrientation);
 }
 
-bool TDocumentRun::Print(int copies) {
+bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& beforePrint) {
     TPaginator pages;
     TPrintDevice& device = FSheet->Device();
     pages.OnApplyPaper = [&device](int paperSize, int orientation) {
@@ -166,6 +170,8 @@ bool TDocumentRun::Print(int copies) {
     source.Title = Title;
     pages.Paginate(source);
     FPageCount = pages.PageCount();
+    if (beforePrint && !beforePrint(pages))
+        return false;
     return pages.PrintPages(copies);
 }
 

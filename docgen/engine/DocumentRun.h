@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "Paginator.h"
@@ -56,12 +57,16 @@ class TDocumentRun {
     void SetPaper(int paperSize, int orientation);
 
     TPaginationSource PaginationSource() const;
-    // Paginates and prints the given number of copies on the sheet's device. False when the
-    // device could not be opened.
-    bool Print(int copies);
-    // The pages the last Print printed of one copy.
+    // Paginates and prints the given number of copies on the sheet's device, as one job. False
+    // when the device could not be opened or the job did not reach it. beforePrint sees the
+    // pages first and may stop the print (false).
+    bool Print(int copies, const std::function<bool(TPaginator&)>& beforePrint = {});
+    // The pages the last Print laid out for one copy.
     int PageCount() const { return FPageCount; }
-    // The printed document's title (the PDF's); the generator's name when empty.
+    // Lays out and prints on this device from now on; null: the current one of the process.
+    void SetDevice(TPrintDevice* device);
+    // The printed document's title (the PDF's and the print job's); the generator's name when
+    // empty.
     QString Title;
 
   private:

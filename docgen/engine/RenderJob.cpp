@@ -45,7 +45,7 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
     }
     // Checked before the run, which may be long; each file is written whole at its end
     // through the one output writer, so a failed run leaves an earlier file as it was.
-    for (const QString& target : {job.Device ? QString() : job.PdfFile, job.DcmFile}) {
+    for (const QString& target : {job.PdfFile, job.DcmFile}) {
         if (!target.isEmpty()) {
             const QString problem = OutputTargetProblem(target);
             if (!problem.isEmpty()) {
@@ -60,7 +60,7 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
     TPdfDevice pdf;
     pdf.SetFileName(job.PdfFile);
     try {
-        TDocumentRun run(job.Device ? job.Device : &pdf);
+        TDocumentRun run(job.PdfFile.isEmpty() && job.Device ? job.Device : &pdf);
         run.Sheet().SetDiagnostics(&found);
         run.Connect(job.ConnectionString);
         bool built = false;
@@ -92,14 +92,23 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
         if (!job.DcmFile.isEmpty()) {
             SaveDocument(run.Sheet(), job.DcmFile);
         }
-        if (printing) {
+        if (!job.PdfFile.isEmpty()) {
+            run.SetDevice(&pdf);
             if (!run.Print(job.Copies)) {
-                TPrintDevice& device = job.Device ? *job.Device : pdf;
-                const QString target = job.Device ? QString() : job.PdfFile;
-                found.Error(CannotWriteText(target, device.OutputFailure().isEmpty()
-                                                        ? kNotPrinted
-                                                        : device.OutputFailure()),
-                            target);
+                found.Error(CannotWriteText(job.PdfFile, pdf.OutputFailure().isEmpty()
+                                                             ? kNotPrinted
+                                                             : pdf.OutputFailure()),
+                            job.PdfFile);
+            }
+            result.Pages = run.PageCount();
+        }
+        if (job.Device && !found.HasErrors()) {
+            run.SetDevice(job.Device);
+            if (!run.Print(job.Copies, job.BeforePrint)) {
+                const QString problem = !job.Device->JobProblem().isEmpty()
+                                            ? job.Device->JobProblem()
+                                            : job.Device->OutputFailure();
+                found.Error(problem.isEmpty() ? kNotPrinted : problem);
             }
             result.Pages = run.PageCount();
         }

@@ -11,6 +11,7 @@
 
 namespace platdoc {
 
+class TPaginator;
 class TPrintDevice;
 class TVarList;
 
@@ -31,8 +32,11 @@ struct TRenderJob {
     // Answers the host queries DataSources has no entry for; none: they have no rows.
     TDataSource OtherSources;
     QString PdfFile;  // written whole at the end of printing; an earlier file stays until then
-    TPrintDevice* Device = nullptr;  // or a device of the caller's; not owned
-    QString DcmFile;                 // the document saved to this file as well; empty: not
+    // A device of the caller's (a print queue) printed on as well, after the PDF; not owned.
+    TPrintDevice* Device = nullptr;
+    // Sees the pages laid out for the device before they go there and may stop them (false).
+    std::function<bool(TPaginator&)> BeforePrint;
+    QString DcmFile;  // the document saved to this file as well; empty: not
     int Copies = 1;
     QString Title;  // the print job's and the PDF's title; the generator's name when empty
     // The paper of this job, printer codes; -1: the template's (or the document's).
