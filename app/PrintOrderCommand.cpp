@@ -157,8 +157,9 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     form.SetConnectStr(connectStr);
     auto docPrint = std::make_unique<TPrintModeDocPrint>(queue, out, err);
     TPrintModeDocPrint* run = docPrint.get();
-    docPrint->SetNumberCopies(options.Copies);
     form.SetDocPrint(std::move(docPrint));
+    // Set after the form's own settings were handed over to the run.
+    run->SetNumberCopies(options.Copies);
     Send(&form, amCreateObject);
     Send(&form, amLoadOrder, 0, options.Id);
     if (prompt->Failed || !form.PlatDoc()) {
