@@ -519,6 +519,32 @@ bool TPlatDocList::ReadsAttribute(size_t index) const {
     return !FShownOnly || index == KeyColumn || index == PurposeColumn || IsListColumn(index);
 }
 
+void TPlatDocList::ReadTogether(const std::function<void()>& reads) {
+    TODBCConnection* connection = WriteConnection();
+    TODBCStatement* statement = WriteStatement();
+    connection->SetAutoCommit(acAutoCommit_Off);
+    try {
+        reads();
+        statement->Close();
+        // Not connected: the reads ran no query, and there is no transaction to end.
+        if (connection->Connected()) {
+            statement->Commit();
+        }
+    } catch (...) {
+        try {
+            statement->Close();
+            if (connection->Connected()) {
+                statement->Rollback();
+            }
+        } catch (...) {
+            // The reads' failure is the one to report.
+        }
+        connection->SetAutoCommit(acAutoCommit_On);
+        throw;
+    }
+    connection->SetAutoCommit(acAutoCommit_On);
+}
+
 void TPlatDocList::Load() {
     TODBCStatement* statement = ReadStatement();
     // Closing keeps the driver's rows of the last result until the handle goes.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -171,6 +172,10 @@ class TPlatDocList : public TPlatDoc {
         QString Sum = QStringLiteral("0");
     };
     TTotals Totals();
+    // Runs `reads` of the write side (PositionOf, Totals) on one connection, as one read-only
+    // transaction: with auto-commit each of their queries would connect anew, which is most of
+    // a save's cost on a server.
+    void ReadTogether(const std::function<void()>& reads);
 
   protected:
     bool ReadsAttribute(size_t index) const override;
