@@ -126,17 +126,20 @@ bool ImportBankStatement(QWidget* parent, const QString& connectStr) {
 bool ImportBikDirectory(QWidget* parent, const QString& connectStr) {
     bool imported = false;
     RunShowingErrors(DirectoryCaption, [&] {
-        const QString path = FileChooser()(parent, false, DirectoryCaption, QDir::homePath(),
-                                           QStringLiteral("Справочник БИК (*.xml);;Все файлы (*)"));
+        const QString path =
+            FileChooser()(parent, false, DirectoryCaption, QDir::homePath(),
+                          QStringLiteral("Справочник БИК (*.xml *.zip);;Все файлы (*)"));
         if (path.isEmpty()) {
             return;
         }
         // Read whole before the table is touched: a broken file changes nothing.
-        const std::vector<TBankEntry> entries = ReadBikDirectory(path);
-        TBankTable(connectStr).Replace(entries);
+        const TBikDirectory directory = ReadBikDirectoryFile(path);
+        const TBankImportCounts counts = TBankTable(connectStr).Import(directory);
         imported = true;
         ShowInformation(DirectoryCaption,
-                        QStringLiteral("Загружено банков: %1").arg(entries.size()));
+                        (directory.Changes ? QStringLiteral("Изменения справочника БИК: ")
+                                           : QStringLiteral("Справочник БИК: ")) +
+                            counts.Text());
     });
     return imported;
 }

@@ -18,7 +18,7 @@ const QString ExportUsage = QStringLiteral(
     "[--skip-invalid]\n");
 const QString StatementUsage = QStringLiteral("usage: platdoc import-statement FILE\n");
 const QString BikUsage =
-    QStringLiteral("usage: platdoc bik import FILE.xml\n       platdoc bik show BIK\n");
+    QStringLiteral("usage: platdoc bik import FILE.xml|FILE.zip\n       platdoc bik show BIK\n");
 
 struct TExportOptions {
     QDate From;
@@ -86,13 +86,15 @@ int Usage(QTextStream& err, const QString& wrong, const QString& usage) {
 
 int BikImport(const QString& path, QTextStream& out, QTextStream& err) {
     // The whole file is read before the table is touched: a broken one changes nothing.
-    const std::vector<TBankEntry> entries = ReadBikDirectory(path);
+    const TBikDirectory directory = ReadBikDirectoryFile(path);
     const QString connectStr = ConnectOrExplain(err);
     if (connectStr.isEmpty()) {
         return 1;
     }
-    TBankTable(connectStr).Replace(entries);
-    out << QStringLiteral("Загружено банков: %1").arg(entries.size()) << Qt::endl;
+    const TBankImportCounts counts = TBankTable(connectStr).Import(directory);
+    out << (directory.Changes ? QStringLiteral("Изменения справочника БИК: ")
+                              : QStringLiteral("Справочник БИК: "))
+        << counts.Text() << Qt::endl;
     return 0;
 }
 
@@ -109,6 +111,9 @@ int BikShow(const QString& bik, QTextStream& out, QTextStream& err) {
     out << bank->Name << Qt::endl << bank->Settlement << Qt::endl << bank->CorrAccount << Qt::endl;
     if (!bank->Active) {
         out << QStringLiteral("Участник исключен из справочника") << Qt::endl;
+    }
+    for (const TBankRestriction& restriction : bank->Restrictions) {
+        out << QStringLiteral("Ограничение: ") << restriction.Text() << Qt::endl;
     }
     return 0;
 }

@@ -8,6 +8,7 @@ packages=(
     unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql sqlite3 libsqlite3-dev
     postgresql
     libgtest-dev libbenchmark-dev
+    libzip-dev
     fonts-liberation poppler-utils xvfb xauth locales qt6-translations-l10n xdotool
     librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file
 )

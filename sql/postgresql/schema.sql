@@ -55,9 +55,11 @@ CREATE TABLE banks (
     Name         VARCHAR(160),
     Settlement   VARCHAR(80),
     Corr_account VARCHAR(20),
-    Active       INTEGER
+    Active       INTEGER,
+    -- The directory's restrictions of the participant and its accounts: "account|code|date" by ";".
+    Restrictions VARCHAR(2000)
 );
 
 -- The schema version the program upgrades from (one row).
 CREATE TABLE platdoc_schema (version INTEGER NOT NULL);
-INSERT INTO platdoc_schema (version) VALUES (5);
+INSERT INTO platdoc_schema (version) VALUES (6);

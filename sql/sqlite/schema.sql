@@ -56,8 +56,10 @@ CREATE TABLE banks (
     Name         VARCHAR(160),
     Settlement   VARCHAR(80),
     Corr_account VARCHAR(20),
-    Active       INTEGER
+    Active       INTEGER,
+    -- The directory's restrictions of the participant and its accounts: "account|code|date" by ";".
+    Restrictions VARCHAR(2000)
 );
 
 -- The schema version the program upgrades from.
-PRAGMA user_version = 5;
+PRAGMA user_version = 6;
