@@ -17,6 +17,11 @@ PromptAnswer TCommandPrompt::Show(PromptKind kind, PromptButtons buttons, const 
     return SafeAnswer(buttons);
 }
 
+bool TCommandPrompt::GoOn(const QString&, const QString& question, const QString& notice) {
+    QTextStream err(stderr);
+    return CommandGoOn(err, CommandTerminal(), question, notice, false);
+}
+
 TCommandPrompt& InstallCommandPrompt() {
     auto* prompt = new TCommandPrompt;
     SetPrompt(std::unique_ptr<IPrompt>(prompt));

@@ -9,11 +9,12 @@ namespace platdoc {
 
 // The system's message boxes as lines on the error stream, for the commands without a display.
 // Any error fails the command; questions get the answer of a user who only presses the safe
-// button.
+// button, and a long run goes on with a warning unless the clerk at a terminal says no.
 class TCommandPrompt : public IPrompt {
   public:
     PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
                       const QString& text) override;
+    bool GoOn(const QString& caption, const QString& question, const QString& notice) override;
 
     bool Failed = false;
 };

@@ -230,7 +230,9 @@ void TListPP::CreateControls() {
 }
 
 void TListPP::FormCreate() {
-    DateEditStart->SetValue(EncodeDate(1998, 5, 1));
+    // The current month: a list of every year would read the whole history on opening.
+    const QDate today = QDate::currentDate();
+    DateEditStart->SetValue(EncodeDate(today.year(), today.month(), 1));
     DateEditEnd->SetValue(DateTimeFromQDateTime(QDateTime::currentDateTime()));
 }
 
@@ -287,12 +289,23 @@ void TListPP::ShowTotals() {
 }
 
 void TListPP::Reload(qintptr key) {
+    // Where the order stands is asked before the list is read again, so the move below is a
+    // single one and no row is read into values on the way.
+    const int position = key == 0 ? 0 : FPlatDocList->PositionOf(static_cast<std::int32_t>(key));
     FPlatDocList->Load();
     SetColumnWidths();
     TODBCStatement* statement = FPlatDocList->ReadStatement();
-    while (key != 0 && !statement->Eof() && statement->FieldByName(kKeyField)->AsInteger() != key) {
-        FPlatDocList->MoveNext();
+    if (position > 0) {
+        statement->MoveBy(position);
+    } else if (position == -1) {
+        statement->Last();  // not listed: the end, as a search through the list would leave it
+    } else if (position == -2) {
+        TODBCField* id = statement->FieldByName(kKeyField);
+        while (!statement->Eof() && id->AsInteger() != key) {
+            statement->Next();
+        }
     }
+    FPlatDocList->ReadRow();
     ShowTotals();
 }
 

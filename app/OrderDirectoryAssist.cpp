@@ -79,7 +79,7 @@ TOrderDirectoryAssist::TOrderDirectoryAssist(TFormPPOnly* form, const QString& c
     // keys are caught here first (this filter runs before the completer's, installed earlier).
     FNameCompleter->popup()->installEventFilter(this);
     // The recipients are read when the clerk first comes to the recipient, not with every
-    // window: over a hundred thousand orders the query takes a noticeable moment.
+    // window that never needs them.
     form->edInnPoluch->installEventFilter(this);
     form->mmPoluch->installEventFilter(this);
 }
@@ -93,9 +93,9 @@ void TOrderDirectoryAssist::LoadRecipients() {
     try {
         rows = TSqlSession(FConnectStr)
                    .Rows(QStringLiteral(
-                       "SELECT DISTINCT Inn_credit, Kpp_credit, Name_credit, Acc_credit, "
-                       "Name_bank_credit, BIK_bank_credit, Acc_bank_credit FROM Platechky "
-                       "WHERE Name_credit <> '' ORDER BY Name_credit, Inn_credit"));
+                       "SELECT Inn_credit, Kpp_credit, Name_credit, Acc_credit, "
+                       "Name_bank_credit, BIK_bank_credit, Acc_bank_credit FROM recipients "
+                       "ORDER BY Name_credit, Inn_credit"));
     } catch (const std::exception&) {
         // Completion is only a help: the window reports a database it cannot read itself.
         return;

@@ -25,7 +25,7 @@ class TOrderDirectoryAssist : public QObject {
     TOrderDirectoryAssist(TFormPPOnly* form, const QString& connectStr);
     ~TOrderDirectoryAssist() override;
 
-    // The distinct recipients of the orders in the table, read again (first done when the
+    // The known recipients (the table saves keep), read again (first done when the
     // recipient's INN or name gets the focus).
     void LoadRecipients();
     QCompleter* InnCompleter() const { return FInnCompleter; }

@@ -182,6 +182,25 @@ QString TPlatDoc::RowChangedText() const {
         "открыли");
 }
 
+void TPlatDoc::WriteWithRow(TODBCStatement& statement) {
+    if (FNameCredit->Value().trimmed().isEmpty()) {
+        return;
+    }
+    const TODBCExecuteMethod method = statement.ExecuteMethod();
+    statement.Close();
+    statement.SetExecuteMethod(emPrepareThenExecute);
+    // A conflict is a recipient known already, by this save or another clerk's at once.
+    statement.SetSQL({QStringLiteral(
+        "INSERT INTO recipients (Inn_credit, Kpp_credit, Name_credit, Acc_credit, "
+        "Name_bank_credit, BIK_bank_credit, Acc_bank_credit) VALUES (?, ?, ?, ?, ?, ?, ?) ON "
+        "CONFLICT DO NOTHING")});
+    statement.ExecWithParams({FInnCredit->Value(), FKppCredit->Value(), FNameCredit->Value(),
+                              FAccCredit->Value(), FNameBankCredit->Value(),
+                              FBikBankCredit->Value(), FAccBankCredit->Value()});
+    statement.Close();
+    statement.SetExecuteMethod(method);
+}
+
 void TPlatDoc::OpenSelect(const QStringList& extraLines) {
     BuildSQL(skSelect, -1);
     SQL() += extraLines;
@@ -307,8 +326,64 @@ TPlatDocList::TPlatDocList(const QString& connectionString) : TPlatDoc(connectio
 }
 
 QStringList TPlatDocList::PeriodCondition() const {
-    return {QStringLiteral("Where Platechky.PlatDate >= ") + DateLiteral(FPeriodStart),
-            QStringLiteral("And Platechky.PlatDate <= ") + DateLiteral(FPeriodEnd)};
+    QStringList lines{QStringLiteral("Where Platechky.PlatDate >= ") + DateLiteral(FPeriodStart),
+                      QStringLiteral("And Platechky.PlatDate <= ") + DateLiteral(FPeriodEnd)};
+    if (!FCondition.isEmpty()) {
+        lines << QStringLiteral("And (") + FCondition + QLatin1Char(')');
+    }
+    return lines;
+}
+
+void TPlatDocList::SetCondition(const QString& condition, const std::vector<TODBCArg>& values) {
+    FCondition = condition;
+    FConditionValues = values;
+}
+
+void TPlatDocList::SetOrder(const QString& orderBy) {
+    FOrder = orderBy;
+}
+
+int TPlatDocList::PositionOf(std::int32_t key) {
+    if (!FOrder.isEmpty() || !FCondition.isEmpty()) {
+        return -2;
+    }
+    TODBCStatement* statement = WriteStatement();
+    statement->Close();
+    statement->SetSQL({QStringLiteral("SELECT PlatDate, PlatNum FROM Platechky WHERE id = ?")});
+    statement->OpenWithParams({TODBCArg(key)});
+    statement->First();
+    if (statement->Eof()) {
+        statement->Close();
+        return -1;
+    }
+    const TDateTime date = statement->Fields(0)->AsDateTime();
+    const bool numberIsNull = statement->Fields(1)->IsNull();
+    const QString number = statement->Fields(1)->AsString();
+    statement->Close();
+    if (date == NoDate || date < FPeriodStart || date > FPeriodEnd) {
+        return -1;
+    }
+    // The orders before it in "date, number (no number first), key" order; the date index
+    // bounds the rows counted by those of the range up to its day.
+    QStringList sql{QStringLiteral("SELECT count(*) FROM Platechky")};
+    sql << PeriodCondition()
+        << QStringLiteral("And (Platechky.PlatDate < ? Or (Platechky.PlatDate = ? And ") +
+               (numberIsNull ? QStringLiteral("Platechky.PlatNum IS NULL And Platechky.id < ?))")
+                             : QStringLiteral("(Platechky.PlatNum IS NULL Or Platechky.PlatNum "
+                                              "< ? Or (Platechky.PlatNum = ? And Platechky.id "
+                                              "< ?))))"));
+    std::vector<TODBCArg> values{TODBCArg::Date(date), TODBCArg::Date(date)};
+    if (!numberIsNull) {
+        values.emplace_back(number);
+        values.emplace_back(number);
+    }
+    values.emplace_back(key);
+    statement->SetSQL(sql);
+    statement->OpenWithParams(values);
+    statement->First();
+    const int before = statement->Fields(0)->AsInteger();
+    statement->Close();
+    return before;
 }
 
 TPlatDocList::TTotals TPlatDocList::Totals() {
@@ -317,7 +392,11 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
     // Summed here, not by the database: SQLite keeps the amount as text and would add doubles.
     statement->SetSQL(QStringList{QStringLiteral("SELECT Platechky.summa FROM Platechky")} +
                       PeriodCondition());
-    statement->Open();
+    if (FConditionValues.empty()) {
+        statement->Open();
+    } else {
+        statement->OpenWithParams(FConditionValues);
+    }
     TTotals totals;
     // Amounts of at most two fraction digits add as whole kopecks; anything else exactly as text.
     __int128 kopecks = 0;
@@ -338,8 +417,24 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
 }
 
 void TPlatDocList::Load() {
-    OpenSelect(PeriodCondition() + QStringList{QStringLiteral("ORDER BY PlatDate,PlatNum")});
     TODBCStatement* statement = ReadStatement();
+    // Closing keeps the driver's rows of the last result until the handle goes.
+    statement->Unprepare();
+    BuildSQL(skSelect, -1);
+    // A unique order: each order has one place, which PositionOf counts.
+    SQL() += PeriodCondition() +
+             QStringList{QStringLiteral("ORDER BY ") +
+                         (FOrder.isEmpty() ? QStringLiteral("Platechky.PlatDate, "
+                                                            "Platechky.PlatNum NULLS FIRST, "
+                                                            "Platechky.id")
+                                           : FOrder)};
+    statement->SetSQL(SQL());
+    if (FConditionValues.empty()) {
+        statement->Open();
+    } else {
+        statement->OpenWithParams(FConditionValues);
+    }
+    statement->First();
     for (int i = 0; i < statement->FieldCount(); ++i) {
         // The bank's columns follow the order's own.
         bool shown = i >= static_cast<int>(Attributes().size());

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "ODBCParam.h"
 #include "ZOLCustomObject.h"
 
 namespace platdoc {
@@ -73,6 +74,8 @@ class TPlatDoc : public TZOLCustomObject {
   protected:
     QString RowDeletedText() const override;
     QString RowChangedText() const override;
+    // Adds the order's recipient to the known recipients unless it is there already.
+    void WriteWithRow(TODBCStatement& statement) override;
 
     // The SELECT of all columns handed to ReadStatement, with extra lines after it.
     void OpenSelect(const QStringList& extraLines);
@@ -130,11 +133,24 @@ class TPlatDocList : public TPlatDoc {
     TDateTime PeriodEnd() const { return FPeriodEnd; }
     void SetPeriodEnd(TDateTime value) { FPeriodEnd = value; }
 
+    // A condition the listed orders meet besides the range ("Platechky.Name_credit LIKE ?"),
+    // its values bound to its "?" markers in order, never spliced into the text. Empty: every
+    // order of the range.
+    void SetCondition(const QString& condition, const std::vector<TODBCArg>& values);
+    // The list's order, as an ORDER BY clause's items; empty for date, number and key. Every
+    // order must end in a unique key, so that each order has one place in the list.
+    void SetOrder(const QString& orderBy);
+
     // Runs the list query, shows only the list's columns (number, date, amount, payer,
-    // recipient, the bank's status and debit day), and reads the first row.
+    // recipient, the bank's status and debit day), and reads the first row. The previous
+    // result is let go first, whatever its size.
     void Load() override;
     // The next row into the values.
     void MoveNext();
+    // How many listed orders come before the order with this key, counted by the database over
+    // the date index: -1 when it is not in the list. Only for the list's own order (SetOrder
+    // empty) and no condition; otherwise -2, and the caller looks for the key row by row.
+    int PositionOf(std::int32_t key);
 
     // The number of orders in the range and the exact sum of their amounts (a decimal text
     // with "."), read on the write connection so that the list keeps its row.
@@ -149,6 +165,9 @@ class TPlatDocList : public TPlatDoc {
 
     TDateTime FPeriodStart = 0;
     TDateTime FPeriodEnd = 0;
+    QString FCondition;
+    std::vector<TODBCArg> FConditionValues;
+    QString FOrder;
 };
 
 // The one order whose key is the current value of id; a missing key changes nothing.

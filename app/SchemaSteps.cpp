@@ -87,8 +87,9 @@ void AddBankExchange(TSchemaStepContext& context) {
                        "Settlement VARCHAR(80), Corr_account VARCHAR(20), Active INTEGER)"));
 }
 
-// Version 4: the query-builder metadata that the register of payment orders is built from. A
-// database made from the schema and metadata scripts holds it already and is left as it is.
+// Version 4: the query-builder metadata that the register of payment orders is built from (the
+// part of sql/*/schema.sql between its markers). A database whose metadata was loaded by hand
+// before the version said so holds it already and is left as it is.
 void AddQueryBuilderMetadata(TSchemaStepContext& context) {
     const QStringList found = context.Column(
         context.Dialect() == sdSqlite
@@ -114,7 +115,29 @@ void AddSentDate(TSchemaStepContext& context) {
                        QStringLiteral("DATE"));
 }
 
-// Version 6: the restrictions the BIK directory puts on a bank and its accounts. The banks
+// Version 6: the recipients of the orders in a table of their own, so that the order window's
+// completion reads a few hundred rows instead of every order. Filled here once from the orders;
+// saves keep it up to date.
+void AddRecipients(TSchemaStepContext& context) {
+    context.Exec(QStringLiteral(
+        "CREATE TABLE recipients (Inn_credit VARCHAR(12) NOT NULL, Kpp_credit VARCHAR(9) NOT "
+        "NULL, Name_credit VARCHAR(160) NOT NULL, Acc_credit VARCHAR(20) NOT NULL, "
+        "Name_bank_credit VARCHAR(160) NOT NULL, BIK_bank_credit VARCHAR(9) NOT NULL, "
+        "Acc_bank_credit VARCHAR(20) NOT NULL)"));
+    context.Exec(QStringLiteral(
+        "CREATE UNIQUE INDEX recipients_requisites ON recipients (Name_credit, Inn_credit, "
+        "Kpp_credit, Acc_credit, Name_bank_credit, BIK_bank_credit, Acc_bank_credit)"));
+    QStringList values;
+    for (const char* column : {"Inn_credit", "Kpp_credit", "Name_credit", "Acc_credit",
+                               "Name_bank_credit", "BIK_bank_credit", "Acc_bank_credit"}) {
+        values << QStringLiteral("coalesce(%1, '')").arg(QLatin1String(column));
+    }
+    context.Exec(QStringLiteral("INSERT INTO recipients SELECT DISTINCT ") +
+                 values.join(QStringLiteral(", ")) +
+                 QStringLiteral(" FROM Platechky WHERE Name_credit <> ''"));
+}
+
+// Version 7: the restrictions the BIK directory puts on a bank and its accounts. The banks
 // imported before have none until the next import.
 void AddBankRestrictions(TSchemaStepContext& context) {
     AddColumnIfMissing(context, QStringLiteral("banks"), QStringLiteral("Restrictions"),
@@ -125,8 +148,8 @@ void AddBankRestrictions(TSchemaStepContext& context) {
 
 const std::vector<TSchemaStep>& SchemaSteps() {
     static const std::vector<TSchemaStep> steps = {
-        {2, AddCurrentRequisites}, {3, AddBankExchange},     {4, AddQueryBuilderMetadata},
-        {5, AddSentDate},          {6, AddBankRestrictions},
+        {2, AddCurrentRequisites}, {3, AddBankExchange}, {4, AddQueryBuilderMetadata},
+        {5, AddSentDate},          {6, AddRecipients},   {7, AddBankRestrictions},
     };
     return steps;
 }

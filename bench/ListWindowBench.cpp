@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "BenchDatabase.h"
+#include "DateEdit.h"
+#include "DateTime.h"
 #include "ListP.h"
 #include "ODBCGrid.h"
 #include "ODBCStmt.h"
@@ -45,6 +47,9 @@ std::unique_ptr<bench::TBenchDatabase> OrdersDatabase(bool postgres) {
 std::unique_ptr<TListPP> OpenList(const QString& connectionString) {
     auto list = std::make_unique<TListPP>();
     list->SetConnectStr(connectionString);
+    // Every order of the database, not the current month a new window opens on.
+    list->DateEditStart->SetValue(EncodeDate(2020, 1, 1));
+    list->DateEditEnd->SetValue(EncodeDate(2030, 1, 1));
     list->show();
     PostMessage(list.get(), amCreateObject);
     QCoreApplication::sendPostedEvents();

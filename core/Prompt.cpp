@@ -1,5 +1,9 @@
 #include "Prompt.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "Exceptions.h"
 
 namespace platdoc {
@@ -19,6 +23,10 @@ std::unique_ptr<IPrompt>& Installed() {
 }
 
 }  // namespace
+
+bool IPrompt::GoOn(const QString& caption, const QString& question, const QString&) {
+    return Show(PromptKind::Question, PromptButtons::YesNo, caption, question) == PromptAnswer::Yes;
+}
 
 PromptAnswer SafeAnswer(PromptButtons buttons) {
     switch (buttons) {
@@ -73,6 +81,30 @@ PromptAnswer AskRetryIgnore(const QString& caption, const QString& text) {
 bool AskYesNo(const QString& caption, const QString& text) {
     return Prompt().Show(PromptKind::Question, PromptButtons::YesNo, caption, text) ==
            PromptAnswer::Yes;
+}
+
+bool AskToGoOn(const QString& caption, const QString& question, const QString& notice) {
+    return Prompt().GoOn(caption, question, notice);
+}
+
+QTextStream* CommandTerminal() {
+    if (!isatty(fileno(stdin)) || !isatty(fileno(stderr))) {
+        return nullptr;
+    }
+    static QTextStream terminal(stdin);
+    return &terminal;
+}
+
+bool CommandGoOn(QTextStream& err, QTextStream* terminal, const QString& question,
+                 const QString& notice, bool assumeYes) {
+    if (assumeYes || !terminal) {
+        err << QStringLiteral("Предупреждение: ") << notice << Qt::endl;
+        return true;
+    }
+    err << question << QStringLiteral(" (да/нет) ") << Qt::flush;
+    const QString answer = terminal->readLine().trimmed().toLower();
+    return !answer.isEmpty() &&
+           (QStringLiteral("да").startsWith(answer) || QStringLiteral("yes").startsWith(answer));
 }
 
 }  // namespace platdoc

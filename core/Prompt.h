@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTextStream>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -18,6 +19,9 @@ class IPrompt {
     virtual ~IPrompt() = default;
     virtual PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
                               const QString& text) = 0;
+    // Whether a long but harmless run goes on (AskToGoOn): a Yes/No box of `question` unless
+    // the host has nobody to ask, and then it tells `notice` and decides by itself.
+    virtual bool GoOn(const QString& caption, const QString& question, const QString& notice);
 };
 
 // The prompt in use. Without one installed, a prompt answers as a user who only presses the
@@ -34,6 +38,18 @@ PromptAnswer SafeAnswer(PromptButtons buttons);
 void ShowError(const QString& caption, const QString& text);
 PromptAnswer AskRetryIgnore(const QString& caption, const QString& text);
 bool AskYesNo(const QString& caption, const QString& text);
+// A question whose answer only decides whether a long run goes on; `notice` says the same as
+// a statement ("… may take long"), for a run that has nobody to ask.
+bool AskToGoOn(const QString& caption, const QString& question, const QString& notice);
+
+// The terminal a command may ask on: its standard input, when that and the error stream are
+// both a terminal; null otherwise (a pipe, a file, a job without a terminal).
+QTextStream* CommandTerminal();
+// A command's answer to AskToGoOn. With `assumeYes` (its --yes) or without a terminal it asks
+// nothing: `notice` goes to `err` as a warning and the run goes on. At a terminal `question` is
+// asked there; "да" or "yes" (or their first letter) goes on, anything else stops.
+bool CommandGoOn(QTextStream& err, QTextStream* terminal, const QString& question,
+                 const QString& notice, bool assumeYes);
 
 // A failure shown as an error box: a platdoc::Exception's own message, else what() as UTF-8.
 void ShowError(const QString& caption, const std::exception& error);

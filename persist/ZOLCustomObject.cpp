@@ -169,6 +169,7 @@ void TZOLCustomObject::Insert(int tables) {
     TWriteTransaction transaction(FWriteStatement.get());
     try {
         ExecuteStatements(true, false);
+        WriteWithRow(*FWriteStatement);
         transaction.Commit();
         MarkLoaded();
         ReopenReadStatement();
@@ -191,6 +192,7 @@ void TZOLCustomObject::Update(int tables) {
     FWriteStatement->SetExecuteMethod(emExecDirect);
     TWriteTransaction transaction(FWriteStatement.get());
     ExecuteStatements(true, true);
+    WriteWithRow(*FWriteStatement);
     transaction.Commit();
     MarkLoaded();
     ReopenReadStatement();

@@ -126,6 +126,9 @@ class TZOLCustomObject {
     // The messages of EZOLUpdateConflict, named after what the rows are.
     virtual QString RowDeletedText() const;
     virtual QString RowChangedText() const;
+    // Writes of a subclass that belong with an inserted or updated row, on the write statement
+    // inside the row's transaction (a failure rolls the row back too); nothing in the base.
+    virtual void WriteWithRow(TODBCStatement& /*statement*/) {}
 
     // The result field of ReadStatement named so. Where the driver folds unquoted identifiers
     // (PostgreSQL returns Inn_debet as inn_debet) a name matches without case when no field

@@ -394,11 +394,14 @@ bool RunDocumentQueries(const TQueList& queries, const TVarList& docVars, TODBCS
         }
         const int rows = query->RowCount();
         if (rows > LargeResultRows &&
-            !AskYesNo(QStringLiteral("Подтверждение"),
-                      QStringLiteral("Выборка, вставляемая в таблицу, содержит ") +
-                          QString::number(rows) +
-                          QStringLiteral(" строк. Операция\r\nможет занять много времени. "
-                                         "Хотите продолжить?"))) {
+            !AskToGoOn(QStringLiteral("Подтверждение"),
+                       QStringLiteral("Выборка, вставляемая в таблицу, содержит ") +
+                           QString::number(rows) +
+                           QStringLiteral(" строк. Операция\r\nможет занять много времени. "
+                                          "Хотите продолжить?"),
+                       QStringLiteral("выборка, вставляемая в таблицу, содержит %1 строк; "
+                                      "операция может занять много времени.")
+                           .arg(rows))) {
             return false;
         }
     }

@@ -18,14 +18,21 @@ namespace {
 const QString kUsage = QStringLiteral(
     "usage: platdoc render TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING]\n"
     "                      [--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N]\n"
+    "                      [--yes]\n"
     "       platdoc render --open FILE.dcm --pdf FILE [--copies N]\n"
-    "The connection string may also come from the environment variable PLATDOC_CONNECT.\n");
+    "The connection string may also come from the environment variable PLATDOC_CONNECT.\n"
+    "--yes: a long run goes on without asking, also at a terminal.\n");
 
 // Shows the system's messages on the error stream; an error fails the run. Questions are
-// answered Yes: the command was asked for the document.
+// answered Yes: the command was asked for the document. Whether a long run goes on is asked
+// only at a terminal and without --yes; elsewhere it is a warning.
 class TRenderPrompt : public IPrompt {
   public:
-    explicit TRenderPrompt(QTextStream& err) : FErr(err) {}
+    TRenderPrompt(QTextStream& err, bool assumeYes) : FErr(err), FAssumeYes(assumeYes) {}
+
+    bool GoOn(const QString&, const QString& question, const QString& notice) override {
+        return CommandGoOn(FErr, CommandTerminal(), question, notice, FAssumeYes);
+    }
 
     PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
                       const QString& text) override {
@@ -50,6 +57,7 @@ class TRenderPrompt : public IPrompt {
 
   private:
     QTextStream& FErr;
+    bool FAssumeYes;
 };
 
 class TPromptGuard {
@@ -70,6 +78,7 @@ struct TRenderOptions {
     QString PdfFile, DcmFile;
     int Copies = 1;
     QHash<QString, QString> DataFiles;  // query name -> CSV file
+    bool AssumeYes = false;
 };
 
 // Reads the options; an error text when they are wrong.
@@ -107,6 +116,8 @@ QString ParseOptions(const QStringList& args, TRenderOptions& options) {
                 return QStringLiteral("--data needs QUERY=FILE.csv");
             }
             options.DataFiles.insert(binding.left(equals).trimmed(), binding.mid(equals + 1));
+        } else if (arg == QLatin1String("--yes")) {
+            options.AssumeYes = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             return QStringLiteral("unknown option ") + arg;
         } else if (options.TemplateName.isEmpty()) {
@@ -246,7 +257,7 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
         }
     }
 
-    auto* prompt = new TRenderPrompt(err);
+    auto* prompt = new TRenderPrompt(err, options.AssumeYes);
     TPromptGuard guard{std::unique_ptr<IPrompt>(prompt)};
 
     // The PDF is printed beside its place and moved there only when the run succeeded, so a

@@ -47,3 +47,9 @@ INSERT INTO storage (rus_name, eng_name) VALUES
     ('Номер', 'PlatNum'),
     ('Дата', 'PlatDate'),
     ('Сумма', 'summa');
+
+-- Their recipients, as saving them in the program would have recorded them.
+INSERT INTO recipients SELECT DISTINCT coalesce(Inn_credit, ''), coalesce(Kpp_credit, ''),
+    Name_credit, coalesce(Acc_credit, ''), coalesce(Name_bank_credit, ''),
+    coalesce(BIK_bank_credit, ''), coalesce(Acc_bank_credit, '')
+FROM Platechky WHERE Name_credit <> '';

@@ -14,6 +14,8 @@
 #include <QToolButton>
 
 #include "CurrencyEdit.h"
+#include "DateEdit.h"
+#include "DateTime.h"
 #include "ListP.h"
 #include "MainFrm.h"
 #include "ODBCDataSources.h"
@@ -28,6 +30,9 @@
 
 namespace platdoc {
 namespace {
+
+// The first day of the demo orders; a new list opens on the current month.
+const TDateTime kDemoStart = EncodeDate(1998, 5, 1);
 
 template <class Form>
 std::vector<Form*> Children(TFormMain& main) {
@@ -72,9 +77,12 @@ TEST(ListEndToEnd, NewOrderTypedAndSavedIsFoundInEveryOpenList) {
     main.show();
     main.N2->trigger();
     main.N2->trigger();
-    Deliver();
     const std::vector<TListPP*> lists = Children<TListPP>(main);
     ASSERT_EQ(lists.size(), 2u);
+    for (TListPP* list : lists) {
+        list->DateEditStart->SetValue(kDemoStart);
+    }
+    Deliver();
     const int demoRows = lists[0]->ODBCGrid->RowCount() - 1;
     ASSERT_GT(demoRows, 0) << "the demo orders are listed";
 
@@ -149,10 +157,11 @@ TEST(ListEndToEnd, DemoOrderOpensFromTheListWithItsValues) {
     main.resize(960, 640);
     main.show();
     main.N2->trigger();
-    Deliver();
     const std::vector<TListPP*> lists = Children<TListPP>(main);
     ASSERT_EQ(lists.size(), 1u);
     TListPP& list = *lists.front();
+    list.DateEditStart->SetValue(kDemoStart);
+    Deliver();
     list.parentWidget()->setGeometry(0, 0, 560, 480);
     TODBCStatement* statement = list.PlatDocList()->ReadStatement();
     statement->First();

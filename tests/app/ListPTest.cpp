@@ -102,9 +102,14 @@ class ListWindow : public ::testing::TestWithParam<QString> {
         doc.Insert(-1);
         return doc.id().Value();
     }
-    std::unique_ptr<TListPP> OpenList() {
+    // A list window from 1 May 1998 on, where the orders of these tests lie; `fresh` keeps the
+    // range a new window opens on.
+    std::unique_ptr<TListPP> OpenList(bool fresh = false) {
         auto list = std::make_unique<TListPP>();
         list->SetConnectStr(FDb.ConnectionString());
+        if (!fresh) {
+            list->DateEditStart->SetValue(EncodeDate(1998, 5, 1));
+        }
         list->show();
         PostMessage(list.get(), amCreateObject);
         Deliver();
@@ -133,17 +138,20 @@ class ListWindow : public ::testing::TestWithParam<QString> {
     test::TTestSchema FDb{GetParam()};
 };
 
-TEST_P(ListWindow, FreshListShowsTheRangeFromMay1998ToToday) {
-    const TDateTime today = DateTimeFromQDate(QDate::currentDate());
-    InsertOrder(QStringLiteral("old"), EncodeDate(1998, 4, 30), QStringLiteral("1"));
-    InsertOrder(QStringLiteral("7"), EncodeDate(1998, 5, 1), QStringLiteral("1234.5"),
+// A new window lists the current month only, not every order since 1998.
+TEST_P(ListWindow, FreshListShowsTheCurrentMonthToToday) {
+    const QDate now = QDate::currentDate();
+    const TDateTime today = DateTimeFromQDate(now);
+    const TDateTime monthStart = EncodeDate(now.year(), now.month(), 1);
+    InsertOrder(QStringLiteral("old"), monthStart - 1, QStringLiteral("1"));
+    InsertOrder(QStringLiteral("7"), monthStart, QStringLiteral("1234.5"),
                 QStringLiteral("за услуги"));
     InsertOrder(QStringLiteral("8"), today, QStringLiteral("-1234567.891"));
     InsertOrder(QStringLiteral("later"), today + 1, QStringLiteral("1"));
-    auto list = OpenList();
+    auto list = OpenList(true);
 
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Список платежных поручений"));
-    EXPECT_EQ(list->DateEditStart->Value(), EncodeDate(1998, 5, 1));
+    EXPECT_EQ(list->DateEditStart->Value(), monthStart);
     EXPECT_EQ(int(list->DateEditEnd->Value()), int(today));
     EXPECT_EQ(list->DateEditEnd->MasterDateEdit(), list->DateEditStart);
     ASSERT_NE(list->PlatDocList(), nullptr);

@@ -507,6 +507,9 @@ TEST_F(MainFrmStartUpTest, SessionMenuExportsTheListsRangeAndReadsTheStatement) 
         return chosen;
     };
     main.N2Click();
+    // The orders of 2020 are outside the month a new list opens on.
+    qobject_cast<TListPP*>(main.MdiArea()->subWindowList().value(0)->widget())
+        ->DateEditStart->SetValue(EncodeDate(2020, 1, 1));
     QCoreApplication::sendPostedEvents();
     Prompt->Clear();
     Prompt->Answer(PromptAnswer::Yes);  // the order has no requisites: written anyway

@@ -157,6 +157,31 @@ TEST_P(PPOnlyDirectory, ChosenRecipientFillsItsRequisites) {
     EXPECT_EQ(Form->edSchPoluch->text(), QStringLiteral("40702810938000000001"));
 }
 
+// The recipients come from their own table, which every save keeps: each set of requisites
+// once, and a recipient stays known when its orders are gone.
+TEST_P(PPOnlyDirectory, KnownRecipientsAreKeptBySavesNotReadFromTheOrders) {
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT count(*) FROM recipients")), QStringList{"2"});
+    AddOrder("5001122339", "ИП Новиков", "40802810200000000042");
+    FDb.Exec(QStringLiteral("DELETE FROM Platechky"));
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT Inn_credit FROM recipients ORDER BY Inn_credit")),
+              (QStringList{"5001122339", "7707083893", "7809876543"}));
+
+    // A new window offers them; a changed order adds its new recipient and keeps the old one.
+    Form->edInnPoluch->setFocus();
+    QTest::keyClicks(Form->edInnPoluch, QStringLiteral("50"));
+    EXPECT_EQ(Offered(Form->DirectoryAssist()->InnCompleter()), QStringList{"5001122339"});
+    AddOrder("6449013711", "ООО \"Новый\"", "40702810000000000001");
+    TPlatDocOne changed(FDb.ConnectionString());
+    changed.id().SetValue(
+        FDb.Column(QStringLiteral("SELECT max(id) FROM Platechky")).value(0).toInt());
+    changed.Load();
+    changed.Name_credit().SetValue(QStringLiteral("ООО \"Новый-2\""));
+    changed.Update(-1);
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT Name_credit FROM recipients WHERE Inn_credit = "
+                                        "'6449013711' ORDER BY Name_credit")),
+              (QStringList{"ООО \"Новый\"", "ООО \"Новый-2\""}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, PPOnlyDirectory, ::testing::ValuesIn(test::DatabaseKinds()),
                          [](const ::testing::TestParamInfo<QString>& info) {
                              return info.param.toStdString();

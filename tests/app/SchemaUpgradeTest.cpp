@@ -147,7 +147,9 @@ TEST_P(SchemaUpgrade, OldTableGetsTheNewColumnsAndKeepsEveryRow) {
 
 TEST_P(SchemaUpgrade, MetadataAlreadyThereIsNotAddedTwice) {
     ASSERT_TRUE(UpgradeSchema(Db->ConnectionString()).Checked);
-    // A database of version 3 that was made with the metadata scripts, as the demo database was.
+    // A database of version 3 that was made with the metadata scripts, as the demo database was;
+    // the later versions' tables are not there yet.
+    Db->Exec(QStringLiteral("DROP TABLE recipients"));
     Db->Exec(Db->IsPostgres() ? QStringLiteral("UPDATE platdoc_schema SET version = 3")
                               : QStringLiteral("PRAGMA user_version = 3"));
     const TSchemaUpgradeResult result = UpgradeSchema(Db->ConnectionString());
@@ -155,6 +157,24 @@ TEST_P(SchemaUpgrade, MetadataAlreadyThereIsNotAddedTwice) {
     EXPECT_EQ(StoredVersion(), ProgramSchemaVersion());
     EXPECT_EQ(Db->Column(QStringLiteral("SELECT count(*) FROM vqb_query")), QStringList{"1"});
     EXPECT_EQ(Db->Column(QStringLiteral("SELECT count(*) FROM vqb_query_field")), QStringList{"7"});
+}
+
+// The upgrade fills the known recipients once from the orders: each set of requisites once,
+// missing values as empty texts, orders without a recipient's name left out.
+TEST_P(SchemaUpgrade, RecipientsOfTheOldOrdersAreKnownOnce) {
+    for (int i = 0; i < 2; ++i) {
+        Db->Exec(QStringLiteral(
+            "INSERT INTO Platechky (PlatNum, Inn_credit, Name_credit, Acc_credit) VALUES ('r', "
+            "'7809876543', 'ЗАО \"Василек\"', '40702810200000005678')"));
+    }
+    Db->Exec(QStringLiteral("INSERT INTO Platechky (PlatNum, Name_credit) VALUES ('r', 'Д''Арт')"));
+    Db->Exec(QStringLiteral("INSERT INTO Platechky (PlatNum, Name_credit) VALUES ('r', '')"));
+    ASSERT_EQ(UpgradeSchema(Db->ConnectionString()).ToVersion, ProgramSchemaVersion());
+    EXPECT_EQ(Db->Column(QStringLiteral(
+                  "SELECT Name_credit || '|' || Inn_credit || '|' || Kpp_credit || '|' || "
+                  "Acc_credit || '|' || BIK_bank_credit FROM recipients ORDER BY Name_credit")),
+              (QStringList{QStringLiteral("Д'Арт||||"),
+                           QStringLiteral("ЗАО \"Василек\"|7809876543||40702810200000005678|")}));
 }
 
 TEST_P(SchemaUpgrade, SqliteFileIsCopiedBesideItselfFirst) {
@@ -254,6 +274,94 @@ TEST_P(SchemaUpgrade, DatabaseWithoutTheTableIsLeftAlone) {
                                                  "tables WHERE table_schema = current_schema()")
                                 : QStringLiteral("SELECT name FROM sqlite_master"))
                     .isEmpty());
+}
+
+// What a database's schema consists of, one line per table, column, index and table's row count,
+// in a fixed order: two databases of the same schema give the same lines.
+QStringList SchemaDescription(test::TTestSchema& db) {
+    QStringList lines;
+    const QStringList tables = db.Column(
+        db.IsPostgres()
+            ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                             "table_schema = current_schema() AND table_type = 'BASE TABLE' "
+                             "ORDER BY table_name")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                             "LIKE 'sqlite_%' ORDER BY lower(name)"));
+    for (const QString& table : tables) {
+        lines << QStringLiteral("table %1").arg(table);
+    }
+    lines << db.Column(
+        db.IsPostgres()
+            ? QStringLiteral(
+                  "SELECT 'column ' || table_name || '.' || column_name || ' ' || data_type || "
+                  "coalesce('(' || character_maximum_length || ')', '') || coalesce(' ' || "
+                  "numeric_precision || ',' || numeric_scale, '') || ' null=' || is_nullable || "
+                  "' identity=' || is_identity || ' default=' || coalesce(column_default, '') "
+                  "FROM information_schema.columns WHERE table_schema = current_schema() ORDER "
+                  "BY table_name, ordinal_position")
+            : QStringLiteral(
+                  "SELECT 'column ' || m.name || '.' || p.name || ' ' || p.type || ' notnull=' || "
+                  "p.\"notnull\" || ' default=' || coalesce(p.dflt_value, '') || ' pk=' || p.pk "
+                  "FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table' AND "
+                  "m.name NOT LIKE 'sqlite_%' ORDER BY lower(m.name), p.cid"));
+    lines << db.Column(
+        db.IsPostgres()
+            ? QStringLiteral("SELECT 'index ' || tablename || ': ' || regexp_replace(indexdef, "
+                             "' ON \\S+\\.', ' ON ') FROM pg_indexes WHERE schemaname = "
+                             "current_schema() ORDER BY tablename, indexname")
+            : QStringLiteral(
+                  "SELECT 'index ' || m.name || ': ' || i.name || ' unique=' || i.\"unique\" || "
+                  "' origin=' || i.origin || ' (' || (SELECT group_concat(c.name) FROM (SELECT "
+                  "name FROM pragma_index_info(i.name) ORDER BY seqno) c) || ')' FROM "
+                  "sqlite_master m, pragma_index_list(m.name) i WHERE m.type = 'table' ORDER BY "
+                  "lower(m.name), i.name"));
+    for (const QString& table : tables) {
+        lines << QStringLiteral("rows %1: %2")
+                     .arg(table,
+                          db.Column(QStringLiteral("SELECT count(*) FROM ") + table).value(0));
+    }
+    return lines;
+}
+
+// The lines of one description missing from the other, marked "-" (only in `expected`) and "+".
+QString DescriptionDifference(const QStringList& expected, const QStringList& actual) {
+    QStringList difference;
+    for (const QString& line : expected) {
+        if (!actual.contains(line)) {
+            difference << QStringLiteral("- ") + line;
+        }
+    }
+    for (const QString& line : actual) {
+        if (!expected.contains(line)) {
+            difference << QStringLiteral("+ ") + line;
+        }
+    }
+    return difference.join(QLatin1Char('\n'));
+}
+
+// The schema files are the one source of a new database: it holds every table, column, index and
+// row of metadata that a database upgraded step by step from the first version holds.
+TEST_P(SchemaUpgrade, SchemaFileGivesWhatTheUpgradeGives) {
+    test::TTestSchema upgraded(GetParam());
+    upgraded.RunScript(test::FixturePath(upgraded.IsPostgres() ? "schema-v1/postgresql.sql"
+                                                               : "schema-v1/sqlite.sql"));
+    ASSERT_EQ(UpgradeSchema(upgraded.ConnectionString()).ToVersion, ProgramSchemaVersion());
+    test::TTestSchema fresh(GetParam());
+    fresh.CreatePlatechky();
+    ASSERT_EQ(UpgradeSchema(fresh.ConnectionString()).FromVersion, ProgramSchemaVersion());
+
+    QStringList upgradedLines = SchemaDescription(upgraded);
+    if (!upgraded.IsPostgres()) {
+        // SQLite cannot change a column's declared type in place and holds any length in a
+        // VARCHAR, so an upgraded file keeps the first version's width of kod.
+        upgradedLines.replaceInStrings(QStringLiteral("column Platechky.kod VARCHAR(20) "),
+                                       QStringLiteral("column Platechky.kod VARCHAR(25) "));
+    }
+    const QStringList freshLines = SchemaDescription(fresh);
+    EXPECT_EQ(upgradedLines, freshLines)
+        << "- upgraded only, + schema file only:\n"
+        << DescriptionDifference(upgradedLines, freshLines).toStdString();
+    EXPECT_TRUE(freshLines.contains(QStringLiteral("rows vqb_query: 1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SchemaUpgrade, ::testing::ValuesIn(test::DatabaseKinds()),

@@ -31,6 +31,49 @@ TEST(Prompt, WithoutAnInstalledPromptTheSafeButtonIsTaken) {
     EXPECT_FALSE(AskYesNo(QString(), QString()));
 }
 
+// A command asks whether to go on only at a terminal and without --yes; otherwise it warns
+// and goes on. At the terminal "да", "yes" and their first letters go on.
+TEST(Prompt, CommandGoesOnWithAWarningUnlessAskedAtATerminal) {
+    struct Case {
+        const char* Name;
+        bool Terminal;
+        const char* Typed;
+        bool AssumeYes;
+        bool GoesOn;
+        const char* Written;
+    };
+    const Case cases[] = {
+        {"no terminal", false, "", false, true, "Предупреждение: долго.\n"},
+        {"--yes at a terminal", true, "нет\n", true, true, "Предупреждение: долго.\n"},
+        {"да", true, "да\n", false, true, "Продолжить? (да/нет) "},
+        {"д", true, " Д \n", false, true, "Продолжить? (да/нет) "},
+        {"y", true, "y\n", false, true, "Продолжить? (да/нет) "},
+        {"нет", true, "нет\n", false, false, "Продолжить? (да/нет) "},
+        {"end of input", true, "", false, false, "Продолжить? (да/нет) "},
+    };
+    for (const Case& c : cases) {
+        QString typed = QString::fromUtf8(c.Typed);
+        QTextStream terminal(&typed);
+        QString written;
+        QTextStream err(&written);
+        EXPECT_EQ(CommandGoOn(err, c.Terminal ? &terminal : nullptr, QStringLiteral("Продолжить?"),
+                              QStringLiteral("долго."), c.AssumeYes),
+                  c.GoesOn)
+            << c.Name;
+        err.flush();
+        EXPECT_EQ(written, QString::fromUtf8(c.Written)) << c.Name;
+    }
+
+    // Inside the program the same question is a Yes/No box.
+    ScopedScriptedPrompt prompt;
+    prompt->Answer(PromptAnswer::Yes);
+    EXPECT_TRUE(AskToGoOn(QStringLiteral("Подтверждение"), QStringLiteral("Продолжить?"),
+                          QStringLiteral("долго.")));
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Продолжить?"));
+}
+
 TEST(ProcessSettings, ValuesChangedByTheProgramStayUntilReset) {
     ProcessSettings& settings = ProcessSettings::Instance();
     settings.SetDecimalSeparator(QLatin1Char('.'));

@@ -18,11 +18,7 @@ const QString kRegister = QStringLiteral(PLATDOC_TEMPLATE_DIR "/Реестр п�
 class RegisterOnDemo : public ::testing::TestWithParam<QString> {
   protected:
     void SetUp() override {
-        const QString dir =
-            QStringLiteral(PLATDOC_SQL_DIR "/") +
-            (Schema.IsPostgres() ? QStringLiteral("postgresql/") : QStringLiteral("sqlite/"));
         Schema.CreatePlatechky();
-        Schema.RunScript(dir + QStringLiteral("metadata.sql"));
         Schema.RunScript(QStringLiteral(PLATDOC_SQL_DIR "/sqlite/demo.sql"));
     }
 

@@ -108,6 +108,34 @@ TEST_F(RenderCommandRun, ComponentRightUnderAGrownTableStaysUnderIt) {
 
 // Failures print the system's message on stderr and exit non-zero, without leaving a window
 // waiting for a user.
+// A run without a terminal asks nothing: a table of more than 1,000 rows is a warning on the
+// error stream and the document is printed; --yes says the same for a run at a terminal.
+TEST_F(RenderCommandRun, LongTableIsAWarningNotAQuestion) {
+    QString csv = QStringLiteral("N,S\n");
+    for (int i = 1; i <= 1001; ++i) {
+        csv += QStringLiteral("Получатель %1,%1.00\n").arg(i);
+    }
+    ASSERT_TRUE(test::WriteBytes(Out("long.csv"), csv.toUtf8()));
+    for (const QStringList& extra : {QStringList(), QStringList{QStringLiteral("--yes")}}) {
+        const QString pdf = Out("long.pdf");
+        QFile::remove(pdf);
+        const RunResult run = Render(
+            QStringList{Fixture(QStringLiteral("invoice.tpl")), QStringLiteral("--param"),
+                        QStringLiteral("17"), QStringLiteral("--param"),
+                        QStringLiteral("05/01/2001"), QStringLiteral("--data"),
+                        QStringLiteral("Orders=") + Out("long.csv"), QStringLiteral("--pdf"), pdf} +
+            extra);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral(
+            "Предупреждение: выборка, вставляемая в таблицу, содержит 1001 строк; операция "
+            "может занять много времени.")))
+            << run.Err.toStdString();
+        EXPECT_FALSE(run.Err.contains(QStringLiteral("Хотите продолжить?")))
+            << run.Err.toStdString();
+        EXPECT_TRUE(QFile::exists(pdf));
+    }
+}
+
 TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
     ASSERT_TRUE(test::WriteBytes(Out("note.dcm"), "just a note\r\n"));
     ASSERT_TRUE(test::WriteBytes(Out("broken.tpl"), "*** ZOL Document File ***\r\n"));
