@@ -191,17 +191,28 @@ int RunImportStatementCommand(const QStringList& args, QTextStream& out, QTextSt
                      StatementUsage);
     }
     return Guarded(err, [&] {
-        const TBankStatement statement = ReadBankStatement(args[0]);
         const QString connectStr = ConnectOrExplain(err);
         if (connectStr.isEmpty()) {
             return 1;
         }
-        const TStatementResult result = ApplyBankStatement(connectStr, statement);
+        // Read a document at a time inside one transaction: a broken file changes nothing.
+        const TStatementResult result = ImportBankStatementFile(connectStr, args[0]);
         out << QStringLiteral("Отмечено исполненными: %1").arg(result.Executed) << Qt::endl;
-        if (!result.Unmatched.isEmpty()) {
-            out << QStringLiteral("Не сопоставлены с поручениями: %1").arg(result.Unmatched.size())
+        if (result.Repeated > 0) {
+            out << QStringLiteral("Повторные копии документов, учтены один раз: %1")
+                       .arg(result.Repeated)
                 << Qt::endl;
-            for (const QString& line : result.Unmatched) {
+        }
+        const std::pair<QString, const QStringList*> lists[] = {
+            {QStringLiteral("Поступления на счет"), &result.Incoming},
+            {QStringLiteral("Не сопоставлены с поручениями"), &result.Unmatched},
+            {QStringLiteral("Расхождения в выписке"), &result.Problems}};
+        for (const auto& [caption, lines] : lists) {
+            if (lines->isEmpty()) {
+                continue;
+            }
+            out << caption << QStringLiteral(": ") << lines->size() << Qt::endl;
+            for (const QString& line : *lines) {
                 out << line << Qt::endl;
             }
         }

@@ -10,6 +10,18 @@ cmd=$1
 dir=$(realpath -m "$2")
 bindir=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 
+# The server outlives this script: it must not keep the caller's open files, or a lock the
+# caller holds on one stays held for as long as the server runs.
+close_inherited_files() {
+    local fd fds=(/proc/$$/fd/*)
+    for fd in "${fds[@]##*/}"; do
+        if [ "$fd" -gt 2 ] && [ -e "/proc/$$/fd/$fd" ]; then
+            eval "exec $fd>&-"
+        fi
+    done
+}
+close_inherited_files
+
 as_postgres() {
     if [ "$(id -u)" -eq 0 ]; then
         runuser -u postgres -- "$@"

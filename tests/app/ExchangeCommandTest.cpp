@@ -261,8 +261,13 @@ TEST_F(ExchangeCommand, StatementRoundTripMarksTheExportedOrdersExecuted) {
         test::RunPlatdoc({QStringLiteral("import-statement"), Path("statement.txt")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains("Отмечено исполненными: 2")) << run.Out.toStdString();
-    EXPECT_TRUE(run.Out.contains("Не сопоставлены с поручениями: 1")) << run.Out.toStdString();
-    EXPECT_TRUE(run.Out.contains(QRegularExpression("Строка \\d+: № 77 от 02.12.2026 на 500.00")))
+    // The payment to us is listed as received, with its payer and amount, not as unmatched.
+    EXPECT_FALSE(run.Out.contains("Не сопоставлены")) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains("Поступления на счет: 1")) << run.Out.toStdString();
+    EXPECT_TRUE(
+        run.Out.contains(QRegularExpression("Строка \\d+: № 77 от 02.12.2026 на 500.00, "
+                                            "счет плательщика 40702810555500000001 — "
+                                            "поступило 500.00 от плательщика без имени")))
         << run.Out.toStdString();
 
     const std::vector<QStringList> rows =
