@@ -1,6 +1,7 @@
 #include "BankExchange.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -103,11 +104,13 @@ QStringList OrderProblems(const TExchangeOrder& order) {
     TOrderRequisites requisites;
     requisites.PayerInn = order.Payer.Inn;
     requisites.PayerKpp = order.Payer.Kpp;
+    requisites.PayerName = order.Payer.Name;
     requisites.PayerAccount = order.Payer.Account;
     requisites.PayerBik = order.Payer.Bik;
     requisites.PayerBankAccount = order.Payer.CorrAccount;
     requisites.RecipientInn = order.Recipient.Inn;
     requisites.RecipientKpp = order.Recipient.Kpp;
+    requisites.RecipientName = order.Recipient.Name;
     requisites.RecipientAccount = order.Recipient.Account;
     requisites.RecipientBik = order.Recipient.Bik;
     requisites.RecipientBankAccount = order.Recipient.CorrAccount;

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "Exceptions.h"
+#include "OutputWriter.h"
 
 namespace platdoc {
 
@@ -68,17 +68,18 @@ void CopyDemoDatabase(const QString& source, const QString& target) {
     if (!QDir().mkpath(QFileInfo(target).path())) {
         fail(QStringLiteral("не удалось создать папку"));
     }
-    // Written under a temporary name and renamed at the end: a start broken off halfway leaves
-    // no partial database that later starts would take for the user's copy.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        fail(out.errorString());
-    }
     const QByteArray data = in.readAll();
-    if (in.error() != QFile::NoError || out.write(data) != data.size() || !out.commit()) {
-        fail(in.error() != QFile::NoError ? in.errorString() : out.errorString());
+    if (in.error() != QFile::NoError) {
+        fail(in.errorString());
     }
-    // The orders are the user's own; the installed file may be read-only for everyone.
+    // Through the one output writer: a start broken off halfway leaves no partial database that
+    // later starts would take for the user's copy. The orders are the user's own.
+    TWriteOptions options;
+    options.NewFileMode = 0600;
+    const QString problem = WriteOutputFile(target, data, options);
+    if (!problem.isEmpty()) {
+        fail(problem);
+    }
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 }
 

@@ -96,6 +96,22 @@ QIcon EditIcon() {
     return QIcon(pixmap);
 }
 
+// Two pages, one over the other (16 x 16 pixels).
+QIcon CopyIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRect(1, 1, 9, 10);
+    painter.drawRect(5, 4, 9, 10);
+    painter.setPen(QColor(0, 0, 160));
+    for (int y = 7; y <= 11; y += 2) {
+        painter.drawLine(7, y, 12, y);
+    }
+    return QIcon(pixmap);
+}
+
 QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& hint,
                         const QIcon& icon, int x) {
     auto* button = new QToolButton(parent);
@@ -161,13 +177,16 @@ void TListPP::CreateControls() {
                        PPOnlyIcon(TPPOnlyIcon::NewDocument), 171);
     SBEdit = FlatButton(Panel1, QStringLiteral("SBEdit"), QStringLiteral("Редактировать"),
                         EditIcon(), 197);
+    SBCopy =
+        FlatButton(Panel1, QStringLiteral("SBCopy"), QStringLiteral("Копировать"), CopyIcon(), 223);
     SBDelete = FlatButton(Panel1, QStringLiteral("SBDelete"), QStringLiteral("Удалить"),
-                          DeleteIcon(), 223);
+                          DeleteIcon(), 249);
     SBExit = FlatButton(Panel1, QStringLiteral("SBExit"), QStringLiteral("Выход"),
-                        PPOnlyIcon(TPPOnlyIcon::Exit), 249);
+                        PPOnlyIcon(TPPOnlyIcon::Exit), 275);
     connect(SBList, &QToolButton::clicked, this, [this] { SBListClick(); });
     connect(SBNew, &QToolButton::clicked, this, [this] { SBNewClick(); });
     connect(SBEdit, &QToolButton::clicked, this, [this] { SBEditClick(); });
+    connect(SBCopy, &QToolButton::clicked, this, [this] { SBCopyClick(); });
     connect(SBDelete, &QToolButton::clicked, this, [this] { SBDeleteClick(); });
     connect(SBExit, &QToolButton::clicked, this, [this] { SBExitClick(); });
 
@@ -184,21 +203,32 @@ void TListPP::CreateControls() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PMList = PopupMenu1->addAction(ListIcon(), QStringLiteral("Получить список"), this,
+    PMList = PopupMenu1->addAction(ListIcon(), QStringLiteral("&Получить список"), this,
                                    &TListPP::SBListClick);
     PMNew = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::NewDocument),
-                                  QStringLiteral("Новый документ"), this, &TListPP::SBNewClick);
-    PMEdit = PopupMenu1->addAction(EditIcon(), QStringLiteral("Редактировать"), this,
+                                  QStringLiteral("&Новый документ"), this, &TListPP::SBNewClick);
+    PMEdit = PopupMenu1->addAction(EditIcon(), QStringLiteral("&Редактировать"), this,
                                    &TListPP::SBEditClick);
+    PMCopy = PopupMenu1->addAction(CopyIcon(), QStringLiteral("&Копировать"), this,
+                                   &TListPP::SBCopyClick);
+    PMNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    PMCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     PMRegister = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Print),
-                                       QStringLiteral("Реестр платежных поручений"), this,
+                                       QStringLiteral("Р&еестр платежных поручений"), this,
                                        &TListPP::PrintRegister);
-    PMDelete = PopupMenu1->addAction(DeleteIcon(), QStringLiteral("Удалить"), this,
+    PMDelete = PopupMenu1->addAction(DeleteIcon(), QStringLiteral("&Удалить"), this,
                                      &TListPP::SBDeleteClick);
     CreateExchangeActions();
     PopupMenu1->addSeparator();
-    PMExit = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Exit), QStringLiteral("Выход"), this,
+    PMExit = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Exit), QStringLiteral("В&ыход"), this,
                                    &TListPP::SBExitClick);
+    // The menu's keys work wherever the focus is in the window.
+    for (QAction* action : PopupMenu1->actions()) {
+        if (!action->shortcut().isEmpty()) {
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
+        }
+    }
     ODBCGrid->installEventFilter(this);              // the Delete key
     ODBCGrid->viewport()->installEventFilter(this);  // resizes: the last column follows
     ODBCGrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -247,6 +277,7 @@ void TListPP::closeEvent(QCloseEvent* event) {
 void TListPP::EnsureList() {
     if (!FPlatDocList) {
         FPlatDocList = std::make_unique<TPlatDocList>(FConnectStr);
+        FPlatDocList->SetShownOnly(true);
     }
     if (!ODBCGrid->ODBCStatement()) {
         ODBCGrid->SetODBCStatement(FPlatDocList->ReadStatement());
@@ -388,6 +419,24 @@ void TListPP::SBEditClick() {
         ShowMdiChild(form);
         PostMessage(form, amCreateObject);
         PostMessage(form, amLoadOrder, 0, key);
+    });
+}
+
+void TListPP::SBCopyClick() {
+    if (!FPlatDocList) {
+        return;
+    }
+    TODBCStatement* statement = FPlatDocList->ReadStatement();
+    if (!statement->Active() || (statement->Bof() && statement->Eof())) {
+        return;
+    }
+    RunShowingErrors(QApplication::applicationDisplayName(), [this, statement] {
+        const qintptr key = statement->FieldByName(kKeyField)->AsInteger();
+        auto* form = new TFormPPOnly;
+        form->SetConnectStr(FConnectStr);
+        ShowMdiChild(form);
+        PostMessage(form, amCreateObject);
+        PostMessage(form, amCopyOrder, 0, key);
     });
 }
 

@@ -41,6 +41,8 @@ class TListPP : public TRForm {
     void SBListClick();
     void SBNewClick();
     void SBEditClick();
+    // A new order window with a copy of the current order (today's date, the next number).
+    void SBCopyClick();
     // Asks, then deletes the current order in a transaction; every window hears of it.
     void SBDeleteClick();
     void SBExitClick();
@@ -58,6 +60,7 @@ class TListPP : public TRForm {
     QToolButton* SBList = nullptr;
     QToolButton* SBNew = nullptr;
     QToolButton* SBEdit = nullptr;
+    QToolButton* SBCopy = nullptr;
     QToolButton* SBDelete = nullptr;
     QToolButton* SBExit = nullptr;
     TODBCGrid* ODBCGrid = nullptr;
@@ -69,6 +72,7 @@ class TListPP : public TRForm {
     QAction* PMList = nullptr;
     QAction* PMNew = nullptr;
     QAction* PMEdit = nullptr;
+    QAction* PMCopy = nullptr;  // Ctrl+D
     QAction* PMRegister = nullptr;
     QAction* PMDelete = nullptr;
     QAction* PMExit = nullptr;

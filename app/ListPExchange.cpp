@@ -15,8 +15,8 @@ namespace platdoc {
 void TListPP::CreateExchangeActions() {
     PopupMenu1->addSeparator();
     PMExport =
-        PopupMenu1->addAction(QStringLiteral("Выгрузить в банк…"), this, &TListPP::PMExportClick);
-    PMExportCurrent = PopupMenu1->addAction(QStringLiteral("Выгрузить в банк текущее…"), this,
+        PopupMenu1->addAction(QStringLiteral("&Выгрузить в банк…"), this, &TListPP::PMExportClick);
+    PMExportCurrent = PopupMenu1->addAction(QStringLiteral("Выгрузить в банк &текущее…"), this,
                                             &TListPP::PMExportCurrentClick);
 }
 

@@ -75,23 +75,23 @@ void TFormMain::CreateMenus() {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
-    QMenu* session = MainMenu1->addMenu(QStringLiteral("Сеанс"));
-    N2 =
-        session->addAction(QStringLiteral("Список Платежных поручений"), this, &TFormMain::N2Click);
-    N3 =
-        session->addAction(QStringLiteral("Реестр платежных поручений"), this, &TFormMain::N3Click);
+    QMenu* session = MainMenu1->addMenu(QStringLiteral("&Сеанс"));
+    N2 = session->addAction(QStringLiteral("&Список Платежных поручений"), this,
+                            &TFormMain::N2Click);
+    N3 = session->addAction(QStringLiteral("&Реестр платежных поручений"), this,
+                            &TFormMain::N3Click);
     CreateExchangeMenu(session);
     session->addSeparator();
-    N5 = session->addAction(QStringLiteral("Завершение сеанса"), this, &TFormMain::N5Click);
+    N5 = session->addAction(QStringLiteral("Заверш&ение сеанса"), this, &TFormMain::N5Click);
 
-    MMWindows = MainMenu1->addMenu(QStringLiteral("Окна"));
+    MMWindows = MainMenu1->addMenu(QStringLiteral("&Окна"));
     MMWindows->setObjectName(QStringLiteral("MMWindows"));
-    QMenu* arrange = MMWindows->addMenu(QStringLiteral("Расположить"));
+    QMenu* arrange = MMWindows->addMenu(QStringLiteral("&Расположить"));
     MMVertical =
-        arrange->addAction(QStringLiteral("Вертикально"), this, &TFormMain::MMVerticalClick);
+        arrange->addAction(QStringLiteral("&Вертикально"), this, &TFormMain::MMVerticalClick);
     MMHorisontal =
-        arrange->addAction(QStringLiteral("Горизонтально"), this, &TFormMain::MMHorisontalClick);
-    MMCascade = MMWindows->addAction(QStringLiteral("Каскад"), this, &TFormMain::MMCascadeClick);
+        arrange->addAction(QStringLiteral("&Горизонтально"), this, &TFormMain::MMHorisontalClick);
+    MMCascade = MMWindows->addAction(QStringLiteral("&Каскад"), this, &TFormMain::MMCascadeClick);
     connect(MMWindows, &QMenu::aboutToShow, this, &TFormMain::UpdateWindowList);
 
     // The keys the child windows' system menus name: close the active one, go to the next.
@@ -100,8 +100,15 @@ void TFormMain::CreateMenus() {
     auto* nextChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
     connect(nextChild, &QShortcut::activated, FMdiArea, &QMdiArea::activateNextSubWindow);
 
-    QMenu* help = MainMenu1->addMenu(QStringLiteral("Справка"));
-    N8 = help->addAction(QStringLiteral("Замечания по работе программы"));
+    // F10 opens the first menu, as on other desktops; the arrows and letters go on from there.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        MainMenu1->setFocus(Qt::ShortcutFocusReason);
+        MainMenu1->setActiveAction(MainMenu1->actions().value(0));
+    });
+
+    QMenu* help = MainMenu1->addMenu(QStringLiteral("Сп&равка"));
+    N8 = help->addAction(QStringLiteral("&Замечания по работе программы"));
     N8->setEnabled(false);
 }
 

@@ -14,12 +14,12 @@ namespace platdoc {
 void TFormMain::CreateExchangeMenu(QMenu* session) {
     session->addSeparator();
     MMExport =
-        session->addAction(QStringLiteral("Выгрузить в банк…"), this, &TFormMain::MMExportClick);
-    MMStatement = session->addAction(QStringLiteral("Загрузить выписку…"), this,
+        session->addAction(QStringLiteral("&Выгрузить в банк…"), this, &TFormMain::MMExportClick);
+    MMStatement = session->addAction(QStringLiteral("&Загрузить выписку…"), this,
                                      &TFormMain::MMStatementClick);
-    QMenu* directory = session->addMenu(QStringLiteral("Справочник БИК"));
+    QMenu* directory = session->addMenu(QStringLiteral("Справочник &БИК"));
     MMBikImport =
-        directory->addAction(QStringLiteral("Загрузить…"), this, &TFormMain::MMBikImportClick);
+        directory->addAction(QStringLiteral("&Загрузить…"), this, &TFormMain::MMBikImportClick);
 }
 
 TListPP* TFormMain::ExportList() const {

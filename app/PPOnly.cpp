@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "MoneyFormat.h"
 #include "OrderBankState.h"
 #include "OrderDirectoryAssist.h"
+#include "OrderMemo.h"
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
@@ -50,6 +52,9 @@ const QString kSavedStatus = QStringLiteral("Сохранено: № %1 от %2"
 const QString kDeleted = QStringLiteral("Платежное поручение № %1 от %2 удалено.");
 const QString kAskSave = QStringLiteral("Сохранить изменения в платежном поручении?");
 const QString kTooLong = QStringLiteral("Поле «%1» длиннее допустимого: не более %2 символов.");
+const QString kPasteTooLong = QStringLiteral(
+    "Текст не вставлен: поле «%1» вмещает не более %2 символов, а с ним было бы %3.");
+const QString kPurposeCount = QStringLiteral("%1 из %2");
 const QString kAmountTooLarge =
     QStringLiteral("Поле «%1» больше допустимого: не более %2 цифр до десятичного знака.");
 const QString kErrorCaption = QStringLiteral("Ошибка");
@@ -82,8 +87,10 @@ long double ReadAmount(const QString& text) {
 QString ShortDateText(TDateTime value) {
     return value == NoDate ? QString() : FormatShortDate(value);
 }
-QString ShortDateText(TDateEdit* edit) {
-    return ShortDateText(edit->Value());
+// A date on the printed form: DD.MM.YYYY whatever the session's locale, none for no date.
+QString PrintedDate(TDateTime value) {
+    return value == NoDate ? QString()
+                           : QDateFromDateTime(value).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 QString ControlText(const QWidget* control) {
@@ -97,22 +104,6 @@ QString ControlText(const QWidget* control) {
         return combo->currentText();
     }
     return QString();
-}
-
-// A memo takes no more characters than its column: what goes beyond (typed or pasted) is cut.
-void LimitLength(QPlainTextEdit* memo, int maxLength) {
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= maxLength) {
-            return;
-        }
-        QTextCursor cursor = memo->textCursor();
-        const int position = qMin(cursor.position(), maxLength);
-        memo->setPlainText(text.left(maxLength));
-        cursor = memo->textCursor();
-        cursor.setPosition(position);
-        memo->setTextCursor(cursor);
-    });
 }
 
 }  // namespace
@@ -161,7 +152,7 @@ void TFormPPOnly::CreateControls() {
         return e;
     };
     auto memo = [this](const char* name, int x, int y, int w, int h, const QString& hint) {
-        auto* m = new QPlainTextEdit(FormPage);
+        auto* m = new TOrderMemo(FormPage);
         m->setObjectName(QLatin1String(name));
         m->setFrameShape(QFrame::NoFrame);
         m->setGeometry(x, y, w, h);
@@ -244,6 +235,23 @@ void TFormPPOnly::CreateControls() {
                        QStringLiteral("Очередность платежа"));
     edRezPole = edit("edRezPole", 548, 294, 38, 15, QString(), QStringLiteral("Резервное поле"));
     mmNaznPlat = memo("mmNaznPlat", 8, 347, 577, 45, QStringLiteral("Назначение платежа"));
+    LabelPurposeCount = new QLabel(FormPage);
+    LabelPurposeCount->setObjectName(QStringLiteral("LabelPurposeCount"));
+    LabelPurposeCount->setAccessibleName(QStringLiteral("Длина назначения платежа"));
+    QFont countFont = LabelPurposeCount->font();
+    countFont.setPixelSize(9);
+    LabelPurposeCount->setFont(countFont);
+    LabelPurposeCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelPurposeCount->setGeometry(480, 334, 104, 12);
+    auto showPurposeCount = [this] {
+        const int length = static_cast<int>(mmNaznPlat->toPlainText().size());
+        LabelPurposeCount->setText(kPurposeCount.arg(length).arg(kPurposeMaxLength));
+        // An order kept before the limit may hold more: the count says so in red.
+        LabelPurposeCount->setStyleSheet(length > kPurposeMaxLength ? QStringLiteral("color: red;")
+                                                                    : QString());
+    };
+    connect(mmNaznPlat, &QPlainTextEdit::textChanged, this, showPurposeCount);
+    showPurposeCount();
 
     CreateKindList();
     CreateRequisiteControls();
@@ -407,11 +415,14 @@ void TFormPPOnly::ApplyFieldTable() {
         control->setAccessibleName(field.Name);
         control->setAccessibleDescription(control->toolTip().isEmpty() ? field.Name
                                                                        : control->toolTip());
-        if (const int width = TPlatDoc::TextWidth(field.Column); width > 0) {
+        if (const int width = MaxLength(field); width > 0) {
             if (auto* line = qobject_cast<QLineEdit*>(control)) {
                 line->setMaxLength(width);
-            } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
-                LimitLength(memo, width);
+            } else if (auto* memo = qobject_cast<TOrderMemo*>(control)) {
+                memo->SetMaxLength(width);
+                memo->OnRefused = [this, name = field.Name, width](int attempted) {
+                    ShowError(kErrorCaption, kPasteTooLong.arg(name).arg(width).arg(attempted));
+                };
             }
         }
         if (previous) {
@@ -447,6 +458,19 @@ void TFormPPOnly::CreateBottomPanel() {
     SBSave = button("SBSave", TPPOnlyIcon::Save, QStringLiteral("Сохранить"), 34);
     SBNew = button("SBNew", TPPOnlyIcon::NewDocument, QStringLiteral("Новый документ"), 62);
     SBExit = button("SBExit", TPPOnlyIcon::Exit, QStringLiteral("Выход"), kClientWidth - 31);
+    // The buttons' keys, wherever the focus is in the window; the hints name them.
+    const std::pair<QToolButton*, QKeySequence> keys[] = {
+        {SBPrint, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {SBSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {SBNew, QKeySequence(Qt::CTRL | Qt::Key_N)},
+    };
+    for (const auto& [b, key] : keys) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, b, &QToolButton::click);
+        b->setToolTip(b->toolTip() + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                      QLatin1Char(')'));
+    }
     connect(SBPrint, &QToolButton::clicked, this, [this] { SBPrintClick(); });
     connect(SBSave, &QToolButton::clicked, this, [this] { SBSaveClick(); });
     connect(SBNew, &QToolButton::clicked, this, [this] { SBNewClick(); });
@@ -578,6 +602,11 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                 MarkUnchanged();
             }
             break;
+        case amCopyOrder:
+            if (EnsurePlatDoc()) {
+                CopyOrder(static_cast<std::int32_t>(message.LParam()));
+            }
+            break;
         case amOrderSaved:
             if (message.WParam() >= 0 && message.WParam() == WindowHandle(this)) {
                 break;
@@ -602,6 +631,27 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
             break;
         default:
             break;
+    }
+}
+
+void TFormPPOnly::CopyOrder(std::int32_t key) {
+    const bool copied = Guarded([this, key] {
+        FPlatDoc->id().SetValue(key);
+        FPlatDoc->Load();
+        // A new order of today: the requisites stay, the number is the year's next.
+        const TDateTime today = DateTimeFromQDateTime(QDateTime::currentDateTime());
+        FPlatDoc->id().SetValue(0);
+        FPlatDoc->PlatDate().SetValue(today);
+        FPlatDoc->Srok_plat().SetValue(today);
+        FPlatDoc->PlatNum().SetValue(FPlatDoc->NextNumber(CurrentYear()));
+    });
+    CESummaChange();
+    if (copied) {
+        // Nothing of the copy is saved yet: closing it asks.
+        FUnchangedTexts.clear();
+        UpdateTitle();
+    } else {
+        MarkUnchanged();
     }
 }
 
@@ -666,6 +716,13 @@ bool TFormPPOnly::CommitDates() {
         }
     }
     return true;
+}
+
+int TFormPPOnly::MaxLength(const TOrderField& field) {
+    const int width = TPlatDoc::TextWidth(field.Column);
+    // The column holds more than the paper form's purpose box.
+    return field.Column == QLatin1String("description") ? std::min(width, kPurposeMaxLength)
+                                                        : width;
 }
 
 bool TFormPPOnly::CheckFieldWidths() {
@@ -763,8 +820,9 @@ void TFormPPOnly::Print() {
         return;
     }
     FDocPrint->SetConnectionString(FConnectStr);
-    // Without a printer the run's PDF file is proposed under the order's own name.
-    FDocPrint->SetDocumentName(kCaption + QLatin1Char(' ') + edNumber->text().trimmed());
+    // The order's own name titles the PDF and, without a printer, names the file proposed.
+    FDocPrint->SetDocumentName(
+        kNumberedCaption.arg(edNumber->text().trimmed(), PrintedDate(DateEdit1->Value())));
     Guarded([this] { FDocPrint->Execute(); });
 }
 
@@ -860,7 +918,7 @@ bool TFormPPOnly::eventFilter(QObject* watched, QEvent* event) {
 QStringList TFormPPOnly::PrintValues() {
     return QStringList{
                edNumber->text(),
-               ShortDateText(DateEdit1),
+               PrintedDate(DateEdit1->Value()),
                edTypePlat->text(),
                edMoney->toPlainText(),
                FormatMoneyFigures(2, QStringLiteral("."), QStringLiteral("="),
@@ -881,7 +939,7 @@ QStringList TFormPPOnly::PrintValues() {
                edVidOp->text(),
                edNazPl->text(),
                edKod->text(),
-               ShortDateText(deSrokPlat),
+               PrintedDate(deSrokPlat->Value()),
                edOcherPlat->text(),
                edRezPole->text(),
            } +

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,10 +90,16 @@ class TFormPPOnly : public TRForm {
 
     // The order's inputs in the paper form's order, which is also the tab order.
     const std::vector<TOrderField>& Fields() const { return FFields; }
+    // The characters a field takes from the clerk: its column's width, the purpose no more than
+    // the paper form holds; 0 for no limit.
+    static int MaxLength(const TOrderField& field);
 
     // The shown order differs from what was loaded or saved last.
     bool HasUnsavedChanges() const;
 
+    // Shows a new, unsaved order with the requisites of the order with this key, today's date
+    // and the year's next number.
+    void CopyOrder(std::int32_t key);
     // True when the order was saved.
     bool SBSaveClick();
     void SBNewClick();
@@ -133,6 +140,8 @@ class TFormPPOnly : public TRForm {
     QLineEdit* edOcherPlat = nullptr;
     QLineEdit* edRezPole = nullptr;
     QPlainTextEdit* mmNaznPlat = nullptr;
+    // The purpose's length and its limit, kept up as the clerk types.
+    QLabel* LabelPurposeCount = nullptr;
     QListWidget* ListView1 = nullptr;
 
     // Today's requisites: KPPs, the payer status (101) and the tax and budget fields 104-109.

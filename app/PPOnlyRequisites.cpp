@@ -56,7 +56,9 @@ void TFormPPOnly::CreateRequisiteControls() {
     for (QLineEdit* control : findChildren<QLineEdit*>()) {
         connect(control, &QLineEdit::textChanged, this, [this] { ShowRequisiteChecks(); });
     }
-    connect(mmNaznPlat, &QPlainTextEdit::textChanged, this, [this] { ShowRequisiteChecks(); });
+    for (QPlainTextEdit* memo : {mmNaznPlat, mmPlat, mmPoluch}) {
+        connect(memo, &QPlainTextEdit::textChanged, this, [this] { ShowRequisiteChecks(); });
+    }
 }
 
 void TFormPPOnly::CreateRequisiteLabels(const std::function<void(int, int, int, int)>& line) {
@@ -90,7 +92,7 @@ QList<QWidget*> TFormPPOnly::RequisiteControls() const {
             edOsnPlat,       edNalogPeriod,   edNomDoc,    edDateDoc,     edInnPlat,
             edInnPoluch,     CESumma,         edSchPlat,   edBIKBankPlat, edSchBankPlat,
             edBIKBankPoluch, edSchBankPoluch, edSchPoluch, edOcherPlat,   edKod,
-            mmNaznPlat};
+            mmNaznPlat,      mmPlat,          mmPoluch};
 }
 
 void TFormPPOnly::BindRequisiteControls(
@@ -111,11 +113,13 @@ TOrderRequisites TFormPPOnly::Requisites() const {
     TOrderRequisites order;
     order.PayerInn = edInnPlat->text();
     order.PayerKpp = edKppPlat->text();
+    order.PayerName = mmPlat->toPlainText();
     order.PayerAccount = edSchPlat->text();
     order.PayerBik = edBIKBankPlat->text();
     order.PayerBankAccount = edSchBankPlat->text();
     order.RecipientInn = edInnPoluch->text();
     order.RecipientKpp = edKppPoluch->text();
+    order.RecipientName = mmPoluch->toPlainText();
     order.RecipientAccount = edSchPoluch->text();
     order.RecipientBik = edBIKBankPoluch->text();
     order.RecipientBankAccount = edSchBankPoluch->text();
@@ -161,6 +165,10 @@ QWidget* TFormPPOnly::RequisiteControl(TRequisiteField field) const {
             return edInnPoluch;
         case ofRecipientKpp:
             return edKppPoluch;
+        case ofPayerName:
+            return mmPlat;
+        case ofRecipientName:
+            return mmPoluch;
         case ofRecipientAccount:
             return edSchPoluch;
         case ofPriority:

@@ -1,7 +1,6 @@
 #include "PrintOrderCommand.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
 #include <memory>
@@ -32,12 +31,15 @@ class TPrintModeDocPrint : public TDocPrint {
         TScopedPrintDevice device(&pdf);
         try {
             TDocumentRun run;
+            run.Title = DocumentName();
             run.Connect(ConnectionString());
             bool declined = false;
             if (run.Build(TemplateName(), Params, OnExecuteQuery, declined) &&
                 !run.Print(NumberCopies())) {
-                ShowError(QString(),
-                          CannotWriteText(PdfFileName(), FileWriteProblem(PdfFileName())));
+                ShowError(QString(), CannotWriteText(PdfFileName(),
+                                                     pdf.OutputFailure().isEmpty()
+                                                         ? QStringLiteral("документ не напечатан")
+                                                         : pdf.OutputFailure()));
             }
         } catch (const std::exception& failure) {
             ShowError(QString(), failure);
@@ -123,12 +125,12 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     }
 
     const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
-    const QString problem = FileWriteProblem(pdfPath);
+    // An earlier file of that name stays until the new one is written whole in its place.
+    const QString problem = OutputTargetProblem(pdfPath);
     if (!problem.isEmpty()) {
         err << CannotWriteText(pdfPath, problem) << Qt::endl;
         return 1;
     }
-    QFile::remove(pdfPath);
     form.DocPrint()->SetPdfFileName(pdfPath);
     // Unattended, the order prints whatever its requisites; their failures are told as warnings.
     const std::vector<TRequisiteFailure> failures = form.RequisiteFailures();
@@ -138,11 +140,6 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     form.Print();
     QCoreApplication::processEvents();
     if (prompt->Failed) {
-        return 1;
-    }
-    const QString written = PdfOutputProblem(pdfPath);
-    if (!written.isEmpty()) {
-        err << CannotWriteText(pdfPath, written) << Qt::endl;
         return 1;
     }
     out << pdfPath << Qt::endl;

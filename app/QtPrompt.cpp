@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace platdoc {
@@ -51,6 +52,15 @@ PromptAnswer QtPrompt::Show(PromptKind kind, PromptButtons buttons, const QStrin
         b->setText(QStringLiteral("Да"));
     if (auto* b = box.button(QMessageBox::No))
         b->setText(QStringLiteral("Нет"));
+    // Enter gives a question's safe answer: nothing is saved, deleted or replaced unasked.
+    if (buttons == PromptButtons::YesNo)
+        box.setDefaultButton(QMessageBox::No);
+    // Wide enough for its whole title, which the frame would cut.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = box.fontMetrics().horizontalAdvance(caption) + 120;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     switch (box.exec()) {
         case QMessageBox::Ok:
             return PromptAnswer::Ok;

@@ -14,6 +14,7 @@ enum TAppMessage : int {
     amLoadOrder = 1326,     // load the order whose key is LParam
     amOrderSaved = 1327,    // an order was saved: WParam = handle of the saver, LParam = its key
     amOrderDeleted = 1328,  // an order was deleted: LParam = its key
+    amCopyOrder = 1329,     // show a new, unsaved copy of the order whose key is LParam
 };
 
 // A window message as a Qt event. Each message number has its own event type, QEvent::User plus

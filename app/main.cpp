@@ -112,7 +112,8 @@ QIcon InstalledIcon() {
         QDir::cleanPath(platdoc::SharedDataDirectory(platdoc::ExecutableDirectory()) +
                         QStringLiteral("../icons/hicolor"));
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const QString file = QStringLiteral("%1/%2x%2/apps/%3.png").arg(hicolor).arg(size).arg(id);
+        const QString file =
+            QStringLiteral("%1/%2x%2/apps/%3.png").arg(hicolor, QString::number(size), id);
         if (QFileInfo(file).isFile()) {
             icon.addFile(file, QSize(size, size));
         }

@@ -203,6 +203,8 @@ void TCustomDateEdit::Beep() {
 }
 
 void TCustomDateEdit::ReportInvalidDate(const QString& message) {
+    // The date is typed again from its first digit once the message is read.
+    SetCaret(0);
     if (OnInvalidDate) {
         OnInvalidDate(message);
     }
@@ -226,6 +228,12 @@ void TCustomDateEdit::ShowValueText() {
 
 void TCustomDateEdit::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // The calendar opens from the keyboard as a drop-down list does.
+    if ((event->key() == Qt::Key_F4 && !(modifiers & Qt::AltModifier)) ||
+        (event->key() == Qt::Key_Down && (modifiers & Qt::AltModifier))) {
+        ShowCalendar();
+        return;
+    }
     if (modifiers & Qt::AltModifier) {
         event->ignore();  // left to menus and shortcuts
         return;
@@ -258,6 +266,9 @@ void TCustomDateEdit::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Up:
         case Qt::Key_Down:
+            if (!isReadOnly()) {
+                StepDay(event->key() == Qt::Key_Up ? 1 : -1);
+            }
             return;
         default:
             break;
@@ -293,6 +304,21 @@ void TCustomDateEdit::HandleCharacter(QChar ch, QKeyEvent* event) {
     } else if (IsCharAccepted(cursorPosition(), ch)) {
         OvertypeDigit(ch);
     } else {
+        Beep();
+    }
+}
+
+void TCustomDateEdit::StepDay(int days) {
+    if (!CommitText()) {
+        Beep();
+        return;
+    }
+    // No date yet: the arrows start from today.
+    const QDate from = FValue == NoDate ? QDate::currentDate() : QDateFromDateTime(FValue);
+    try {
+        SetValue(DateTimeFromQDate(FValue == NoDate ? from : from.addDays(days)));
+    } catch (const EConvertError& e) {
+        ReportInvalidDate(e.Message());
         Beep();
     }
 }

@@ -14,8 +14,8 @@ class TfrmCalPop;
 using TInvalidDateEvent = std::function<void(const QString& message)>;
 
 // One-line edit for a date typed over the mask "__/__/____" (day/month/year). The caret jumps
-// over the separators, digits overtype, a double click opens the calendar popup. A value of 0
-// means no date.
+// over the separators, digits overtype, Up and Down move the date by a day, a double click, F4
+// or Alt+Down opens the calendar popup. A value of 0 means no date.
 class TCustomDateEdit : public QLineEdit {
     Q_OBJECT
 
@@ -88,6 +88,8 @@ class TCustomDateEdit : public QLineEdit {
     void ReportInvalidDate(const QString& message);
     void HandleCharacter(QChar ch, QKeyEvent* event);
     void OvertypeDigit(QChar digit);
+    // Up and Down: the date a day later or earlier, within the range.
+    void StepDay(int days);
     void TakeFocusBack();
 
     TDateTime FValue = NoDate;

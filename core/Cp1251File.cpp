@@ -2,9 +2,10 @@
 
 #include <iconv.h>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <cerrno>
+
+#include "OutputWriter.h"
 
 namespace platdoc {
 
@@ -129,21 +130,17 @@ bool ReadCp1251Lines(const QString& path, QStringList* lines) {
     return true;
 }
 
-bool WriteCp1251Lines(const QString& path, const QStringList& lines) {
-    // QSaveFile replaces the old file only once the new one is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
+QString WriteCp1251File(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
     for (const QString& line : lines) {
-        QByteArray bytes = ToCp1251(line);
-        bytes.append("\r\n");
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
+        bytes += ToCp1251(line);
+        bytes += "\r\n";
     }
-    return file.commit();
+    return WriteOutputFile(path, bytes);
+}
+
+bool WriteCp1251Lines(const QString& path, const QStringList& lines) {
+    return WriteCp1251File(path, lines).isEmpty();
 }
 
 }  // namespace platdoc

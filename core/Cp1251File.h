@@ -25,7 +25,10 @@ QStringList SplitCp1251Lines(const QByteArray& bytes);
 // Reads a whole file into lines; false when it cannot be opened or read.
 bool ReadCp1251Lines(const QString& path, QStringList* lines);
 
-// Writes every line followed by CR LF; false when the file cannot be written completely.
+// Writes every line followed by CR LF through the one output writer; empty on success, else
+// why the file could not be written.
+QString WriteCp1251File(const QString& path, const QStringList& lines);
+// The same; false when the file cannot be written completely.
 bool WriteCp1251Lines(const QString& path, const QStringList& lines);
 
 }  // namespace platdoc

@@ -225,7 +225,8 @@ QString MoneyToWords(const QString& amount, TCurrencyType currency, int minorUni
         text += QStringLiteral("%1 ").arg(cents, 2, 10, QLatin1Char('0'));
         text += LookupNoun(minorCode, TriadToWords(cents, minorCode).Form);
     }
-    text = text.trimmed();
+    // Group words end with a blank of their own: one blank between the words, never two.
+    text = text.simplified();
     const bool negative = value.Sign() < 0;
     if (negative && !value.Normalize()) {
         text.prepend(QStringLiteral("минус "));

@@ -85,11 +85,10 @@ bool TDoc::PrinterAvailable() {
 bool TDoc::EnsurePrinter() {
     // Every printing run is a job of its own: without a printer its file is asked for now, so a
     // second run never writes over the first one's file.
+    // The save dialog that follows says itself that there is no printer: no box before it.
     const auto notFound = [this] {
         if (OnPRNNotFound) {
             OnPRNNotFound();
-        } else {
-            Prompt().Show(PromptKind::Information, PromptButtons::Ok, QString(), kNoPrinterToPdf);
         }
     };
     const auto askFileName = [this](const QString& proposed) {
@@ -103,12 +102,15 @@ bool TDoc::EnsurePrinter() {
 }
 
 QString TDoc::AskPdfFile(const QString& proposed) {
-    QFileDialog dialog(nullptr, kNoPrinterToPdf, proposed, QStringLiteral("PDF (*.pdf)"));
+    // The folder and the name apart: a path given as both would be joined twice.
+    const QFileInfo file(proposed);
+    QFileDialog dialog(nullptr, kNoPrinterToPdf, file.absolutePath(),
+                       QStringLiteral("PDF (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     // The overwrite question is the run's own.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(proposed);
+    dialog.selectFile(file.fileName());
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

@@ -60,8 +60,8 @@ class TDoc : public QObject, public TDocSettings {
     void Print();
 
     // What this printing run goes to: the run's given PDF file, the system printer, or, without
-    // one, a PDF file asked for now (the host is told first: OnPRNNotFound, else the one-line
-    // no-printer message). False when there is nothing to print to.
+    // one, a PDF file asked for now in the save dialog, whose title says there is no printer
+    // (a host that sets OnPRNNotFound is told first). False when there is nothing to print to.
     bool EnsurePrinter();
     // The output the latest EnsurePrinter chose; a run keeps its own copy.
     const TPrintOutput& Output() const { return FOutput; }

@@ -441,6 +441,9 @@ void TEditFrm::ShowPreview(bool print) {
     auto* preview = new TPrevFrm(parentWidget());
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->Source = PaginationSource();
+    if (Doc) {
+        preview->Source.Title = Doc->DocumentName();
+    }
     QPointer<TEditFrm> editor(this);
     preview->OnCloseEditor = [editor] {
         if (editor)
@@ -459,6 +462,11 @@ void TEditFrm::ShowPreview(bool print) {
         if (doc && !doc->EnsurePrinter())
             return;
         const TPrintOutput output = doc ? doc->Output() : TPrintOutput{true, QString(), false};
+        if (output.Asked) {
+            // The file was chosen in the save dialog just now: the whole document goes to it.
+            PrintToOutput(output, form.Paginator(), 1);
+            return;
+        }
         TPrintFrmBrix dialog(form.PageCount(), selectPrinter, &form);
         dialog.OnPrint = [&form, output](int first, int last, int copies) {
             PrintToOutput(output, form.Paginator(), copies, first, last);

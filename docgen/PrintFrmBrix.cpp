@@ -20,11 +20,10 @@ namespace {
 
 // The printer jobs go to: its name, or the PDF file when none is installed.
 QString CurrentPrinterText() {
-    QPrinter& device = Printer().Device();
     if (Printer().Installed()) {
-        return device.printerName();
+        return Printer().Device().printerName();
     }
-    const QString file = device.outputFileName();
+    const QString file = Printer().PdfOutput();
     return file.isEmpty() ? QStringLiteral("PDF") : QStringLiteral("PDF: ") + file;
 }
 

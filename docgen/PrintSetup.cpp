@@ -141,7 +141,7 @@ bool PrintToOutput(const TPrintOutput& output, TPaginator& pages, int copies, in
             ShowError(QString(), kPrinterFailed.arg(Printer().Device().printerName()));
         return printed;
     }
-    const QString problem = PdfOutputProblem(output.PdfFile);
+    const QString problem = Printer().OutputFailure();
     if (!printed || !problem.isEmpty()) {
         ShowError(QString(),
                   CannotWriteText(output.PdfFile, problem.isEmpty() ? kNothingPrinted : problem));

@@ -3,10 +3,13 @@
 #include "PrintSetup.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
+
+#include "OutputWriter.h"
 
 namespace platdoc {
 namespace {
@@ -54,7 +57,12 @@ void TPrinter::SetPdfOutput(const QString& fileName) {
     if (FDevice->outputFormat() != QPrinter::PdfFormat) {
         ConfigurePdf(*FDevice);
     }
-    FDevice->setOutputFileName(fileName);
+    if (!FScratch) {
+        FScratch = std::make_unique<QTemporaryDir>();
+    }
+    FPdfOutput = fileName;
+    FDevice->setOutputFileName(
+        fileName.isEmpty() ? QString() : FScratch->filePath(QStringLiteral("document.pdf")));
 }
 
 TPrinterMetrics TPrinter::DeviceMetrics() const {
@@ -72,6 +80,7 @@ bool TPrinter::BeginDoc() {
     if (FCanvas) {
         return true;
     }
+    FOutputFailure.clear();
     FDevice->setDocName(FTitle);
     auto canvas = std::make_unique<QPainter>();
     if (!canvas->begin(FDevice.get())) {
@@ -88,10 +97,22 @@ void TPrinter::NewPage() {
 }
 
 void TPrinter::EndDoc() {
-    if (FCanvas) {
-        FCanvas->end();
-        FCanvas.reset();
+    if (!FCanvas) {
+        return;
     }
+    FCanvas->end();
+    FCanvas.reset();
+    if (FDevice->outputFormat() != QPrinter::PdfFormat || FPdfOutput.isEmpty()) {
+        return;
+    }
+    QFile scratch(FDevice->outputFileName());
+    const QByteArray bytes = scratch.open(QIODevice::ReadOnly) ? scratch.readAll() : QByteArray();
+    scratch.close();
+    scratch.remove();
+    // The printer reports no failure of its own: a document without its end was cut short.
+    const bool whole = bytes.startsWith("%PDF") && bytes.right(1024).contains("%%EOF");
+    FOutputFailure =
+        whole ? WriteOutputFile(FPdfOutput, bytes) : QStringLiteral("файл записан не полностью");
 }
 
 void TPrinter::ApplyPaper(int paperSize, int orientation) {

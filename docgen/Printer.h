@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "PrintDevice.h"
@@ -23,8 +24,11 @@ class TPrinter : public TPrintDevice {
     // True when a system printer is the target; false for PDF output.
     bool Installed() const { return FInstalled; }
 
-    // Switches output to a PDF file (600 dpi unless the resolution is changed on Device()).
+    // Switches output to a PDF file (600 dpi unless the resolution is changed on Device()). The
+    // printer writes a scratch file of its own; EndDoc hands the whole document to the one
+    // output writer, so the file of that name is replaced only by a complete one.
     void SetPdfOutput(const QString& fileName);
+    const QString& PdfOutput() const { return FPdfOutput; }
 
     QString Title() const { return FTitle; }
     void SetTitle(const QString& title) override { FTitle = title; }
@@ -34,6 +38,7 @@ class TPrinter : public TPrintDevice {
     bool BeginDoc() override;
     void NewPage() override;
     void EndDoc() override;
+    QString OutputFailure() const override { return FOutputFailure; }
     bool Printing() const { return FCanvas != nullptr; }
     QPainter* Canvas() const override { return FCanvas.get(); }
 
@@ -44,6 +49,9 @@ class TPrinter : public TPrintDevice {
     std::unique_ptr<QPrinter> FDevice;
     std::unique_ptr<QPainter> FCanvas;
     QString FTitle;
+    QString FPdfOutput;
+    QString FOutputFailure;
+    std::unique_ptr<QTemporaryDir> FScratch;  // holds the PDF while the printer writes it
     bool FInstalled = false;
 };
 

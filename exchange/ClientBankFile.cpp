@@ -1,7 +1,6 @@
 #include "ClientBankFile.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <set>
 
@@ -9,6 +8,7 @@
 #include "DecimalText.h"
 #include "Exceptions.h"
 #include "MoneyText.h"
+#include "OutputWriter.h"
 
 namespace platdoc {
 
@@ -173,12 +173,7 @@ QByteArray BuildClientBankFile(const TExchangeHeader& header,
 void WriteClientBankFile(const QString& path, const TExchangeHeader& header,
                          const std::vector<TExchangeOrder>& orders) {
     // Built whole first: an amount that cannot be written stops the run before the file opens.
-    const QByteArray bytes = BuildClientBankFile(header, orders);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw Exception(
-            QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
-    }
+    WriteOutputFileOrThrow(path, BuildClientBankFile(header, orders));
 }
 
 }  // namespace platdoc

@@ -65,8 +65,8 @@ QString CharactersOutsideCp1251(const TExchangeOrder& order);
 QByteArray BuildClientBankFile(const TExchangeHeader& header,
                                const std::vector<TExchangeOrder>& orders);
 
-// Writes the file beside its final name and renames it at the end, so that a failure leaves no
-// half-written file and an older file of that name as it was. Raises Exception on failure.
+// Writes the file through the one output writer: a failure leaves no half-written file and an
+// older file of that name as it was. Raises Exception on failure.
 void WriteClientBankFile(const QString& path, const TExchangeHeader& header,
                          const std::vector<TExchangeOrder>& orders);
 

@@ -31,7 +31,10 @@ void TSqlSession::Begin() {
 
 void TSqlSession::Commit() {
     FStatement->Close();
-    FStatement->Commit();
+    // Not connected since Begin(): nothing was written, and the driver has no transaction.
+    if (FConnection->Connected()) {
+        FStatement->Commit();
+    }
     FInTransaction = false;
     FConnection->SetAutoCommit(acAutoCommit_On);
 }

@@ -549,6 +549,10 @@ void TODBCConnection::ProbeDBMS() {
         return;
     }
     FDBMSName = QString::fromUtf8(reinterpret_cast<const char*>(name));
+    if (DBMSKind() == dkPostgreSQL) {
+        UseStandardStrings();
+        return;
+    }
     if (FDBMSName != QLatin1String("Microsoft SQL Server")) {
         return;
     }
@@ -567,6 +571,33 @@ void TODBCConnection::ProbeDBMS() {
         }
     }
     SQLFreeStmt(statement, SQL_DROP);
+}
+
+void TODBCConnection::UseStandardStrings() {
+    // With standard_conforming_strings off (a server or database setting) a backslash in '...'
+    // escapes the quote after it, and a doubled quote no longer closes a text: a purpose ending
+    // in "\" would run the rest as SQL. The session follows the standard whatever the server's
+    // default; the driver learns the change and scans literals the same way. Committed at once,
+    // so that a rollback of the first write cannot undo it.
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    bool ok = SQL_SUCCEEDED(SQLAllocStmt(FHandle, &statement));
+    if (ok) {
+        ok = SQL_SUCCEEDED(SQLExecDirect(
+            statement,
+            reinterpret_cast<SQLCHAR*>(const_cast<char*>("SET standard_conforming_strings = on")),
+            SQL_NTS));
+        SQLFreeStmt(statement, SQL_DROP);
+    }
+    if (ok && FAutoCommit != acAutoCommit_On) {
+        ok = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, FHandle, SQL_COMMIT));
+    }
+    if (!ok) {
+        FConnected = false;
+        SQLDisconnect(FHandle);
+        throw EODBCFatalError(
+            QStringLiteral("Сервер PostgreSQL не принял standard_conforming_strings = on: "
+                           "тексты нельзя передать ему без искажения"));
+    }
 }
 
 void TODBCConnection::Disconnect() {

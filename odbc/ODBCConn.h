@@ -179,6 +179,7 @@ class TODBCConnection : public TODBCEnvironmentDependent {
     void FindDriver();
     void ReadDriverAttributes();
     void ProbeDBMS();
+    void UseStandardStrings();
     void ForgetEnvironment();
     void NotifyDependents(void (TODBCConnectionDependent::*notification)(), bool rethrow);
 

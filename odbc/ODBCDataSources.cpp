@@ -6,11 +6,12 @@
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+
+#include "OutputWriter.h"
 
 namespace platdoc {
 
@@ -177,16 +178,15 @@ bool EditUserFile(const std::function<void(QList<QByteArray>&)>& edit) {
         }
     }
     edit(lines);
-    QSaveFile out(path);
-    out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     const QByteArray lineEnd = crlf ? QByteArray("\r\n") : QByteArray("\n");
+    QByteArray bytes;
     for (const QByteArray& line : lines) {
-        out.write(line + lineEnd);
+        bytes += line + lineEnd;
     }
-    const bool ok = out.commit();
+    // A data source may hold a password: a file made new is the user's alone.
+    TWriteOptions options;
+    options.NewFileMode = 0600;
+    const bool ok = WriteOutputFile(path, bytes, options).isEmpty();
     ForgetInstallerCache();
     return ok;
 }

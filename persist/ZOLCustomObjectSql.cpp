@@ -29,6 +29,8 @@ void TZOLCustomObject::SetSQLDecimalSeparator(QChar separator) {
 
 QString TZOLCustomObject::StringLiteral(const QString& text) {
     QString doubled = text;
+    // A NUL would end the statement's text there; string values drop them as well.
+    doubled.remove(QChar(0));
     doubled.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }

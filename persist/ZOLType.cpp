@@ -13,6 +13,16 @@ std::int32_t StrToInt(const QString& text) {
     return value;
 }
 
+void TZOLString::SetValue(const QString& value) {
+    if (value.contains(QChar(0))) {
+        QString stripped = value;
+        stripped.remove(QChar(0));
+        TZOLValue::SetValue(stripped);
+        return;
+    }
+    TZOLValue::SetValue(value);
+}
+
 void TZOLString::TakeOverControl() {
     if (Control() && Control()->Text() != Value()) {
         SetValue(Control()->Text());

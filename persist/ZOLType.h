@@ -115,6 +115,9 @@ class TZOLValue : public TZOLType {
 class TZOLString : public TZOLValue<QString, zkString, IZOLTextControl> {
   public:
     TZOLString() = default;
+    // Drops every NUL character: no database text holds one, and a statement carrying it is
+    // cut short there. The bound control shows the value without them.
+    void SetValue(const QString& value);
     void TakeOverControl() override;
 
   protected:

@@ -266,8 +266,13 @@ QString CheckAmount(const QString& decimalText) {
 }
 
 QString CheckPurpose(const QString& purpose) {
-    return purpose.trimmed().isEmpty() ? QStringLiteral("назначение платежа не заполнено")
-                                       : QString();
+    if (purpose.trimmed().isEmpty()) {
+        return QStringLiteral("назначение платежа не заполнено");
+    }
+    if (purpose.size() > kPurposeMaxLength) {
+        return QStringLiteral("назначение платежа длиннее %1 символов").arg(kPurposeMaxLength);
+    }
+    return QString();
 }
 
 QString CheckPriority(const QString& priority) {
@@ -331,6 +336,8 @@ QString OrderFieldCaption(TRequisiteField field) {
             return QStringLiteral("ИНН плательщика");
         case ofPayerKpp:
             return QStringLiteral("КПП плательщика");
+        case ofPayerName:
+            return QStringLiteral("Плательщик");
         case ofAmount:
             return QStringLiteral("Сумма");
         case ofPayerAccount:
@@ -347,6 +354,8 @@ QString OrderFieldCaption(TRequisiteField field) {
             return QStringLiteral("ИНН получателя");
         case ofRecipientKpp:
             return QStringLiteral("КПП получателя");
+        case ofRecipientName:
+            return QStringLiteral("Получатель");
         case ofRecipientAccount:
             return QStringLiteral("№ счета получателя");
         case ofPriority:
@@ -378,10 +387,14 @@ std::vector<TRequisiteFailure> CheckOrderRequisites(const TOrderRequisites& orde
     auto innOrKpp = [](const QString& value, QString (*check)(const QString&)) {
         return MayStayEmpty(value) ? QString() : check(value);
     };
+    auto named = [](const QString& name) {
+        return name.trimmed().isEmpty() ? QStringLiteral("наименование не заполнено") : QString();
+    };
     const std::pair<TRequisiteField, QString> checks[] = {
         {ofStatus, CheckPayerStatus(order.Status, budget)},
         {ofPayerInn, innOrKpp(order.PayerInn, CheckInn)},
         {ofPayerKpp, innOrKpp(order.PayerKpp, CheckKpp)},
+        {ofPayerName, named(order.PayerName)},
         {ofAmount, CheckAmount(order.Amount)},
         {ofPayerAccount, OrderAccountReason(order.PayerAccount, order.PayerBik, CheckAccount)},
         {ofPayerBik, CheckBik(order.PayerBik)},
@@ -390,6 +403,7 @@ std::vector<TRequisiteFailure> CheckOrderRequisites(const TOrderRequisites& orde
         {ofRecipientBankAccount, bankAccount(order.RecipientBankAccount, order.RecipientBik)},
         {ofRecipientInn, innOrKpp(order.RecipientInn, CheckInn)},
         {ofRecipientKpp, innOrKpp(order.RecipientKpp, CheckKpp)},
+        {ofRecipientName, named(order.RecipientName)},
         {ofRecipientAccount,
          OrderAccountReason(order.RecipientAccount, order.RecipientBik, CheckAccount)},
         {ofPriority, CheckPriority(order.Priority)},

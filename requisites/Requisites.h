@@ -32,7 +32,10 @@ QString CheckUin(const QString& uin);
 QString CheckPayerStatus(const QString& status, bool budgetFieldsFilled);
 // A decimal text above zero.
 QString CheckAmount(const QString& decimalText);
-// Not empty.
+// The paper form's room for the purpose of payment, in characters; the column holds more, for
+// orders kept before the limit.
+constexpr int kPurposeMaxLength = 210;
+// Not empty, and no longer than the form holds.
 QString CheckPurpose(const QString& purpose);
 // 1 to 5.
 QString CheckPriority(const QString& priority);
@@ -47,8 +50,9 @@ QString CheckRequisite(TRequisiteKind kind, const QString& value, const QString&
 
 // The fields of an order the checks look at, as the clerk typed them.
 struct TOrderRequisites {
-    QString PayerInn, PayerKpp, PayerAccount, PayerBik, PayerBankAccount;
-    QString RecipientInn, RecipientKpp, RecipientAccount, RecipientBik, RecipientBankAccount;
+    QString PayerInn, PayerKpp, PayerName, PayerAccount, PayerBik, PayerBankAccount;
+    QString RecipientInn, RecipientKpp, RecipientName, RecipientAccount, RecipientBik,
+        RecipientBankAccount;
     QString Amount;  // decimal text
     QString Purpose;
     QString Priority;
@@ -62,6 +66,7 @@ enum TRequisiteField {
     ofStatus,                // 101
     ofPayerInn,              // 60
     ofPayerKpp,              // 102
+    ofPayerName,             // 8
     ofAmount,                // 7
     ofPayerAccount,          // 9
     ofPayerBik,              // 11
@@ -70,6 +75,7 @@ enum TRequisiteField {
     ofRecipientBankAccount,  // 15
     ofRecipientInn,          // 61
     ofRecipientKpp,          // 103
+    ofRecipientName,         // 16
     ofRecipientAccount,      // 17
     ofPriority,              // 21
     ofUin,                   // 22
@@ -87,8 +93,8 @@ struct TRequisiteFailure {
 };
 
 // Every failing field of the order, in the order of the paper form. INN and KPP may be empty or
-// "0" (a person without them); accounts, BIKs, amount, purpose and priority must be filled; the
-// bank's account may stay empty only at a Bank of Russia unit; KBK, OKTMO and UIN are checked
+// "0" (a person without them); names, accounts, BIKs, amount, purpose and priority must be filled;
+// the bank's account may stay empty only at a Bank of Russia unit; KBK, OKTMO and UIN are checked
 // when filled.
 std::vector<TRequisiteFailure> CheckOrderRequisites(const TOrderRequisites& order);
 

@@ -6,6 +6,7 @@
 
 #include "Cp1251File.h"
 #include "Exceptions.h"
+#include "OutputWriter.h"
 #include "PrintDevice.h"
 #include "Prompt.h"
 #include "Sheet.h"
@@ -24,7 +25,6 @@ namespace {
 const QString kCorrupt = QStringLiteral(" is corrupt!");
 const QString kNotDocument = QStringLiteral(" is not ZOL Document File!");
 const QString kConfirmCaption = QStringLiteral("Подтверждение");
-const QString kWriteFailed = QStringLiteral("Не удалось записать файл \"%1\"");
 const QString kWarningCaption = QStringLiteral("Предупреждение");
 const QString kCharactersLost = QStringLiteral(
     "Знаки \"%2\" не входят в кодировку Windows-1251: в файле \"%1\" они записаны как \"?\".");
@@ -218,8 +218,9 @@ QStringList DocumentLines(const TSheet& place, const TPaperAndOrientation& paper
 bool SaveDocument(const TSheet& place, const QString& fileName,
                   const std::function<void()>& onSaved) {
     const QStringList lines = DocumentLines(place, PrintDevice().PaperAndOrientation());
-    if (!WriteCp1251Lines(fileName, lines)) {
-        throw Exception(kWriteFailed.arg(fileName));
+    const QString problem = WriteCp1251File(fileName, lines);
+    if (!problem.isEmpty()) {
+        throw Exception(CannotWriteText(fileName, problem));
     }
     // The file keeps its code page; what it cannot hold is written as "?", and the user is told
     // which characters those are.

@@ -146,7 +146,8 @@ bool TDocumentRun::Print(int copies) {
     pages.OnApplyPaper = [](int paperSize, int orientation) {
         PrintDevice().ApplyPaper(paperSize, orientation);
     };
-    const TPaginationSource source = PaginationSource();
+    TPaginationSource source = PaginationSource();
+    source.Title = Title;
     pages.Paginate(source);
     return pages.PrintPages(copies);
 }

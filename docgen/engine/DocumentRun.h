@@ -55,6 +55,8 @@ class TDocumentRun {
     // Paginates and prints the given number of copies on the current print device. False when
     // the device could not be opened.
     bool Print(int copies);
+    // The printed document's title (the PDF's); the generator's name when empty.
+    QString Title;
 
   private:
     std::unique_ptr<TODBCEnvironment> FEnvironment;

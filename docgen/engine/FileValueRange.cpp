@@ -11,15 +11,18 @@ QString NotFloatText(const QString& line) {
 }
 
 QString OutOfRangeText(const QString& line, qint64 min, qint64 max) {
-    return QStringLiteral("'%1' - значение вне диапазона %2..%3").arg(line).arg(min).arg(max);
+    // One pass of arg: a "%1" inside the line stays as it is.
+    return QStringLiteral("'%1' - значение вне диапазона %2..%3")
+        .arg(line, QString::number(min), QString::number(max));
 }
 
 QString OutOfRangeText(const QString& line, double min, double max) {
-    return QStringLiteral("'%1' - значение вне диапазона %2..%3").arg(line).arg(min).arg(max);
+    return QStringLiteral("'%1' - значение вне диапазона %2..%3")
+        .arg(line, QString::number(min), QString::number(max));
 }
 
 QString AtFileLine(const QString& fileName, int line, const QString& text) {
-    return QStringLiteral("%1:%2: %3").arg(fileName).arg(line).arg(text);
+    return QStringLiteral("%1:%2: %3").arg(fileName, QString::number(line), text);
 }
 
 }  // namespace platdoc

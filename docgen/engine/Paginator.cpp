@@ -90,6 +90,7 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         return;
     }
     FSource = &source;
+    Title = source.Title;
     struct Reset {
         TPaginator* self;
         ~Reset() { self->FSource = nullptr; }
@@ -419,7 +420,7 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
     first = std::clamp(first, 0, last);
     copies = std::max(1, copies);
     TPrintDevice& printer = PrintDevice();
-    printer.SetTitle(kPrintTitle);
+    printer.SetTitle(Title.isEmpty() ? kPrintTitle : Title);
     if (!printer.BeginDoc()) {
         return false;
     }
@@ -441,7 +442,7 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
         }
     }
     printer.EndDoc();
-    return true;
+    return printer.OutputFailure().isEmpty();
 }
 
 }  // namespace platdoc

@@ -24,6 +24,7 @@ struct TPaginationSource {
     const TQueList* Queries = nullptr;     // null: none
     const TVarList* DocVars = nullptr;     // null: none
     int PaperSize = -1, Orientation = -1;  // printer codes, -1: leave the printer as it is
+    QString Title;  // the print job's and the PDF's title; the generator's name when empty
 };
 
 // Where a component ended up: the page and the grid row just below it there.
@@ -62,11 +63,14 @@ class TPaginator : public QObject {
 
     // Prints pages first..last (0-based, inclusive) the given number of times, collated, in one
     // print job; a row taller than a page is cut at the footer band. False when the
-    // printer cannot be opened.
+    // printer cannot be opened or its output not written (the device's OutputFailure says why).
     bool PrintPages(int copies, int first = 0, int last = -1);
 
     // Stops the splitting of tables at the next row (the abort message).
     bool AbortRequested = false;
+    // The print job's and the PDF's title (the source's, taken by Paginate); the generator's
+    // name when empty.
+    QString Title;
     // 1-based pages holding a table row or a label taller than the page body: their text is cut
     // at the footer band. Paginate warns about them once.
     std::vector<int> CutPages;

@@ -1,11 +1,13 @@
 #include "PrintDevice.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPdfWriter>
 
+#include "OutputWriter.h"
 #include "Rounding.h"
 
 namespace platdoc {
@@ -96,7 +98,9 @@ TPdfDevice::TPdfDevice()
               QPageLayout::Millimeter) {}
 
 TPdfDevice::~TPdfDevice() {
-    EndDoc();
+    // A job still open here was broken off: its half document is not written anywhere.
+    FCanvas.reset();
+    FWriter.reset();
 }
 
 void TPdfDevice::ApplyPaper(int paperSize, int orientation) {
@@ -116,10 +120,14 @@ bool TPdfDevice::BeginDoc() {
     if (FCanvas) {
         return true;
     }
+    FOutputFailure.clear();
     if (FFileName.isEmpty()) {
         return false;
     }
-    auto writer = std::make_unique<QPdfWriter>(FFileName);
+    FBytes.clear();
+    FBuffer = std::make_unique<QBuffer>(&FBytes);
+    FBuffer->open(QIODevice::WriteOnly);
+    auto writer = std::make_unique<QPdfWriter>(FBuffer.get());
     writer->setResolution(kPdfDpi);
     writer->setPageLayout(FLayout);
     writer->setTitle(FTitle);
@@ -144,6 +152,9 @@ void TPdfDevice::EndDoc() {
         FCanvas->end();
         FCanvas.reset();
         FWriter.reset();
+        FBuffer.reset();
+        FOutputFailure = WriteOutputFile(FFileName, FBytes);
+        FBytes.clear();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QBuffer;
 class QPdfWriter;
 
 namespace platdoc {
@@ -61,6 +62,8 @@ class TPrintDevice {
     virtual bool BeginDoc() = 0;
     virtual void NewPage() = 0;
     virtual void EndDoc() = 0;
+    // Why the last job's output could not be written where it goes; empty when it was.
+    virtual QString OutputFailure() const { return QString(); }
     // The painter of the running job; null outside a job.
     virtual QPainter* Canvas() const = 0;
 
@@ -84,7 +87,9 @@ class TPdfDevice : public TPrintDevice {
     void SetTitle(const QString& title) override { FTitle = title; }
     bool BeginDoc() override;
     void NewPage() override;
+    // Writes the finished document to the file through the one output writer.
     void EndDoc() override;
+    QString OutputFailure() const override { return FOutputFailure; }
     QPainter* Canvas() const override { return FCanvas.get(); }
 
   protected:
@@ -94,6 +99,9 @@ class TPdfDevice : public TPrintDevice {
     QPageLayout FLayout;
     QString FFileName;
     QString FTitle;
+    QString FOutputFailure;
+    QByteArray FBytes;  // the document being printed, written out whole at its end
+    std::unique_ptr<QBuffer> FBuffer;
     std::unique_ptr<QPdfWriter> FWriter;
     std::unique_ptr<QPainter> FCanvas;
 };

@@ -260,31 +260,19 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     auto* prompt = new TRenderPrompt(err, options.AssumeYes);
     TPromptGuard guard{std::unique_ptr<IPrompt>(prompt)};
 
-    // The PDF is printed beside its place and moved there only when the run succeeded, so a
-    // failed run leaves an earlier file of that name as it was.
-    const QString pdfPart =
-        options.PdfFile.isEmpty()
-            ? QString()
-            : QFileInfo(options.PdfFile).absoluteFilePath() + QStringLiteral(".part");
-    if (!pdfPart.isEmpty()) {
-        const QString problem = FileWriteProblem(options.PdfFile);
+    // Checked before the run, which may be long; the document itself is written at its end
+    // through the one output writer, so a failed run leaves an earlier file as it was.
+    if (!options.PdfFile.isEmpty()) {
+        const QString problem = OutputTargetProblem(options.PdfFile);
         if (!problem.isEmpty()) {
             err << CannotWriteText(options.PdfFile, problem) << Qt::endl;
             return 1;
         }
-        QFile::remove(pdfPart);
     }
-    struct TPartCleanup {
-        QString File;
-        ~TPartCleanup() {
-            if (!File.isEmpty())
-                QFile::remove(File);
-        }
-    } cleanup{pdfPart};
 
     // The document is laid out for and printed on a PDF device of the command's own.
     TPdfDevice pdf;
-    pdf.SetFileName(pdfPart);
+    pdf.SetFileName(options.PdfFile);
     TScopedPrintDevice device(&pdf);
     const TExecuteQueryEvent onExecuteQuery = [&data](const QString& name, TVarList& varsOut) {
         const auto it = data.constFind(name.trimmed());
@@ -306,8 +294,11 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
         if (!options.DcmFile.isEmpty())
             SaveDocument(run.Sheet(), options.DcmFile);
-        if (!pdfPart.isEmpty() && !run.Print(options.Copies)) {
-            err << CannotWriteText(options.PdfFile, FileWriteProblem(options.PdfFile)) << Qt::endl;
+        if (!options.PdfFile.isEmpty() && !run.Print(options.Copies)) {
+            err << CannotWriteText(options.PdfFile, pdf.OutputFailure().isEmpty()
+                                                        ? QStringLiteral("документ не напечатан")
+                                                        : pdf.OutputFailure())
+                << Qt::endl;
             return 1;
         }
     } catch (const Exception& failure) {
@@ -319,18 +310,6 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     }
     if (prompt->Failed)
         return 1;
-    if (!pdfPart.isEmpty()) {
-        const QString problem = PdfOutputProblem(pdfPart);
-        if (!problem.isEmpty()) {
-            err << CannotWriteText(options.PdfFile, problem) << Qt::endl;
-            return 1;
-        }
-        QFile::remove(options.PdfFile);
-        if (!QFile::rename(pdfPart, options.PdfFile)) {
-            err << CannotWriteText(options.PdfFile, FileWriteProblem(options.PdfFile)) << Qt::endl;
-            return 1;
-        }
-    }
     return 0;
 }
 

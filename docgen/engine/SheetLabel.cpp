@@ -51,7 +51,11 @@ void TSheetLabel::UpdateGeometry() {
         LayoutDirty = true;
         WrapText();
         if (FAutoHeight) {
+            // Whole cells that hold every line: what is anchored below never covers the last.
             GridHeight = wp.PxToGridHeight(PrnHeight);
+            if (int cells = GridHeight; wp.GridHeightToPx(cells) < PrnHeight) {
+                ++GridHeight;
+            }
         } else {
             PrnHeight = wp.GridHeightToPx(GridHeight);
         }

@@ -41,7 +41,11 @@ int TTextMeasure::TextWidth(const QString& s) const {
 
 QStringList TTextWrapper::Wrap(const QString& text) const {
     QStringList lines;
-    const QString t = TrimBlanks(text);
+    // A line feed alone ends a paragraph too: texts typed on this system break lines with it,
+    // and a CR LF pair is one break.
+    QString t = TrimBlanks(text);
+    t.replace(QStringLiteral("\r\n"), QString(kCR));
+    t.replace(QChar(0x0A), kCR);
     const QStringList paragraphs = t.split(kCR);
     for (const QString& paragraph : paragraphs) {
         // Trimmed before the end mark goes on, so that blanks at a paragraph's end are dropped

@@ -90,6 +90,25 @@ TEST_P(BankExchangeDb, CommaAmountOfAStatementMarksItsOwnOrder) {
               QStringList{QStringLiteral("70.00")});
 }
 
+// A statement none of whose documents can be an order (no date: no query is run) marks nothing
+// and lists each document; the empty write at its end is no failure.
+TEST_P(BankExchangeDb, StatementMatchingNoOrderListsEveryDocument) {
+    test::TTestSchema schema(GetParam());
+    schema.CreatePlatechky();
+    InsertOrder(schema.ConnectionString(), QStringLiteral("8"), QStringLiteral("70.00"));
+    TBankStatement statement;
+    for (const char* number : {"8", "9"}) {
+        statement.Documents.push_back(Debited(QString::fromUtf8(number), QStringLiteral("70.00")));
+        statement.Documents.back().Values.remove(QStringLiteral("Дата"));
+    }
+    const TStatementResult result = ApplyBankStatement(schema.ConnectionString(), statement);
+    EXPECT_EQ(result.Executed, 0);
+    EXPECT_EQ(result.Unmatched.size(), 2);
+    EXPECT_EQ(schema.Column(QStringLiteral("SELECT count(*) FROM Platechky WHERE Status_bank IS "
+                                           "NOT NULL")),
+              QStringList{QStringLiteral("0")});
+}
+
 // Sent orders carry the day of the file; an executed one stays executed when sent again.
 TEST_P(BankExchangeDb, SentStatusKeepsItsDayAndNeverUndoesExecution) {
     test::TTestSchema schema(GetParam());

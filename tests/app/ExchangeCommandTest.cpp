@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "ExchangeFileReader.h"
 #include "PrintOrderRun.h"
+#include "PrivateNodes.h"
 #include "SqlSession.h"
 #include "TestDatabases.h"
 
@@ -210,6 +213,38 @@ TEST_F(ExchangeCommand, WrongUsageAndFailuresWriteNothing) {
         EXPECT_FALSE(run.Err.isEmpty()) << c.Args.join(' ').toStdString();
     }
     EXPECT_FALSE(QFile::exists(Path("x.txt")));
+}
+
+// The export goes through the one output writer: a device is written in place and stays a
+// device, a full one is reported; a folder is refused; a path with %1 stands in the message.
+TEST_F(ExchangeCommand, ExportToWhatIsNotARegularFileNeverReplacesIt) {
+    ASSERT_TRUE(QDir().mkdir(Path("folder")));
+    const test::TCommandRun folder = test::RunPlatdoc(
+        {"export", "--from", "01.01.1998", "--to", "31.12.2026", "--out", Path("folder")});
+    EXPECT_EQ(folder.ExitCode, 1);
+    EXPECT_TRUE(folder.Err.contains("это имя папки")) << folder.Err.toStdString();
+    EXPECT_TRUE(QFileInfo(Path("folder")).isDir());
+
+    const QString odd = Path("нет %1 %2\nпапка/x.txt");
+    const test::TCommandRun missing =
+        test::RunPlatdoc({"export", "--from", "01.01.1998", "--to", "31.12.2026", "--out", odd});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_TRUE(missing.Err.contains("Не удалось записать файл \"" + odd + "\""))
+        << missing.Err.toStdString();
+
+    if (!test::MakeCharacterNode(Path("null"), 1, 3)) {
+        GTEST_SKIP() << "device nodes need the superuser";
+    }
+    ASSERT_TRUE(test::MakeCharacterNode(Path("full"), 1, 7));
+    const test::TCommandRun null = test::RunPlatdoc(
+        {"export", "--from", "01.01.1998", "--to", "31.12.2026", "--out", Path("null")});
+    EXPECT_EQ(null.ExitCode, 0) << null.Err.toStdString();
+    const test::TCommandRun full = test::RunPlatdoc(
+        {"export", "--from", "01.01.1998", "--to", "31.12.2026", "--out", Path("full")});
+    EXPECT_EQ(full.ExitCode, 1);
+    EXPECT_TRUE(full.Err.contains("на диске нет места")) << full.Err.toStdString();
+    EXPECT_TRUE(test::IsCharacterNode(Path("null")));
+    EXPECT_TRUE(test::IsCharacterNode(Path("full")));
 }
 
 // The bank's statement written from what was exported, as a bank client would: an account

@@ -98,6 +98,8 @@ TEST(ListEndToEnd, NewOrderTypedAndSavedIsFoundInEveryOpenList) {
     QTest::keyClicks(order.CESumma, QStringLiteral("1234.567"));
     TypeText(order.mmNaznPlat, QStringLiteral("Оплата по счёту 5"));
     QTest::keyClicks(order.edInnPlat, QStringLiteral("7736207543"));
+    TypeText(order.mmPlat, QStringLiteral("ООО \"Ромашка\""));
+    TypeText(order.mmPoluch, QStringLiteral("АО \"Лютик\""));
     // The accounts and banks of a valid order, so that its checks pass.
     order.edSchPlat->setText(QStringLiteral("40702810938000000001"));
     order.edBIKBankPlat->setText(QStringLiteral("044525225"));

@@ -17,6 +17,7 @@
 
 #include "AccessibleTree.h"
 #include "BankExchangeActions.h"
+#include "CurrencyEdit.h"
 #include "DateEdit.h"
 #include "DocPrint.h"
 #include "ListP.h"
@@ -266,6 +267,67 @@ TEST_P(ListWindow, NewAndOpenPostToAnOrderWindow) {
     }
 }
 
+// A copy is a new draft of today with the year's next number and the source's requisites; the
+// source stays as it was. Ctrl+D, the button and the menu item make it.
+TEST_P(ListWindow, CopyOpensADraftOfTodayWithTheNextNumber) {
+    const QDate today = QDate::currentDate();
+    InsertOrder(QStringLiteral("9"), DateTimeFromQDateTime(QDateTime(today, QTime(0, 0))),
+                QStringLiteral("1"));
+    const int source = InsertOrder(QStringLiteral("41"), EncodeDate(2020, 3, 4),
+                                   QStringLiteral("1234.5"), QStringLiteral("Аренда за март"));
+    FDb.Exec(QStringLiteral("UPDATE Platechky SET Name_credit = 'АО \"Лютик\"', "
+                            "Inn_credit = '7812014560', Srok_plat = PlatDate WHERE id = %1")
+                 .arg(source));
+    ScopedScriptedPrompt prompt;
+    auto list = OpenList();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    list->ODBCGrid->setFocus();
+    while (CurrentId(*list) != source) {
+        list->PlatDocList()->MoveNext();
+    }
+
+    QTest::keyClick(list->ODBCGrid, Qt::Key_D, Qt::ControlModifier);
+    Deliver();
+    ASSERT_EQ(OrderWindows().size(), 1u);
+    TFormPPOnly* copy = OrderWindows().front();
+    ASSERT_NE(copy->PlatDoc(), nullptr);
+    EXPECT_EQ(copy->PlatDoc()->id().Value(), 0);
+    EXPECT_EQ(copy->edNumber->text(), QStringLiteral("10"));
+    EXPECT_EQ(QDateFromDateTime(copy->DateEdit1->Value()), today);
+    EXPECT_EQ(QDateFromDateTime(copy->deSrokPlat->Value()), today);
+    EXPECT_EQ(copy->mmPoluch->toPlainText(), QStringLiteral("АО \"Лютик\""));
+    EXPECT_EQ(copy->edInnPoluch->text(), QStringLiteral("7812014560"));
+    EXPECT_EQ(copy->mmNaznPlat->toPlainText(), QStringLiteral("Аренда за март"));
+    EXPECT_EQ(copy->CESumma->Value(), QStringLiteral("1234.50"));
+    EXPECT_TRUE(copy->HasUnsavedChanges());  // closing the draft asks before it is lost
+
+    prompt->Clear();
+    prompt->Answer(PromptAnswer::Yes);  // save in spite of the requisites' errors
+    ASSERT_TRUE(copy->SBSaveClick());
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT PlatNum FROM Platechky ORDER BY id")),
+              (QStringList{"9", "41", "10"}));
+    EXPECT_EQ(
+        FDb.Column(QStringLiteral("SELECT description FROM Platechky WHERE id = %1").arg(source)),
+        QStringList{"Аренда за март"});
+    CloseOrderWindows();
+
+    // The button and the menu item do the same.
+    Deliver();
+    while (CurrentId(*list) != source) {
+        list->PlatDocList()->MoveNext();
+    }
+    list->SBCopy->click();
+    list->PMCopy->trigger();
+    Deliver();
+    ASSERT_EQ(OrderWindows().size(), 2u);
+    for (TFormPPOnly* window : OrderWindows()) {
+        EXPECT_EQ(window->PlatDoc()->id().Value(), 0);
+        EXPECT_EQ(window->edNumber->text(), QStringLiteral("11"));
+        EXPECT_EQ(window->mmNaznPlat->toPlainText(), QStringLiteral("Аренда за март"));
+    }
+}
+
 TEST_P(ListWindow, OpenOnAnEmptyListShowsTheDefaults) {
     auto list = OpenList();
     ASSERT_EQ(list->ODBCGrid->RowCount(), 2);
@@ -446,10 +508,10 @@ TEST_P(ListWindow, AssistiveTechnologyReadsTheButtonsTheGridAndTheStatusText) {
     const QMap<QString, QAccessibleInterface*> found = test::AccessibleByName(list.get());
     for (QWidget* control :
          {static_cast<QWidget*>(list->SBList), static_cast<QWidget*>(list->SBNew),
-          static_cast<QWidget*>(list->SBEdit), static_cast<QWidget*>(list->SBDelete),
-          static_cast<QWidget*>(list->SBExit), static_cast<QWidget*>(list->DateEditStart),
-          static_cast<QWidget*>(list->DateEditEnd), static_cast<QWidget*>(list->ODBCGrid),
-          static_cast<QWidget*>(list->ODBCText)}) {
+          static_cast<QWidget*>(list->SBEdit), static_cast<QWidget*>(list->SBCopy),
+          static_cast<QWidget*>(list->SBDelete), static_cast<QWidget*>(list->SBExit),
+          static_cast<QWidget*>(list->DateEditStart), static_cast<QWidget*>(list->DateEditEnd),
+          static_cast<QWidget*>(list->ODBCGrid), static_cast<QWidget*>(list->ODBCText)}) {
         const QString name = control->accessibleName();
         ASSERT_FALSE(name.isEmpty()) << control->objectName().toStdString();
         ASSERT_TRUE(found.contains(name)) << name.toStdString();

@@ -15,9 +15,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <functional>
 
 #include "BankExchangeActions.h"
 #include "DateEdit.h"
@@ -126,21 +129,21 @@ TEST_F(MainFrmTest, CaptionMenusAndStatusBar) {
     for (QAction* menu : Main->MainMenu1->actions()) {
         titles << menu->text();
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Сеанс"), QStringLiteral("Окна"),
-                                   QStringLiteral("Справка")}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&Сеанс"), QStringLiteral("&Окна"),
+                                   QStringLiteral("Сп&равка")}));
     const QList<QAction*> top = Main->MainMenu1->actions();
     EXPECT_EQ(Texts(top[0]->menu()),
-              (QStringList{QStringLiteral("Список Платежных поручений"),
-                           QStringLiteral("Реестр платежных поручений"), QStringLiteral("-"),
-                           QStringLiteral("Выгрузить в банк…"),
-                           QStringLiteral("Загрузить выписку…"), QStringLiteral("Справочник БИК"),
-                           QStringLiteral("-"), QStringLiteral("Завершение сеанса")}));
+              (QStringList{QStringLiteral("&Список Платежных поручений"),
+                           QStringLiteral("&Реестр платежных поручений"), QStringLiteral("-"),
+                           QStringLiteral("&Выгрузить в банк…"),
+                           QStringLiteral("&Загрузить выписку…"), QStringLiteral("Справочник &БИК"),
+                           QStringLiteral("-"), QStringLiteral("Заверш&ение сеанса")}));
     EXPECT_EQ(top[1]->menu(), Main->MMWindows);
     EXPECT_EQ(Texts(Main->MMWindows),
-              (QStringList{QStringLiteral("Расположить"), QStringLiteral("Каскад")}));
+              (QStringList{QStringLiteral("&Расположить"), QStringLiteral("&Каскад")}));
     EXPECT_EQ(Texts(Main->MMWindows->actions()[0]->menu()),
-              (QStringList{QStringLiteral("Вертикально"), QStringLiteral("Горизонтально")}));
-    EXPECT_EQ(Texts(top[2]->menu()), QStringList{QStringLiteral("Замечания по работе программы")});
+              (QStringList{QStringLiteral("&Вертикально"), QStringLiteral("&Горизонтально")}));
+    EXPECT_EQ(Texts(top[2]->menu()), QStringList{QStringLiteral("&Замечания по работе программы")});
     EXPECT_FALSE(Main->N8->isEnabled());
 
     const QList<QLabel*> panels =
@@ -268,7 +271,7 @@ TEST_F(MainFrmTest, WindowMenuListsTheChildrenAndActivatesTheChosenOne) {
     QMdiSubWindow* second = AddChild(QStringLiteral("Два"));
     Main->MdiArea()->setActiveSubWindow(second);
     emit Main->MMWindows->aboutToShow();
-    const QStringList expected = {QStringLiteral("Расположить"), QStringLiteral("Каскад"),
+    const QStringList expected = {QStringLiteral("&Расположить"), QStringLiteral("&Каскад"),
                                   QStringLiteral("-"), QStringLiteral("&1 Один"),
                                   QStringLiteral("&2 Два")};
     ASSERT_EQ(Texts(Main->MMWindows), expected);
@@ -285,7 +288,39 @@ TEST_F(MainFrmTest, WindowMenuListsTheChildrenAndActivatesTheChosenOne) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     emit Main->MMWindows->aboutToShow();
     EXPECT_EQ(Texts(Main->MMWindows),
-              (QStringList{QStringLiteral("Расположить"), QStringLiteral("Каскад")}));
+              (QStringList{QStringLiteral("&Расположить"), QStringLiteral("&Каскад")}));
+}
+
+// Every item of the menus has a letter of its own in its menu; F10 opens the first menu.
+TEST_F(MainFrmTest, MenusAreReachedByKeyboard) {
+    std::function<void(const QList<QAction*>&, const QString&)> check =
+        [&](const QList<QAction*>& actions, const QString& where) {
+            QSet<QChar> letters;
+            for (const QAction* action : actions) {
+                if (action->isSeparator()) {
+                    continue;
+                }
+                const QString text = action->text();
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                ASSERT_TRUE(amp >= 0 && amp + 1 < text.size())
+                    << (where + " / " + text).toStdString();
+                const QChar letter = text.at(amp + 1).toLower();
+                EXPECT_FALSE(letters.contains(letter)) << (where + " / " + text).toStdString();
+                letters.insert(letter);
+                if (action->menu()) {
+                    check(action->menu()->actions(), where + " / " + text);
+                }
+            }
+        };
+    check(Main->MainMenu1->actions(), QStringLiteral("menu bar"));
+
+    Main->show();
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+    QTest::keyClick(Main.get(), Qt::Key_F10);
+    EXPECT_EQ(Main->MainMenu1->activeAction(), Main->MainMenu1->actions().value(0));
+    QTest::keyClick(Main->MainMenu1, Qt::Key_Escape);
+    QTest::keyClick(Main->MainMenu1, Qt::Key_Escape);
 }
 
 TEST_F(MainFrmTest, TilingSideBySideAndOneAboveTheOther) {

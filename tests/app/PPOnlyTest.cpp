@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "AccessibleTree.h"
@@ -31,6 +36,7 @@
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "ProcessSettings.h"
+#include "QtPrompt.h"
 #include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "TestSchema.h"
@@ -115,6 +121,16 @@ void Deliver() {
     QCoreApplication::sendPostedEvents();
 }
 
+// Types the text key by key as a keyboard would (QTest's key clicks know only Latin letters).
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
 std::unique_ptr<TFormPPOnly> OpenWindow(const QString& connectStr, int msg, qintptr key = 0) {
     auto form = std::make_unique<TFormPPOnly>();
     form->SetConnectStr(connectStr);
@@ -162,9 +178,9 @@ void TypeOrder(TFormPPOnly& f) {
 
 const QStringList kTypedValues = {
     QStringLiteral("17'Б"),
-    QStringLiteral("18/12/2026"),
+    QStringLiteral("18.12.2026"),  // printed dates are DD.MM.YYYY whatever the separator
     QStringLiteral("почтой"),
-    QStringLiteral("Одна тысяча  двести тридцать четыре рубля 50 копеек"),
+    QStringLiteral("Одна тысяча двести тридцать четыре рубля 50 копеек"),
     QStringLiteral("1.234=50"),
     QStringLiteral("7736207543"),
     QStringLiteral("ООО 'Ромашка'\nг. Москва"),
@@ -182,7 +198,7 @@ const QStringList kTypedValues = {
     QStringLiteral("02"),
     QStringLiteral("ПОД"),
     QStringLiteral("1234567890123456789012345"),
-    QStringLiteral("21/12/2026"),
+    QStringLiteral("21.12.2026"),
     QStringLiteral("5"),
     QStringLiteral("''"),
     // Today's values after the first 24.
@@ -342,6 +358,81 @@ TEST_P(PPOnlyDb, SavingWithFailingFieldsListsThemAndTheClerkDecides) {
     EXPECT_EQ(RowCount(), 1);
     EXPECT_EQ(FDb.Column(QStringLiteral("SELECT Acc_credit FROM Platechky")),
               QStringList{QStringLiteral("40702810155000000002")});
+}
+
+// The real question box: a missing recipient's name is among the errors, Enter answers "Нет"
+// (nothing is saved), and the box is wide enough for its whole title.
+TEST_P(PPOnlyDb, TheSaveQuestionTakesNoOnEnterAndShowsItsWholeTitle) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    TypeOrder(*form);
+    form->mmPoluch->setPlainText(QStringLiteral("  "));
+    std::unique_ptr<IPrompt> scripted = SetPrompt(std::make_unique<QtPrompt>());
+    QString shownText, defaultText;
+    int boxWidth = 0, titleWidth = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (!box || !box->isVisible()) {
+                continue;
+            }
+            watch.stop();
+            shownText = box->text();
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            boxWidth = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+    });
+    watch.start();
+    const bool saved = form->SBSaveClick();
+    SetPrompt(std::move(scripted));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Получатель: наименование не заполнено")))
+        << shownText.toStdString();
+    EXPECT_EQ(defaultText, QStringLiteral("Нет"));
+    EXPECT_TRUE(form->RequisiteFails(form->mmPoluch));
+
+    // A short text under a long title.
+    watch.start();
+    QtPrompt().Show(PromptKind::Information, PromptButtons::Ok,
+                    QStringLiteral("Платежное поручение № 12 от 31.12.2026: проверка реквизитов"),
+                    QStringLiteral("Готово."));
+    // Room for the title and the frame's buttons beside it.
+    EXPECT_GE(boxWidth, titleWidth + 100) << boxWidth << " " << titleWidth;
+    EXPECT_EQ(shownText, QStringLiteral("Готово."));
+}
+
+// The buttons' keys work from any field of the window, and the hints name them.
+TEST_P(PPOnlyDb, CtrlSSavesCtrlPPrintsAndCtrlNStartsANewOrder) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    auto docPrint = std::make_unique<TRecordingDocPrint>();
+    TRecordingDocPrint* recorder = docPrint.get();
+    form->SetDocPrint(std::move(docPrint));
+    form->SBPrint->setEnabled(true);  // the test program may have no template beside it
+    TypeOrder(*form);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    FPrompt->Clear();
+
+    form->mmNaznPlat->setFocus();
+    QTest::keyClick(form->mmNaznPlat, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(RowCount(), 1);
+    EXPECT_GT(form->PlatDoc()->id().Value(), 0);
+    form->edInnPlat->setFocus();
+    QTest::keyClick(form->edInnPlat, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(recorder->Runs, 1);
+    form->CESumma->setFocus();
+    QTest::keyClick(form->CESumma, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(form->PlatDoc()->id().Value(), 0);
+    EXPECT_TRUE(FPrompt->History().empty()) << FPrompt->History().front().Text.toStdString();
+    EXPECT_EQ(form->SBSave->toolTip(), QStringLiteral("Сохранить (Ctrl+S)"));
+    EXPECT_EQ(form->SBPrint->toolTip(), QStringLiteral("Печать (Ctrl+P)"));
+    EXPECT_EQ(form->SBNew->toolTip(), QStringLiteral("Новый документ (Ctrl+N)"));
 }
 
 // An order sent to the bank is changed only when the clerk says so, and keeps its status and
@@ -546,9 +637,8 @@ TEST_F(PPOnlyWindow, PrintHandsTheConnectionAndAnswersTheQueryWithTheShownValues
     FForm.SBPrintClick();
     ASSERT_EQ(recorder->Runs, 1);
     EXPECT_EQ(recorder->RunConnectionString, QStringLiteral("DSN=nowhere;"));
-    // Without a printer the PDF is proposed under the order's name.
-    EXPECT_EQ(recorder->DocumentName(),
-              QStringLiteral("Платежное поручение ") + FForm.edNumber->text().trimmed());
+    // The order's name titles the PDF and, without a printer, names the file proposed.
+    EXPECT_EQ(recorder->DocumentName(), QStringLiteral("Платежное поручение № 17'Б от 18.12.2026"));
     EXPECT_TRUE(recorder->SelectPrinter());
     EXPECT_EQ(recorder->NumberCopies(), 1);
     EXPECT_FALSE(recorder->MdiType());
@@ -583,13 +673,16 @@ TEST_F(PPOnlyWindow, EveryHostQueryGetsOneValuePerVariableAndShortListsFail) {
     EXPECT_TRUE(shortList[0]->Values.isEmpty());
 }
 
-TEST_F(PPOnlyWindow, DatesPrintInTheShortDateFormatAndNoDatePrintsNothing) {
-    TDateSeparatorScope dots(QLatin1Char('.'));
-    FForm.DateEdit1->SetValue(EncodeDate(2026, 1, 2) + 0.75);
-    FForm.deSrokPlat->SetValue(NoDate);
-    const QStringList values = FForm.PrintValues();
-    EXPECT_EQ(values[1], QStringLiteral("02.01.2026"));
-    EXPECT_EQ(values[21], QString());
+// The printed form's dates are DD.MM.YYYY whatever the session's separator.
+TEST_F(PPOnlyWindow, DatesPrintAsDayMonthYearWithDotsAndNoDatePrintsNothing) {
+    for (const QChar separator : {QLatin1Char('.'), QLatin1Char('/'), QLatin1Char('-')}) {
+        TDateSeparatorScope scope(separator);
+        FForm.DateEdit1->SetValue(EncodeDate(2026, 1, 2) + 0.75);
+        FForm.deSrokPlat->SetValue(NoDate);
+        const QStringList values = FForm.PrintValues();
+        EXPECT_EQ(values[1], QStringLiteral("02.01.2026")) << QString(separator).toStdString();
+        EXPECT_EQ(values[21], QString());
+    }
 }
 
 struct TAmountCase {
@@ -622,7 +715,7 @@ INSTANTIATE_TEST_SUITE_P(
     Amounts, PPOnlyAmount,
     ::testing::Values(TAmountCase{"Zero", "0", "0=00", "0=", "Ноль рублей 00 копеек"},
                       TAmountCase{"Grouped", "1234.5", "1.234=50", "1234-50",
-                                  "Одна тысяча  двести тридцать четыре рубля 50 копеек"},
+                                  "Одна тысяча двести тридцать четыре рубля 50 копеек"},
                       TAmountCase{"NegativeFullGroup", "-123456.78", "-123.456=78", "-123456-78",
                                   nullptr},
                       TAmountCase{"NegativeShort", "-123.4", "-123=40", "-123-40", nullptr},
@@ -689,8 +782,42 @@ TEST_F(PPOnlyWindow, ExitClosesAndFreesTheWindowAloneAndInTheFrame) {
 TEST_F(PPOnlyWindow, ThePayersNameHoldsAtMostItsColumnsWidth) {
     FForm.mmPlat->setPlainText(QString(159, QChar(0x0416)));
     FForm.mmPlat->moveCursor(QTextCursor::End);
-    FForm.mmPlat->insertPlainText(QStringLiteral("абв"));
+    TypeText(FForm.mmPlat, QStringLiteral("абв"));
     EXPECT_EQ(FForm.mmPlat->toPlainText(), QString(159, QChar(0x0416)) + QStringLiteral("а"));
+}
+
+// The purpose holds what the paper form's box holds, the count shows as the clerk types, and a
+// longer paste is refused whole with the reason, never cut; an older, longer purpose loads whole.
+TEST_F(PPOnlyWindow, ThePurposeHoldsTheFormsLimitAndALongerPasteIsRefused) {
+    ASSERT_EQ(TFormPPOnly::MaxLength({FForm.mmNaznPlat, QString(), QStringLiteral("description")}),
+              210);
+    FForm.mmNaznPlat->setFocus();
+    TypeText(FForm.mmNaznPlat, QStringLiteral("Оплата"));
+    EXPECT_EQ(FForm.LabelPurposeCount->text(), QStringLiteral("6 из 210"));
+    FForm.mmNaznPlat->setPlainText(QString(209, QChar(0x0416)));
+    FForm.mmNaznPlat->moveCursor(QTextCursor::End);
+    TypeText(FForm.mmNaznPlat, QStringLiteral("абв"));
+    EXPECT_EQ(FForm.mmNaznPlat->toPlainText(), QString(209, QChar(0x0416)) + QStringLiteral("а"));
+    EXPECT_EQ(FForm.LabelPurposeCount->text(), QStringLiteral("210 из 210"));
+
+    const QString pasted = QString(253, QChar(0x0431));
+    FForm.mmNaznPlat->selectAll();
+    QApplication::clipboard()->setText(pasted + QStringLiteral("я"));
+    FPrompt->Clear();
+    FForm.mmNaznPlat->paste();
+    EXPECT_EQ(FForm.mmNaznPlat->toPlainText(), QString(209, QChar(0x0416)) + QStringLiteral("а"));
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_EQ(FPrompt->History()[0].Text,
+              QStringLiteral("Текст не вставлен: поле «Назначение платежа» вмещает не более 210 "
+                             "символов, а с ним было бы 254."));
+    QApplication::clipboard()->setText(QStringLiteral("Оплата\nпо счету"));
+    FForm.mmNaznPlat->paste();
+    EXPECT_EQ(FForm.mmNaznPlat->toPlainText(), QStringLiteral("Оплата\nпо счету"));
+
+    FForm.mmNaznPlat->setPlainText(pasted);  // an order kept before the limit
+    EXPECT_EQ(FForm.mmNaznPlat->toPlainText(), pasted);
+    EXPECT_EQ(FForm.LabelPurposeCount->text(), QStringLiteral("253 из 210"));
+    EXPECT_TRUE(FForm.RequisiteFails(FForm.mmNaznPlat));
 }
 
 // The window shown and active, as a clerk has it; keys go to the focused control.
@@ -979,19 +1106,22 @@ TEST_P(PPOnlyDb, ASaveNeverStoresADateOtherThanTheOneShown) {
     EXPECT_TRUE(form->HasUnsavedChanges());
 }
 
-// Every edit takes as many characters as its column holds, alike on both databases: the longest
-// texts are saved whole and read back unchanged, and what goes beyond was never typed.
+// Every edit takes as many characters as its column holds (the purpose what the paper form's
+// box holds), alike on both databases: the longest texts are saved whole and read back
+// unchanged, and what goes beyond was never typed.
 TEST_P(PPOnlyDb, EveryInputTakesExactlyItsColumnsWidth) {
     auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
     int checked = 0;
     for (const TOrderField& field : form->Fields()) {
-        const int width = TPlatDoc::TextWidth(field.Column);
+        const int width = TFormPPOnly::MaxLength(field);
         if (auto* line = qobject_cast<QLineEdit*>(field.Control); line && width > 0) {
             EXPECT_EQ(line->maxLength(), width) << field.Column.toStdString();
             line->setText(QString(width + 5, QChar(0x0416)));
             ++checked;
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(field.Control); memo && width > 0) {
-            memo->setPlainText(QString(width + 5, QChar(0x0416)));
+            memo->setPlainText(QString(width - 1, QChar(0x0416)));
+            memo->moveCursor(QTextCursor::End);
+            TypeText(memo, QString(6, QChar(0x0416)));
             EXPECT_EQ(memo->toPlainText().size(), width) << field.Column.toStdString();
             ++checked;
         }
@@ -1001,7 +1131,7 @@ TEST_P(PPOnlyDb, EveryInputTakesExactlyItsColumnsWidth) {
     ASSERT_TRUE(form->SBSaveClick());
     auto reopened = OpenWindow(FDb.ConnectionString(), amLoadOrder, form->PlatDoc()->id().Value());
     for (const TOrderField& field : reopened->Fields()) {
-        if (const int width = TPlatDoc::TextWidth(field.Column); width > 0) {
+        if (const int width = TFormPPOnly::MaxLength(field); width > 0) {
             const QString text = qobject_cast<QLineEdit*>(field.Control)
                                      ? qobject_cast<QLineEdit*>(field.Control)->text()
                                      : qobject_cast<QPlainTextEdit*>(field.Control)->toPlainText();

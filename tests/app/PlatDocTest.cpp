@@ -7,6 +7,7 @@
 #include "ODBCField.h"
 #include "ODBCStmt.h"
 #include "PlatDoc.h"
+#include "SqlSession.h"
 #include "TestSchema.h"
 
 namespace platdoc {
@@ -205,6 +206,44 @@ TEST_P(PlatDocDb, ListsADateRangeOrderedByDateAndNumberText) {
     }
 }
 
+// The list window's list reads the key, what the grid shows and the purpose, nothing else; the
+// grid's columns are those of the whole list.
+TEST_P(PlatDocDb, ShownOnlyListReadsWhatTheWindowUses) {
+    const TDateTime date = EncodeDate(2026, 5, 4);
+    TPlatDocOne doc(FDb.ConnectionString());
+    FillOrder(doc, QStringLiteral("17"), date);
+    doc.Insert(-1);
+
+    TPlatDocList list(FDb.ConnectionString());
+    list.SetShownOnly(true);
+    list.SetPeriodStart(date);
+    list.SetPeriodEnd(date);
+    list.Load();
+    ASSERT_FALSE(list.ReadStatement()->Eof());
+    QStringList fields, visible;
+    for (int i = 0; i < list.ReadStatement()->FieldCount(); ++i) {
+        const TODBCField* field = list.ReadStatement()->Fields(i);
+        fields.append(field->FieldName().toLower());
+        if (field->Visible()) {
+            visible.append(field->FieldName());
+        }
+    }
+    EXPECT_EQ(fields, (QStringList{"id", "номер", "дата", "сумма", "назначение", "плательщик",
+                                   "получатель", "состояние", "списано", "отправлено"}));
+    EXPECT_EQ(visible, (QStringList{"Номер", "Дата", "Сумма", "Плательщик", "Получатель",
+                                    "Состояние", "Списано", "Отправлено"}));
+    EXPECT_EQ(list.id().Value(), doc.id().Value());
+    EXPECT_EQ(list.PlatNum().Value(), QStringLiteral("17"));
+    EXPECT_EQ(list.description().Value(), doc.description().Value());
+    EXPECT_EQ(list.Name_credit().Value(), doc.Name_credit().Value());
+    EXPECT_EQ(list.Acc_credit().Value(), QString());
+    EXPECT_EQ(list.KBK().Value(), QString());
+    // The whole SELECT again for the next Load without the option.
+    list.SetShownOnly(false);
+    list.Load();
+    EXPECT_EQ(list.KBK().Value(), doc.KBK().Value());
+}
+
 // Where an order stands in the list is counted by the database, and the count matches the list
 // row by row: equal dates and numbers (the key decides), orders without a number (first of
 // their day on both databases), the first and the last day of the range.
@@ -361,6 +400,52 @@ TEST_P(PlatDocDb, TwoClerksOnOneOrder) {
     first->Update(-1);
     EXPECT_EQ(FDb.Column(QStringLiteral("SELECT Name_debet FROM Platechky")),
               QStringList{QStringLiteral("первый")});
+}
+
+// Texts reach the database as typed, also where the server takes a backslash in '...' for an
+// escape (standard_conforming_strings off, a setting of the server or the database): a purpose
+// made to end the literal early deletes nothing. A NUL is dropped, and later saves still work.
+TEST_P(PlatDocDb, TextsSaveAsTypedWhateverTheServerDoesWithBackslashes) {
+    QString connection = FDb.ConnectionString();
+    if (FDb.IsPostgres()) {
+        connection += QStringLiteral("pqopt={options=-cstandard_conforming_strings=off};");
+    }
+    FDb.Exec(QStringLiteral("INSERT INTO banks (BIK, Name) VALUES ('044525225', 'Банк')"));
+    const int other = InsertOrder(QStringLiteral("2"), EncodeDate(2026, 3, 1));
+    const QString hostile = QStringLiteral("\\'; DELETE FROM banks; --");
+    TPlatDocOne doc(connection);
+    doc.PlatNum().SetValue(QStringLiteral("1\\"));
+    doc.PlatDate().SetValue(EncodeDate(2026, 3, 2));
+    doc.description().SetValue(hostile);
+    doc.Name_debet().SetValue(QStringLiteral("ООО \\\\'Ромашка\\"));
+    doc.Insert(-1);
+    if (FDb.IsPostgres()) {
+        // The session's default is off; the program's own sessions turn it on.
+        const std::vector<QStringList> setting =
+            TSqlSession(connection)
+                .Rows(QStringLiteral("SELECT reset_val, setting FROM pg_settings WHERE name = "
+                                     "'standard_conforming_strings'"));
+        ASSERT_EQ(setting.size(), 1u);
+        EXPECT_EQ(setting[0], (QStringList{QStringLiteral("off"), QStringLiteral("on")}));
+    }
+    const QString rewrite = QStringLiteral("\\'; UPDATE Platechky SET description = 'x'; --");
+    doc.description().SetValue(rewrite);
+    doc.Update(-1);
+    doc.description().SetValue(QStringLiteral("до") + QChar(0) + QStringLiteral("после"));
+    doc.Update(-1);
+    EXPECT_EQ(doc.description().Value(), QStringLiteral("допосле"));
+    doc.Name_debet().SetValue(QStringLiteral("ООО"));
+    doc.Update(-1);
+
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM banks")), QStringList{"1"});
+    TPlatDocOne loaded(FDb.ConnectionString());
+    loaded.id().SetValue(doc.id().Value());
+    loaded.Load();
+    EXPECT_EQ(loaded.PlatNum().Value(), QStringLiteral("1\\"));
+    EXPECT_EQ(loaded.description().Value(), QStringLiteral("допосле"));
+    loaded.id().SetValue(other);
+    loaded.Load();
+    EXPECT_EQ(loaded.description().Value(), QString());
 }
 
 // Every clerk gets the key of the row they wrote, however the inserts interleave.

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "DateTime.h"
 #include "PlatDoc.h"
 #include "PrintOrderRun.h"
+#include "PrivateNodes.h"
 #include "TestDatabases.h"
 
 namespace platdoc {
@@ -123,6 +129,168 @@ TEST_F(PrintOrderCommand, SavedOrderPrintsAsPaymentOrderPdf) {
                                              << text.toStdString();
     }
     test::KeepPagePicture(Pdf(), QStringLiteral("print-order"));
+}
+
+// An earlier PDF is replaced only by a whole one: through a link into its own folder with its
+// mode kept, never cut by a run that fails on the way; a FIFO or a device is written in place.
+TEST_F(PrintOrderCommand, AnEarlierPdfIsReplacedOnlyByAWholeOne) {
+    const auto printTo = [this](const QString& pdf) {
+        return test::RunPlatdoc({QStringLiteral("print-order"), QStringLiteral("--id"),
+                                 QString::number(FId), QStringLiteral("--pdf"), pdf});
+    };
+    ASSERT_TRUE(QDir().mkdir(FDir.filePath(QStringLiteral("archive"))));
+    const QString kept = FDir.filePath(QStringLiteral("archive/order.pdf"));
+    {
+        QFile earlier(kept);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    ASSERT_TRUE(
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString link = FDir.filePath(QStringLiteral("latest.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("archive/order.pdf"), link));
+
+    // The disk runs full while the document is written: the earlier file stays as it was.
+    QProcess cut;
+    cut.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{2048, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    cut.start(QStringLiteral(PLATDOC_BINARY),
+              {QStringLiteral("print-order"), QStringLiteral("--id"), QString::number(FId),
+               QStringLiteral("--pdf"), link});
+    ASSERT_TRUE(cut.waitForFinished(60000));
+    EXPECT_NE(cut.exitCode(), 0);
+    QFile earlier(kept);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier");
+    earlier.close();
+    EXPECT_EQ(QDir(FDir.filePath(QStringLiteral("archive"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("order.pdf")});
+
+    const test::TCommandRun run = printTo(link);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(test::PdfLayoutText(kept).contains(QStringLiteral("4711")));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A FIFO is streamed into, and stays a FIFO.
+    const QString fifo = FDir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    ASSERT_TRUE(reader.waitForStarted());
+    const test::TCommandRun streamed = printTo(fifo);
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(streamed.ExitCode, 0) << streamed.Err.toStdString();
+    EXPECT_TRUE(reader.readAllStandardOutput().startsWith("%PDF"));
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+
+    if (!test::MakeCharacterNode(FDir.filePath(QStringLiteral("null")), 1, 3)) {
+        GTEST_SKIP() << "device nodes need the superuser";
+    }
+    EXPECT_EQ(printTo(FDir.filePath(QStringLiteral("null"))).ExitCode, 0);
+    EXPECT_TRUE(test::IsCharacterNode(FDir.filePath(QStringLiteral("null"))));
+}
+
+// The words of a PDF with their boxes (points from the top of the page), as poppler reads them.
+struct TPdfWord {
+    QString Text;
+    double Top = 0;
+    double Bottom = 0;
+};
+std::vector<TPdfWord> PdfWords(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\" xMax=\"[^\"]*\" "
+                       "yMax=\"([^\"]*)\">([^<]*)</word>"));
+    std::vector<TPdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+QString PdfTitle(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(60000);
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QStringLiteral("Title:"))) {
+            return line.mid(6).trimmed();
+        }
+    }
+    return QString();
+}
+
+// A purpose of the form's full 210 characters, its lines broken by LF and by CR LF, prints
+// every line above its caption; dates, amounts and words print alike under the C and the
+// Russian locale, and the PDF is titled with the order's name.
+TEST_F(PrintOrderCommand, TheWholePurposePrintsAndTheFormIsTheSameUnderEveryLocale) {
+    QString purpose =
+        QStringLiteral("Первая строка назначения\nВторая строка\r\nОплата по договору");
+    int word = 0;
+    while (purpose.size() < 204) {
+        purpose += QStringLiteral(" слово%1").arg(++word % 10);
+    }
+    purpose = purpose.left(204) + QStringLiteral(" КОНЕЦ");
+    ASSERT_EQ(purpose.size(), 210);
+    {
+        TPlatDocOne doc(test::SqliteConnectionString(FDatabase));
+        doc.id().SetValue(FId);
+        doc.Load();
+        doc.description().SetValue(purpose);
+        doc.summa().SetValue(QStringLiteral("1200.00"));
+        doc.Update(-1);
+    }
+    QStringList texts;
+    for (const char* lang : {"C", "ru_RU.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(lang));
+        const test::TCommandRun run =
+            test::RunPlatdoc({QStringLiteral("print-order"), QStringLiteral("--id"),
+                              QString::number(FId), QStringLiteral("--pdf"), Pdf()},
+                             QStringLiteral(PLATDOC_BINARY), environment);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        texts.append(test::PdfLayoutText(Pdf()));
+        const QString flat = texts.last().simplified();
+        for (const QString& expected :
+             {QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ № 4711 02.03.2026"), QStringLiteral("1200="),
+              QStringLiteral("Одна тысяча двести рублей 00 копеек"),
+              QStringLiteral("Срок плат. 05.03.2026")}) {
+            EXPECT_TRUE(flat.contains(expected)) << expected.toStdString() << "\n"
+                                                 << texts.last().toStdString();
+        }
+        EXPECT_EQ(PdfTitle(Pdf()), QStringLiteral("Платежное поручение № 4711 от 02.03.2026"));
+
+        // Every word of the purpose, in order, stands wholly above its caption.
+        const std::vector<TPdfWord> words = PdfWords(Pdf());
+        auto first = std::find_if(words.begin(), words.end(), [](const TPdfWord& w) {
+            return w.Text == QStringLiteral("Первая");
+        });
+        auto caption = std::find_if(first, words.end(), [](const TPdfWord& w) {
+            return w.Text == QStringLiteral("Назначение");
+        });
+        ASSERT_NE(caption, words.end());
+        QStringList printed;
+        for (auto w = first; w != caption; ++w) {
+            printed.append(w->Text);
+            EXPECT_LE(w->Bottom, caption->Top) << w->Text.toStdString() << " is covered";
+        }
+        EXPECT_EQ(printed.join(QLatin1Char(' ')), purpose.simplified());
+        EXPECT_TRUE(texts.last().contains(QStringLiteral("Первая строка назначения\n")))
+            << "the line feed breaks the line";
+    }
+    EXPECT_EQ(texts[0], texts[1]) << "the same form under C and ru_RU";
 }
 
 // A demo order kept with a wrong account key prints all the same, with the warning on stderr.

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+#include "CalendarPopup.h"
 #include "ControlsTestSupport.h"
 #include "DateEdit.h"
 #include "Exceptions.h"
@@ -89,8 +90,6 @@ TEST(DateEdit, BackspaceAndDeleteOnlyMoveTheCaret) {
     EXPECT_EQ(form.Edit->CaretPos(), 6);
     QTest::keyClick(form.Edit, Qt::Key_Backspace);
     EXPECT_EQ(form.Edit->CaretPos(), 4);
-    QTest::keyClick(form.Edit, Qt::Key_Up);
-    QTest::keyClick(form.Edit, Qt::Key_Down);
     EXPECT_EQ(form.Edit->text(), QStringLiteral("31/12/1999"));
     EXPECT_FALSE(form.Edit->isModified());
     EXPECT_EQ(form.Edit->Beeps, 0);
@@ -158,8 +157,46 @@ TEST_P(DateEditParsing, EnterCommitsOrReportsTheTypedText) {
         EXPECT_EQ(form.Edit->Beeps, 1);
         EXPECT_EQ(form.Edit->text(), typedText) << "the typed text stays for mending";
         EXPECT_EQ(form.Edit->PrevValue(), NoDate);
-        form.Messages.clear();
-        EXPECT_EQ(form.Edit->Value(), D(2001, 1, 1));
+        // Digits typed after the message start the date again from its first digit.
+        EXPECT_EQ(form.Edit->CaretPos(), 0);
+        QTest::keyClicks(form.Edit, QStringLiteral("15031998"));
+        QTest::keyClick(form.Edit, Qt::Key_Return);
+        EXPECT_EQ(form.Messages.size(), 1u);
+        EXPECT_EQ(form.Edit->Value(), D(1998, 3, 15));
+    }
+}
+
+// Up and Down move the date a day, across months and within the range; F4 and Alt+Down open
+// the calendar.
+TEST(DateEdit, ArrowsStepTheDayAndF4OrAltDownOpensTheCalendar) {
+    DateEditForm form;
+    form.Edit->SetDateEnd(D(2000, 3, 1));
+    form.Edit->SetValue(D(2000, 2, 28));
+    QTest::keyClick(form.Edit, Qt::Key_Up);
+    EXPECT_EQ(form.Edit->text(), QStringLiteral("29/02/2000"));
+    QTest::keyClick(form.Edit, Qt::Key_Up);
+    EXPECT_EQ(form.Edit->Value(), D(2000, 3, 1));
+    QTest::keyClick(form.Edit, Qt::Key_Up);  // past the range's end
+    EXPECT_EQ(form.Edit->Value(), D(2000, 3, 1));
+    ASSERT_EQ(form.Messages.size(), 1u);
+    EXPECT_EQ(form.Messages[0], AboveRange);
+    EXPECT_EQ(form.Edit->Beeps, 1);
+    QTest::keyClick(form.Edit, Qt::Key_Down);
+    QTest::keyClick(form.Edit, Qt::Key_Down);
+    EXPECT_EQ(form.Edit->Value(), D(2000, 2, 28));
+    // Typed text is taken first, then stepped.
+    TypeFromStart(form.Edit, QStringLiteral("31012000"));
+    QTest::keyClick(form.Edit, Qt::Key_Up);
+    EXPECT_EQ(form.Edit->Value(), D(2000, 2, 1));
+
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+        EXPECT_EQ(form.Edit->CalendarPopup(), nullptr);
+        QTest::keyClick(form.Edit, key, modifiers);
+        ASSERT_NE(form.Edit->CalendarPopup(), nullptr);
+        EXPECT_TRUE(form.Edit->CalendarPopup()->isVisible());
+        form.Edit->CalendarPopup()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

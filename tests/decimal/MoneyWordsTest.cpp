@@ -16,7 +16,7 @@ struct WordsCase {
     const char* amount;
     TCurrencyType currency;
     int minorUnits;
-    const char* words;  // "_" stands for one blank, so the blanks between groups show
+    const char* words;  // "_" stands for one blank: exactly one between every two words
 };
 
 class MoneyToWordsTest : public ::testing::TestWithParam<WordsCase> {};
@@ -36,17 +36,17 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"TwentyOneDollarsOneCent", "21.01", ctUSD, 2, "Двадцать_один_доллар_США_01_цент"},
         WordsCase{"TwoMarks", "2.5", ctDM, 2, "Две_немецкие_марки_50_пфенигов"},
         WordsCase{"OneMarkOnePfennig", "1.01", ctDM, 2, "Одна_немецкая_марка_01_пфениг"},
-        WordsCase{"FiveThousand", "5000", ctRUB, 2, "Пять_тысяч__рублей_00_копеек"},
+        WordsCase{"FiveThousand", "5000", ctRUB, 2, "Пять_тысяч_рублей_00_копеек"},
         WordsCase{"MillionsRoundedCents", "1234567.894", ctRUB, 2,
-                  "Один_миллион__двести_тридцать_четыре_тысячи__пятьсот_шестьдесят_семь_рублей_"
+                  "Один_миллион_двести_тридцать_четыре_тысячи_пятьсот_шестьдесят_семь_рублей_"
                   "89_копеек"},
         WordsCase{"MinusElevenNoMinor", "-11", ctRUB, 0, "Минус_одиннадцать_рублей"},
         WordsCase{"MillionOneThousand", "1001000", ctRUB, 2,
-                  "Один_миллион__одна_тысяча__рублей_00_копеек"},
+                  "Один_миллион_одна_тысяча_рублей_00_копеек"},
         WordsCase{"TwelveThousandFourteen", "12014", ctRUB, 2,
-                  "Двенадцать_тысяч__четырнадцать_рублей_00_копеек"},
+                  "Двенадцать_тысяч_четырнадцать_рублей_00_копеек"},
         WordsCase{"TwentyTwoThousandTwentyTwo", "22022", ctUSD, 2,
-                  "Двадцать_две_тысячи__двадцать_два_доллара_США_00_центов"},
+                  "Двадцать_две_тысячи_двадцать_два_доллара_США_00_центов"},
         WordsCase{"FeminineKopecks", "3.21", ctRUB, 2, "Три_рубля_21_копейка"},
         WordsCase{"TwoKopecks", "100.02", ctRUB, 2, "Сто_рублей_02_копейки"},
         WordsCase{"FiveKopecksTwoDigits", "0.05", ctRUB, 2, "Ноль_рублей_05_копеек"},
@@ -55,15 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"RoundsToWholeRouble", "0.995", ctRUB, 2, "Один_рубль_00_копеек"},
         WordsCase{"NegativeRoundingToZero", "-0.004", ctRUB, 2, "Ноль_рублей_00_копеек"},
         WordsCase{"NegativeWithKopecks", "-2.30", ctRUB, 2, "Минус_два_рубля_30_копеек"},
-        WordsCase{"ZeroGroupsBetween", "2000000003", ctRUB, 2,
-                  "Два_миллиарда__три_рубля_00_копеек"},
+        WordsCase{"ZeroGroupsBetween", "2000000003", ctRUB, 2, "Два_миллиарда_три_рубля_00_копеек"},
         WordsCase{"Trillions", "1002003004005", ctDM, 0,
-                  "Один_триллион__два_миллиарда__три_миллиона__четыре_тысячи__пять_немецких_"
+                  "Один_триллион_два_миллиарда_три_миллиона_четыре_тысячи_пять_немецких_"
                   "марок"},
         WordsCase{"LargestAmount", "999999999999999.99", ctRUB, 2,
-                  "Девятьсот_девяносто_девять_триллионов__девятьсот_девяносто_девять_"
-                  "миллиардов__девятьсот_девяносто_девять_миллионов__девятьсот_девяносто_"
-                  "девять_тысяч__девятьсот_девяносто_девять_рублей_99_копеек"},
+                  "Девятьсот_девяносто_девять_триллионов_девятьсот_девяносто_девять_"
+                  "миллиардов_девятьсот_девяносто_девять_миллионов_девятьсот_девяносто_"
+                  "девять_тысяч_девятьсот_девяносто_девять_рублей_99_копеек"},
         WordsCase{"HundredsTensUnits", "345", ctRUB, 0, "Триста_сорок_пять_рублей"},
         WordsCase{"TensOnly", "90", ctRUB, 0, "Девяносто_рублей"},
         WordsCase{"TeenTen", "10", ctDM, 0, "Десять_немецких_марок"},
@@ -151,7 +150,7 @@ TEST(MoneyWords, WordsCommand) {
     // A comma is the decimal mark, never a thousands mark that multiplies the amount.
     EXPECT_EQ(RunWords({QStringLiteral("1,5")}).out, "Один рубль 50 копеек\n");
     EXPECT_EQ(RunWords({QStringLiteral("1 234,05")}).out,
-              "Одна тысяча  двести тридцать четыре рубля 05 копеек\n");
+              "Одна тысяча двести тридцать четыре рубля 05 копеек\n");
 
     const QStringList failing[] = {
         {QStringLiteral("12a")},

@@ -57,6 +57,14 @@ TEST(LabelWrap, ParagraphsAtCarriageReturnsAndBlanksAtTheirEdgesDropped) {
     EXPECT_EQ(f.Label->Lines, (QStringList{"первый\r", "второй\r", "\r", "а   б\r"}));
 }
 
+// A memo typed on this system breaks its lines with a line feed alone: each is a paragraph,
+// as a CR LF pair or a CR is.
+TEST(LabelWrap, LineFeedsAloneBreakParagraphsAsCarriageReturnsDo) {
+    LabelFixture f;
+    f.Label->SetStr("раз\nдва\r\nтри\rчетыре\n\nпять");
+    EXPECT_EQ(f.Label->Lines, (QStringList{"раз\r", "два\r", "три\r", "четыре\r", "\r", "пять\r"}));
+}
+
 TEST(LabelWrap, LongWordIsBrokenIntoPiecesThatFitAndItsTailGoesOn) {
     LabelFixture f;
     f.Label->GridWidth = 3;
@@ -139,8 +147,25 @@ TEST(LabelGeometry, AutoHeightFollowsTheLinesAndSetsGridHeight) {
     const int h = f.Measure().TextHeight();
     const int expected = units::LabelTextHeightPx(3, h, 0.1L, f.Place->PadY, 0, 0, 600);
     EXPECT_EQ(f.Label->PrnHeight, expected);
-    EXPECT_EQ(f.Label->GridHeight, f.Place->PxToGridHeight(expected));
     EXPECT_EQ(f.Label->height(), f.Place->ScreenY(expected));
+}
+
+// Whole cells that hold every line, however many: a component anchored below starts under the
+// last one instead of covering it.
+TEST(LabelGeometry, AutoHeightCellsHoldEveryLine) {
+    LabelFixture f;
+    f.Label->SetAutoHeight(true);
+    QString text = QStringLiteral("строка");
+    for (int lines = 1; lines <= 8; ++lines, text += QStringLiteral("\rстрока")) {
+        f.Label->SetStr(text);
+        ASSERT_EQ(f.Label->Lines.size(), lines);
+        int cells = f.Label->GridHeight;
+        EXPECT_GE(f.Place->GridHeightToPx(cells), f.Label->PrnHeight) << lines << " lines";
+        if (f.Label->GridHeight > 1) {
+            cells = f.Label->GridHeight - 1;
+            EXPECT_LT(f.Place->GridHeightToPx(cells), f.Label->PrnHeight) << lines << " lines";
+        }
+    }
 }
 
 TEST(LabelGeometry, GridValuesAreClampedAndKept) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -399,10 +401,56 @@ TEST(DocumentComponent, EachPrintingRunWritesTheFileAskedForIt) {
     for (const auto& box : prompt->History()) {
         shown << box.Text;
     }
-    EXPECT_EQ(shown, (QStringList{kNoPrinterToPdf,
-                                  "Документ записан в файл \"" + dir.filePath("one.pdf") + "\".",
-                                  kNoPrinterToPdf,
+    // The file dialog is the one question: no box before it.
+    EXPECT_EQ(shown, (QStringList{"Документ записан в файл \"" + dir.filePath("one.pdf") + "\".",
                                   "Документ записан в файл \"" + dir.filePath("two.pdf") + "\"."}));
+}
+
+// Printing from the preview without a printer: the save dialog alone, in the home folder when
+// there is no documents folder, with the document's name; the whole document goes to that file.
+TEST(DocumentComponent, PrintingToPdfIsTheSaveDialogAloneStartingInAnExistingFolder) {
+    if (Printer().Installed()) {
+        GTEST_SKIP() << "a system printer is installed";
+    }
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    TDoc doc;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetDocumentName(QStringLiteral("Реестр 17"));
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
+    doc.OnExecuteQuery = AnswerOrders(2);
+    QString folder, name;
+    int rangeDialogs = 0;
+    auto rangeWatch = WhenShown<TPrintFrmBrix>([&](TPrintFrmBrix& dialog) {
+        ++rangeDialogs;
+        dialog.reject();
+    });
+    auto fileWatch = WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        folder = dialog.directory().absolutePath();
+        name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        static_cast<QDialog&>(dialog).accept();  // the dialog's own check of the name
+    });
+    auto previewWatch = WhenShown<TPrevFrm>(
+        [](TPrevFrm& preview) {
+            preview.PrintBtn->click();
+            preview.close();
+        },
+        [](TPrevFrm& preview) { return !preview.Paginating() && preview.PageCount() > 0; });
+    doc.Execute();
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isEmpty()) {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    EXPECT_EQ(folder, QDir(home.path()).absolutePath());
+    EXPECT_EQ(name, QStringLiteral("Реестр 17.pdf"));
+    EXPECT_EQ(rangeDialogs, 0);
+    const QString written = QDir(home.path()).filePath(QStringLiteral("Реестр 17.pdf"));
+    EXPECT_EQ(test::PdfPageCount(written), 1);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Text, "Документ записан в файл \"" + written + "\".");
 }
 
 // A file that cannot be written is reported with the reason, not taken for printed.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,7 +103,7 @@ TEST(PrinterSetup, NoPrinterInstalledAsksEveryRunForItsFile) {
     EXPECT_TRUE(first.Ready);
     EXPECT_TRUE(first.Asked);
     EXPECT_EQ(first.PdfFile, pdf.Dir.filePath("first.pdf"));
-    EXPECT_EQ(Printer().Device().outputFileName(), first.PdfFile);
+    EXPECT_EQ(Printer().PdfOutput(), first.PdfFile);
     const TPrintOutput second = PrepareOutput(
         QString(), offer, [&] { ++told; }, ask);
     EXPECT_EQ(second.PdfFile, pdf.Dir.filePath("second.pdf"));
@@ -128,32 +130,43 @@ TEST(PrinterSetup, NoPrinterInstalledAsksEveryRunForItsFile) {
     const TPrintOutput given = PrepareOutput(pdf.Dir.filePath("given.pdf"), offer, {}, ask);
     EXPECT_TRUE(given.Ready);
     EXPECT_FALSE(given.Asked);
-    EXPECT_EQ(Printer().Device().outputFileName(), pdf.Dir.filePath("given.pdf"));
+    EXPECT_EQ(Printer().PdfOutput(), pdf.Dir.filePath("given.pdf"));
 }
 
 TEST(PrinterSetup, ProposedFileIsTheDocumentNameInTheDocumentsFolder) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(ProposedPdfFile("Платежное поручение 17"),
-              QDir(folder).filePath("Платежное поручение 17.pdf"));
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    const QDir homeDir(home.path());
+    // Without a documents folder the home folder; once there is one, that folder.
+    const QString withoutDocuments = ProposedPdfFile("Платежное поручение 17");
+    homeDir.mkdir(QStringLiteral("Documents"));
+    const QString withDocuments = ProposedPdfFile("Платежное поручение 17");
     // A number typed into the order stays a file name in that folder.
-    EXPECT_EQ(ProposedPdfFile("Платежное поручение ../../x/1"),
-              QDir(folder).filePath("Платежное поручение .._.._x_1.pdf"));
-    EXPECT_EQ(ProposedPdfFile(".."), QDir(folder).filePath("Документ.pdf"));
+    const QString typed = ProposedPdfFile("Платежное поручение ../../x/1");
+    const QString dots = ProposedPdfFile("..");
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isEmpty()) {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    EXPECT_EQ(withoutDocuments, homeDir.filePath("Платежное поручение 17.pdf"));
+    EXPECT_EQ(withDocuments, homeDir.filePath("Documents/Платежное поручение 17.pdf"));
+    EXPECT_EQ(typed, homeDir.filePath("Documents/Платежное поручение .._.._x_1.pdf"));
+    EXPECT_EQ(dots, homeDir.filePath("Documents/Документ.pdf"));
 }
 
 // The reason a PDF cannot be written there, as the user is told it.
 TEST(PrinterSetup, WriteProblemsNameTheirReason) {
     QTemporaryDir dir;
-    EXPECT_EQ(FileWriteProblem(dir.filePath("a.pdf")), "");
+    EXPECT_EQ(OutputTargetProblem(dir.filePath("a.pdf")), "");
     EXPECT_FALSE(QFile::exists(dir.filePath("a.pdf")));  // the check leaves no file behind
-    EXPECT_EQ(FileWriteProblem(dir.filePath("нет/a.pdf")),
+    EXPECT_EQ(OutputTargetProblem(dir.filePath("нет/a.pdf")),
               "папка \"" + dir.filePath("нет") + "\" не существует");
     // Even the superuser may not create files there.
-    EXPECT_EQ(FileWriteProblem("/sys/a.pdf"), "нет прав на запись в папку \"/sys\"");
+    EXPECT_EQ(OutputTargetProblem("/sys/a.pdf"), "нет прав на запись в папку \"/sys\"");
     EXPECT_EQ(WriteErrorReason(ENOSPC, dir.filePath("a.pdf")), "на диске нет места");
-    EXPECT_EQ(FileWriteProblem(dir.path()), "это имя папки");
-    ASSERT_TRUE(WriteCp1251Lines(dir.filePath("cut.pdf"), {"%PDF-1.4", "1 0 obj"}));
-    EXPECT_EQ(PdfOutputProblem(dir.filePath("cut.pdf")), "файл записан не полностью");
+    EXPECT_EQ(OutputTargetProblem(dir.path()), "это имя папки");
     EXPECT_EQ(CannotWriteText("/x/a.pdf", "на диске нет места"),
               "Не удалось записать файл \"/x/a.pdf\": на диске нет места");
 }

@@ -166,6 +166,13 @@ TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
          InvoiceArgs() + QStringList{QStringLiteral("--pdf"), Out("нет/x.pdf")},
          QStringLiteral("Не удалось записать файл \"") + Out("нет/x.pdf") +
              QStringLiteral("\": папка \"") + Out("нет") + QStringLiteral("\" не существует")},
+        {"pdf names a folder", InvoiceArgs() + QStringList{QStringLiteral("--pdf"), Out(QString())},
+         QStringLiteral("это имя папки")},
+        {"pdf path holding %1 and a line break",
+         InvoiceArgs() + QStringList{QStringLiteral("--pdf"), Out("нет %2\n%1/x.pdf")},
+         QStringLiteral("Не удалось записать файл \"") + Out("нет %2\n%1/x.pdf") +
+             QStringLiteral("\": папка \"") + Out("нет %2\n%1") +
+             QStringLiteral("\" не существует")},
         {"pdf folder without permission",
          InvoiceArgs() + QStringList{QStringLiteral("--pdf"), QStringLiteral("/sys/x.pdf")},
          QStringLiteral("нет прав на запись в папку \"/sys\"")},

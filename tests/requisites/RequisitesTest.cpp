@@ -155,6 +155,9 @@ TEST(RequisiteCheck, StatusPriorityAmountAndPurpose) {
     EXPECT_EQ(CheckPurpose(QStringLiteral(" \n ")),
               QStringLiteral("назначение платежа не заполнено"));
     EXPECT_EQ(CheckPurpose(QStringLiteral("Оплата")), QString());
+    EXPECT_EQ(CheckPurpose(QString(kPurposeMaxLength, QChar(0x0416))), QString());
+    EXPECT_EQ(CheckPurpose(QString(kPurposeMaxLength + 1, QChar(0x0416))),
+              QStringLiteral("назначение платежа длиннее 210 символов"));
 }
 
 // A commercial payment between two Sberbank clients that passes every check.
@@ -162,11 +165,13 @@ TOrderRequisites ValidOrder() {
     TOrderRequisites order;
     order.PayerInn = QStringLiteral("7736207543");
     order.PayerKpp = QStringLiteral("770401001");
+    order.PayerName = QStringLiteral("ООО \"Ромашка\"");
     order.PayerAccount = QStringLiteral("40703810238000002575");
     order.PayerBik = QStringLiteral("044525225");
     order.PayerBankAccount = QStringLiteral("30101810400000000225");
     order.RecipientInn = QStringLiteral("7707083893");
     order.RecipientKpp = QStringLiteral("773601001");
+    order.RecipientName = QStringLiteral("АО \"Лютик\"");
     order.RecipientAccount = QStringLiteral("40703810238000002575");
     order.RecipientBik = QStringLiteral("044525225");
     order.RecipientBankAccount = QStringLiteral("30101810400000000225");
@@ -216,15 +221,19 @@ TEST(OrderRequisites, EveryFailingFieldIsListedInTheOrderOfTheForm) {
     order.Amount = QStringLiteral("0.00");
     order.Priority = QStringLiteral("06");
     order.Kbk = QStringLiteral("182");
+    order.RecipientName = QStringLiteral(" \n ");  // blanks are no name
     const std::vector<TRequisiteFailure> failures = CheckOrderRequisites(order);
-    EXPECT_EQ(Fields(failures), (std::vector<TRequisiteField>{
-                                    ofStatus, ofPayerInn, ofAmount, ofPayerAccount, ofPayerBik,
-                                    ofPayerBankAccount, ofRecipientBik, ofRecipientBankAccount,
-                                    ofRecipientAccount, ofPriority, ofKbk, ofPurpose}));
+    EXPECT_EQ(Fields(failures),
+              (std::vector<TRequisiteField>{ofStatus, ofPayerInn, ofPayerName, ofAmount,
+                                            ofPayerAccount, ofPayerBik, ofPayerBankAccount,
+                                            ofRecipientBik, ofRecipientBankAccount, ofRecipientName,
+                                            ofRecipientAccount, ofPriority, ofKbk, ofPurpose}));
     const QStringList lines = FailureList(failures).split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines.size(), 14);
     EXPECT_EQ(lines[1], QStringLiteral("ИНН плательщика: ") + QString::fromUtf8(kInnForm));
-    EXPECT_EQ(lines[3], QStringLiteral("№ счета плательщика: не заполнено"));
+    EXPECT_EQ(lines[2], QStringLiteral("Плательщик: наименование не заполнено"));
+    EXPECT_EQ(lines[4], QStringLiteral("№ счета плательщика: не заполнено"));
+    EXPECT_EQ(lines[9], QStringLiteral("Получатель: наименование не заполнено"));
 }
 
 TEST(OrderRequisites, WrongBikIsReportedAtTheBikOnly) {
