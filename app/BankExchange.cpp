@@ -9,6 +9,7 @@
 #include "Exceptions.h"
 #include "MoneyText.h"
 #include "ODBCStmt.h"
+#include "OrderHistory.h"
 #include "PlatDoc.h"
 #include "Requisites.h"
 #include "SqlSession.h"
@@ -416,11 +417,32 @@ TStatementResult TStatementImport::Finish(const TBankStatement& statement) {
     CheckBalances(statement, result);
     // A few statements per day of debits, whatever the number of orders.
     constexpr qsizetype IdsPerUpdate = 500;
+    const bool writeHistory = !ServerKeepsOrderHistory(FSession.DBMSKind());
     for (auto it = executed.cbegin(); it != executed.cend(); ++it) {
+        const QString day = it.key().toString(QStringLiteral("yyyy-MM-dd"));
         for (qsizetype first = 0; first < it.value().size(); first += IdsPerUpdate) {
             QStringList ids;
             for (int id : it.value().mid(first, IdsPerUpdate)) {
                 ids << QString::number(id);
+            }
+            if (writeHistory) {
+                // The history the server does not keep itself: what changes, in this transaction.
+                for (const QStringList& row : FSession.Rows(
+                         QStringLiteral("SELECT id, Status_bank, Date_spisano FROM Platechky WHERE "
+                                        "id IN (%1)")
+                             .arg(ids.join(QStringLiteral(", "))))) {
+                    const int id = row.value(0).toInt();
+                    if (row.value(1) != ExecutedStatus()) {
+                        FSession.Exec(OrderHistoryInsert(
+                            id, LocalUserName(), QStringLiteral("update"),
+                            QStringLiteral("status_bank"), row.value(1), ExecutedStatus()));
+                    }
+                    if (row.value(2).left(10) != day) {
+                        FSession.Exec(OrderHistoryInsert(
+                            id, LocalUserName(), QStringLiteral("update"),
+                            QStringLiteral("date_spisano"), row.value(2).left(10), day));
+                    }
+                }
             }
             FSession.Exec(
                 QStringLiteral("UPDATE Platechky SET Status_bank = '%1', Date_spisano = "

@@ -1,5 +1,6 @@
 #include "PPOnly.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -202,6 +203,7 @@ void TFormPPOnly::CreateControls() {
     CESumma->SetValue(QStringLiteral("0.00"));
     CESumma->setGeometry(370, 24, 216, 21);
     CESumma->OnChange = [this] { CESummaChange(); };
+    CESumma->SetMaxIntegerDigits(TPlatDoc::AmountIntegerDigits);
     edMoney = memo("edMoney", 371, 43, 215, 30, QString());
     edMoney->setReadOnly(true);
     edMoney->setFocusPolicy(Qt::NoFocus);  // read-only words: no stop on the way through
@@ -458,6 +460,17 @@ void TFormPPOnly::CreateBottomPanel() {
     SBSave = button("SBSave", TPPOnlyIcon::Save, QStringLiteral("Сохранить"), 34);
     SBNew = button("SBNew", TPPOnlyIcon::NewDocument, QStringLiteral("Новый документ"), 62);
     SBExit = button("SBExit", TPPOnlyIcon::Exit, QStringLiteral("Выход"), kClientWidth - 31);
+    LabelReason = new QLabel(BottomPanel);
+    LabelReason->setObjectName(QStringLiteral("LabelReason"));
+    LabelReason->setGeometry(92, 3, kClientWidth - 92 - 36, 25);
+    LabelReason->setStyleSheet(QStringLiteral("color: #b00000;"));
+    LabelReason->setWordWrap(true);
+    QFont reasonFont = LabelReason->font();
+    reasonFont.setPixelSize(10);
+    LabelReason->setFont(reasonFont);
+    CESumma->OnRefused = [this](const QString& reason) { LabelReason->setText(reason); };
+    connect(qApp, &QApplication::focusChanged, this, [this] { ShowFocusedReason(); });
+
     // The buttons' keys, wherever the focus is in the window; the hints name them.
     const std::pair<QToolButton*, QKeySequence> keys[] = {
         {SBPrint, QKeySequence(Qt::CTRL | Qt::Key_P)},

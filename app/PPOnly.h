@@ -160,6 +160,8 @@ class TFormPPOnly : public TRForm {
     QToolButton* SBSave = nullptr;
     QToolButton* SBNew = nullptr;
     QToolButton* SBExit = nullptr;
+    // Why the field with the focus has a red frame, or why a keystroke was refused.
+    QLabel* LabelReason = nullptr;
 
     TDocPrint* DocPrint() const { return FDocPrint.get(); }
     // BIK filling from the directory and the completion of known recipients; null until the
@@ -227,7 +229,10 @@ class TFormPPOnly : public TRForm {
     std::unique_ptr<TPlatDocOne> FPlatDoc;
     std::vector<TOrderField> FFields;
     QStringList FUnchangedTexts;
-    std::map<QWidget*, QString> FHints;                 // the checked fields' own hints
+    std::map<QWidget*, QString> FHints;    // the checked fields' own hints
+    std::map<QWidget*, QString> FReasons;  // the failing fields' reasons
+    // The reason of the focused field's red frame under the form; empty when it has none.
+    void ShowFocusedReason();
     TOrderDirectoryAssist* FDirectoryAssist = nullptr;  // a child of the window
 };
 

@@ -1,6 +1,7 @@
 // The order window's requisites of today's form: KPPs, the payer status (101), the tax and
 // budget fields 104-109, their checks as the clerk types, and the question before a save or a
 // print with failing fields.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -193,7 +194,8 @@ void TFormPPOnly::ShowRequisiteChecks() {
     if (!edDateDoc) {
         return;  // still creating the controls
     }
-    std::map<QWidget*, QString> reasons;
+    std::map<QWidget*, QString>& reasons = FReasons;
+    reasons.clear();
     for (const TRequisiteFailure& failure : RequisiteFailures()) {
         reasons[RequisiteControl(failure.Field)] = failure.Reason;
     }
@@ -206,6 +208,18 @@ void TFormPPOnly::ShowRequisiteChecks() {
                             : hint.isEmpty() ? reason->second
                                              : hint + QStringLiteral(": ") + reason->second);
     }
+    ShowFocusedReason();
+}
+
+void TFormPPOnly::ShowFocusedReason() {
+    if (!LabelReason) {
+        return;
+    }
+    const auto reason = FReasons.find(QApplication::focusWidget());
+    LabelReason->setText(reason == FReasons.end() ? QString()
+                         : FHints[reason->first].isEmpty()
+                             ? reason->second
+                             : FHints[reason->first] + QStringLiteral(": ") + reason->second);
 }
 
 bool TFormPPOnly::ConfirmRequisites(const QString& question) {

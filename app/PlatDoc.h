@@ -72,6 +72,9 @@ class TPlatDoc : public TZOLCustomObject {
     QString NextNumber(int year);
 
   protected:
+    // Where the server keeps no history (SQLite): the history of the write, and the signatures
+    // taken off an order whose content changed or that was deleted.
+    void WriteWithinTransaction(TZOLSQLKind kind) override;
     // Whether ReadRow reads the attribute of this index; those not read keep their values.
     virtual bool ReadsAttribute(size_t /*index*/) const { return true; }
     QString RowDeletedText() const override;
@@ -83,6 +86,9 @@ class TPlatDoc : public TZOLCustomObject {
     void OpenSelect(const QStringList& extraLines);
 
   private:
+    // A value as the history records it: a date as YYYY-MM-DD, no date as empty.
+    static QString HistoryText(TZOLType& attribute, bool stored);
+
     template <class T>
     T* Register(const QString& column, const QString& alias, bool isKey = false);
 

@@ -10,6 +10,7 @@
 #include "CheckCommand.h"
 #include "DataFolders.h"
 #include "ExchangeCommands.h"
+#include "HistoryCommand.h"
 #include "MainFrm.h"
 #include "PrintOrderCommand.h"
 #include "QtPrompt.h"
@@ -56,6 +57,8 @@ const TSubcommand Subcommands[] = {
      platdoc::RunImportStatementCommand},
     {"bik", "import FILE.xml | show BIK: the Bank of Russia's BIK directory", cnCore,
      platdoc::RunBikCommand},
+    {"history", "--id N: every change of a payment order, who made it and when", cnCore,
+     platdoc::RunHistoryCommand},
 };
 
 const TSubcommand* FindSubcommand(const char* name) {

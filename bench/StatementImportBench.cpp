@@ -140,6 +140,10 @@ void Export(benchmark::State& state, bool postgres) {
 void Import(benchmark::State& state, bool postgres) {
     TFixture& f = Fixture(postgres);
     for (auto _ : state) {
+        // Every run marks the orders anew, their history included.
+        state.PauseTiming();
+        f.Db->Exec(QStringLiteral("UPDATE Platechky SET Status_bank = NULL, Date_spisano = NULL"));
+        state.ResumeTiming();
         const TStatementResult result =
             ImportBankStatementFile(f.Db->ConnectionString(), f.Statement);
         if (result.Executed != N) {

@@ -20,6 +20,9 @@ namespace {
 const QString kErrorCaption = QStringLiteral("Ошибка");
 // The edit holds any number of fraction digits until it cuts them to its precision.
 const TMoneyTextRules AnyAmount{-1, true};
+const QString kOnlyDigits = QStringLiteral("Вводятся только цифры и один десятичный знак");
+const QString kTooManyDigits = QStringLiteral("Не более %1 цифр до десятичного знака");
+const QString kNotANumber = QStringLiteral("Вставляемый текст не число: «%1»");
 
 bool IsDigit(QChar ch) {
     return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
@@ -245,6 +248,22 @@ bool TCustomDecimalEdit::Normalizes(QString text) const {
     return NormalizeNumberText(text, FThousandSeparator, FDecimalSeparator);
 }
 
+bool TCustomDecimalEdit::FitsIntegerDigits(QString text) const {
+    if (FMaxIntegerDigits <= 0 ||
+        !NormalizeNumberText(text, FThousandSeparator, FDecimalSeparator)) {
+        return true;
+    }
+    text.remove(QLatin1Char('-'));
+    return text.section(QLatin1Char('.'), 0, 0).size() <= FMaxIntegerDigits;
+}
+
+void TCustomDecimalEdit::Refuse(const QString& reason) {
+    Beep();
+    if (OnRefused) {
+        OnRefused(reason);
+    }
+}
+
 QString TCustomDecimalEdit::OwnMarksRead(const QString& text, bool keepGroups) const {
     // The control knows its own marks: the decimal one becomes "." and the grouping one goes, or
     // becomes a blank that the money reader checks stands between groups of three.
@@ -334,7 +353,13 @@ void TCustomDecimalEdit::TypeCharacter(QChar ch) {
             FCaretShift = 1;
         }
     }
-    if (Normalizes(TextWithSelectionReplaced(QString(ch), nullptr))) {
+    const QString typed = TextWithSelectionReplaced(QString(ch), nullptr);
+    if (!FitsIntegerDigits(typed)) {
+        FCaretShift = 0;
+        Refuse(kTooManyDigits.arg(FMaxIntegerDigits));
+        return;
+    }
+    if (Normalizes(typed)) {
         insert(QString(ch));
     }
     FCaretShift = 0;
@@ -400,7 +425,8 @@ void TCustomDecimalEdit::PasteChecked() {
         reading = ReadMoneyText(clipboard, AnyAmount);
     }
     if (!reading) {
-        Beep();
+        const QString shown = clipboard.simplified();
+        Refuse(kNotANumber.arg(shown.size() > 40 ? shown.left(40) + QStringLiteral("…") : shown));
         return;
     }
     if (reading.Negative()) {
@@ -414,7 +440,12 @@ void TCustomDecimalEdit::PasteChecked() {
     }
     QString pasted = reading.Text();
     pasted.replace(QLatin1Char('.'), FDecimalSeparator);
-    if (!Normalizes(TextWithSelectionReplaced(pasted, nullptr))) {
+    const QString result = TextWithSelectionReplaced(pasted, nullptr);
+    if (!FitsIntegerDigits(result)) {
+        Refuse(kTooManyDigits.arg(FMaxIntegerDigits));
+        return;
+    }
+    if (!Normalizes(result)) {
         Beep();
         return;
     }
@@ -444,7 +475,11 @@ void TCustomDecimalEdit::keyPressEvent(QKeyEvent* event) {
     }
     QChar ch = typed.at(0);
     if (!FilterCharacter(ch)) {
-        Beep();
+        if (ch.isPrint() && !isReadOnly()) {
+            Refuse(kOnlyDigits);
+        } else {
+            Beep();
+        }
         if (ch == QLatin1Char('\r')) {
             QLineEdit::keyPressEvent(event);  // Enter still reaches the default button
         }

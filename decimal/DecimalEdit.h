@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <functional>
 
 #include "Decimal.h"
 #include "ZolEdit.h"
@@ -45,6 +46,13 @@ class TCustomDecimalEdit : public TCustomZolEdit {
     // Selects from a to b (a in 0..length, b in -1..length; -1 is the end of the text).
     void SetSelection(int a, int b);
 
+    // The most digits the clerk may type or paste before the decimal mark; 0 for no limit.
+    // Values the program sets are not held to it.
+    int MaxIntegerDigits() const { return FMaxIntegerDigits; }
+    void SetMaxIntegerDigits(int digits) { FMaxIntegerDigits = digits; }
+    // Hears why a keystroke or a paste was refused, besides the beep.
+    std::function<void(const QString& reason)> OnRefused;
+
   protected:
     virtual void TextToValue(const QString& text);
     virtual void UpdateText();
@@ -68,6 +76,9 @@ class TCustomDecimalEdit : public TCustomZolEdit {
     // The text as it would be with the selection replaced by `inserted`, and the caret there.
     QString TextWithSelectionReplaced(const QString& inserted, int* position) const;
     bool Normalizes(QString text) const;
+    // Whether a text in the control's marks keeps to MaxIntegerDigits.
+    bool FitsIntegerDigits(QString text) const;
+    void Refuse(const QString& reason);
     // A text in the control's own marks made plain: "." as the point, grouping marks dropped or,
     // with keepGroups, blanks (checked by the money reader to part groups of three).
     QString OwnMarksRead(const QString& text, bool keepGroups) const;
@@ -83,6 +94,7 @@ class TCustomDecimalEdit : public TCustomZolEdit {
     QColor FFontColorZero;
     bool FUpdating = false;  // the control rewrites its own text: no change handling
     int FCaretShift = 0;     // extra caret move for the next rewrite, set by key handling
+    int FMaxIntegerDigits = 0;
 };
 
 }  // namespace platdoc

@@ -546,6 +546,32 @@ class PPOnlyWindow : public ::testing::Test {
     TFormPPOnly FForm;
 };
 
+// Under the form stands why the focused field's frame is red, or why a keystroke was refused:
+// the clerk needs no mouse to read it.
+TEST_F(PPOnlyWindow, TheReasonOfARedFrameIsShownUnderTheForm) {
+    TypeOrder(FForm);
+    FForm.show();
+    FForm.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&FForm));
+    FForm.edInnPoluch->setFocus();
+    EXPECT_EQ(FForm.LabelReason->text(), QString());
+    FForm.edInnPoluch->setText(QStringLiteral("78120145"));
+    ASSERT_TRUE(FForm.RequisiteFails(FForm.edInnPoluch));
+    EXPECT_TRUE(FForm.LabelReason->text().startsWith(QStringLiteral("ИНН получателя: ")))
+        << FForm.LabelReason->text().toStdString();
+    FForm.edKod->setFocus();
+    EXPECT_EQ(FForm.LabelReason->text(), QString());
+
+    FForm.CESumma->setFocus();
+    FForm.CESumma->selectAll();
+    QTest::keyClicks(FForm.CESumma, QStringLiteral("abc12345678901234567890"));
+    EXPECT_EQ(FForm.CESumma->Value(), QStringLiteral("1234567890123.00"));
+    EXPECT_EQ(FForm.LabelReason->text(), QStringLiteral("Не более 13 цифр до десятичного знака"));
+    QTest::keyClicks(FForm.CESumma, QStringLiteral("x"));
+    EXPECT_EQ(FForm.LabelReason->text(),
+              QStringLiteral("Вводятся только цифры и один десятичный знак"));
+}
+
 TEST_F(PPOnlyWindow, WithoutATemplatePrintingIsDisabledWithTheMessage) {
     // The test program has no template beside it.
     ASSERT_EQ(TFormPPOnly::FindTemplate(QCoreApplication::applicationDirPath()), QString());

@@ -236,6 +236,36 @@ TEST_F(CurrencyEditTest, BackspaceAndDeleteStepOverMarks) {
     EXPECT_EQ(edit.cursorPosition(), 2);
 }
 
+// The order's amount: digits and one mark only, no more integer digits than the form holds,
+// and every refusal tells its reason; a value the program sets is not held to the limit.
+TEST_F(CurrencyEditTest, AnIntegerLimitRefusesMoreDigitsAndEveryRefusalSaysWhy) {
+    const QString onlyDigits = QStringLiteral("Вводятся только цифры и один десятичный знак");
+    const QString tooMany = QStringLiteral("Не более 13 цифр до десятичного знака");
+    CurrencyEdit edit;
+    edit.SetMaxIntegerDigits(13);
+    QStringList reasons;
+    edit.OnRefused = [&](const QString& reason) { reasons << reason; };
+    TypeInto(edit, QStringLiteral("abc12345678901234567890"));
+    EXPECT_EQ(edit.Value(), "1234567890123.00");
+    EXPECT_EQ(reasons.count(onlyDigits), 3);
+    EXPECT_EQ(reasons.count(tooMany), 7);
+    EXPECT_EQ(edit.Beeps, 10);
+    QTest::keyClicks(&edit, QStringLiteral(".45"));
+    EXPECT_EQ(edit.Value(), "1234567890123.45");
+
+    reasons.clear();
+    for (const QString& pasted : {QStringLiteral("12345678901234"), QStringLiteral("abc")}) {
+        QApplication::clipboard()->setText(pasted);
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(reasons, (QStringList{tooMany, QStringLiteral("Вставляемый текст не число: «abc»")}));
+    EXPECT_EQ(edit.Value(), "1234567890123.45");
+
+    edit.SetValue(QStringLiteral("123456789012345"));
+    EXPECT_EQ(edit.Value(), "123456789012345.00");
+}
+
 TEST_F(CurrencyEditTest, PasteOnlyWhatMakesANumber) {
     CurrencyEdit edit;
     QApplication::clipboard()->setText(QStringLiteral("1,000.5"));
