@@ -31,7 +31,7 @@ struct TBankEntry {
     QString Settlement;   // "г. Москва": ParticipantInfo Tnp and Nnp
     QString CorrAccount;  // the correspondent account (Accounts of kind CRSA), empty for none
     bool Active = true;   // false for a participant or account the directory marks deleted
-    std::vector<TBankRestriction> Restrictions;
+    std::vector<TBankRestriction> Restrictions{};
     TBankChange Change = bcNone;
 
     // The same bank as the table keeps it (the change mark aside).
