@@ -27,6 +27,7 @@
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
+#include "ServerRights.h"
 #include "VarsObj.h"
 #include "WindowMessage.h"
 
@@ -461,6 +462,14 @@ void TListPP::PrintRegister() {
     FDocPrint->SetTemplateName(templatePath);
     FDocPrint->SetConnectionString(FConnectStr);
     FDocPrint->Params = QStringList{iso(start), iso(end)};
+    const auto shown = [](TDateTime value) {
+        return QDateFromDateTime(value).toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    // The register's name with its range titles the PDF and the print job, and names the file
+    // proposed without a printer.
+    FDocPrint->SetDocumentName(QFileInfo(kRegisterTemplate).completeBaseName() +
+                               QStringLiteral(" с ") + shown(start) + QStringLiteral(" по ") +
+                               shown(end));
     RunShowingErrors(QApplication::applicationDisplayName(), [this] { FDocPrint->Execute(); });
 }
 
@@ -494,7 +503,11 @@ void TListPP::SBDeleteClick() {
         }
         TPlatDocOne order(FConnectStr);
         order.id().SetValue(static_cast<std::int32_t>(key));
-        order.Delete(-1);
+        try {
+            order.Delete(-1);
+        } catch (const Exception& failure) {
+            throw Exception(RefusalText(failure, TRight::EditOrders));
+        }
         Reload(0);
         PostToMainForm(amOrderDeleted, 0, key);
     });

@@ -1,5 +1,7 @@
 #include "OrderHistory.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QDateTime>
 
 #include "SqlSession.h"
@@ -82,6 +84,11 @@ QString LocalUserName() {
         if (!name.isEmpty()) {
             return name;
         }
+    }
+    // A session without the variables (a service, a bare container) still has its account.
+    if (const passwd* account = getpwuid(geteuid());
+        account && account->pw_name && *account->pw_name) {
+        return QString::fromLocal8Bit(account->pw_name);
     }
     return QStringLiteral("?");
 }

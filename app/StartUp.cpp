@@ -70,11 +70,30 @@ QString MissingDatabaseMessage(const QString& name, const QString& path) {
            QStringLiteral(" источника данных ") + Quoted(name) + QLatin1Char('.');
 }
 
+bool IsSqliteDriver(const QString& driver) {
+    return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+// Without the SQLite ODBC driver nothing of the demo can work: the message names its package.
+bool CheckSqliteDriver(IDataSourceRegistry& registry, const QString& driver) {
+    if (!IsSqliteDriver(driver) || registry.DriverInstalled(driver)) {
+        return true;
+    }
+    ShowError(ErrorCaption, QStringLiteral("Не установлен ODBC-драйвер SQLite ") + Quoted(driver) +
+                                QStringLiteral(": установите пакет libsqliteodbc (sudo apt "
+                                               "install libsqliteodbc) и запустите программу "
+                                               "снова."));
+    return false;
+}
+
 // A registered SQLite data source needs its database file: the driver would create an empty one
 // and fail later on the missing table.
 bool CheckDatabaseFile(IDataSourceRegistry& registry, const QString& name, const QString& driver) {
-    if (!driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
+    if (!IsSqliteDriver(driver)) {
         return true;
+    }
+    if (!CheckSqliteDriver(registry, driver)) {
+        return false;
     }
     const QString path = EntryValue(registry.ReadDataSourceKeys(name), "Database");
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
@@ -241,6 +260,9 @@ bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProf
         if (old.isEmpty()) {
             return CheckDatabaseFile(registry, name, driver);
         }
+        if (!CheckSqliteDriver(registry, profile.DriverName)) {
+            return false;
+        }
         if (!ProvideUserDatabase(profile, path, executableDirectory,
                                  QFileInfo(old).isFile() ? old : QString())) {
             return false;
@@ -262,6 +284,9 @@ bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProf
     if (!foreign.isEmpty()) {
         ShowError(ErrorCaption,
                   ForeignSectionMessage(name, registry.DataSourceFile(name), foreign));
+        return false;
+    }
+    if (!CheckSqliteDriver(registry, profile.DriverName)) {
         return false;
     }
     if (ProvideUserDatabase(profile, path, executableDirectory)) {
