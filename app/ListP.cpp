@@ -315,15 +315,20 @@ void TListPP::StretchLastColumn() {
                            qMax(kColumnWidths[last - 1], ODBCGrid->viewport()->width() - used - 1));
 }
 
-void TListPP::ShowTotals() {
-    const TPlatDocList::TTotals totals = FPlatDocList->Totals();
+void TListPP::ShowTotals(const TPlatDocList::TTotals& totals) {
     LabelTotals->setText(kTotals.arg(totals.Count).arg(FormatFixedText(totals.Sum, 2)));
 }
 
 void TListPP::Reload(qintptr key) {
     // Where the order stands is asked before the list is read again, so the move below is a
-    // single one and no row is read into values on the way.
-    const int position = key == 0 ? 0 : FPlatDocList->PositionOf(static_cast<std::int32_t>(key));
+    // single one and no row is read into values on the way; the totals come on the same
+    // connection.
+    int position = 0;
+    TPlatDocList::TTotals totals;
+    FPlatDocList->ReadTogether([this, key, &position, &totals] {
+        position = key == 0 ? 0 : FPlatDocList->PositionOf(static_cast<std::int32_t>(key));
+        totals = FPlatDocList->Totals();
+    });
     FPlatDocList->Load();
     SetColumnWidths();
     TODBCStatement* statement = FPlatDocList->ReadStatement();
@@ -338,7 +343,7 @@ void TListPP::Reload(qintptr key) {
         }
     }
     FPlatDocList->ReadRow();
-    ShowTotals();
+    ShowTotals(totals);
 }
 
 bool TListPP::eventFilter(QObject* watched, QEvent* event) {
@@ -370,6 +375,7 @@ void TListPP::MessageReceived(const TWindowMessage& message) {
     switch (message.Msg()) {
         case amCreateObject:
             if (!FConnectStr.isEmpty()) {
+                ApplyRights();
                 SBListClick();
             }
             break;
