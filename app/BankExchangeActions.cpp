@@ -1,11 +1,11 @@
 #include "BankExchangeActions.h"
 
 #include <QDir>
-#include <QFileDialog>
 
 #include "BankExchange.h"
 #include "BankTable.h"
 #include "BikDirectory.h"
+#include "DocFileDialogs.h"
 #include "OrderSignatures.h"
 #include "Prompt.h"
 #include "ServerRights.h"
@@ -21,8 +21,7 @@ const QString ExchangeFilter = QStringLiteral("Файлы обмена с бан
 
 QString DialogChooser(QWidget* parent, bool save, const QString& caption, const QString& suggested,
                       const QString& filter) {
-    return save ? QFileDialog::getSaveFileName(parent, caption, suggested, filter)
-                : QFileDialog::getOpenFileName(parent, caption, suggested, filter);
+    return AskFileName(parent, save, caption, suggested, filter);
 }
 
 void ShowInformation(const QString& caption, const QString& text) {
