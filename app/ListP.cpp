@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QSettings>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +36,8 @@ namespace platdoc {
 namespace {
 
 const QString kCaption = QStringLiteral("Список платежных поручений");
+// Where the list's range and size are kept between starts.
+const QString kSettingsGroup = QStringLiteral("OrderList");
 const QString kPurposeField = QStringLiteral("Назначение");
 const QString kKeyField = QStringLiteral("id");
 const QString kRegisterTemplate = QStringLiteral("Реестр платежных поручений.tpl");
@@ -141,6 +144,12 @@ TListPP::TListPP(QWidget* owner)
         columns += ColumnWidth(i) + 1;
     }
     resize(qMax(width(), columns), height());
+    // The size the clerk left the list at, last time.
+    QSettings kept(QStringLiteral("platdoc"), QStringLiteral("platdoc"));
+    const QSize size = kept.value(kSettingsGroup + QStringLiteral("/Size")).toSize();
+    if (size.isValid()) {
+        resize(size.expandedTo(minimumSize()));
+    }
     FormCreate();
 }
 
@@ -260,13 +269,39 @@ void TListPP::CreateControls() {
 }
 
 void TListPP::FormCreate() {
-    // The current month: a list of every year would read the whole history on opening.
+    // The range of the last list; an end that was that day's date is today's again. The first
+    // time the current month: a list of every year would read the whole history on opening.
+    QSettings kept(QStringLiteral("platdoc"), QStringLiteral("platdoc"));
+    kept.beginGroup(kSettingsGroup);
     const QDate today = QDate::currentDate();
-    DateEditStart->SetValue(EncodeDate(today.year(), today.month(), 1));
-    DateEditEnd->SetValue(DateTimeFromQDateTime(QDateTime::currentDateTime()));
+    QDate start =
+        QDate::fromString(kept.value(QStringLiteral("PeriodStart")).toString(), Qt::ISODate);
+    QDate end = QDate::fromString(kept.value(QStringLiteral("PeriodEnd")).toString(), Qt::ISODate);
+    if (!start.isValid()) {
+        start = QDate(today.year(), today.month(), 1);
+    }
+    if (!end.isValid() || kept.value(QStringLiteral("PeriodEndWasToday"), true).toBool()) {
+        end = std::max(today, start);
+    }
+    DateEditStart->SetValue(DateTimeFromQDate(start));
+    DateEditEnd->SetValue(DateTimeFromQDateTime(QDateTime(end, QTime::currentTime())));
+}
+
+void TListPP::KeepSettings() {
+    QSettings kept(QStringLiteral("platdoc"), QStringLiteral("platdoc"));
+    kept.beginGroup(kSettingsGroup);
+    const QDate start = QDateFromDateTime(DateEditStart->Value());
+    const QDate end = QDateFromDateTime(DateEditEnd->Value());
+    if (start.isValid() && end.isValid()) {
+        kept.setValue(QStringLiteral("PeriodStart"), start.toString(Qt::ISODate));
+        kept.setValue(QStringLiteral("PeriodEnd"), end.toString(Qt::ISODate));
+        kept.setValue(QStringLiteral("PeriodEndWasToday"), end == QDate::currentDate());
+    }
+    kept.setValue(QStringLiteral("Size"), size());
 }
 
 void TListPP::closeEvent(QCloseEvent* event) {
+    KeepSettings();
     try {
         FPlatDocList.reset();
     } catch (...) {

@@ -98,6 +98,8 @@ class TListPP : public TRForm {
     void CreateControls();
     void CreateExchangeActions();
     void FormCreate();
+    // Keeps the range and the size for the next list, after this program's end too.
+    void KeepSettings();
     // Creates the list from the connection string once, and binds the grid and the text.
     void EnsureList();
     void SetColumnWidths();

@@ -34,6 +34,7 @@
 #include "OrderBankState.h"
 #include "OrderDirectoryAssist.h"
 #include "OrderMemo.h"
+#include "OwnCompany.h"
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
@@ -601,6 +602,7 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                     FPlatDoc->id().SetValue(0);
                     FPlatDoc->Load();
                     FPlatDoc->PlatNum().SetValue(FPlatDoc->NextNumber(CurrentYear()));
+                    FillPayerFromOwnCompany();
                 });
                 MarkUnchanged();
             }
@@ -645,6 +647,21 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
         default:
             break;
     }
+}
+
+void TFormPPOnly::FillPayerFromOwnCompany() {
+    const TOwnAccount own = DefaultOwnAccount(FConnectStr);
+    if (own.Name.isEmpty()) {
+        return;
+    }
+    TPlatDocOne& doc = *FPlatDoc;
+    doc.Name_debet().SetValue(own.Name);
+    doc.Inn_debet().SetValue(own.Inn);
+    doc.Kpp_debet().SetValue(own.Kpp);
+    doc.Acc_debet().SetValue(own.Account);
+    doc.Name_bank_debet().SetValue(own.BankName);
+    doc.BIK_bank_debet().SetValue(own.Bik);
+    doc.Acc_bank_debet().SetValue(own.BankAccount);
 }
 
 void TFormPPOnly::CopyOrder(std::int32_t key) {

@@ -128,12 +128,31 @@ void AddRecipients(TSchemaStepContext& context) {
                  QStringLiteral(" FROM Platechky WHERE Name_credit <> ''"));
 }
 
+// Version 7: the organisation's own accounts, which new orders take their payer from. A
+// database made from the schema files and marked older holds the table already.
+void AddOwnAccounts(TSchemaStepContext& context) {
+    const QStringList found = context.Column(
+        context.Dialect() == sdSqlite
+            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name = 'own_accounts' COLLATE NOCASE")
+            : QStringLiteral("SELECT CASE WHEN to_regclass('own_accounts') IS NULL THEN 0 ELSE "
+                             "1 END"));
+    if (found.value(0).toInt() > 0) {
+        return;
+    }
+    context.Exec(QStringLiteral(
+        "CREATE TABLE own_accounts (Row_no INTEGER NOT NULL, Name VARCHAR(160) NOT NULL, Inn "
+        "VARCHAR(12) NOT NULL, Kpp VARCHAR(9) NOT NULL, Account VARCHAR(20) NOT NULL, Bank_name "
+        "VARCHAR(160) NOT NULL, BIK VARCHAR(9) NOT NULL, Bank_account VARCHAR(20) NOT NULL, "
+        "Is_default INTEGER NOT NULL)"));
+}
+
 }  // namespace
 
 const std::vector<TSchemaStep>& SchemaSteps() {
     static const std::vector<TSchemaStep> steps = {
         {2, AddCurrentRequisites}, {3, AddBankExchange}, {4, AddQueryBuilderMetadata},
-        {5, AddSentDate},          {6, AddRecipients},
+        {5, AddSentDate},          {6, AddRecipients},   {7, AddOwnAccounts},
     };
     return steps;
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -326,6 +327,33 @@ TEST_P(ListWindow, CopyOpensADraftOfTodayWithTheNextNumber) {
         EXPECT_EQ(window->edNumber->text(), QStringLiteral("11"));
         EXPECT_EQ(window->mmNaznPlat->toPlainText(), QStringLiteral("Аренда за март"));
     }
+}
+
+// The next list, after a restart too, opens with the range and the size of the last one; an
+// end that was today follows the days.
+TEST_P(ListWindow, TheRangeAndTheSizeAreKeptBetweenStarts) {
+    {
+        auto list = OpenList();
+        list->DateEditStart->SetValue(EncodeDate(2020, 1, 1));
+        list->DateEditEnd->SetValue(EncodeDate(2020, 6, 30));
+        list->resize(720, 480);
+        list->close();
+    }
+    {
+        auto list = OpenList(true);
+        EXPECT_EQ(IsoDate(list->DateEditStart->Value()), QStringLiteral("2020-01-01"));
+        EXPECT_EQ(IsoDate(list->DateEditEnd->Value()), QStringLiteral("2020-06-30"));
+        EXPECT_EQ(list->size(), QSize(720, 480));
+        EXPECT_EQ(IsoDate(list->PlatDocList()->PeriodEnd()), QStringLiteral("2020-06-30"));
+        list->DateEditEnd->SetValue(DateTimeFromQDateTime(QDateTime::currentDateTime()));
+        list->close();
+    }
+    QSettings(QStringLiteral("platdoc"), QStringLiteral("platdoc"))
+        .setValue(QStringLiteral("OrderList/PeriodEnd"), QStringLiteral("2021-03-03"));
+    auto list = OpenList(true);
+    EXPECT_EQ(QDateFromDateTime(list->DateEditEnd->Value()), QDate::currentDate());
+    QSettings(QStringLiteral("platdoc"), QStringLiteral("platdoc"))
+        .remove(QStringLiteral("OrderList"));
 }
 
 TEST_P(ListWindow, OpenOnAnEmptyListShowsTheDefaults) {

@@ -33,6 +33,7 @@
 #include "ODBCField.h"
 #include "ODBCStmt.h"
 #include "OrderBankState.h"
+#include "OwnCompany.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "ProcessSettings.h"
@@ -404,6 +405,37 @@ TEST_P(PPOnlyDb, TheSaveQuestionTakesNoOnEnterAndShowsItsWholeTitle) {
     // Room for the title and the frame's buttons beside it.
     EXPECT_GE(boxWidth, titleWidth + 100) << boxWidth << " " << titleWidth;
     EXPECT_EQ(shownText, QStringLiteral("Готово."));
+}
+
+// A new order's payer is the organisation's default account; the order counts as unchanged
+// until the clerk types. Without an account the payer stays empty.
+TEST_P(PPOnlyDb, ANewOrderTakesItsPayerFromTheDefaultOwnAccount) {
+    auto empty = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    EXPECT_EQ(empty->mmPlat->toPlainText(), QString());
+    SaveOwnAccounts(
+        FDb.ConnectionString(),
+        {TOwnAccount{QStringLiteral("ЗАО \"Василек\""), QStringLiteral("7809876549"),
+                     QStringLiteral("780901001"), QStringLiteral("40702810400000005678"),
+                     QStringLiteral("Северо-Западный банк"), QStringLiteral("044030653"),
+                     QStringLiteral("30101810500000000653"), false},
+         TOwnAccount{QStringLiteral("ООО \"Ромашка\""), QStringLiteral("7701234560"),
+                     QStringLiteral("770101001"), QStringLiteral("40702810600000001234"),
+                     QStringLiteral("АКБ \"Надежный\", г. Москва"), QStringLiteral("044525123"),
+                     QStringLiteral("30101810900000000123"), true}});
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    EXPECT_EQ(form->mmPlat->toPlainText(), QStringLiteral("ООО \"Ромашка\""));
+    EXPECT_EQ(form->edInnPlat->text(), QStringLiteral("7701234560"));
+    EXPECT_EQ(form->edKppPlat->text(), QStringLiteral("770101001"));
+    EXPECT_EQ(form->edSchPlat->text(), QStringLiteral("40702810600000001234"));
+    EXPECT_EQ(form->mmBankPlat->toPlainText(), QStringLiteral("АКБ \"Надежный\", г. Москва"));
+    EXPECT_EQ(form->edBIKBankPlat->text(), QStringLiteral("044525123"));
+    EXPECT_EQ(form->edSchBankPlat->text(), QStringLiteral("30101810900000000123"));
+    EXPECT_FALSE(form->HasUnsavedChanges());
+    for (QWidget* payer :
+         {static_cast<QWidget*>(form->edInnPlat), static_cast<QWidget*>(form->edSchPlat),
+          static_cast<QWidget*>(form->mmPlat)}) {
+        EXPECT_FALSE(form->RequisiteFails(payer)) << payer->objectName().toStdString();
+    }
 }
 
 // The buttons' keys work from any field of the window, and the hints name them.
