@@ -15,7 +15,7 @@ namespace {
 const QString kCaption = QStringLiteral("Реквизиты организации");
 // The columns after the default's check box, with the widths of their longest usual values.
 const std::pair<const char*, int> kColumns[] = {
-    {"По умолчанию", 90}, {"Наименование", 200}, {"ИНН", 95}, {"КПП", 80},
+    {"По умолчанию", 105}, {"Наименование", 200}, {"ИНН", 95}, {"КПП", 80},
     {"Счет", 160},        {"Банк", 200},         {"БИК", 80}, {"Корр. счет", 160},
 };
 
