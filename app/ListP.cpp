@@ -312,6 +312,7 @@ void TListPP::closeEvent(QCloseEvent* event) {
 void TListPP::EnsureList() {
     if (!FPlatDocList) {
         FPlatDocList = std::make_unique<TPlatDocList>(FConnectStr);
+        FPlatDocList->SetShownOnly(true);
     }
     if (!ODBCGrid->ODBCStatement()) {
         ODBCGrid->SetODBCStatement(FPlatDocList->ReadStatement());

@@ -1,5 +1,7 @@
 #include "PlatDoc.h"
 
+#include <algorithm>
+
 #include "DecimalText.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
@@ -12,6 +14,14 @@ const QString PlatechkyTable = QStringLiteral("Platechky");
 
 // Result columns the list window shows: number, date, amount, payer, recipient.
 constexpr int ListColumns[] = {1, 2, 3, 7, 13};
+// Besides those the window reads the key and the purpose.
+constexpr int KeyColumn = 0;
+constexpr int PurposeColumn = 5;
+
+bool IsListColumn(size_t index) {
+    return std::find(std::begin(ListColumns), std::end(ListColumns), static_cast<int>(index)) !=
+           std::end(ListColumns);
+}
 
 // Declared widths of the text columns, as sql/*/schema.sql have them.
 const std::pair<const char*, int> TextWidths[] = {
@@ -224,6 +234,9 @@ void TPlatDoc::ReadRow() {
     }
     const std::vector<TZOLType*>& attributes = Attributes();
     for (size_t i = 0; i < attributes.size(); ++i) {
+        if (!ReadsAttribute(i)) {
+            continue;
+        }
         TODBCField* field = ResultField(FResultColumns.at(static_cast<int>(i)));
         TZOLType* attribute = attributes[i];
         switch (attribute->Kind()) {
@@ -416,11 +429,28 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
     return totals;
 }
 
+bool TPlatDocList::ReadsAttribute(size_t index) const {
+    return !FShownOnly || index == KeyColumn || index == PurposeColumn || IsListColumn(index);
+}
+
 void TPlatDocList::Load() {
     TODBCStatement* statement = ReadStatement();
     // Closing keeps the driver's rows of the last result until the handle goes.
     statement->Unprepare();
+    const QStringList everything = SelectList();
+    if (FShownOnly) {
+        // The bank's columns follow the order's own and are all read.
+        QStringList shown;
+        for (int i = 0; i < everything.size(); ++i) {
+            if (static_cast<size_t>(i) >= Attributes().size() ||
+                ReadsAttribute(static_cast<size_t>(i))) {
+                shown << everything[i];
+            }
+        }
+        SelectList() = shown;
+    }
     BuildSQL(skSelect, -1);
+    SelectList() = everything;
     // A unique order: each order has one place, which PositionOf counts.
     SQL() += PeriodCondition() +
              QStringList{QStringLiteral("ORDER BY ") +
@@ -435,13 +465,15 @@ void TPlatDocList::Load() {
         statement->OpenWithParams(FConditionValues);
     }
     statement->First();
+    // The grid shows the list's columns and the bank's, which no value holds.
+    QStringList shown;
+    for (int column : ListColumns) {
+        shown << ResultColumns().at(column);
+    }
     for (int i = 0; i < statement->FieldCount(); ++i) {
-        // The bank's columns follow the order's own.
-        bool shown = i >= static_cast<int>(Attributes().size());
-        for (int column : ListColumns) {
-            shown = shown || column == i;
-        }
-        if (!shown) {
+        const QString name = statement->Fields(i)->FieldName();
+        if (ResultColumns().contains(name, Qt::CaseInsensitive) &&
+            !shown.contains(name, Qt::CaseInsensitive)) {
             statement->Fields(i)->SetVisible(false);
         }
     }

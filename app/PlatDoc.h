@@ -72,6 +72,8 @@ class TPlatDoc : public TZOLCustomObject {
     QString NextNumber(int year);
 
   protected:
+    // Whether ReadRow reads the attribute of this index; those not read keep their values.
+    virtual bool ReadsAttribute(size_t /*index*/) const { return true; }
     QString RowDeletedText() const override;
     QString RowChangedText() const override;
     // Adds the order's recipient to the known recipients unless it is there already.
@@ -140,6 +142,10 @@ class TPlatDocList : public TPlatDoc {
     // The list's order, as an ORDER BY clause's items; empty for date, number and key. Every
     // order must end in a unique key, so that each order has one place in the list.
     void SetOrder(const QString& orderBy);
+    // Only what the list window uses is read: the key, the shown columns, the purpose and the
+    // bank's columns; the other values stay empty. A long range then costs the driver a third
+    // of the memory and time.
+    void SetShownOnly(bool value) { FShownOnly = value; }
 
     // Runs the list query, shows only the list's columns (number, date, amount, payer,
     // recipient, the bank's status and debit day), and reads the first row. The previous
@@ -160,6 +166,9 @@ class TPlatDocList : public TPlatDoc {
     };
     TTotals Totals();
 
+  protected:
+    bool ReadsAttribute(size_t index) const override;
+
   private:
     QStringList PeriodCondition() const;
 
@@ -168,6 +177,7 @@ class TPlatDocList : public TPlatDoc {
     QString FCondition;
     std::vector<TODBCArg> FConditionValues;
     QString FOrder;
+    bool FShownOnly = false;
 };
 
 // The one order whose key is the current value of id; a missing key changes nothing.

@@ -304,7 +304,7 @@ std::vector<TStep> Steps() {
              });
          }});
     steps.push_back(
-        {"list of ten years", 1, false, 100000, [](THistory& h, bench::TChildUsage&, int& rows) {
+        {"list of ten years", 1, false, 0, [](THistory& h, bench::TChildUsage&, int& rows) {
              return std::function<void()>([&h, &rows] {
                  auto list = OpenList(h.Db.ConnectionString(), QDate::currentDate().addYears(-11));
                  rows = h.Orders;

@@ -206,6 +206,44 @@ TEST_P(PlatDocDb, ListsADateRangeOrderedByDateAndNumberText) {
     }
 }
 
+// The list window's list reads the key, what the grid shows and the purpose, nothing else; the
+// grid's columns are those of the whole list.
+TEST_P(PlatDocDb, ShownOnlyListReadsWhatTheWindowUses) {
+    const TDateTime date = EncodeDate(2026, 5, 4);
+    TPlatDocOne doc(FDb.ConnectionString());
+    FillOrder(doc, QStringLiteral("17"), date);
+    doc.Insert(-1);
+
+    TPlatDocList list(FDb.ConnectionString());
+    list.SetShownOnly(true);
+    list.SetPeriodStart(date);
+    list.SetPeriodEnd(date);
+    list.Load();
+    ASSERT_FALSE(list.ReadStatement()->Eof());
+    QStringList fields, visible;
+    for (int i = 0; i < list.ReadStatement()->FieldCount(); ++i) {
+        const TODBCField* field = list.ReadStatement()->Fields(i);
+        fields.append(field->FieldName().toLower());
+        if (field->Visible()) {
+            visible.append(field->FieldName());
+        }
+    }
+    EXPECT_EQ(fields, (QStringList{"id", "номер", "дата", "сумма", "назначение", "плательщик",
+                                   "получатель", "состояние", "списано", "отправлено"}));
+    EXPECT_EQ(visible, (QStringList{"Номер", "Дата", "Сумма", "Плательщик", "Получатель",
+                                    "Состояние", "Списано", "Отправлено"}));
+    EXPECT_EQ(list.id().Value(), doc.id().Value());
+    EXPECT_EQ(list.PlatNum().Value(), QStringLiteral("17"));
+    EXPECT_EQ(list.description().Value(), doc.description().Value());
+    EXPECT_EQ(list.Name_credit().Value(), doc.Name_credit().Value());
+    EXPECT_EQ(list.Acc_credit().Value(), QString());
+    EXPECT_EQ(list.KBK().Value(), QString());
+    // The whole SELECT again for the next Load without the option.
+    list.SetShownOnly(false);
+    list.Load();
+    EXPECT_EQ(list.KBK().Value(), doc.KBK().Value());
+}
+
 // Where an order stands in the list is counted by the database, and the count matches the list
 // row by row: equal dates and numbers (the key decides), orders without a number (first of
 // their day on both databases), the first and the last day of the range.
