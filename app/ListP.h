@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "PlatDoc.h"
 #include "RForm.h"
 
 class QAction;
@@ -18,7 +19,6 @@ class TDateEdit;
 class TDocPrint;
 class TODBCGrid;
 class TODBCText;
-class TPlatDocList;
 class TCustomODBCGrid;
 class TODBCField;
 
@@ -109,7 +109,7 @@ class TListPP : public TRForm {
     void StretchLastColumn();
     // Reads the list again with the range it has, stays on the order with this key (or the end).
     void Reload(qintptr key);
-    void ShowTotals();
+    void ShowTotals(const TPlatDocList::TTotals& totals);
 
     QString FConnectStr;
     std::unique_ptr<TPlatDocList> FPlatDocList;

@@ -119,6 +119,7 @@ TFormPPOnly::TFormPPOnly(QWidget* owner)
     setFont(FormFont(font()));
     CreateControls();
     CreateBottomPanel();
+    CreateSignaturePage();
     CreateFieldTable();
     ApplyFieldTable();
     FormCreate();
@@ -543,6 +544,7 @@ bool TFormPPOnly::EnsurePlatDoc() {
         FPlatDoc = std::make_unique<TPlatDocOne>(FConnectStr);
         BindControls();
         AttachDirectoryAssist();
+        ReadRights();
     });
 }
 
@@ -687,7 +689,7 @@ void TFormPPOnly::CopyOrder(std::int32_t key) {
 
 bool TFormPPOnly::SBSaveClick() {
     if (!FPlatDoc || !CommitDates() || !CheckFieldWidths() || !ConfirmSave() ||
-        !ConfirmChangeOfSentOrder()) {
+        !ConfirmChangeOfSentOrder() || !ConfirmChangeOfSignedOrder()) {
         return false;
     }
     bool changedElsewhere = false;
@@ -705,6 +707,8 @@ bool TFormPPOnly::SBSaveClick() {
             }
             changedElsewhere = true;
             conflict = e.Message();
+        } catch (const Exception& e) {
+            throw Exception(RefusalText(e, TRight::EditOrders));
         }
     });
     if (changedElsewhere) {
@@ -794,6 +798,7 @@ bool TFormPPOnly::HasUnsavedChanges() const {
 void TFormPPOnly::MarkUnchanged() {
     FUnchangedTexts = ShownTexts();
     UpdateTitle();
+    ShowSignatures();
 }
 
 void TFormPPOnly::UpdateTitle() {

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "DecimalText.h"
+#include "ODBCConn.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
+#include "OrderHistory.h"
 
 namespace platdoc {
 
@@ -278,6 +280,90 @@ void TPlatDoc::Insert(int tables) {
     takeNewId();
 }
 
+void TPlatDoc::WriteWithinTransaction(TZOLSQLKind kind) {
+    if (ServerKeepsOrderHistory(WriteConnection()->DBMSKind())) {
+        return;
+    }
+    TODBCStatement* statement = WriteStatement();
+    auto exec = [statement](const QString& sql) {
+        statement->Close();
+        statement->SetSQL(QStringList{sql});
+        statement->ExecSQL();
+        statement->Close();
+    };
+    const QString who = LocalUserName();
+    if (kind == skInsert) {
+        exec(OrderHistoryInsert(NewId(), who, QStringLiteral("insert")));
+        return;
+    }
+    const int orderId = FId->Value();
+    QStringList changes;
+    if (kind == skUpdate) {
+        for (TZOLType* attribute : Attributes()) {
+            const QString before = HistoryText(*attribute, true);
+            const QString after = HistoryText(*attribute, false);
+            if (!attribute->IsKey() && attribute->Modified() && before != after) {
+                changes << OrderHistoryInsert(orderId, who, QStringLiteral("update"),
+                                              attribute->FieldName().toLower(), before, after);
+            }
+        }
+        if (changes.isEmpty()) {
+            return;
+        }
+    } else {
+        changes << OrderHistoryInsert(orderId, who, QStringLiteral("delete"));
+    }
+    // A signed order is frozen: what it says changed, so its signatures are off.
+    statement->Close();
+    statement->SetSQL(QStringList{
+        QStringLiteral("SELECT signature, signed_by FROM order_signatures WHERE order_id = %1")
+            .arg(orderId)});
+    statement->Open();
+    QStringList unsigned_;
+    for (statement->First(); !statement->Eof(); statement->Next()) {
+        unsigned_ << OrderHistoryInsert(orderId, who, QStringLiteral("unsign"),
+                                        statement->Fields(0)->AsString(),
+                                        statement->Fields(1)->AsString());
+    }
+    statement->Close();
+    if (kind == skUpdate) {
+        changes = unsigned_ + changes;
+    } else {
+        changes += unsigned_;
+    }
+    if (!unsigned_.isEmpty()) {
+        changes << QStringLiteral("DELETE FROM order_signatures WHERE order_id = %1").arg(orderId);
+    }
+    for (const QString& sql : changes) {
+        exec(sql);
+    }
+}
+
+QString TPlatDoc::HistoryText(TZOLType& attribute, bool stored) {
+    switch (attribute.Kind()) {
+        case zkString: {
+            auto& value = static_cast<TZOLString&>(attribute);
+            return stored ? value.OldValue() : value.Value();
+        }
+        case zkDecimal: {
+            auto& value = static_cast<TZOLDecimal&>(attribute);
+            return stored ? value.OldValue() : value.Value();
+        }
+        case zkInteger: {
+            auto& value = static_cast<TZOLInteger&>(attribute);
+            return QString::number(stored ? value.OldValue() : value.Value());
+        }
+        case zkDateTime: {
+            auto& value = static_cast<TZOLDateTime&>(attribute);
+            const TDateTime date = stored ? value.OldValue() : value.Value();
+            return date == NoDate ? QString()
+                                  : QDateFromDateTime(date).toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        default:
+            return QString();
+    }
+}
+
 int TPlatDoc::TextWidth(const QString& column) {
     for (const auto& [name, width] : TextWidths) {
         if (column == QLatin1String(name)) {
@@ -431,6 +517,32 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
 
 bool TPlatDocList::ReadsAttribute(size_t index) const {
     return !FShownOnly || index == KeyColumn || index == PurposeColumn || IsListColumn(index);
+}
+
+void TPlatDocList::ReadTogether(const std::function<void()>& reads) {
+    TODBCConnection* connection = WriteConnection();
+    TODBCStatement* statement = WriteStatement();
+    connection->SetAutoCommit(acAutoCommit_Off);
+    try {
+        reads();
+        statement->Close();
+        // Not connected: the reads ran no query, and there is no transaction to end.
+        if (connection->Connected()) {
+            statement->Commit();
+        }
+    } catch (...) {
+        try {
+            statement->Close();
+            if (connection->Connected()) {
+                statement->Rollback();
+            }
+        } catch (...) {
+            // The reads' failure is the one to report.
+        }
+        connection->SetAutoCommit(acAutoCommit_On);
+        throw;
+    }
+    connection->SetAutoCommit(acAutoCommit_On);
 }
 
 void TPlatDocList::Load() {

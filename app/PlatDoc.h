@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,9 @@ class TPlatDoc : public TZOLCustomObject {
     QString NextNumber(int year);
 
   protected:
+    // Where the server keeps no history (SQLite): the history of the write, and the signatures
+    // taken off an order whose content changed or that was deleted.
+    void WriteWithinTransaction(TZOLSQLKind kind) override;
     // Whether ReadRow reads the attribute of this index; those not read keep their values.
     virtual bool ReadsAttribute(size_t /*index*/) const { return true; }
     QString RowDeletedText() const override;
@@ -83,6 +87,9 @@ class TPlatDoc : public TZOLCustomObject {
     void OpenSelect(const QStringList& extraLines);
 
   private:
+    // A value as the history records it: a date as YYYY-MM-DD, no date as empty.
+    static QString HistoryText(TZOLType& attribute, bool stored);
+
     template <class T>
     T* Register(const QString& column, const QString& alias, bool isKey = false);
 
@@ -165,6 +172,10 @@ class TPlatDocList : public TPlatDoc {
         QString Sum = QStringLiteral("0");
     };
     TTotals Totals();
+    // Runs `reads` of the write side (PositionOf, Totals) on one connection, as one read-only
+    // transaction: with auto-commit each of their queries would connect anew, which is most of
+    // a save's cost on a server.
+    void ReadTogether(const std::function<void()>& reads);
 
   protected:
     bool ReadsAttribute(size_t index) const override;

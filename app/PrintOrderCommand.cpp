@@ -14,16 +14,25 @@
 #include "PlatDoc.h"
 #include "PrintDevice.h"
 #include "Prompt.h"
+#include "RenderCommand.h"
 #include "WindowMessage.h"
 
 namespace platdoc {
 namespace {
 
-const QString kUsage = QStringLiteral("usage: platdoc print-order --id N --pdf FILE\n");
+const QString kUsage = QStringLiteral(
+    "usage: platdoc print-order --id N (--pdf FILE | --printer [QUEUE]) [--copies K]\n"
+    "--printer without a queue prints on the print server's default printer.\n");
 
-// The window's print run without the generator's windows: the document is laid out for and
-// printed on the PDF file, with no preview and no printer choice. Failures go to the prompt.
+// The window's print run without the generator's windows: the document is laid out as for the
+// PDF file and printed there or on the queue, with no preview and no printer choice. Failures
+// go to the prompt, or to err for the queue.
 class TPrintModeDocPrint : public TDocPrint {
+  public:
+    TPrintModeDocPrint(const QString& queue, QTextStream& out, QTextStream& err)
+        : FQueue(queue), FOut(out), FErr(err) {}
+    bool Printed = false;
+
   protected:
     void Run() override {
         TPdfDevice pdf;
@@ -31,25 +40,38 @@ class TPrintModeDocPrint : public TDocPrint {
         TScopedPrintDevice device(&pdf);
         try {
             TDocumentRun run;
-            run.Title = DocumentName();
+            run.Title = PrintTitle();
             run.Connect(ConnectionString());
             bool declined = false;
-            if (run.Build(TemplateName(), Params, OnExecuteQuery, declined) &&
-                !run.Print(NumberCopies())) {
+            if (!run.Build(TemplateName(), Params, OnExecuteQuery, declined))
+                return;
+            if (!FQueue.isEmpty()) {
+                Printed = PrintRunOnQueue(run, FQueue, NumberCopies(), FOut, FErr);
+            } else if (!run.Print(NumberCopies())) {
                 ShowError(QString(), CannotWriteText(PdfFileName(),
                                                      pdf.OutputFailure().isEmpty()
                                                          ? QStringLiteral("документ не напечатан")
                                                          : pdf.OutputFailure()));
+            } else {
+                Printed = true;
             }
         } catch (const std::exception& failure) {
             ShowError(QString(), failure);
         }
     }
+
+  private:
+    QString FQueue;
+    QTextStream& FOut;
+    QTextStream& FErr;
 };
 
 struct TPrintOrderOptions {
     int Id = 0;
     QString PdfFile;
+    bool Print = false;  // on a print queue
+    QString Queue;       // empty: the server's default
+    int Copies = 1;
 };
 
 // Reads the options; an error text when they are wrong.
@@ -57,7 +79,15 @@ QString ParseOptions(const QStringList& args, TPrintOrderOptions& options) {
     bool haveId = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg != QLatin1String("--id") && arg != QLatin1String("--pdf")) {
+        if (arg == QLatin1String("--printer")) {
+            options.Print = true;
+            // The queue is optional: a following option or nothing means the default one.
+            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
+                options.Queue = args[++i];
+            continue;
+        }
+        if (arg != QLatin1String("--id") && arg != QLatin1String("--pdf") &&
+            arg != QLatin1String("--copies")) {
             return QStringLiteral("unknown argument ") + arg;
         }
         if (i + 1 >= args.size()) {
@@ -71,6 +101,12 @@ QString ParseOptions(const QStringList& args, TPrintOrderOptions& options) {
                 return QStringLiteral("--id needs an order number above 0, not ") + value;
             }
             haveId = true;
+        } else if (arg == QLatin1String("--copies")) {
+            bool ok = false;
+            options.Copies = value.toInt(&ok);
+            if (!ok || options.Copies < 1 || options.Copies > 99) {
+                return QStringLiteral("--copies needs a number from 1 to 99, not ") + value;
+            }
         } else {
             options.PdfFile = value;
         }
@@ -78,8 +114,8 @@ QString ParseOptions(const QStringList& args, TPrintOrderOptions& options) {
     if (!haveId) {
         return QStringLiteral("no --id given");
     }
-    if (options.PdfFile.isEmpty()) {
-        return QStringLiteral("no --pdf given");
+    if (options.PdfFile.isEmpty() == !options.Print) {
+        return QStringLiteral("give either --pdf FILE or --printer [QUEUE]");
     }
     return QString();
 }
@@ -112,8 +148,17 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         err << QStringLiteral("the order cannot be printed without its template") << Qt::endl;
         return 1;
     }
+    QString queue;
+    if (options.Print) {
+        queue = CommandQueue(options.Queue, err);
+        if (queue.isEmpty())
+            return 1;
+    }
     form.SetConnectStr(connectStr);
-    form.SetDocPrint(std::make_unique<TPrintModeDocPrint>());
+    auto docPrint = std::make_unique<TPrintModeDocPrint>(queue, out, err);
+    TPrintModeDocPrint* run = docPrint.get();
+    docPrint->SetNumberCopies(options.Copies);
+    form.SetDocPrint(std::move(docPrint));
     Send(&form, amCreateObject);
     Send(&form, amLoadOrder, 0, options.Id);
     if (prompt->Failed || !form.PlatDoc()) {
@@ -124,6 +169,16 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         return 1;
     }
 
+    // Unattended, the order prints whatever its requisites; their failures are told as warnings.
+    const std::vector<TRequisiteFailure> failures = form.RequisiteFailures();
+    if (!failures.empty()) {
+        err << QStringLiteral("Реквизиты с ошибками:\n") << FailureList(failures) << Qt::endl;
+    }
+    if (options.Print) {
+        form.Print();
+        QCoreApplication::processEvents();
+        return prompt->Failed || !run->Printed ? 1 : 0;
+    }
     const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
     // An earlier file of that name stays until the new one is written whole in its place.
     const QString problem = OutputTargetProblem(pdfPath);
@@ -132,11 +187,6 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         return 1;
     }
     form.DocPrint()->SetPdfFileName(pdfPath);
-    // Unattended, the order prints whatever its requisites; their failures are told as warnings.
-    const std::vector<TRequisiteFailure> failures = form.RequisiteFailures();
-    if (!failures.empty()) {
-        err << QStringLiteral("Реквизиты с ошибками:\n") << FailureList(failures) << Qt::endl;
-    }
     form.Print();
     QCoreApplication::processEvents();
     if (prompt->Failed) {

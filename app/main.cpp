@@ -10,6 +10,7 @@
 #include "CheckCommand.h"
 #include "DataFolders.h"
 #include "ExchangeCommands.h"
+#include "HistoryCommand.h"
 #include "MainFrm.h"
 #include "PrintOrderCommand.h"
 #include "QtPrompt.h"
@@ -56,6 +57,8 @@ const TSubcommand Subcommands[] = {
      platdoc::RunImportStatementCommand},
     {"bik", "import FILE.xml | show BIK: the Bank of Russia's BIK directory", cnCore,
      platdoc::RunBikCommand},
+    {"history", "--id N: every change of a payment order, who made it and when", cnCore,
+     platdoc::RunHistoryCommand},
 };
 
 const TSubcommand* FindSubcommand(const char* name) {
@@ -121,7 +124,30 @@ QIcon InstalledIcon() {
     return icon;
 }
 
+// True when the windows have a display to open on: a platform plugin that needs none (offscreen,
+// vnc) was chosen, or an X or Wayland display is named. Without one Qt would abort.
+bool HasDisplay() {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")) &&
+        !platform.startsWith(QLatin1String("wayland"))) {
+        return true;
+    }
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 int RunWindows(int argc, char** argv) {
+    if (!HasDisplay()) {
+        QStringList names;
+        for (const TSubcommand& command : Subcommands) {
+            names << QString::fromLatin1(command.Name);
+        }
+        QTextStream err(stderr);
+        err << "platdoc: no display (DISPLAY and WAYLAND_DISPLAY are unset) for the windows; "
+               "these subcommands work without one: "
+            << names.join(QStringLiteral(", ")) << " (platdoc --help)\n";
+        return 1;
+    }
     QApplication app(argc, argv);
     platdoc::InstallQtRussianTranslations();
     // The program's display name: the window manager shows it with the main window's caption.

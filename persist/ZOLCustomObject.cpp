@@ -169,6 +169,7 @@ void TZOLCustomObject::Insert(int tables) {
     TWriteTransaction transaction(FWriteStatement.get());
     try {
         ExecuteStatements(true, false);
+        WriteWithinTransaction(skInsert);
         WriteWithRow(*FWriteStatement);
         transaction.Commit();
         MarkLoaded();
@@ -192,6 +193,7 @@ void TZOLCustomObject::Update(int tables) {
     FWriteStatement->SetExecuteMethod(emExecDirect);
     TWriteTransaction transaction(FWriteStatement.get());
     ExecuteStatements(true, true);
+    WriteWithinTransaction(skUpdate);
     WriteWithRow(*FWriteStatement);
     transaction.Commit();
     MarkLoaded();
@@ -208,6 +210,7 @@ void TZOLCustomObject::Delete(int tables) {
     FWriteConnection->SetAutoCommit(acAutoCommit_Off);
     TWriteTransaction transaction(FWriteStatement.get());
     ExecuteStatements(false, false);
+    WriteWithinTransaction(skDelete);
     transaction.Commit();
     MarkLoaded();
     ReopenReadStatement();
@@ -221,7 +224,10 @@ QString TZOLCustomObject::NewKeyQuery(const QString& keyColumn, const QString& t
         case dkSQLite:
             return QStringLiteral("SELECT last_insert_rowid()");
         case dkPostgreSQL:
-            return QStringLiteral("SELECT lastval()");
+            // The key's own sequence: lastval() would name the last row a trigger wrote
+            // elsewhere (the order's history).
+            return QStringLiteral("SELECT currval(pg_get_serial_sequence(%1, %2))")
+                .arg(StringLiteral(tableName), StringLiteral(keyColumn.toLower()));
         default:
             break;
     }

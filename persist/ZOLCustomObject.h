@@ -123,6 +123,11 @@ class TZOLCustomObject {
     static QString StringLiteral(const QString& text);
 
   protected:
+    // Runs inside a write's transaction after its statements and before the commit, with the
+    // values still as they were loaded (OldValue) and as written (Value), and NewId known: what
+    // must be written together with the rows (an order's history). A failure rolls it all back.
+    virtual void WriteWithinTransaction(TZOLSQLKind /*kind*/) {}
+
     // The messages of EZOLUpdateConflict, named after what the rows are.
     virtual QString RowDeletedText() const;
     virtual QString RowChangedText() const;

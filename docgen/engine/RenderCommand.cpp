@@ -10,16 +10,28 @@
 #include "OutputFile.h"
 #include "PrintDevice.h"
 #include "Prompt.h"
+#include "QueueDevice.h"
 #include "VarsObj.h"
 
 namespace platdoc {
 namespace {
 
+const QString kNoQueues = QStringLiteral("Принтер не установлен: на сервере печати нет принтеров");
+const QString kNoDefaultQueue =
+    QStringLiteral("Принтер по умолчанию не назначен: укажите его, --printer QUEUE");
+const QString kUnknownQueue = QStringLiteral("Принтер \"%1\" не найден на сервере печати \"%2\"");
+const QString kQueueState = QStringLiteral("Принтер \"%1\" %2");
+const QString kDoesNotFit =
+    QStringLiteral("Форма не помещается в область печати принтера \"%1\": выходит за неё %2");
+const QString kNotPrinted = QStringLiteral("Не удалось напечатать на принтере \"%1\"");
+
 const QString kUsage = QStringLiteral(
     "usage: platdoc render TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING]\n"
-    "                      [--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N]\n"
-    "                      [--yes]\n"
-    "       platdoc render --open FILE.dcm --pdf FILE [--copies N]\n"
+    "                      [--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE | --printer "
+    "[QUEUE])\n"
+    "                      [--copies N] [--yes]\n"
+    "       platdoc render --open FILE.dcm (--pdf FILE | --printer [QUEUE]) [--copies N]\n"
+    "--printer without a queue prints on the print server's default printer.\n"
     "The connection string may also come from the environment variable PLATDOC_CONNECT.\n"
     "--yes: a long run goes on without asking, also at a terminal.\n");
 
@@ -76,6 +88,8 @@ struct TRenderOptions {
     QStringList Params;
     QString ConnectionString;
     QString PdfFile, DcmFile;
+    bool Print = false;  // on a print queue
+    QString Queue;       // empty: the server's default
     int Copies = 1;
     QHash<QString, QString> DataFiles;  // query name -> CSV file
     bool AssumeYes = false;
@@ -94,7 +108,15 @@ QString ParseOptions(const QStringList& args, TRenderOptions& options) {
             if (!hasValue)
                 return arg + QStringLiteral(" needs a value");
         }
-        if (arg == QLatin1String("--param")) {
+        if (arg == QLatin1String("--printer")) {
+            options.Print = true;
+            // The queue is optional: a following option or nothing means the default one.
+            if (hasValue && !args[i + 1].startsWith(QLatin1String("--")))
+                options.Queue = value();
+        } else if (arg.startsWith(QLatin1String("--printer="))) {
+            options.Print = true;
+            options.Queue = arg.mid(static_cast<int>(qstrlen("--printer=")));
+        } else if (arg == QLatin1String("--param")) {
             options.Params << value();
         } else if (arg == QLatin1String("--connect")) {
             options.ConnectionString = value();
@@ -133,17 +155,24 @@ QString ParseOptions(const QStringList& args, TRenderOptions& options) {
     }
     if (!options.OpenFile.isEmpty()) {
         if (!options.TemplateName.isEmpty() || !options.DcmFile.isEmpty() ||
-            options.PdfFile.isEmpty()) {
-            return QStringLiteral("--open prints a document: give --pdf and no template");
+            (options.PdfFile.isEmpty() && !options.Print)) {
+            return QStringLiteral(
+                "--open prints a document: give --pdf or --printer and no template");
         }
         return QString();
     }
     if (options.TemplateName.isEmpty())
         return QStringLiteral("no template given");
-    if (options.PdfFile.isEmpty() && options.DcmFile.isEmpty()) {
-        return QStringLiteral("give --pdf FILE or --dcm FILE");
+    if (options.PdfFile.isEmpty() && options.DcmFile.isEmpty() && !options.Print) {
+        return QStringLiteral("give --pdf FILE, --dcm FILE or --printer [QUEUE]");
     }
     return QString();
+}
+
+// The job is titled with the document: its file or template name.
+QString JobTitle(const TRenderOptions& options) {
+    return QFileInfo(options.OpenFile.isEmpty() ? options.TemplateName : options.OpenFile)
+        .completeBaseName();
 }
 
 }  // namespace
@@ -222,6 +251,50 @@ void AppendCsvValues(const TCsvTable& table, TVarList& varsOut) {
     }
 }
 
+QString CommandQueue(const QString& requested, QTextStream& err) {
+    const TQueueList list = ReadPrintQueues();
+    if (!list.Error.isEmpty()) {
+        err << list.Error << Qt::endl;
+        return QString();
+    }
+    const QString queue = requested.isEmpty() ? list.DefaultName : requested;
+    if (queue.isEmpty()) {
+        err << (list.Queues.isEmpty() ? kNoQueues : kNoDefaultQueue) << Qt::endl;
+        return QString();
+    }
+    const TPrintQueue* found = list.Find(queue);
+    if (!found) {
+        err << kUnknownQueue.arg(queue, PrintServerName()) << Qt::endl;
+        return QString();
+    }
+    // A stopped or closed queue is told; the server's answer decides.
+    if (!found->Problem().isEmpty())
+        err << kQueueState.arg(queue, found->Problem()) << Qt::endl;
+    return queue;
+}
+
+bool PrintRunOnQueue(TDocumentRun& run, const QString& queue, int copies, QTextStream& out,
+                     QTextStream& err) {
+    TQueueDevice device(queue);
+    TScopedPrintDevice scoped(&device);
+    const auto check = [&](TPaginator& pages) {
+        if (!device.ReadMedia())
+            return false;
+        const QString overflow = FormOverflowText(
+            pages, *device.Media(), device.Layout().orientation() == QPageLayout::Landscape);
+        if (!overflow.isEmpty())
+            err << kDoesNotFit.arg(queue, overflow) << Qt::endl;
+        return true;
+    };
+    if (!run.Print(copies, check)) {
+        const QString problem = device.JobProblem();
+        err << (problem.isEmpty() ? kNotPrinted.arg(queue) : problem) << Qt::endl;
+        return false;
+    }
+    out << queue << QLatin1Char('-') << device.JobId() << Qt::endl;
+    return true;
+}
+
 void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
                           const QString& message) {
     Q_UNUSED(context);
@@ -232,7 +305,6 @@ void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
 }
 
 int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
-    Q_UNUSED(out);
     TRenderOptions options;
     const QString wrong = ParseOptions(args, options);
     if (!wrong.isEmpty()) {
@@ -255,6 +327,13 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
                 << Qt::endl;
             return 1;
         }
+    }
+
+    QString queue;
+    if (options.Print) {
+        queue = CommandQueue(options.Queue, err);
+        if (queue.isEmpty())
+            return 1;
     }
 
     auto* prompt = new TRenderPrompt(err, options.AssumeYes);
@@ -282,6 +361,7 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
 
     try {
         TDocumentRun run;
+        run.Title = JobTitle(options);
         run.Connect(options.ConnectionString);
         bool built = false;
         if (!options.OpenFile.isEmpty()) {
@@ -299,6 +379,9 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
                                                         ? QStringLiteral("документ не напечатан")
                                                         : pdf.OutputFailure())
                 << Qt::endl;
+            return 1;
+        }
+        if (!queue.isEmpty() && !PrintRunOnQueue(run, queue, options.Copies, out, err)) {
             return 1;
         }
     } catch (const Exception& failure) {

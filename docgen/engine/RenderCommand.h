@@ -32,6 +32,17 @@ void AppendCsvValues(const TCsvTable& table, TVarList& varsOut);
 // err; a failure gives a non-zero result.
 int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
+class TDocumentRun;
+
+// The queue a command prints on: the one asked for, else the print server's default. Empty
+// with the reason told on err when there is none or the server cannot be asked.
+QString CommandQueue(const QString& requested, QTextStream& err);
+// Prints the run on the queue as one job titled with the run's title and names the job on out
+// ("QUEUE-N"). A form reaching past the queue's printable area is told on err and printed;
+// false with the printer and the server's reason on err when the job was refused or lost.
+bool PrintRunOnQueue(TDocumentRun& run, const QString& queue, int copies, QTextStream& out,
+                     QTextStream& err);
+
 // Keeps Qt's own warnings and notices off the command's error stream; critical and fatal
 // messages still go there.
 void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,

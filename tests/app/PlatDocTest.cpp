@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <stdexcept>
 #include <thread>
 
 #include "ODBCConn.h"
@@ -242,6 +243,43 @@ TEST_P(PlatDocDb, ShownOnlyListReadsWhatTheWindowUses) {
     list.SetShownOnly(false);
     list.Load();
     EXPECT_EQ(list.KBK().Value(), doc.KBK().Value());
+}
+
+// Reads run together are one transaction on the write side: nothing to read, a failure inside
+// and a plain run all leave the connection as it was, in auto-commit, and later reads work.
+TEST_P(PlatDocDb, ReadTogetherLeavesTheConnectionInAutoCommit) {
+    const TDateTime day = EncodeDate(2026, 7, 1);
+    const int key = InsertOrder(QStringLiteral("3"), day);
+    InsertOrder(QStringLiteral("4"), day);
+    TPlatDocList list(FDb.ConnectionString());
+    list.SetPeriodStart(day);
+    list.SetPeriodEnd(day);
+
+    list.ReadTogether([] {});
+    EXPECT_EQ(list.WriteConnection()->AutoCommit(), acAutoCommit_On);
+    EXPECT_THROW(list.ReadTogether([&list, key] {
+        list.PositionOf(key);
+        throw std::runtime_error("read failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(list.WriteConnection()->AutoCommit(), acAutoCommit_On);
+
+    int position = -3;
+    TPlatDocList::TTotals totals;
+    list.ReadTogether([&] {
+        position = list.PositionOf(key);
+        totals = list.Totals();
+    });
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(totals.Count, 2);
+    EXPECT_EQ(list.WriteConnection()->AutoCommit(), acAutoCommit_On);
+    // No read transaction is left open: another connection writes and commits.
+    TPlatDocOne order(FDb.ConnectionString());
+    order.id().SetValue(key);
+    order.Load();
+    order.description().SetValue(QStringLiteral("после чтения"));
+    order.Update(-1);
+    EXPECT_EQ(list.Totals().Count, 2);
 }
 
 // Where an order stands in the list is counted by the database, and the count matches the list

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
+#include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
 #include "TestDatabases.h"
@@ -61,7 +63,8 @@ class StartUp : public ::testing::Test {
     void SetUp() override {
         RemoveDemoDataSource();
         Directory = Dir.path() + QLatin1Char('/');
-        DatabasePath = Directory + QStringLiteral("accdemo.db");
+        DatabasePath = DataHome.FilePath(QStringLiteral("platdoc/accdemo.db"));
+        QDir().mkpath(QFileInfo(DatabasePath).path());
         Conn.SetODBCEnvironment(&Env);
     }
     void TearDown() override { RemoveDemoDataSource(); }
@@ -77,7 +80,8 @@ class StartUp : public ::testing::Test {
 
     QTemporaryDir Dir;
     QString Directory;  // stands for the executable's directory, with its separator
-    QString DatabasePath;
+    const test::TScopedDataHome DataHome;
+    QString DatabasePath;  // the user's copy of the demo database
     TRecordingRegistry Registry;
     ScopedScriptedPrompt Prompt;
     TODBCEnvironment Env;
@@ -195,15 +199,14 @@ TEST_F(StartUp, RegisteringTheDemoKeepsEveryOtherLineOfTheFile) {
     EXPECT_EQ(ReadUserFile(), before);
 }
 
-// A ";" in the program's folder: the SQLite driver cannot take the path in a connection string,
-// so it reads the registered data source's own entry.
+// A ";" in the user's data folder: the SQLite driver cannot take the path in a connection
+// string, so it reads the registered data source's own entry.
 TEST_F(StartUp, ADemoDatabaseInAFolderWithASemicolonIsReached) {
-    const QString folder = Directory + QStringLiteral("Поручения; копия {1}/");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    // An empty file is an empty SQLite database.
-    ASSERT_TRUE(QFile(folder + QStringLiteral("accdemo.db")).open(QIODevice::WriteOnly));
-    const QString connectStr =
-        RunDataSourceStartUp(Registry, Conn, {Title, {}, {}}, LinuxDataSourceProfile(), folder);
+    const test::TScopedDataHome home(QStringLiteral("Поручения; копия {1}"));
+    const QString folder = home.FilePath(QStringLiteral("platdoc/"));
+    // An empty file is an empty SQLite database; this one is the demo database beside the program.
+    ASSERT_TRUE(QFile(Directory + QStringLiteral("accdemo.db")).open(QIODevice::WriteOnly));
+    const QString connectStr = Run();
     ASSERT_FALSE(connectStr.isEmpty());
     EXPECT_TRUE(Prompt->History().empty());
     TODBCStatement statement;
@@ -275,14 +278,10 @@ TEST_F(StartUp, FailedRegistrationNamesTheFileAndDriver) {
                   QStringLiteral("\"\r(SQLite3). Попробуйте создать DSN из контрольной панели!"));
 }
 
-TEST_F(StartUp, LongInstallationDirectoryStillEndsTheAttributeList) {
-    const QString deep = Directory + QString(200, QLatin1Char('d')) + QLatin1Char('/');
-    ASSERT_TRUE(QDir().mkpath(deep));
-    const QString path = deep + QStringLiteral("accdemo.db");
-    QFile(path).open(QIODevice::WriteOnly);
-    EXPECT_TRUE(
-        RunDataSourceStartUp(Registry, Conn, {Title, {}, {}}, LinuxDataSourceProfile(), deep)
-            .size() > 0);
+TEST_F(StartUp, ALongDataFolderStillEndsTheAttributeList) {
+    const test::TScopedDataHome deep(QString(200, QLatin1Char('d')));
+    QFile(Directory + QStringLiteral("accdemo.db")).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(Run().size() > 0);
     ASSERT_EQ(Registry.Requests.size(), 2u);
     const QByteArray& added = Registry.Requests[1].Attributes;
     EXPECT_GT(added.size(), AttributeBufferLast + 1);
