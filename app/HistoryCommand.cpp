@@ -1,5 +1,6 @@
 #include "HistoryCommand.h"
 
+#include "CommandLine.h"
 #include "CommandStartUp.h"
 #include "Exceptions.h"
 #include "OrderHistory.h"
@@ -7,27 +8,31 @@
 
 namespace platdoc {
 
-namespace {
-
-const QString kUsage = QStringLiteral("usage: platdoc history --id N\n");
-
-int Usage(QTextStream& err, const QString& wrong) {
-    err << wrong << Qt::endl << kUsage;
-    err.flush();
-    return 2;
+const TCommandSyntax& HistoryCommandSyntax() {
+    static const TCommandSyntax syntax{
+        QStringLiteral("history"),
+        {QStringLiteral("--id N")},
+        QStringLiteral("every change of a payment order, who made it and when"),
+        {{QStringLiteral("id"), QStringLiteral("N"), QStringLiteral("the order's code")}}};
+    return syntax;
 }
 
-}  // namespace
-
 int RunHistoryCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.size() != 2 || args[0] != QLatin1String("--id")) {
-        return Usage(err, args.isEmpty() ? QStringLiteral("no --id given")
-                                         : QStringLiteral("unknown argument ") + args.join(' '));
+    TCommandLine line(HistoryCommandSyntax());
+    if (const std::optional<int> done = line.Parse(args, out, err)) {
+        return *done;
     }
+    if (!line.Arguments().isEmpty()) {
+        return line.Wrong(err, QStringLiteral("unknown argument ") + line.Arguments().constFirst());
+    }
+    if (!line.IsSet(QStringLiteral("id"))) {
+        return line.Wrong(err, QStringLiteral("no --id given"));
+    }
+    const QString value = line.Value(QStringLiteral("id"));
     bool ok = false;
-    const int id = args[1].toInt(&ok);
+    const int id = value.toInt(&ok);
     if (!ok || id <= 0) {
-        return Usage(err, QStringLiteral("--id needs an order number above 0, not ") + args[1]);
+        return line.Wrong(err, QStringLiteral("--id needs an order number above 0, not ") + value);
     }
     InstallCommandPrompt();
     try {

@@ -410,6 +410,7 @@ void TListPP::MessageReceived(const TWindowMessage& message) {
     switch (message.Msg()) {
         case amCreateObject:
             if (!FConnectStr.isEmpty()) {
+                ApplyRights();
                 SBListClick();
             }
             break;

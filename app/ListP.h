@@ -97,6 +97,8 @@ class TListPP : public TRForm {
   private:
     void CreateControls();
     void CreateExchangeActions();
+    // What the connection's user may not do is off, with the missing right as its hint.
+    void ApplyRights();
     void FormCreate();
     // Keeps the range and the size for the next list, after this program's end too.
     void KeepSettings();

@@ -721,6 +721,10 @@ bool TFormPPOnly::SBSaveClick() {
         return false;
     }
     if (saved) {
+        if (!FPlatDoc->RenumberedFrom().isEmpty()) {
+            Prompt().Show(PromptKind::Information, PromptButtons::Ok, kCaption,
+                          FPlatDoc->RenumberedText());
+        }
         MarkUnchanged();
         SetMainFormStatus(kSavedStatus.arg(FPlatDoc->PlatNum().Value(),
                                            ShortDateText(FPlatDoc->PlatDate().Value())));

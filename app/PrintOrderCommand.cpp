@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "CommandLine.h"
 #include "CommandStartUp.h"
 #include "DocPrint.h"
 #include "DocumentRun.h"
@@ -19,10 +20,6 @@
 
 namespace platdoc {
 namespace {
-
-const QString kUsage = QStringLiteral(
-    "usage: platdoc print-order --id N (--pdf FILE | --printer [QUEUE]) [--copies K]\n"
-    "--printer without a queue prints on the print server's default printer.\n");
 
 // The window's print run without the generator's windows: the document is laid out as for the
 // PDF file and printed there or on the queue, with no preview and no printer choice. Failures
@@ -75,45 +72,29 @@ struct TPrintOrderOptions {
 };
 
 // Reads the options; an error text when they are wrong.
-QString ParseOptions(const QStringList& args, TPrintOrderOptions& options) {
-    bool haveId = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--printer")) {
-            options.Print = true;
-            // The queue is optional: a following option or nothing means the default one.
-            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
-                options.Queue = args[++i];
-            continue;
-        }
-        if (arg != QLatin1String("--id") && arg != QLatin1String("--pdf") &&
-            arg != QLatin1String("--copies")) {
-            return QStringLiteral("unknown argument ") + arg;
-        }
-        if (i + 1 >= args.size()) {
-            return arg + QStringLiteral(" needs a value");
-        }
-        const QString value = args[++i];
-        if (arg == QLatin1String("--id")) {
-            bool ok = false;
-            options.Id = value.toInt(&ok);
-            if (!ok || options.Id <= 0) {
-                return QStringLiteral("--id needs an order number above 0, not ") + value;
-            }
-            haveId = true;
-        } else if (arg == QLatin1String("--copies")) {
-            bool ok = false;
-            options.Copies = value.toInt(&ok);
-            if (!ok || options.Copies < 1 || options.Copies > 99) {
-                return QStringLiteral("--copies needs a number from 1 to 99, not ") + value;
-            }
-        } else {
-            options.PdfFile = value;
-        }
+QString ParseOptions(const TCommandLine& line, TPrintOrderOptions& options) {
+    if (!line.Arguments().isEmpty()) {
+        return QStringLiteral("unknown argument ") + line.Arguments().constFirst();
     }
-    if (!haveId) {
+    if (!line.IsSet(QStringLiteral("id"))) {
         return QStringLiteral("no --id given");
     }
+    const QString id = line.Value(QStringLiteral("id"));
+    bool ok = false;
+    options.Id = id.toInt(&ok);
+    if (!ok || options.Id <= 0) {
+        return QStringLiteral("--id needs an order number above 0, not ") + id;
+    }
+    if (line.IsSet(QStringLiteral("copies"))) {
+        const QString copies = line.Value(QStringLiteral("copies"));
+        options.Copies = copies.toInt(&ok);
+        if (!ok || options.Copies < 1 || options.Copies > 99) {
+            return QStringLiteral("--copies needs a number from 1 to 99, not ") + copies;
+        }
+    }
+    options.Print = line.IsSet(QStringLiteral("printer"));
+    options.Queue = line.Value(QStringLiteral("printer"));
+    options.PdfFile = line.Value(QStringLiteral("pdf"));
     if (options.PdfFile.isEmpty() == !options.Print) {
         return QStringLiteral("give either --pdf FILE or --printer [QUEUE]");
     }
@@ -127,13 +108,33 @@ void Send(QObject* receiver, int msg, qintptr wParam = 0, qintptr lParam = 0) {
 
 }  // namespace
 
+const TCommandSyntax& PrintOrderCommandSyntax() {
+    static const TCommandSyntax syntax{
+        QStringLiteral("print-order"),
+        {QStringLiteral("--id N (--pdf FILE | --printer [QUEUE]) [--copies K]")},
+        QStringLiteral("prints a saved payment order to a PDF file or a printer"),
+        {{QStringLiteral("id"), QStringLiteral("N"),
+          QStringLiteral("the order's code in the data source")},
+         {QStringLiteral("pdf"), QStringLiteral("FILE"),
+          QStringLiteral("the PDF file the order is printed to")},
+         {QStringLiteral("printer"), QStringLiteral("QUEUE"),
+          QStringLiteral("prints on this queue of the print server, its default one when none is "
+                         "named"),
+          true},
+         {QStringLiteral("copies"), QStringLiteral("K"),
+          QStringLiteral("the number of copies, 1 to 99; 1 when not given")}}};
+    return syntax;
+}
+
 int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    TCommandLine line(PrintOrderCommandSyntax());
+    if (const std::optional<int> done = line.Parse(args, out, err)) {
+        return *done;
+    }
     TPrintOrderOptions options;
-    const QString wrong = ParseOptions(args, options);
+    const QString wrong = ParseOptions(line, options);
     if (!wrong.isEmpty()) {
-        err << wrong << Qt::endl << kUsage;
-        err.flush();
-        return 2;
+        return line.Wrong(err, wrong);
     }
     // The command is the whole run of the program: its prompt stays for the rest of it.
     TCommandPrompt* prompt = &InstallCommandPrompt();

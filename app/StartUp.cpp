@@ -329,9 +329,25 @@ QString RunDataSourceStartUp(IDataSourceRegistry& registry, TODBCConnection& con
     conn.SetUserId(settings.UserId);
     conn.SetPassword(settings.Password);
     QString connectStr;
-    if (FindOrCreateDataSource(registry, profile, executableDirectory)) {
-        ComposeConnectionString(conn, settings.ApplicationTitle, connectStr);
+    if (!FindOrCreateDataSource(registry, profile, executableDirectory)) {
+        return connectStr;
     }
+    // psqlODBC takes no braced user name: one that needs braces would log in as another text or
+    // add a pair, so it is refused before connecting.
+    const auto serverDriver = [&] {
+        const QString driver = ReadDataSourceEntry(registry, DemoDataSourceName());
+        return driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive) ||
+               driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+    };
+    if (ConnectionStringValue(settings.UserId) != settings.UserId && serverDriver()) {
+        ShowError(ErrorCaption,
+                  QStringLiteral("Имя пользователя ") + Quoted(settings.UserId) +
+                      QStringLiteral(" нельзя передать серверу PostgreSQL: его драйвер не "
+                                     "принимает в имени \";\", фигурные скобки и пробелы в "
+                                     "начале и в конце. Войдите под другим именем."));
+        return connectStr;
+    }
+    ComposeConnectionString(conn, settings.ApplicationTitle, connectStr);
     return connectStr;
 }
 

@@ -168,6 +168,7 @@ void TZOLCustomObject::Insert(int tables) {
     FWriteConnection->SetAutoCommit(acAutoCommit_Off);
     TWriteTransaction transaction(FWriteStatement.get());
     try {
+        CheckBeforeRow(*FWriteStatement, false);
         ExecuteStatements(true, false);
         WriteWithinTransaction(skInsert);
         WriteWithRow(*FWriteStatement);
@@ -192,10 +193,19 @@ void TZOLCustomObject::Update(int tables) {
     FWriteConnection->SetAutoCommit(acAutoCommit_Off);
     FWriteStatement->SetExecuteMethod(emExecDirect);
     TWriteTransaction transaction(FWriteStatement.get());
-    ExecuteStatements(true, true);
-    WriteWithinTransaction(skUpdate);
-    WriteWithRow(*FWriteStatement);
-    transaction.Commit();
+    try {
+        CheckBeforeRow(*FWriteStatement, true);
+        ExecuteStatements(true, true);
+        WriteWithinTransaction(skUpdate);
+        WriteWithRow(*FWriteStatement);
+        transaction.Commit();
+    } catch (const EODBCError& e) {
+        // Another save of the row at the same moment won (the server's serialization failure).
+        if (!IsSerializationFailure(e)) {
+            throw;
+        }
+        throw EZOLUpdateConflict(ckRowChanged, RowChangedText());
+    }
     MarkLoaded();
     ReopenReadStatement();
     // The row as it stands now, other users' changes of the columns not written here included.

@@ -134,6 +134,9 @@ class TZOLCustomObject {
     // Writes of a subclass that belong with an inserted or updated row, on the write statement
     // inside the row's transaction (a failure rolls the row back too); nothing in the base.
     virtual void WriteWithRow(TODBCStatement& /*statement*/) {}
+    // Checks of a subclass inside the row's transaction before the row is written (what other
+    // rows hold, read under the transaction's locks); raising one writes nothing.
+    virtual void CheckBeforeRow(TODBCStatement& /*statement*/, bool /*isUpdate*/) {}
 
     // The result field of ReadStatement named so. Where the driver folds unquoted identifiers
     // (PostgreSQL returns Inn_debet as inn_debet) a name matches without case when no field

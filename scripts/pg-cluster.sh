@@ -12,6 +12,19 @@ cmd=$1
 dir=$(realpath -m "$2")
 bindir=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 
+# The server outlives this script: it must not keep the caller's descriptors open (a lock file
+# held by the caller would stay locked for as long as the server runs).
+start_server() {
+    (
+        for fd in /proc/$BASHPID/fd/*; do
+            fd=${fd##*/}
+            [ "$fd" -gt 2 ] && eval "exec $fd>&-"
+        done
+        as_postgres "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+            -o "-c listen_addresses=127.0.0.1 -c port=$1 -c unix_socket_directories=$dir -c fsync=off" start >/dev/null
+    )
+}
+
 as_postgres() {
     if [ "$(id -u)" -eq 0 ]; then
         runuser -u postgres -- "$@"
@@ -40,8 +53,7 @@ start)
     chmod 600 "$pwfile"
     as_postgres "$bindir/initdb" -D "$dir/data" -U postgres --pwfile="$pwfile" \
         --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
-    as_postgres "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-        -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off" start >/dev/null
+    start_server "$port"
     as_postgres "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
         -c "CREATE ROLE platdoc LOGIN CREATEROLE PASSWORD '$password'" \
         -c "CREATE DATABASE platdoc_test OWNER platdoc ENCODING 'UTF8'" >/dev/null
@@ -53,8 +65,7 @@ pause)
     ;;
 resume)
     port=$(cat "$dir/port")
-    as_postgres "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-        -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off" start >/dev/null
+    start_server "$port"
     ;;
 role)
     port=$(cat "$dir/port")

@@ -11,6 +11,7 @@
 
 #include "BankExchangeActions.h"
 #include "DateTime.h"
+#include "ListP.h"
 #include "OrderBankState.h"
 #include "OrderHistory.h"
 #include "OrderSignatures.h"
@@ -132,6 +133,22 @@ TEST(WindowRights, EachLoginSeesItsPartAndIsToldWhatItLacks) {
     ScopedScriptedPrompt prompt;
     test::TServerRoles roles;
     const int id = SaveOrder(roles.Schema.ConnectionString(), "7");
+
+    // The list: the clerk enters and deletes, the accountant exports.
+    for (const char* role : {"clerk", "signer", "accountant"}) {
+        SCOPED_TRACE(role);
+        TListPP list;
+        list.SetConnectStr(roles.ConnectionString(role));
+        PostMessage(&list, amCreateObject);
+        QCoreApplication::sendPostedEvents();
+        const bool clerk = std::string(role) == "clerk";
+        const bool accountant = std::string(role) == "accountant";
+        EXPECT_EQ(list.SBNew->isEnabled(), clerk);
+        EXPECT_EQ(list.SBDelete->isEnabled(), clerk);
+        EXPECT_EQ(list.PMDelete->isEnabled(), clerk);
+        EXPECT_EQ(list.PMExport->isEnabled(), accountant);
+        EXPECT_EQ(list.SBDelete->toolTip() == MissingRightText(TRight::EditOrders), !clerk);
+    }
 
     auto clerk = OpenOrder(roles.ConnectionString("clerk"), id);
     EXPECT_TRUE(clerk->SBSave->isEnabled());

@@ -349,6 +349,58 @@ TEST_F(StartUp, APasswordWithConnectionStringCharactersLogsInAsItIs) {
     }
 }
 
+// Server role names with blanks inside or Cyrillic letters log in as they are; the server's
+// driver takes no braced name, so one that holds what ends or starts a pair or a blank at an end
+// is refused before connecting, named in the message.
+TEST_F(StartUp, AServerUserNameLogsInAsItIsOrIsRefusedBeforeConnecting) {
+    const QString server = test::PostgresConnectionString();
+    const char* control = std::getenv("PLATDOC_PG_CONTROL");
+    const char* dir = std::getenv("PLATDOC_PG_DIR");
+    if (server.isEmpty() || !control || !dir) {
+        GTEST_SKIP() << "needs the test server and its control script";
+    }
+    RegisterDemo(QStringLiteral("PostgreSQL Unicode"),
+                 {{QStringLiteral("Servername"), PairOf(server, "SERVERNAME")},
+                  {QStringLiteral("Port"), PairOf(server, "PORT")},
+                  {QStringLiteral("Database"), PairOf(server, "DATABASE")}});
+    for (const QString& role : {QStringLiteral("clerk lead"), QStringLiteral("Кассир-2")}) {
+        SCOPED_TRACE(role.toStdString());
+        ASSERT_EQ(QProcess::execute(
+                      QString::fromUtf8(control),
+                      {QStringLiteral("role"), QString::fromUtf8(dir), role, QStringLiteral("pw")}),
+                  0);
+        TODBCConnection conn;
+        conn.SetODBCEnvironment(&Env);
+        ASSERT_FALSE(RunDataSourceStartUp(Registry, conn, {Title, role, QStringLiteral("pw")},
+                                          LinuxDataSourceProfile(), Directory)
+                         .isEmpty());
+        conn.Connect();
+        TODBCStatement statement;
+        statement.SetODBCConnection(&conn);
+        statement.SetSQLText(QStringLiteral("SELECT current_user"));
+        statement.Open();
+        statement.First();
+        EXPECT_EQ(statement.Fields(0)->AsString(), role);
+        statement.Close();
+        conn.Disconnect();
+    }
+    EXPECT_TRUE(Prompt->History().empty());
+    for (const QString& role :
+         {QStringLiteral(" clerk"), QStringLiteral("clerk "), QStringLiteral("clerk;Port=1"),
+          QStringLiteral("clerk{19}"), QStringLiteral("clerk}=x")}) {
+        SCOPED_TRACE(role.toStdString());
+        Prompt->Clear();
+        TODBCConnection conn;
+        EXPECT_TRUE(RunDataSourceStartUp(Registry, conn, {Title, role, QStringLiteral("pw")},
+                                         LinuxDataSourceProfile(), Directory)
+                        .isEmpty());
+        ASSERT_EQ(Prompt->History().size(), 1u);
+        EXPECT_TRUE(Prompt->History()[0].Text.startsWith(QStringLiteral("Имя пользователя \"") +
+                                                         role + QStringLiteral("\" нельзя")))
+            << Prompt->History()[0].Text.toStdString();
+    }
+}
+
 TEST(StartUpPieces, ComposedStringHasItsPairsInOrderAndLeavesEmptyCredentialsOut) {
     struct Case {
         QString UserId, Password, Title, Expected;
