@@ -77,28 +77,7 @@ TExchangeOrder ExchangeOrderOf(TPlatDoc& doc) {
     return order;
 }
 
-QStringList OrderProblems(const TExchangeOrder& order) {
-    QStringList problems;
-    if (order.Number.isEmpty() || order.Number == QLatin1String("0")) {
-        problems << QStringLiteral("нет номера");
-    }
-    if (!order.Date.isValid()) {
-        problems << QStringLiteral("нет даты");
-    }
-    // The exchange file writes roubles and kopecks only: a finer, negative or unreadable amount
-    // cannot go to the bank at all.
-    if (!order.Amount.trimmed().isEmpty()) {
-        try {
-            ExchangeAmount(order.Amount);
-        } catch (const EConvertError& error) {
-            problems << QStringLiteral("сумма: ") + error.Message();
-        }
-    }
-    const QString outside = CharactersOutsideCp1251(order);
-    if (!outside.isEmpty()) {
-        problems
-            << QStringLiteral("знаки «%1» не записываются в файл банка (будут «?»)").arg(outside);
-    }
+TOrderRequisites RequisitesOf(const TExchangeOrder& order) {
     TOrderRequisites requisites;
     requisites.PayerInn = order.Payer.Inn;
     requisites.PayerKpp = order.Payer.Kpp;
@@ -123,7 +102,32 @@ QStringList OrderProblems(const TExchangeOrder& order) {
     requisites.DocumentNumber = order.DocNumber;
     requisites.DocumentDate = order.DocDate;
     requisites.Uin = order.Code;
-    for (const TRequisiteFailure& failure : CheckOrderRequisites(requisites)) {
+    return requisites;
+}
+
+QStringList OrderProblems(const TExchangeOrder& order) {
+    QStringList problems;
+    if (order.Number.isEmpty() || order.Number == QLatin1String("0")) {
+        problems << QStringLiteral("нет номера");
+    }
+    if (!order.Date.isValid()) {
+        problems << QStringLiteral("нет даты");
+    }
+    // The exchange file writes roubles and kopecks only: a finer, negative or unreadable amount
+    // cannot go to the bank at all.
+    if (!order.Amount.trimmed().isEmpty()) {
+        try {
+            ExchangeAmount(order.Amount);
+        } catch (const EConvertError& error) {
+            problems << QStringLiteral("сумма: ") + error.Message();
+        }
+    }
+    const QString outside = CharactersOutsideCp1251(order);
+    if (!outside.isEmpty()) {
+        problems
+            << QStringLiteral("знаки «%1» не записываются в файл банка (будут «?»)").arg(outside);
+    }
+    for (const TRequisiteFailure& failure : CheckOrderRequisites(RequisitesOf(order))) {
         problems << OrderFieldCaption(failure.Field) + QStringLiteral(": ") + failure.Reason;
     }
     return problems;

@@ -9,6 +9,7 @@
 #include "BankStatement.h"
 #include "ClientBankFile.h"
 #include "OrderBankState.h"
+#include "Requisites.h"
 
 namespace platdoc {
 
@@ -26,6 +27,9 @@ struct TBankOrder {
 
 // The exchange file's values of the order the record holds.
 TExchangeOrder ExchangeOrderOf(TPlatDoc& doc);
+
+// The order's requisites as the checks take them.
+TOrderRequisites RequisitesOf(const TExchangeOrder& order);
 
 // What keeps the bank from accepting the order; empty when nothing does.
 QStringList OrderProblems(const TExchangeOrder& order);

@@ -10,6 +10,8 @@
 #include "CommandLine.h"
 #include "CommandStartUp.h"
 #include "Exceptions.h"
+#include "OrderSignatures.h"
+#include "ServerRights.h"
 
 namespace platdoc {
 
@@ -21,6 +23,7 @@ struct TExportOptions {
     QList<int> Ids;
     QString Out;
     bool SkipInvalid = false;
+    bool Unsigned = false;
 };
 
 QString ParseExportOptions(const TCommandLine& line, TExportOptions& options) {
@@ -28,6 +31,7 @@ QString ParseExportOptions(const TCommandLine& line, TExportOptions& options) {
         return QStringLiteral("unknown argument ") + line.Arguments().constFirst();
     }
     options.SkipInvalid = line.IsSet(QStringLiteral("skip-invalid"));
+    options.Unsigned = line.IsSet(QStringLiteral("unsigned"));
     for (const QString& value : line.Values(QStringLiteral("id"))) {
         bool ok = false;
         const int id = value.toInt(&ok);
@@ -112,8 +116,8 @@ int Guarded(QTextStream& err, Body body) {
 const TCommandSyntax& ExportCommandSyntax() {
     static const TCommandSyntax syntax{
         QStringLiteral("export"),
-        {QStringLiteral(
-            "--from DD.MM.YYYY --to DD.MM.YYYY [--id N]... --out FILE [--skip-invalid]")},
+        {QStringLiteral("--from DD.MM.YYYY --to DD.MM.YYYY [--id N]... --out FILE [--skip-invalid] "
+                        "[--unsigned]")},
         QStringLiteral("writes the orders of a date range to the bank's exchange file"),
         {{QStringLiteral("from"), QStringLiteral("DD.MM.YYYY"),
           QStringLiteral("the first day of the range")},
@@ -124,7 +128,9 @@ const TCommandSyntax& ExportCommandSyntax() {
          {QStringLiteral("out"), QStringLiteral("FILE"),
           QStringLiteral("the exchange file written")},
          {QStringLiteral("skip-invalid"), QString(),
-          QStringLiteral("leaves out the orders whose requisites fail their checks")}}};
+          QStringLiteral("leaves out the orders whose requisites fail their checks")},
+         {QStringLiteral("unsigned"), QString(),
+          QStringLiteral("writes the orders without their two signatures too")}}};
     return syntax;
 }
 
@@ -161,6 +167,11 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         if (connectStr.isEmpty()) {
             return 1;
         }
+        // Checked first: a login that may not mark orders sent writes no file either.
+        if (!ReadSessionRights(connectStr).BankExchange) {
+            err << MissingRightText(TRight::BankExchange) << Qt::endl;
+            return 1;
+        }
         const std::vector<TBankOrder> found =
             OrdersForBank(connectStr, options.From, options.To, options.Ids);
         for (int id : options.Ids) {
@@ -172,9 +183,22 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
                 return 1;
             }
         }
+        QList<int> foundIds;
+        for (const TBankOrder& order : found) {
+            foundIds.append(order.Id);
+        }
+        const QSet<int> signedOrders = TOrderSignatures(connectStr).SignedAmong(foundIds);
         std::vector<TExchangeOrder> orders;
         QList<int> sent;
         for (const TBankOrder& order : found) {
+            if (!signedOrders.contains(order.Id)) {
+                err << order.Title() << QStringLiteral(": не подписано")
+                    << (options.Unsigned ? QString() : QStringLiteral(" — не выгружено"))
+                    << Qt::endl;
+                if (!options.Unsigned) {
+                    continue;
+                }
+            }
             if (!order.Problems.isEmpty()) {
                 err << order.Title() << QStringLiteral(": ")
                     << order.Problems.join(QStringLiteral("; "))

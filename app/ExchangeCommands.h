@@ -10,7 +10,8 @@ namespace platdoc {
 // Exchange with the bank without a display; each returns the exit code: 0 done, 1 failed (the
 // reason on `err`), 2 wrong usage.
 
-// "export --from DD.MM.YYYY --to DD.MM.YYYY [--id N]... --out FILE [--skip-invalid]"
+// "export --from DD.MM.YYYY --to DD.MM.YYYY [--id N]... --out FILE [--skip-invalid]
+// [--unsigned]": the orders signed twice, the others too with --unsigned
 int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 // "import-statement FILE"
 int RunImportStatementCommand(const QStringList& args, QTextStream& out, QTextStream& err);

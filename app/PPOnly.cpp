@@ -20,8 +20,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <algorithm>
-#include <locale>
-#include <sstream>
 
 #include "CurrencyEdit.h"
 #include "DataFolders.h"
@@ -34,6 +32,7 @@
 #include "OrderBankState.h"
 #include "OrderDirectoryAssist.h"
 #include "OrderMemo.h"
+#include "OrderPrintValues.h"
 #include "OwnCompany.h"
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
@@ -70,29 +69,9 @@ const QString kChangedInAnotherWindow =
 constexpr int kClientWidth = 594;   // pixels
 constexpr int kClientHeight = 431;  // pixels: the first form's 409 and the row 104-110
 constexpr int kPanelHeight = 31;    // pixels
-constexpr int kPrintValueCount = 24;
 
 int CurrentYear() {
     return QDate::currentDate().year();
-}
-
-// The amount in figures: the decimal text read as a number with "." whatever the locale.
-long double ReadAmount(const QString& text) {
-    std::istringstream in(text.toStdString());
-    in.imbue(std::locale::classic());
-    long double value = 0;
-    in >> value;
-    return in.fail() ? 0 : value;
-}
-
-// A date edit's value as short date text; no date prints nothing rather than the zero day.
-QString ShortDateText(TDateTime value) {
-    return value == NoDate ? QString() : FormatShortDate(value);
-}
-// A date on the printed form: DD.MM.YYYY whatever the session's locale, none for no date.
-QString PrintedDate(TDateTime value) {
-    return value == NoDate ? QString()
-                           : QDateFromDateTime(value).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 QString ControlText(const QWidget* control) {
@@ -542,30 +521,29 @@ bool TFormPPOnly::EnsurePlatDoc() {
     }
     return Guarded([this] {
         FPlatDoc = std::make_unique<TPlatDocOne>(FConnectStr);
-        BindControls();
+        BindControls(*FPlatDoc, FAdapters);
         AttachDirectoryAssist();
         ReadRights();
     });
 }
 
-void TFormPPOnly::BindControls() {
-    TPlatDocOne& doc = *FPlatDoc;
-    auto bindText = [this](TZOLString& value, QLineEdit* control) {
-        FTextControls.push_back(std::make_unique<TZOLLineEditAdapter>(control));
-        value.SetControl(FTextControls.back().get());
+void TFormPPOnly::BindControls(TPlatDoc& doc, TControlAdapters& adapters) {
+    auto bindText = [&adapters](TZOLString& value, QLineEdit* control) {
+        adapters.Texts.push_back(std::make_unique<TZOLLineEditAdapter>(control));
+        value.SetControl(adapters.Texts.back().get());
     };
-    auto bindMemo = [this](TZOLString& value, QPlainTextEdit* control) {
-        FTextControls.push_back(std::make_unique<TZOLPlainTextEditAdapter>(control));
-        value.SetControl(FTextControls.back().get());
+    auto bindMemo = [&adapters](TZOLString& value, QPlainTextEdit* control) {
+        adapters.Texts.push_back(std::make_unique<TZOLPlainTextEditAdapter>(control));
+        value.SetControl(adapters.Texts.back().get());
     };
-    auto bindDate = [this](TZOLDateTime& value, TDateEdit* control) {
-        FDateControls.push_back(std::make_unique<TZOLDateEditAdapter>(control));
-        value.SetControl(FDateControls.back().get());
+    auto bindDate = [&adapters](TZOLDateTime& value, TDateEdit* control) {
+        adapters.Dates.push_back(std::make_unique<TZOLDateEditAdapter>(control));
+        value.SetControl(adapters.Dates.back().get());
     };
     bindText(doc.PlatNum(), edNumber);
     bindDate(doc.PlatDate(), DateEdit1);
-    FSummaControl = std::make_unique<TZOLDecimalEditAdapter>(CESumma);
-    doc.summa().SetControl(FSummaControl.get());
+    adapters.Summa = std::make_unique<TZOLDecimalEditAdapter>(CESumma);
+    doc.summa().SetControl(adapters.Summa.get());
     bindText(doc.vid(), edTypePlat);
     bindMemo(doc.description(), mmNaznPlat);
     bindText(doc.Inn_debet(), edInnPlat);
@@ -586,7 +564,7 @@ void TFormPPOnly::BindControls() {
     bindDate(doc.Srok_plat(), deSrokPlat);
     bindText(doc.Ocher_plat(), edOcherPlat);
     bindText(doc.Reserve(), edRezPole);
-    BindRequisiteControls(bindText);
+    BindRequisiteControls(doc, bindText);
 }
 
 void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
@@ -641,7 +619,7 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                 FPlatDoc->id().Value() == message.LParam()) {
                 Prompt().Show(PromptKind::Information, PromptButtons::Ok, kCaption,
                               kDeleted.arg(FPlatDoc->PlatNum().Value(),
-                                           ShortDateText(FPlatDoc->PlatDate().Value())));
+                                           PrintDateText(FPlatDoc->PlatDate().Value())));
                 FUnchangedTexts = ShownTexts();  // nothing left to save it to
                 SBExitClick();
             }
@@ -727,7 +705,7 @@ bool TFormPPOnly::SBSaveClick() {
         }
         MarkUnchanged();
         SetMainFormStatus(kSavedStatus.arg(FPlatDoc->PlatNum().Value(),
-                                           ShortDateText(FPlatDoc->PlatDate().Value())));
+                                           PrintDateText(FPlatDoc->PlatDate().Value())));
         PostToMainForm(amOrderSaved, WindowHandle(this), FPlatDoc->id().Value());
     }
     return saved;
@@ -812,7 +790,7 @@ void TFormPPOnly::UpdateTitle() {
         setWindowTitle(kNewCaption);
     } else {
         setWindowTitle(kNumberedCaption.arg(FPlatDoc->PlatNum().Value(),
-                                            ShortDateText(FPlatDoc->PlatDate().Value())));
+                                            PrintDateText(FPlatDoc->PlatDate().Value())));
     }
 }
 
@@ -875,12 +853,8 @@ void TFormPPOnly::SBExitClick() {
 }
 
 void TFormPPOnly::CESummaChange() {
-    try {
-        edMoney->setPlainText(CESumma->AmountInWords());
-    } catch (const Exception& e) {
-        // An amount beyond the words' range: the window says so where the words would stand.
-        edMoney->setPlainText(e.Message());
-    }
+    // An amount beyond the words' range: the window says so where the words would stand.
+    edMoney->setPlainText(AmountWordsText(CESumma->Value()));
 }
 
 void TFormPPOnly::HotLabel1Click() {
@@ -955,45 +929,25 @@ bool TFormPPOnly::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QStringList TFormPPOnly::PrintValues() {
-    return QStringList{
-               edNumber->text(),
-               PrintedDate(DateEdit1->Value()),
-               edTypePlat->text(),
-               edMoney->toPlainText(),
-               FormatMoneyFigures(2, QStringLiteral("."), QStringLiteral("="),
-                                  ReadAmount(CESumma->Value())),
-               edInnPlat->text(),
-               mmPlat->toPlainText(),
-               mmBankPlat->toPlainText(),
-               edSchPlat->text(),
-               edBIKBankPlat->text(),
-               edSchBankPlat->text(),
-               edInnPoluch->text(),
-               mmPoluch->toPlainText(),
-               mmBankPoluch->toPlainText(),
-               edSchPoluch->text(),
-               edBIKBankPoluch->text(),
-               edSchBankPoluch->text(),
-               mmNaznPlat->toPlainText(),
-               edVidOp->text(),
-               edNazPl->text(),
-               edKod->text(),
-               PrintedDate(deSrokPlat->Value()),
-               edOcherPlat->text(),
-               edRezPole->text(),
-           } +
-           RequisitePrintValues();
+    const auto takeOver = [](TPlatDoc& doc) {
+        for (TZOLType* value : doc.Attributes()) {
+            value->TakeOverControl();
+        }
+    };
+    if (FPlatDoc) {
+        takeOver(*FPlatDoc);
+        return PrintValuesOf(*FPlatDoc);
+    }
+    // Without a data source the window has no order: the inputs go into a record of their own.
+    TControlAdapters adapters;
+    TPlatDoc shown{QString()};
+    BindControls(shown, adapters);
+    takeOver(shown);
+    return PrintValuesOf(shown);
 }
 
 void TFormPPOnly::DocPrintExecuteQuery(const QString& /*Name*/, TVarList& VarsOut) {
-    // Raises the list's index error before anything is appended.
-    (void)VarsOut.Items(kPrintValueCount - 1);
-    const QStringList values = PrintValues();
-    // A template of the first form reads only the 24; today's reads the values after them.
-    const int count = std::max(kPrintValueCount, std::min(VarsOut.Count(), int(values.size())));
-    for (int i = 0; i < count; ++i) {
-        VarsOut.Items(i)->Values.append(values[i]);
-    }
+    AppendPrintValues(PrintValues(), VarsOut);
 }
 
 void TFormPPOnly::AttachDirectoryAssist() {

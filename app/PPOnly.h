@@ -30,6 +30,7 @@ class TCurrencyEdit;
 class TDateEdit;
 class TDocPrint;
 class THotLabel;
+class TPlatDoc;
 class TPlatDocOne;
 class TOrderDirectoryAssist;
 class TVarList;
@@ -69,17 +70,12 @@ class TFormPPOnly : public TRForm {
     // The message when there is none: the fixed first line, then the folders searched.
     static QString TemplateNotFoundMessage(const QString& programDir);
 
-    // The values the printout takes, in their order, from the controls as they stand: the 24 of
-    // the first form, then KPP of payer and recipient, status (101), 104-109 and the amount in
-    // today's figures ("7654321-09", "7654321=").
+    // The values the printout takes (PrintValuesOf), from the controls as they stand: they are
+    // taken over into the order first, or into a record of their own without one.
     QStringList PrintValues();
-    // Appends one value to each of the first 24 output variables and to as many of the values
-    // after them as the template declares; the query name does not matter. Fewer than 24
-    // variables raise the variable list's index error.
+    // Appends the print values to the host query's output variables (AppendPrintValues); the
+    // query name does not matter.
     void DocPrintExecuteQuery(const QString& Name, TVarList& VarsOut);
-    // The amount in figures as today's form writes it: roubles and kopecks parted by "-", whole
-    // roubles followed by "=".
-    static QString TodaysAmountFigures(const QString& decimalText);
 
     // The requisites as typed, and the fields whose check fails (their frames are red).
     TOrderRequisites Requisites() const;
@@ -205,7 +201,8 @@ class TFormPPOnly : public TRForm {
     static constexpr int kBudgetRowTop = 310;  // pixels: the row 104-110 under the recipient
     void CreateRequisiteControls();
     void CreateRequisiteLabels(const std::function<void(int, int, int, int)>& line);
-    void BindRequisiteControls(const std::function<void(TZOLString&, QLineEdit*)>& bindText);
+    void BindRequisiteControls(TPlatDoc& doc,
+                               const std::function<void(TZOLString&, QLineEdit*)>& bindText);
     QList<QWidget*> RequisiteControls() const;
     // Red frames and the reasons in the hints of the failing fields.
     void ShowRequisiteChecks();
@@ -223,13 +220,19 @@ class TFormPPOnly : public TRForm {
     bool ConfirmChangeOfSignedOrder();
     void ReadRights();
     static QString AskSignerNameByDialog(QWidget* parent, const QString& question);
-    QStringList RequisitePrintValues() const;
 
     // Creates the order from the connection string and binds the controls, once; false when
     // there is none (empty connection string or a failed connection).
     bool EnsurePlatDoc();
     void AttachDirectoryAssist();
-    void BindControls();
+    // The adapters through which a record's values read and write the inputs; they outlive the
+    // record, whose values point at them.
+    struct TControlAdapters {
+        std::vector<std::unique_ptr<IZOLTextControl>> Texts;
+        std::vector<std::unique_ptr<IZOLDateControl>> Dates;
+        std::unique_ptr<IZOLDecimalControl> Summa;
+    };
+    void BindControls(TPlatDoc& doc, TControlAdapters& adapters);
     // Runs a database action; a failure goes to the error box and the result is false.
     template <class Action>
     bool Guarded(Action action);
@@ -248,10 +251,7 @@ class TFormPPOnly : public TRForm {
 
     QString FConnectStr;
     std::unique_ptr<TDocPrint> FDocPrint;
-    // The adapters outlive the order, whose values point at them.
-    std::vector<std::unique_ptr<IZOLTextControl>> FTextControls;
-    std::vector<std::unique_ptr<IZOLDateControl>> FDateControls;
-    std::unique_ptr<IZOLDecimalControl> FSummaControl;
+    TControlAdapters FAdapters;
     std::unique_ptr<TPlatDocOne> FPlatDoc;
     std::vector<TOrderField> FFields;
     QStringList FUnchangedTexts;

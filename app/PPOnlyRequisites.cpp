@@ -97,8 +97,7 @@ QList<QWidget*> TFormPPOnly::RequisiteControls() const {
 }
 
 void TFormPPOnly::BindRequisiteControls(
-    const std::function<void(TZOLString&, QLineEdit*)>& bindText) {
-    TPlatDocOne& doc = *FPlatDoc;
+    TPlatDoc& doc, const std::function<void(TZOLString&, QLineEdit*)>& bindText) {
     bindText(doc.Kpp_debet(), edKppPlat);
     bindText(doc.Kpp_credit(), edKppPoluch);
     bindText(doc.Status_sost(), edStatus);
@@ -238,36 +237,6 @@ bool TFormPPOnly::ConfirmSave() {
 
 bool TFormPPOnly::ConfirmPrint() {
     return ConfirmRequisites(kPrintAnyway);
-}
-
-QStringList TFormPPOnly::RequisitePrintValues() const {
-    return {edKppPlat->text(),     edKppPoluch->text(),
-            edStatus->text(),      edKBK->text(),
-            edOKTMO->text(),       edOsnPlat->text(),
-            edNalogPeriod->text(), edNomDoc->text(),
-            edDateDoc->text(),     TodaysAmountFigures(CESumma->Value())};
-}
-
-QString TFormPPOnly::TodaysAmountFigures(const QString& decimalText) {
-    QString text = decimalText.trimmed();
-    text.remove(QLatin1Char(','));
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative) {
-        text.remove(0, 1);
-    }
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    QString whole = point < 0 ? text : text.left(point);
-    const QString kopecks =
-        (point < 0 ? QString() : text.mid(point + 1)).leftJustified(2, QLatin1Char('0'), true);
-    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0'))) {
-        whole.remove(0, 1);
-    }
-    if (whole.isEmpty()) {
-        whole = QStringLiteral("0");
-    }
-    const QString sign = negative ? QStringLiteral("-") : QString();
-    return kopecks == QLatin1String("00") ? sign + whole + QLatin1Char('=')
-                                          : sign + whole + QLatin1Char('-') + kopecks;
 }
 
 }  // namespace platdoc

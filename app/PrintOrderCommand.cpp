@@ -2,66 +2,22 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QToolButton>
-#include <memory>
 
+#include "BankExchange.h"
 #include "CommandLine.h"
 #include "CommandStartUp.h"
-#include "DocPrint.h"
-#include "DocumentRun.h"
 #include "ODBCStmt.h"
-#include "OutputFile.h"
+#include "OrderPrintValues.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
-#include "PrintDevice.h"
 #include "Prompt.h"
 #include "RenderCommand.h"
-#include "WindowMessage.h"
+#include "RenderJob.h"
+#include "Requisites.h"
+#include "VarsObj.h"
 
 namespace platdoc {
 namespace {
-
-// The window's print run without the generator's windows: the document is laid out as for the
-// PDF file and printed there or on the queue, with no preview and no printer choice. Failures
-// go to the prompt, or to err for the queue.
-class TPrintModeDocPrint : public TDocPrint {
-  public:
-    TPrintModeDocPrint(const QString& queue, QTextStream& out, QTextStream& err)
-        : FQueue(queue), FOut(out), FErr(err) {}
-    bool Printed = false;
-
-  protected:
-    void Run() override {
-        TPdfDevice pdf;
-        pdf.SetFileName(PdfFileName());
-        TScopedPrintDevice device(&pdf);
-        try {
-            TDocumentRun run;
-            run.Title = PrintTitle();
-            run.Connect(ConnectionString());
-            bool declined = false;
-            if (!run.Build(TemplateName(), Params, OnExecuteQuery, declined))
-                return;
-            if (!FQueue.isEmpty()) {
-                Printed = PrintRunOnQueue(run, FQueue, NumberCopies(), FOut, FErr);
-            } else if (!run.Print(NumberCopies())) {
-                ShowError(QString(), CannotWriteText(PdfFileName(),
-                                                     pdf.OutputFailure().isEmpty()
-                                                         ? QStringLiteral("документ не напечатан")
-                                                         : pdf.OutputFailure()));
-            } else {
-                Printed = true;
-            }
-        } catch (const std::exception& failure) {
-            ShowError(QString(), failure);
-        }
-    }
-
-  private:
-    QString FQueue;
-    QTextStream& FOut;
-    QTextStream& FErr;
-};
 
 struct TPrintOrderOptions {
     int Id = 0;
@@ -99,11 +55,6 @@ QString ParseOptions(const TCommandLine& line, TPrintOrderOptions& options) {
         return QStringLiteral("give either --pdf FILE or --printer [QUEUE]");
     }
     return QString();
-}
-
-void Send(QObject* receiver, int msg, qintptr wParam = 0, qintptr lParam = 0) {
-    TWindowMessage message(msg, wParam, lParam);
-    QCoreApplication::sendEvent(receiver, &message);
 }
 
 }  // namespace
@@ -144,53 +95,58 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
         return 1;
     }
 
-    TFormPPOnly form;
-    if (!form.SBPrint->isEnabled()) {
-        err << QStringLiteral("the order cannot be printed without its template") << Qt::endl;
-        return 1;
-    }
     QString queue;
     if (options.Print) {
         queue = CommandQueue(options.Queue, err);
         if (queue.isEmpty())
             return 1;
     }
-    form.SetConnectStr(connectStr);
-    auto docPrint = std::make_unique<TPrintModeDocPrint>(queue, out, err);
-    TPrintModeDocPrint* run = docPrint.get();
-    docPrint->SetNumberCopies(options.Copies);
-    form.SetDocPrint(std::move(docPrint));
-    Send(&form, amCreateObject);
-    Send(&form, amLoadOrder, 0, options.Id);
-    if (prompt->Failed || !form.PlatDoc()) {
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString templateName = TFormPPOnly::FindTemplate(programDir);
+    if (templateName.isEmpty()) {
+        err << TFormPPOnly::TemplateNotFoundMessage(programDir) << Qt::endl;
         return 1;
     }
-    if (form.PlatDoc()->ReadStatement()->Eof()) {
+    // The values come from the record itself, as the order window prints them.
+    TPlatDocOne order(connectStr);
+    QStringList values;
+    const bool found = RunShowingErrors(QString(), [&] {
+        order.id().SetValue(options.Id);
+        order.Load();
+        if (!order.ReadStatement()->Eof()) {
+            values = PrintValuesOf(order);
+        }
+    });
+    if (!found || prompt->Failed) {
+        return 1;
+    }
+    if (values.isEmpty()) {
         err << QStringLiteral("there is no order %1").arg(options.Id) << Qt::endl;
         return 1;
     }
 
     // Unattended, the order prints whatever its requisites; their failures are told as warnings.
-    const std::vector<TRequisiteFailure> failures = form.RequisiteFailures();
+    const std::vector<TRequisiteFailure> failures =
+        CheckOrderRequisites(RequisitesOf(ExchangeOrderOf(order)));
     if (!failures.empty()) {
         err << QStringLiteral("Реквизиты с ошибками:\n") << FailureList(failures) << Qt::endl;
     }
+    // Laid out as for the PDF file, with no preview and no printer choice, and printed there or
+    // on the queue.
+    TRenderJob job;
+    job.TemplateName = templateName;
+    job.ConnectionString = connectStr;
+    job.Copies = options.Copies;
+    job.Title = PrintedOrderName(order);
+    job.OtherSources = [&values](TVarList& varsOut, TDiagnostics&) {
+        AppendPrintValues(values, varsOut);
+    };
     if (options.Print) {
-        form.Print();
-        QCoreApplication::processEvents();
-        return prompt->Failed || !run->Printed ? 1 : 0;
+        return RunCommandJob(job, queue, false, out, err);
     }
     const QString pdfPath = QFileInfo(options.PdfFile).absoluteFilePath();
-    // An earlier file of that name stays until the new one is written whole in its place.
-    const QString problem = OutputTargetProblem(pdfPath);
-    if (!problem.isEmpty()) {
-        err << CannotWriteText(pdfPath, problem) << Qt::endl;
-        return 1;
-    }
-    form.DocPrint()->SetPdfFileName(pdfPath);
-    form.Print();
-    QCoreApplication::processEvents();
-    if (prompt->Failed) {
+    job.PdfFile = pdfPath;
+    if (RunCommandJob(job, QString(), false, out, err) != 0) {
         return 1;
     }
     out << pdfPath << Qt::endl;

@@ -107,4 +107,34 @@ bool CommandGoOn(QTextStream& err, QTextStream* terminal, const QString& questio
            (QStringLiteral("да").startsWith(answer) || QStringLiteral("yes").startsWith(answer));
 }
 
+namespace {
+
+class TPromptDiagnosticsHost : public IDiagnosticsHost {
+  public:
+    void Report(const TDiagnostic& diagnostic) override {
+        // A message that names its file already is shown as it is.
+        const QString where = diagnostic.Line > 0 ? diagnostic.Where() : QString();
+        const QString text = where.isEmpty() || diagnostic.Message.startsWith(diagnostic.File)
+                                 ? diagnostic.Message
+                                 : where + QStringLiteral(": ") + diagnostic.Message;
+        Prompt().Show(
+            diagnostic.Severity == TSeverity::Error ? PromptKind::Error : PromptKind::Warning,
+            PromptButtons::Ok, QString(), text);
+    }
+    bool Confirm(const QString& caption, const QString& text) override {
+        return AskYesNo(caption, text);
+    }
+    bool GoOn(const QString& caption, const QString& question, const QString& notice) override {
+        return AskToGoOn(caption, question, notice);
+    }
+};
+
+}  // namespace
+
+IDiagnosticsHost& PromptDiagnosticsHost() {
+    // Holds no state: one serves every run.
+    static TPromptDiagnosticsHost host;
+    return host;
+}
+
 }  // namespace platdoc

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "Diagnostics.h"
+
 namespace platdoc {
 
 enum class PromptKind { Error, Warning, Question, Information };
@@ -50,6 +52,10 @@ QTextStream* CommandTerminal();
 // asked there; "да" or "yes" (or their first letter) goes on, anything else stops.
 bool CommandGoOn(QTextStream& err, QTextStream* terminal, const QString& question,
                  const QString& notice, bool assumeYes);
+
+// Shows each finding of a run in a box of the prompt as it is made (errors as errors, the rest
+// as warnings) and asks its questions there: what the windows and their tests attach to a run.
+IDiagnosticsHost& PromptDiagnosticsHost();
 
 // A failure shown as an error box: a platdoc::Exception's own message, else what() as UTF-8.
 void ShowError(const QString& caption, const std::exception& error);

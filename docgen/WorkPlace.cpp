@@ -6,6 +6,7 @@
 #include "BrixLabel.h"
 #include "BrixTable.h"
 #include "Printer.h"
+#include "Prompt.h"
 
 namespace platdoc {
 
@@ -14,6 +15,8 @@ TWorkPlace::TWorkPlace(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A sheet on the screen is laid out for the system printer.
     Printer();
+    // A sheet on the screen tells its findings in boxes as they come.
+    Diagnostics().Host = &PromptDiagnosticsHost();
 }
 
 TWorkPlace::~TWorkPlace() {

@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages platdoc needs to build, test and run, if any is missing.
+# Installs the Debian 12 packages platdoc needs to build, test and run, if any is missing: every
+# program the build, the tests and the scripts run comes from one of them. Run as root, or as a
+# user who may use sudo.
 set -euo pipefail
 
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=()
+elif command -v sudo >/dev/null; then
+    SUDO=(sudo)
+else
+    SUDO=()
+fi
+as_root() {
+    if [ "$(id -u)" -ne 0 ] && [ ${#SUDO[@]} -eq 0 ]; then
+        echo "$(basename "$0"): run as root, or install sudo, to install: $*" >&2
+        exit 1
+    fi
+    "${SUDO[@]}" "$@"
+}
+
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
     unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql sqlite3 libsqlite3-dev
     postgresql
@@ -22,13 +39,9 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    if [ "$(id -u)" -ne 0 ]; then
-        SUDO=sudo
-    else
-        SUDO=
-    fi
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
 fi
 
 # The SQLite3 and PostgreSQL ODBC drivers register themselves in /etc/odbcinst.ini; make sure.
@@ -39,9 +52,5 @@ fi
 
 # Tests of SQL texts run under a Russian locale, whose decimal separator is ",".
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
-    else
-        localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
-    fi
+    as_root localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 fi

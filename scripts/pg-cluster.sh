@@ -25,9 +25,11 @@ start_server() {
     )
 }
 
+# As root the postgres user runs the server's tools, from "/": the caller's folder may be out of
+# its reach, and each tool would complain that it cannot change to it.
 as_postgres() {
     if [ "$(id -u)" -eq 0 ]; then
-        runuser -u postgres -- "$@"
+        (cd / && runuser -u postgres -- "$@")
     else
         "$@"
     fi
@@ -40,7 +42,7 @@ start)
     # initdb refuses to run as root; the cluster belongs to the postgres user.
     if [ "$(id -u)" -eq 0 ]; then
         chown postgres: "$dir"
-        if ! runuser -u postgres -- test -w "$dir"; then
+        if ! as_postgres test -w "$dir"; then
             echo "postgres cannot write $dir" >&2
             exit 1
         fi

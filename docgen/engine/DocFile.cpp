@@ -8,7 +8,6 @@
 #include "Exceptions.h"
 #include "OutputWriter.h"
 #include "PrintDevice.h"
-#include "Prompt.h"
 #include "Sheet.h"
 #include "SheetLabel.h"
 #include "SheetTable.h"
@@ -23,9 +22,9 @@ const QString kDocumentSuffix = QStringLiteral("dcm");
 namespace {
 
 const QString kCorrupt = QStringLiteral(" is corrupt!");
+const QString kNotFound = QStringLiteral(" not found!");
 const QString kNotDocument = QStringLiteral(" is not ZOL Document File!");
 const QString kConfirmCaption = QStringLiteral("Подтверждение");
-const QString kWarningCaption = QStringLiteral("Предупреждение");
 const QString kCharactersLost = QStringLiteral(
     "Знаки \"%2\" не входят в кодировку Windows-1251: в файле \"%1\" они записаны как \"?\".");
 
@@ -217,7 +216,7 @@ QStringList DocumentLines(const TSheet& place, const TPaperAndOrientation& paper
 
 bool SaveDocument(const TSheet& place, const QString& fileName,
                   const std::function<void()>& onSaved) {
-    const QStringList lines = DocumentLines(place, PrintDevice().PaperAndOrientation());
+    const QStringList lines = DocumentLines(place, place.Device().PaperAndOrientation());
     const QString problem = WriteCp1251File(fileName, lines);
     if (!problem.isEmpty()) {
         throw Exception(CannotWriteText(fileName, problem));
@@ -226,8 +225,7 @@ bool SaveDocument(const TSheet& place, const QString& fileName,
     // which characters those are.
     const QString lost = CharactersOutsideCp1251(lines.join(QString()));
     if (!lost.isEmpty()) {
-        Prompt().Show(PromptKind::Warning, PromptButtons::Ok, kWarningCaption,
-                      kCharactersLost.arg(fileName, lost));
+        place.Diagnostics().Warning(kCharactersLost.arg(fileName, lost), fileName);
     }
     if (onSaved) {
         onSaved();
@@ -241,12 +239,13 @@ bool OpenDocument(TTemplateLoader& loader, const QString& fileName,
         showSheet(false);
     }
     QStringList lines;
+    TDiagnostics& found = loader.WP()->Diagnostics();
     if (!ReadCp1251Lines(fileName, &lines)) {
-        ShowError(QString(), fileName + kCorrupt);
+        found.Error(fileName + (QFileInfo::exists(fileName) ? kCorrupt : kNotFound), fileName);
         return false;
     }
     if (lines.isEmpty() || lines.first() != kDocumentFirstLine) {
-        ShowError(QString(), fileName + kNotDocument);
+        found.Error(fileName + kNotDocument, fileName, 1);
         return false;
     }
     loader.TemplateLines = lines;
@@ -265,8 +264,9 @@ bool SaveDocumentAs(const TSheet& place, const std::function<QString()>& askFile
         return false;
     }
     if (QFileInfo::exists(fileName) &&
-        !AskYesNo(kConfirmCaption, QStringLiteral("Файл \"") + fileName +
-                                       QStringLiteral("\" уже существует, заменить его?"))) {
+        !place.Diagnostics().Confirm(kConfirmCaption,
+                                     QStringLiteral("Файл \"") + fileName +
+                                         QStringLiteral("\" уже существует, заменить его?"))) {
         return false;
     }
     return SaveDocument(place, fileName, onSaved);

@@ -5,7 +5,6 @@
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
 #include "PrintDevice.h"
-#include "ProcessSettings.h"
 #include "Sheet.h"
 #include "TemplateLoader.h"
 
@@ -84,7 +83,8 @@ bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const Q
         return false;
     }
     AssignDocumentParams(loader.DocVars, params);
-    if (!RunDocumentQueries(loader.Queries, loader.DocVars, statement, progress, onExecuteQuery)) {
+    if (!RunDocumentQueries(loader.Queries, loader.DocVars, statement, progress, onExecuteQuery, {},
+                            &loader.WP()->Diagnostics())) {
         declined = true;
         return false;
     }
@@ -92,13 +92,12 @@ bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const Q
     return true;
 }
 
-TDocumentRun::TDocumentRun()
+TDocumentRun::TDocumentRun(TPrintDevice* device)
     : FEnvironment(std::make_unique<TODBCEnvironment>()),
       FConnection(std::make_unique<TODBCConnection>()),
       FStatement(std::make_unique<TODBCStatement>()),
       FSheet(std::make_unique<TSheet>()) {
-    // Every float of template and document files and every money text is read with ".".
-    ProcessSettings::Instance().SetDecimalSeparator(QLatin1Char('.'));
+    FSheet->SetDevice(device);
     ConfigureGeneratorConnection(*FConnection, FEnvironment.get());
     ConfigureGeneratorStatement(*FStatement, FConnection.get());
     PrepareDocumentSheet(*FSheet);
@@ -134,7 +133,27 @@ bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
 }
 
 bool TDocumentRun::Open(const QString& fileName) {
-    return OpenDocument(*FLoader, fileName);
+    if (!OpenDocument(*FLoader, fileName)) {
+        return false;
+    }
+    FPaperSize = FLoader->PaperSize;
+    FOrientation = FLoader->Orientation;
+    return true;
+}
+
+void TDocumentRun::SetDevice(TPrintDevice* device) {
+    FSheet->SetDevice(device);
+}
+
+void TDocumentRun::SetPaper(int paperSize, int orientation) {
+    if (paperSize != -1) {
+        FPaperSize = paperSize;
+    }
+    if (orientation != -1) {
+        FOrientation = orientation;
+    }
+    // A document file saved before printing records the paper it is printed on.
+    FSheet->Device().ApplyPaper(paperSize, orientation);
 }
 
 TPaginationSource TDocumentRun::PaginationSource() const {
@@ -143,12 +162,14 @@ TPaginationSource TDocumentRun::PaginationSource() const {
 
 bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& beforePrint) {
     TPaginator pages;
-    pages.OnApplyPaper = [](int paperSize, int orientation) {
-        PrintDevice().ApplyPaper(paperSize, orientation);
+    TPrintDevice& device = FSheet->Device();
+    pages.OnApplyPaper = [&device](int paperSize, int orientation) {
+        device.ApplyPaper(paperSize, orientation);
     };
     TPaginationSource source = PaginationSource();
     source.Title = Title;
     pages.Paginate(source);
+    FPageCount = pages.PageCount();
     if (beforePrint && !beforePrint(pages))
         return false;
     return pages.PrintPages(copies);

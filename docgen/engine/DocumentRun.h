@@ -15,6 +15,7 @@ class TTemplateLoader;
 class TODBCEnvironment;
 class TODBCConnection;
 class TODBCStatement;
+class TPrintDevice;
 
 // The generator's own connection and statement, set up as every document run uses them.
 void ConfigureGeneratorConnection(TODBCConnection& connection, TODBCEnvironment* environment);
@@ -33,10 +34,10 @@ bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const Q
                    const TExecuteQueryEvent& onExecuteQuery, bool& declined);
 
 // A document made and printed without any window: its sheet, what was read into it, and the
-// generator's connection. Layout and printing use the current print device.
+// generator's connection. Layout and printing use the given device, else the current one.
 class TDocumentRun {
   public:
-    TDocumentRun();
+    explicit TDocumentRun(TPrintDevice* device = nullptr);
     ~TDocumentRun();
     TDocumentRun(const TDocumentRun&) = delete;
     TDocumentRun& operator=(const TDocumentRun&) = delete;
@@ -52,11 +53,18 @@ class TDocumentRun {
     // Reads a document file; an unreadable one is reported and gives false.
     bool Open(const QString& fileName);
 
+    // Prints on this paper instead of the template's (-1 keeps the template's of that code).
+    void SetPaper(int paperSize, int orientation);
+
     TPaginationSource PaginationSource() const;
-    // Paginates and prints the given number of copies on the current print device, as one job.
-    // False when the device could not be opened or the job did not reach it. beforePrint sees
-    // the pages first and may stop the print (false).
+    // Paginates and prints the given number of copies on the sheet's device, as one job. False
+    // when the device could not be opened or the job did not reach it. beforePrint sees the
+    // pages first and may stop the print (false).
     bool Print(int copies, const std::function<bool(TPaginator&)>& beforePrint = {});
+    // The pages the last Print laid out for one copy.
+    int PageCount() const { return FPageCount; }
+    // Lays out and prints on this device from now on; null: the current one of the process.
+    void SetDevice(TPrintDevice* device);
     // The printed document's title (the PDF's and the print job's); the generator's name when
     // empty.
     QString Title;
@@ -68,6 +76,7 @@ class TDocumentRun {
     std::unique_ptr<TSheet> FSheet;
     std::unique_ptr<TTemplateLoader> FLoader;
     int FPaperSize = -1, FOrientation = -1;
+    int FPageCount = 0;
 };
 
 }  // namespace platdoc

@@ -1,5 +1,7 @@
 #include "FunDM.h"
 
+#include <QLocale>
+
 #include <QDate>
 #include <cmath>
 
@@ -9,7 +11,6 @@
 #include "DocGenMessages.h"
 #include "Exceptions.h"
 #include "MoneyWords.h"
-#include "ProcessSettings.h"
 
 namespace platdoc {
 
@@ -69,10 +70,9 @@ QVariant ArgNumber(const QVariant& arg) {
     if (TryInteger(text, &whole)) {
         return whole;
     }
-    QString dotted = text;
-    dotted.replace(ProcessSettings::Instance().DecimalSeparator(), QLatin1Char('.'));
+    // The generator writes and reads its numbers with "." whatever the process uses.
     bool ok = false;
-    const double real = dotted.toDouble(&ok);
+    const double real = QLocale::c().toDouble(text, &ok);
     if (!ok || text.isEmpty()) {
         throw EWrongParameters();
     }
@@ -162,7 +162,8 @@ class Functions {
     Column ColumnOf(const QString& arg) const {
         TQue* query = QueryOf(arg);
         const int dot = arg.indexOf(QLatin1Char('.'));
-        TVar* var = query->OutVars.FindByName(dot < 0 ? QString() : arg.mid(dot + 1));
+        TVar* var =
+            query->OutVars.FindByName(dot < 0 ? QString() : arg.mid(dot + 1), FDM.Diagnostics);
         if (var == nullptr) {
             throw EWrongParameters();
         }
@@ -361,9 +362,7 @@ QString ResultToText(const QVariant& value) {
             if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15) {
                 return QString::number(static_cast<qint64>(number));
             }
-            QString text = QString::number(number, 'g', 15);
-            text.replace(QLatin1Char('.'), ProcessSettings::Instance().DecimalSeparator());
-            return text;
+            return QString::number(number, 'g', 15);
         }
         case QMetaType::QDate:
             return FormatShortDate(DateTimeFromQDate(value.toDate()));

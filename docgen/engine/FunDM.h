@@ -25,8 +25,9 @@ class TDM {
     int PageNumber = 0;  // 0-based page being built
     int RowNumber = 0;   // 0-based result row being set in a table
     std::array<QVariant, MaxArgs> Args;
-    QStringList FunctionNames;          // the part of each Names line before "(", trimmed
-    const TQueList* Queries = nullptr;  // not owned
+    QStringList FunctionNames;            // the part of each Names line before "(", trimmed
+    const TQueList* Queries = nullptr;    // not owned
+    TDiagnostics* Diagnostics = nullptr;  // the run's findings; not owned
 
     // Runs the function at `index` of FunctionNames over Args; raises on a wrong set of arguments.
     QVariant Call(int index);

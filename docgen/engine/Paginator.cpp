@@ -6,7 +6,6 @@
 
 #include "DocGenMessages.h"
 #include "PrintDevice.h"
-#include "Prompt.h"
 #include "Sheet.h"
 #include "SheetLabel.h"
 
@@ -14,7 +13,6 @@ namespace platdoc {
 namespace {
 
 const QString kPrintTitle = QStringLiteral("Генератор ZOL документов");
-const QString kWarningCaption = QStringLiteral("Предупреждение");
 const QString kTextCut = QStringLiteral(
     "Строка таблицы или надпись выше страницы: её текст обрезан у нижнего колонтитула "
     "(страницы %1).");
@@ -96,6 +94,7 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         ~Reset() { self->FSource = nullptr; }
     } reset{this};
     FFun.Init(source.Queries);
+    FFun.DM()->Diagnostics = &source.Sheet->Diagnostics();
     if (OnApplyPaper) {
         OnApplyPaper(source.PaperSize, source.Orientation);
     }
@@ -119,8 +118,7 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         for (const int page : CutPages) {
             pages << QString::number(page);
         }
-        Prompt().Show(PromptKind::Warning, PromptButtons::Ok, kWarningCaption,
-                      kTextCut.arg(pages.join(QStringLiteral(", "))));
+        source.Sheet->Diagnostics().Warning(kTextCut.arg(pages.join(QStringLiteral(", "))));
     }
 }
 
@@ -142,6 +140,9 @@ TSheet* TPaginator::StartPage(TSheet* after) {
 
     std::unique_ptr<TSheet> owned = NewPage();
     TSheet* page = owned.get();
+    // What a page finds is the document's finding.
+    page->SetDiagnostics(&from.Diagnostics());
+    page->SetDevice(&from.Device());
     page->SetOutScaleNet(false);
     page->FullPage = true;
     page->NotifyHandle = this;
@@ -419,7 +420,7 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
     }
     first = std::clamp(first, 0, last);
     copies = std::max(1, copies);
-    TPrintDevice& printer = PrintDevice();
+    TPrintDevice& printer = FPages.front()->Device();
     printer.SetTitle(Title.isEmpty() ? kPrintTitle : Title);
     if (!printer.BeginDoc()) {
         return false;

@@ -69,6 +69,15 @@ void ApplyPaperCodes(QPageLayout& layout, int paperSize, int orientation) {
     }
 }
 
+bool KnownPaperCode(int paperSize) {
+    return paperSize == -1 || paperSize == kUserPaperCode ||
+           (paperSize > 0 && QPageSize::id(paperSize) != QPageSize::Custom);
+}
+
+bool KnownOrientationCode(int orientation) {
+    return orientation == -1 || orientation == 1 || orientation == 2;
+}
+
 TPaperAndOrientation PaperCodesOf(const QPageLayout& layout) {
     TPaperAndOrientation result;
     const int code = layout.pageSize().windowsId();
@@ -188,10 +197,6 @@ TScopedPrintDevice::TScopedPrintDevice(TPrintDevice* device) : FPrevious(GInstal
 
 TScopedPrintDevice::~TScopedPrintDevice() {
     GInstalled = FPrevious;
-}
-
-bool IsPrinterCanvas(const QPainter& canvas) {
-    return &canvas == PrintDevice().Canvas();
 }
 
 QFontMetrics PrinterFontMetrics(const QFont& font) {

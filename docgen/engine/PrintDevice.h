@@ -44,6 +44,10 @@ constexpr int kUserPaperCode = 256;
 // than 1 or 2, leaves that setting as it is.
 void ApplyPaperCodes(QPageLayout& layout, int paperSize, int orientation);
 TPaperAndOrientation PaperCodesOf(const QPageLayout& layout);
+// A paper code a page can be laid out on: one with a size of its own, the custom size, or -1
+// (none given); an orientation 1, 2 or -1.
+bool KnownPaperCode(int paperSize);
+bool KnownOrientationCode(int orientation);
 
 // What documents are printed on: the system printer of the windows, or a PDF file. Pages
 // take their geometry from it; a print job is BeginDoc, pages separated by NewPage, EndDoc,
@@ -136,9 +140,6 @@ class TScopedPrintDevice {
   private:
     TPrintDevice* FPrevious;
 };
-
-// True when the painter is the canvas of the running print job.
-bool IsPrinterCanvas(const QPainter& canvas);
 
 // Whole-pixel character advances of one font at printer resolution, filled as characters are
 // met.

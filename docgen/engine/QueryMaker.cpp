@@ -2,13 +2,13 @@
 
 #include <QRegularExpression>
 
+#include "Diagnostics.h"
 #include "DictionForm.h"
 #include "MoneyFormat.h"
 #include "ODBCConn.h"
 #include "ODBCField.h"
 #include "ODBCQuery.h"
 #include "ODBCStmt.h"
-#include "Prompt.h"
 #include "QBilder.h"
 #include "SqlDialect.h"
 
@@ -169,7 +169,8 @@ TProcedureCall BuildFunctionCall(const QString& function, TVarList& inVars, cons
 
 QStringList SubstituteBuilderQuery(const QStringList& lines, const QString& storageName,
                                    const TVarList& inVars, const TVarList& docVars,
-                                   const QString& queryName, TDBMSKind kind) {
+                                   const QString& queryName, TDBMSKind kind,
+                                   TDiagnostics* diagnostics) {
     const TSqlDialect dialect(kind);
     TODBCQuery que;
     que.SetQuery(lines);
@@ -197,9 +198,9 @@ QStringList SubstituteBuilderQuery(const QStringList& lines, const QString& stor
                 break;
         }
     }
-    if (missing > 0) {
-        ShowError(QStringLiteral("Ошибка"), QStringLiteral("Не все входные параметры запроса \"") +
-                                                storageName + QStringLiteral("\" заданы!"));
+    if (missing > 0 && diagnostics) {
+        diagnostics->Error(QStringLiteral("Не все входные параметры запроса \"") + storageName +
+                           QStringLiteral("\" заданы!"));
     }
     return que.Lines();
 }
@@ -283,7 +284,8 @@ QStringList TQueryMakerDM::BuilderQueryLines() {
     BuildQuery(FQuery->StorageName, connection ? connection->ConnectionString() : QString(), built);
     static const TVarList noVars;
     return SubstituteBuilderQuery(built, FQuery->StorageName, FQuery->InVars,
-                                  FDocVars ? *FDocVars : noVars, FQuery->Name, ConnectedDBMSKind());
+                                  FDocVars ? *FDocVars : noVars, FQuery->Name, ConnectedDBMSKind(),
+                                  Diagnostics);
 }
 
 void TQueryMakerDM::RunQuery() {
@@ -360,8 +362,12 @@ void TQueryMakerDM::ReadResult() {
 
 bool RunDocumentQueries(const TQueList& queries, const TVarList& docVars, TODBCStatement* statement,
                         IQueryProgress* progress, const TExecuteQueryEvent& onExecuteQuery,
-                        const std::function<void(TQueryMakerDM&)>& configure) {
+                        const std::function<void(TQueryMakerDM&)>& configure,
+                        TDiagnostics* diagnostics) {
+    TDiagnostics unreported;
+    TDiagnostics& found = diagnostics ? *diagnostics : unreported;
     TQueryMakerDM maker;
+    maker.Diagnostics = &found;
     maker.SetStatement(statement);
     maker.SetDocVars(&docVars);
     maker.OnExecuteQuery = onExecuteQuery;
@@ -387,21 +393,21 @@ bool RunDocumentQueries(const TQueList& queries, const TVarList& docVars, TODBCS
         try {
             maker.RunQuery();
         } catch (const EQueryNotRun& error) {
-            ShowError(QStringLiteral("Ошибка"), error.Message());
+            found.Error(error.Message());
         }
         if (progress) {
             progress->SetProgressPosition(static_cast<int>(i) + 1);
         }
         const int rows = query->RowCount();
         if (rows > LargeResultRows &&
-            !AskToGoOn(QStringLiteral("Подтверждение"),
-                       QStringLiteral("Выборка, вставляемая в таблицу, содержит ") +
-                           QString::number(rows) +
-                           QStringLiteral(" строк. Операция\r\nможет занять много времени. "
-                                          "Хотите продолжить?"),
-                       QStringLiteral("выборка, вставляемая в таблицу, содержит %1 строк; "
-                                      "операция может занять много времени.")
-                           .arg(rows))) {
+            !found.GoOn(QStringLiteral("Подтверждение"),
+                        QStringLiteral("Выборка, вставляемая в таблицу, содержит ") +
+                            QString::number(rows) +
+                            QStringLiteral(" строк. Операция\r\nможет занять много времени. "
+                                           "Хотите продолжить?"),
+                        QStringLiteral("выборка, вставляемая в таблицу, содержит %1 строк; "
+                                       "операция может занять много времени.")
+                            .arg(rows))) {
             return false;
         }
     }

@@ -16,6 +16,8 @@
 
 namespace platdoc {
 
+class TDiagnostics;
+
 class TODBCStatement;
 class TDict;
 class TQBilderDM;
@@ -81,6 +83,8 @@ class TQueryMakerDM {
     // The server the queries are written for; the statement's connection's when not set (tests
     // set it to see SQL Server's text on another server).
     std::optional<TDBMSKind> DBMSKind;
+    // The run's findings (missing input parameters); not owned, none when null.
+    TDiagnostics* Diagnostics = nullptr;
     // DBMSKind, or the kind of the statement's connection, connecting it to learn it.
     TDBMSKind ConnectedDBMSKind() const;
 
@@ -119,20 +123,23 @@ TProcedureCall BuildFunctionCall(const QString& function, TVarList& inVars, cons
                                  const QString& queryName = QString());
 
 // Substitutes the @Name@ variables of builder SQL from the document variables, dates in the
-// server's form. Shows "Не все входные параметры запроса ..." when a Source is missing and goes
-// on.
+// server's form. Reports "Не все входные параметры запроса ..." when a Source is missing and
+// goes on.
 QStringList SubstituteBuilderQuery(const QStringList& lines, const QString& storageName,
                                    const TVarList& inVars, const TVarList& docVars,
                                    const QString& queryName = QString(),
-                                   TDBMSKind kind = dkSqlServer);
+                                   TDBMSKind kind = dkSqlServer,
+                                   TDiagnostics* diagnostics = nullptr);
 
 // Gives the i-th host parameter to the i-th document variable; missing ones leave it empty.
 void AssignDocumentParams(TVarList& docVars, const QStringList& params);
 
-// Runs every query of a document in template order with progress. Asks before going on when a
-// query returned more than 1000 rows; the answer No gives false and runs no further query.
+// Runs every query of a document in template order with progress; a query that cannot run is
+// an error of the findings. Asks the findings' host before going on when a query returned more
+// than 1000 rows; the answer No gives false and runs no further query.
 bool RunDocumentQueries(const TQueList& queries, const TVarList& docVars, TODBCStatement* statement,
                         IQueryProgress* progress, const TExecuteQueryEvent& onExecuteQuery,
-                        const std::function<void(TQueryMakerDM&)>& configure = {});
+                        const std::function<void(TQueryMakerDM&)>& configure = {},
+                        TDiagnostics* diagnostics = nullptr);
 
 }  // namespace platdoc

@@ -5,13 +5,10 @@
 #include <memory>
 
 #include "CommandLine.h"
-#include "DocFile.h"
-#include "DocumentRun.h"
 #include "Exceptions.h"
-#include "OutputFile.h"
-#include "PrintDevice.h"
 #include "Prompt.h"
 #include "QueueDevice.h"
+#include "RenderJob.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -24,53 +21,20 @@ const QString kUnknownQueue = QStringLiteral("Принтер \"%1\" не най�
 const QString kQueueState = QStringLiteral("Принтер \"%1\" %2");
 const QString kDoesNotFit =
     QStringLiteral("Форма не помещается в область печати принтера \"%1\": выходит за неё %2");
-const QString kNotPrinted = QStringLiteral("Не удалось напечатать на принтере \"%1\"");
 
-// Shows the system's messages on the error stream; an error fails the run. Questions are
-// answered Yes: the command was asked for the document. Whether a long run goes on is asked
-// only at a terminal and without --yes; elsewhere it is a warning.
-class TRenderPrompt : public IPrompt {
+// Whether a long run goes on is asked only at a terminal and without --yes; elsewhere it is a
+// warning on the error stream and the run goes on. The findings are printed with the result.
+class TCommandDiagnosticsHost : public IDiagnosticsHost {
   public:
-    TRenderPrompt(QTextStream& err, bool assumeYes) : FErr(err), FAssumeYes(assumeYes) {}
+    TCommandDiagnosticsHost(QTextStream& err, bool assumeYes) : FErr(err), FAssumeYes(assumeYes) {}
 
     bool GoOn(const QString&, const QString& question, const QString& notice) override {
         return CommandGoOn(FErr, CommandTerminal(), question, notice, FAssumeYes);
     }
 
-    PromptAnswer Show(PromptKind kind, PromptButtons buttons, const QString& caption,
-                      const QString& text) override {
-        FErr << (caption.isEmpty() ? QString() : caption + QStringLiteral(": ")) << text
-             << Qt::endl;
-        if (kind == PromptKind::Error) {
-            Failed = true;
-            return SafeAnswer(buttons);
-        }
-        switch (buttons) {
-            case PromptButtons::YesNo:
-            case PromptButtons::YesNoCancel:
-                return PromptAnswer::Yes;
-            case PromptButtons::RetryIgnore:
-                return PromptAnswer::Ignore;
-            default:
-                return PromptAnswer::Ok;
-        }
-    }
-
-    bool Failed = false;
-
   private:
     QTextStream& FErr;
     bool FAssumeYes;
-};
-
-class TPromptGuard {
-  public:
-    explicit TPromptGuard(std::unique_ptr<IPrompt> prompt)
-        : FPrevious(SetPrompt(std::move(prompt))) {}
-    ~TPromptGuard() { SetPrompt(std::move(FPrevious)); }
-
-  private:
-    std::unique_ptr<IPrompt> FPrevious;
 };
 
 struct TRenderOptions {
@@ -304,26 +268,32 @@ QString CommandQueue(const QString& requested, QTextStream& err) {
     return queue;
 }
 
-bool PrintRunOnQueue(TDocumentRun& run, const QString& queue, int copies, QTextStream& out,
-                     QTextStream& err) {
-    TQueueDevice device(queue);
-    TScopedPrintDevice scoped(&device);
-    const auto check = [&](TPaginator& pages) {
-        if (!device.ReadMedia())
-            return false;
-        const QString overflow = FormOverflowText(
-            pages, *device.Media(), device.Layout().orientation() == QPageLayout::Landscape);
-        if (!overflow.isEmpty())
-            err << kDoesNotFit.arg(queue, overflow) << Qt::endl;
-        return true;
-    };
-    if (!run.Print(copies, check)) {
-        const QString problem = device.JobProblem();
-        err << (problem.isEmpty() ? kNotPrinted.arg(queue) : problem) << Qt::endl;
-        return false;
+int RunCommandJob(TRenderJob& job, const QString& queue, bool assumeYes, QTextStream& out,
+                  QTextStream& err) {
+    std::unique_ptr<TQueueDevice> device;
+    if (!queue.isEmpty()) {
+        device = std::make_unique<TQueueDevice>(queue);
+        job.Device = device.get();
+        job.BeforePrint = [&](TPaginator& pages) {
+            if (!device->ReadMedia())
+                return false;
+            const QString overflow = FormOverflowText(
+                pages, *device->Media(), device->Layout().orientation() == QPageLayout::Landscape);
+            if (!overflow.isEmpty())
+                err << kDoesNotFit.arg(queue, overflow) << Qt::endl;
+            return true;
+        };
     }
-    out << queue << QLatin1Char('-') << device.JobId() << Qt::endl;
-    return true;
+    TCommandDiagnosticsHost host(err, assumeYes);
+    job.Host = &host;
+    const TRenderResult result = RunRenderJob(job);
+    for (const TDiagnostic& diagnostic : result.Diagnostics) {
+        err << diagnostic.Text() << Qt::endl;
+    }
+    if (result.Ok && device) {
+        out << queue << QLatin1Char('-') << device->JobId() << Qt::endl;
+    }
+    return result.Ok ? 0 : 1;
 }
 
 void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
@@ -405,7 +375,14 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 1;
     }
 
-    QHash<QString, TCsvTable> data;
+    TRenderJob job;
+    job.TemplateName = options.TemplateName;
+    job.DocumentFile = options.OpenFile;
+    job.Params = options.Params;
+    job.ConnectionString = options.ConnectionString;
+    job.PdfFile = options.PdfFile;
+    job.DcmFile = options.DcmFile;
+    job.Copies = options.Copies;
     for (auto it = options.DataFiles.cbegin(); it != options.DataFiles.cend(); ++it) {
         QFile file(it.value());
         if (!file.open(QIODevice::ReadOnly)) {
@@ -413,79 +390,24 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
             return 1;
         }
         try {
-            data.insert(it.key(), ParseCsv(QString::fromUtf8(file.readAll())));
+            const TCsvTable table = ParseCsv(QString::fromUtf8(file.readAll()));
+            job.DataSources[it.key()] = [table](TVarList& varsOut, TDiagnostics&) {
+                AppendCsvValues(table, varsOut);
+            };
         } catch (const std::exception& failure) {
             err << it.value() << QStringLiteral(": ") << QString::fromUtf8(failure.what())
                 << Qt::endl;
             return 1;
         }
     }
-
     QString queue;
     if (options.Print) {
         queue = CommandQueue(options.Queue, err);
         if (queue.isEmpty())
             return 1;
     }
-
-    auto* prompt = new TRenderPrompt(err, options.AssumeYes);
-    TPromptGuard guard{std::unique_ptr<IPrompt>(prompt)};
-
-    // Checked before the run, which may be long; the document itself is written at its end
-    // through the one output writer, so a failed run leaves an earlier file as it was.
-    if (!options.PdfFile.isEmpty()) {
-        const QString problem = OutputTargetProblem(options.PdfFile);
-        if (!problem.isEmpty()) {
-            err << CannotWriteText(options.PdfFile, problem) << Qt::endl;
-            return 1;
-        }
-    }
-
-    // The document is laid out for and printed on a PDF device of the command's own.
-    TPdfDevice pdf;
-    pdf.SetFileName(options.PdfFile);
-    TScopedPrintDevice device(&pdf);
-    const TExecuteQueryEvent onExecuteQuery = [&data](const QString& name, TVarList& varsOut) {
-        const auto it = data.constFind(name.trimmed());
-        if (it != data.constEnd())
-            AppendCsvValues(*it, varsOut);
-    };
-
-    try {
-        TDocumentRun run;
-        run.Title = JobTitle(options);
-        run.Connect(options.ConnectionString);
-        bool built = false;
-        if (!options.OpenFile.isEmpty()) {
-            built = run.Open(options.OpenFile);
-        } else {
-            bool declined = false;
-            built = run.Build(options.TemplateName, options.Params, onExecuteQuery, declined);
-        }
-        if (!built || prompt->Failed)
-            return 1;
-        if (!options.DcmFile.isEmpty())
-            SaveDocument(run.Sheet(), options.DcmFile);
-        if (!options.PdfFile.isEmpty() && !run.Print(options.Copies)) {
-            err << CannotWriteText(options.PdfFile, pdf.OutputFailure().isEmpty()
-                                                        ? QStringLiteral("документ не напечатан")
-                                                        : pdf.OutputFailure())
-                << Qt::endl;
-            return 1;
-        }
-        if (!queue.isEmpty() && !PrintRunOnQueue(run, queue, options.Copies, out, err)) {
-            return 1;
-        }
-    } catch (const Exception& failure) {
-        err << failure.Message() << Qt::endl;
-        return 1;
-    } catch (const std::exception& failure) {
-        err << QString::fromUtf8(failure.what()) << Qt::endl;
-        return 1;
-    }
-    if (prompt->Failed)
-        return 1;
-    return 0;
+    job.Title = JobTitle(options);
+    return RunCommandJob(job, queue, options.AssumeYes, out, err);
 }
 
 }  // namespace platdoc

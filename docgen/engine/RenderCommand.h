@@ -57,16 +57,18 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
 // Its option table.
 const TCommandSyntax& RenderCommandSyntax();
 
-class TDocumentRun;
+struct TRenderJob;
 
 // The queue a command prints on: the one asked for, else the print server's default. Empty
 // with the reason told on err when there is none or the server cannot be asked.
 QString CommandQueue(const QString& requested, QTextStream& err);
-// Prints the run on the queue as one job titled with the run's title and names the job on out
-// ("QUEUE-N"). A form reaching past the queue's printable area is told on err and printed;
-// false with the printer and the server's reason on err when the job was refused or lost.
-bool PrintRunOnQueue(TDocumentRun& run, const QString& queue, int copies, QTextStream& out,
-                     QTextStream& err);
+// Runs a command's job, printing it also on the queue when one is given as one job titled with
+// the job's title, and names that job on out ("QUEUE-N"). A form reaching past the queue's
+// printable area is told on err and printed. Every finding goes to err; a long run is asked
+// about only at a terminal and without assumeYes. The command's exit code: 0 when the job
+// succeeded, 1 otherwise.
+int RunCommandJob(TRenderJob& job, const QString& queue, bool assumeYes, QTextStream& out,
+                  QTextStream& err);
 
 // Keeps Qt's own warnings and notices off the command's error stream; critical and fatal
 // messages still go there.

@@ -9,7 +9,6 @@
 
 #include "Exceptions.h"
 #include "PrintDevice.h"
-#include "Prompt.h"
 #include "SheetLabel.h"
 #include "SheetTable.h"
 #include "TextBox.h"
@@ -73,7 +72,7 @@ TSheetComponent::~TSheetComponent() {
 TBoxTarget TSheetComponent::BoxTarget(const QPainter& canvas) const {
     const TSheet& wp = *FPlace;
     TBoxTarget target;
-    target.Printer = IsPrinterCanvas(canvas);
+    target.Printer = &canvas == wp.Device().Canvas();
     target.Ox = target.Printer ? PrnLeft - wp.PhysOffsetX : 0;
     target.Oy = target.Printer ? PrnTop - wp.PhysOffsetY : 0;
     target.Scale = target.Printer ? 1 : wp.AspectRatio;
@@ -81,9 +80,9 @@ TBoxTarget TSheetComponent::BoxTarget(const QPainter& canvas) const {
     return target;
 }
 
-void TSheetComponent::ReportFailure(const std::exception& failure) {
+void TSheetComponent::ReportFailure(const std::exception& failure) const {
     const auto* own = dynamic_cast<const Exception*>(&failure);
-    ShowError(QString(), own ? own->Message() : QString::fromLocal8Bit(failure.what()));
+    FPlace->Diagnostics().Error(own ? own->Message() : QString::fromLocal8Bit(failure.what()));
 }
 
 // ---- sheet ----
@@ -187,7 +186,7 @@ void TSheet::SetFooterAlignment(TAlignment value) {
 void TSheet::UpdateMetrics() {
     ScreenDpi(ScreenDpiX, ScreenDpiY);
 
-    const TPrinterMetrics metrics = PrintDevice().Metrics();
+    const TPrinterMetrics metrics = Device().Metrics();
     PrinterDpiX = metrics.DpiX.value_or(kFallbackDpi);
     PrinterDpiY = metrics.DpiY.value_or(kFallbackDpi);
     PhysWidth = metrics.PhysWidth.value_or(kFallbackPhysWidth);
@@ -288,7 +287,7 @@ int TSheet::PxToGridWidth(int px) const {
 int TSheet::PxToGridHeight(int px) const {
     const TBounds b = Bounds();
     if (b.CellY <= 0) {
-        ShowError(QString(), kGridFailed);
+        Diagnostics().Error(kGridFailed);
         return 1;
     }
     return std::max(1, Round(px / b.CellY));
@@ -344,7 +343,7 @@ void TSheet::Paint(QPainter& canvas, const QRect& exposed) {
         canvas.restore();
         DrawHeaderFooter(canvas);
     } catch (const std::exception&) {
-        ShowError(QString(), kPaintFailed);
+        Diagnostics().Error(kPaintFailed);
     }
 }
 
@@ -357,7 +356,7 @@ void TSheet::PrepareCanvas(QPainter& canvas, bool printer) {
 }
 
 void TSheet::DrawHeaderFooter(QPainter& canvas) {
-    const bool printer = IsPrinterCanvas(canvas);
+    const bool printer = &canvas == Device().Canvas();
     canvas.save();
     PrepareCanvas(canvas, printer);
     const int oy = printer ? -PhysOffsetY : 0;
@@ -417,7 +416,7 @@ void TSheet::DrawBand(QPainter& canvas, bool printer, int top, int bottom, int f
 }
 
 void TSheet::PrintPage() {
-    QPainter* canvas = PrintDevice().Canvas();
+    QPainter* canvas = Device().Canvas();
     if (!canvas) {
         return;
     }

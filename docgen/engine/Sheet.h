@@ -8,8 +8,10 @@
 
 #include <exception>
 
+#include "Diagnostics.h"
 #include "DocFont.h"
 #include "DocGenMessages.h"
+#include "PrintDevice.h"
 #include "TextBox.h"
 
 class QPainter;
@@ -53,8 +55,9 @@ class TSheetComponent {
     // Where this component's boxes go on a canvas: at its printer position on the print
     // canvas, at the origin of its screen image otherwise.
     TBoxTarget BoxTarget(const QPainter& canvas) const;
-    // Shows a failure with the prompt: its own text, or the given one for foreign failures.
-    static void ReportFailure(const std::exception& failure);
+    // Reports a failure to the sheet's findings: its own text, or the given one for foreign
+    // failures.
+    void ReportFailure(const std::exception& failure) const;
 
     // Where a control showing the component goes, screen pixels; nothing without one.
     virtual void ShowAt(int x, int y) {
@@ -133,6 +136,13 @@ class TSheet {
     // The window showing the progress of long table work; without one the host is sent the
     // progress messages.
     IProgress* Progress = nullptr;
+    // Where the sheet's findings go: its own list, or the one of the run it was given to.
+    TDiagnostics& Diagnostics() const { return FDiagnostics ? *FDiagnostics : FOwnDiagnostics; }
+    void SetDiagnostics(TDiagnostics* diagnostics) { FDiagnostics = diagnostics; }
+    // What the sheet is laid out for and printed on: the device of its run, else the current
+    // one of the process (the windows' printer).
+    TPrintDevice& Device() const { return FDevice ? *FDevice : PrintDevice(); }
+    void SetDevice(TPrintDevice* device) { FDevice = device; }
     int PrinterDpiX = 0, PrinterDpiY = 0;
     int ScreenDpiX = 0, ScreenDpiY = 0;
     int PhysWidth = 0, PhysHeight = 0;     // printer pixels; editor: the computed sheet height
@@ -196,6 +206,9 @@ class TSheet {
     virtual void Broadcast(TWPMessage message) { Q_UNUSED(message); }
 
   private:
+    mutable TDiagnostics FOwnDiagnostics;
+    TDiagnostics* FDiagnostics = nullptr;  // not owned
+    TPrintDevice* FDevice = nullptr;       // not owned
     friend class TSheetComponent;
     struct TBounds {
         long double CellX, CellY;  // printer pixels per grid cell

@@ -4,7 +4,6 @@
 
 #include "Exceptions.h"
 #include "PrintDevice.h"
-#include "Prompt.h"
 
 namespace platdoc {
 namespace {
@@ -38,7 +37,7 @@ void TSheetLabel::UpdateGeometry() {
     try {
         const int k = wp.RoundKoef();
         if (k == 0) {
-            ShowError(QString(), kNoRoundKoef);
+            wp.Diagnostics().Error(kNoRoundKoef);
         }
         PrnLeft = wp.GridColToX(GridX);
         if (k == 0) {
@@ -124,7 +123,7 @@ void TSheetLabel::Refresh() {
 }
 
 void TSheetLabel::Print() {
-    if (QPainter* canvas = PrintDevice().Canvas()) {
+    if (QPainter* canvas = Place()->Device().Canvas()) {
         Render(*canvas);
     }
 }

@@ -6,7 +6,6 @@
 
 #include "PrintDevice.h"
 #include "Progress.h"
-#include "Prompt.h"
 
 namespace platdoc {
 
@@ -134,7 +133,8 @@ TBrixCell* TSheetTable::GetCell(int col, int row) const {
         cell = FCells[col][row].get();
     }
     if (!cell) {
-        ShowError(QString(), QStringLiteral("Поймано!!! x=%1 y=%2rx =%3").arg(col).arg(row).arg(2));
+        Place()->Diagnostics().Error(
+            QStringLiteral("Поймано!!! x=%1 y=%2rx =%3").arg(col).arg(row).arg(2));
     }
     return cell;
 }
@@ -504,7 +504,7 @@ void TSheetTable::DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left,
 }
 
 void TSheetTable::PrintOn() {
-    QPainter* canvas = PrintDevice().Canvas();
+    QPainter* canvas = Place()->Device().Canvas();
     const bool progress = ShowProgress;
     ShowProgress = false;
     Layout();

@@ -1,6 +1,7 @@
 #include "TemplateLoader.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 
@@ -8,7 +9,6 @@
 #include "DocGenMessages.h"
 #include "FileValueRange.h"
 #include "PrintDevice.h"
-#include "Prompt.h"
 #include "QueryMaker.h"
 #include "Sheet.h"
 #include "SheetLabel.h"
@@ -22,6 +22,7 @@ const QString kInsertingSampleText = QStringLiteral("идет вставка в�
 namespace {
 
 const QString kCorrupt = QStringLiteral(" is corrupt!");
+const QString kNotFound = QStringLiteral(" not found!");
 const QString kNotTemplate = QStringLiteral(" is not ZOL Template File!");
 const QString kCellNotFound = QStringLiteral("@#^cell: not found!");
 
@@ -86,7 +87,18 @@ QColor SystemColor(qint64 value) {
 }  // namespace
 
 ETemplateFormatError::ETemplateFormatError(const QString& fileName, int line, const QString& text)
-    : EConvertError(AtFileLine(fileName, line, text)), FileName(fileName), Line(line) {}
+    : EConvertError(AtFileLine(fileName, line, text)),
+      Reason(text),
+      FileName(fileName),
+      Line(line) {}
+
+QString UnknownPaperText(int paperSize) {
+    return QStringLiteral("неизвестный код формата бумаги %1").arg(paperSize);
+}
+
+QString UnknownOrientationText(int orientation) {
+    return QStringLiteral("неизвестный код ориентации %1").arg(orientation);
+}
 
 int TemplateInt(const QString& line) {
     bool ok = false;
@@ -124,8 +136,9 @@ QColor TemplateColor(const QString& line) {
 
 TTemplateLoader::TTemplateLoader(TSheet* place, QObject* parent) : QObject(parent), FPlace(place) {
     Fun.Init(&Queries);
-    OnApplyPaper = [](int paperSize, int orientation) {
-        PrintDevice().ApplyPaper(paperSize, orientation);
+    Fun.DM()->Diagnostics = &FPlace->Diagnostics();
+    OnApplyPaper = [this](int paperSize, int orientation) {
+        FPlace->Device().ApplyPaper(paperSize, orientation);
     };
     ProcessMessages = [] { QCoreApplication::processEvents(); };
     if (FPlace->NotifyHandle.isNull()) {
@@ -232,11 +245,12 @@ int TTemplateLoader::FindSection(const QString& tag) const {
 bool TTemplateLoader::LoadTemplate(const QString& fileName) {
     QStringList lines;
     if (!ReadCp1251Lines(fileName, &lines)) {
-        ShowError(QString(), fileName + kCorrupt);
+        FPlace->Diagnostics().Error(fileName + (QFileInfo::exists(fileName) ? kCorrupt : kNotFound),
+                                    fileName);
         return false;
     }
     if (lines.isEmpty() || lines.first() != kTemplateFirstLine) {
-        ShowError(QString(), fileName + kNotTemplate);
+        FPlace->Diagnostics().Error(fileName + kNotTemplate, fileName, 1);
         return false;
     }
     TemplateLines = lines;
@@ -357,7 +371,13 @@ void TTemplateLoader::ReadPageSetup() {
     if (start >= 0) {
         LineIndex = start + 1;
         PaperSize = ReadInt();
+        if (!KnownPaperCode(PaperSize)) {
+            Refuse(LineIndex - 1, UnknownPaperText(PaperSize));
+        }
         Orientation = ReadInt();
+        if (!KnownOrientationCode(Orientation)) {
+            Refuse(LineIndex - 1, UnknownOrientationText(Orientation));
+        }
         FPlace->SetBorderLeft(ReadInt(file_ranges::kBorder));
         FPlace->SetBorderRight(ReadInt(file_ranges::kBorder));
         FPlace->SetBorderTop(ReadInt(file_ranges::kBorder));
@@ -502,9 +522,10 @@ void TTemplateLoader::ReadWidths(TSheetTable& table) {
 }
 
 void TTemplateLoader::ReadCell(TBrixCell& cell) {
+    // A table's cells are its rows' records: a missing one means a damaged or cut file, and
+    // reading on would fill every following row from the wrong lines.
     if (Line(LineIndex) != kCellTag) {
-        ShowError(QString(), kCellNotFound);
-        return;
+        Refuse(LineIndex, kCellNotFound);
     }
     ++LineIndex;
     ReadFont(cell.Font);
@@ -758,7 +779,8 @@ bool TTemplateLoader::HandleTextEvent(QEvent* event) {
         substituted =
             RewriteEditorText(raw, Queries, DocVars, Fun, CurTable.Inserting, CurTable.ResultRow);
     } catch (const Exception& failure) {
-        ShowError(QString(), failure.Message());  // the text stays as it was
+        // The text stays as it was.
+        FPlace->Diagnostics().Error(failure.Message(), FileName, LineIndex);
     }
     TBrixCell* cell = message->SenderCell();
     if (cell && CurTable.Inserting && CurTable.ResultRow == 0 &&

@@ -59,6 +59,7 @@ class ETemplateFormatError : public EConvertError {
     // A value of a file: the message names the file and the line, and so do the fields.
     ETemplateFormatError(const QString& fileName, int line, const QString& text);
 
+    QString Reason;    // the message without the file and the line
     QString FileName;  // empty when the value came from no file
     int Line = 0;      // 1-based; 0 when the value came from no file
 };
@@ -171,6 +172,10 @@ class TTemplateLoader : public QObject {
     TSheet* FPlace;
     int FColumnLimit = 0;  // columns of the table being read: one template each
 };
+
+// "неизвестный код формата бумаги 500", "неизвестный код ориентации 3"
+QString UnknownPaperText(int paperSize);
+QString UnknownOrientationText(int orientation);
 
 extern const QString kTemplateFirstLine;  // "*** ZOL Template File ***"
 extern const QString kInsertingSampleText;  // "идет вставка выборки в таблицу..."

@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "Diagnostics.h"
 #include "Exceptions.h"
 #include "ProcessSettings.h"
-#include "Prompt.h"
 
 namespace platdoc {
 
@@ -45,11 +45,10 @@ TVar* TVarList::Find(const QString& name) const {
     return nullptr;
 }
 
-TVar* TVarList::FindByName(const QString& name) const {
+TVar* TVarList::FindByName(const QString& name, TDiagnostics* diagnostics) const {
     TVar* found = Find(name);
-    if (found == nullptr) {
-        Prompt().Show(PromptKind::Information, PromptButtons::Ok, QString(),
-                      QStringLiteral("Не найдено поле \"") + name + QStringLiteral("\" !"));
+    if (found == nullptr && diagnostics) {
+        diagnostics->Warning(QStringLiteral("Не найдено поле \"") + name + QStringLiteral("\" !"));
     }
     return found;
 }

@@ -9,6 +9,8 @@
 
 namespace platdoc {
 
+class TDiagnostics;
+
 // Value kind of a document variable or of a query's input or output variable.
 enum TVarKind : int { vkInteger = 0, vkMoney = 1, vkString = 2, vkDate = 3 };
 
@@ -42,9 +44,9 @@ class TVarList {
     // Frees the items when the list owns them.
     void Clear();
 
-    // The first variable named exactly `name`; without one the user is told
+    // The first variable named exactly `name`; without one the run's findings get the warning
     // "Не найдено поле "name" !" and the result is null.
-    TVar* FindByName(const QString& name) const;
+    TVar* FindByName(const QString& name, TDiagnostics* diagnostics = nullptr) const;
     // The same search without the message, for callers that fall back to something else.
     TVar* Find(const QString& name) const;
 

@@ -30,6 +30,13 @@ class ExchangeCommand : public ::testing::Test {
         QFile::setPermissions(FDatabase, QFile::ReadOwner | QFile::WriteOwner);
         FDataSource = std::make_unique<test::TScopedDemoDataSource>(FDatabase);
         ASSERT_TRUE(FDataSource->Registered);
+        // Signed twice, as orders go to the bank.
+        TSqlSession session(test::SqliteConnectionString(FDatabase));
+        for (const char* signer : {"1, 'Руководитель'", "2, 'Бухгалтер'"}) {
+            session.Exec(QStringLiteral("INSERT INTO order_signatures SELECT id, %1, "
+                                        "'2026-12-01 10:00:00' FROM Platechky")
+                             .arg(QLatin1String(signer)));
+        }
     }
 
     QString Path(const char* name) const { return FDir.filePath(QString::fromUtf8(name)); }
@@ -183,6 +190,41 @@ TEST_F(ExchangeCommand, ChosenOrdersOnlyAndFailingOrdersListed) {
     for (const test::TExchangeDocument& document : file.Documents) {
         EXPECT_NE(document.Values.value("Номер"), "2");
     }
+}
+
+// An order without its two signatures is named and stays out, unless --unsigned.
+TEST_F(ExchangeCommand, OrdersWithoutBothSignaturesStayOutUnlessAsked) {
+    const std::vector<QStringList> ids =
+        Rows(QStringLiteral("SELECT id FROM Platechky WHERE PlatNum IN ('1', '9') ORDER BY id"));
+    ASSERT_EQ(ids.size(), 2u);
+    TSqlSession(test::SqliteConnectionString(FDatabase))
+        .Exec(QStringLiteral("DELETE FROM order_signatures WHERE signature = 2 AND order_id = ") +
+              ids[0][0]);
+    test::TCommandRun run = Export({"--id", ids[0][0], "--id", ids[1][0]});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("№ 1 от ")) &&
+                run.Err.contains(QStringLiteral(": не подписано — не выгружено")))
+        << run.Err.toStdString();
+    EXPECT_EQ(run.Out.trimmed(), QStringLiteral("Выгружено поручений: 1"));
+    test::TExchangeFile file = test::ReadExchangeFileStrictly(ReadAll(Path("to_bank.txt")));
+    ASSERT_EQ(file.Documents.size(), 1u);
+    EXPECT_EQ(file.Documents[0].Values.value("Номер"), "9");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM Platechky WHERE Status_bank <> '' AND "
+                                  "id = ") +
+                   ids[0][0])[0][0],
+              QStringLiteral("0"))
+        << "what stayed out is not marked sent";
+
+    ASSERT_TRUE(QFile::remove(Path("to_bank.txt")));
+    run = Export({"--id", ids[0][0]});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_FALSE(QFile::exists(Path("to_bank.txt")));
+
+    run = Export({"--id", ids[0][0], "--unsigned"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral(": не подписано"))) << run.Err.toStdString();
+    EXPECT_FALSE(run.Err.contains(QStringLiteral("не выгружено")));
+    EXPECT_EQ(test::ReadExchangeFileStrictly(ReadAll(Path("to_bank.txt"))).Documents.size(), 1u);
 }
 
 TEST_F(ExchangeCommand, WrongUsageAndFailuresWriteNothing) {

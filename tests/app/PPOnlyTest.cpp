@@ -33,6 +33,7 @@
 #include "ODBCField.h"
 #include "ODBCStmt.h"
 #include "OrderBankState.h"
+#include "OrderPrintValues.h"
 #include "OwnCompany.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
@@ -263,6 +264,25 @@ TEST_P(PPOnlyDb, NewOrderSavedTwiceIsInsertedOnceThenUpdated) {
     auto opened = OpenWindow(FDb.ConnectionString(), amLoadOrder, key);
     EXPECT_EQ(opened->PrintValues(), kTypedValues);
     EXPECT_EQ(opened->CESumma->text(), QStringLiteral("1,234.50"));
+}
+
+TEST_P(PPOnlyDb, TheSavedRecordPrintsWhatTheWindowPrintsAndUnsavedEditsPrintFromTheWindow) {
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    TypeOrder(*form);
+    form->mmNaznPlat->setPlainText(kTypedValues[17]);
+    form->SBSaveClick();
+    const int key = form->PlatDoc()->id().Value();
+
+    // No window: the record alone gives every value, today's after the first form's 24.
+    TPlatDocOne record(FDb.ConnectionString());
+    record.id().SetValue(key);
+    record.Load();
+    ASSERT_FALSE(record.ReadStatement()->Eof());
+    EXPECT_EQ(PrintValuesOf(record), kTypedValues);
+
+    form->mmPlat->setPlainText(QStringLiteral("не сохранено"));
+    EXPECT_EQ(form->PrintValues()[6], QStringLiteral("не сохранено"));
+    EXPECT_EQ(PrintValuesOf(record)[6], kTypedValues[6]);
 }
 
 TEST_P(PPOnlyDb, NewAfterOpeningKeepsEveryFieldButTheNumberAndSavesANewRow) {

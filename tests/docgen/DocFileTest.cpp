@@ -248,7 +248,7 @@ TEST(DocumentFile, UnreadableOrForeignFilesAreRefused) {
         QString File;
         QString Message;
     };
-    for (const Case& c : {Case{missing, missing + " is corrupt!"},
+    for (const Case& c : {Case{missing, missing + " not found!"},
                           Case{foreign, foreign + " is not ZOL Document File!"}}) {
         ScopedScriptedPrompt prompt;
         OpenedDocument editor;

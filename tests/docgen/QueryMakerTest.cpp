@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Diagnostics.h"
 #include "DictionForm.h"
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
@@ -42,6 +43,8 @@ class QueryRun : public ::testing::Test {
         Maker.PrepareDictionary();
         Maker.SetQuery(&Query);
         Maker.DBMSKind = dkSqlServer;
+        Found.Host = &PromptDiagnosticsHost();
+        Maker.Diagnostics = &Found;
     }
     void TearDown() override { ProcessSettings::Instance().ResetFromSystemLocale(); }
 
@@ -68,6 +71,7 @@ class QueryRun : public ::testing::Test {
     TQue Query;
     TQueryMakerDM Maker;
     QStringList Built;
+    TDiagnostics Found;
 };
 
 TEST_F(QueryRun, HostKindAppendsThroughTheHandlerOrHasNoRows) {
@@ -215,7 +219,7 @@ TEST_F(QueryRun, BuilderQueryTellsOfMissingInputsAndGoesOn) {
     };
     EXPECT_EQ(Maker.BuilderQueryLines(), QStringList{"SELECT '05 Jan 2001', @x@"});
     ASSERT_EQ(prompt->History().size(), 1u);
-    EXPECT_EQ(prompt->History()[0].Caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
     EXPECT_EQ(prompt->History()[0].Text,
               QStringLiteral("Не все входные параметры запроса \"Выписка\" заданы!"));
 }
@@ -272,7 +276,9 @@ TEST_P(LargeResult, IsQuestionedAboveOneThousandRows) {
     };
     TVarList docVars(true);
     ProgressLog progress;
-    EXPECT_EQ(RunDocumentQueries(queries, docVars, nullptr, &progress, host), c.Result);
+    TDiagnostics found;
+    found.Host = &PromptDiagnosticsHost();
+    EXPECT_EQ(RunDocumentQueries(queries, docVars, nullptr, &progress, host, {}, &found), c.Result);
     ASSERT_EQ(prompt->History().size(), c.Asked ? 1u : 0u);
     if (c.Asked) {
         EXPECT_EQ(prompt->History()[0].Caption, QStringLiteral("Подтверждение"));
@@ -310,14 +316,16 @@ TEST_F(QueryRun, RefusedParameterSkipsOnlyItsQuery) {
     queries[1]->Kind = 1;
     AddVar(queries[1]->OutVars, QStringLiteral("n"), vkInteger);
     QStringList ran;
-    const bool result =
-        RunDocumentQueries(queries, DocVars, &FS, nullptr, {}, [&](TQueryMakerDM& maker) {
+    const bool result = RunDocumentQueries(
+        queries, DocVars, &FS, nullptr, {},
+        [&](TQueryMakerDM& maker) {
             maker.DBMSKind = dkSqlServer;
             maker.OnStatementLines = [&](QStringList& lines) {
                 ran << lines.join(QString());
                 lines = QStringList{QStringLiteral("SELECT count(*) AS n FROM pays")};
             };
-        });
+        },
+        &Found);
     EXPECT_TRUE(result);
     EXPECT_EQ(ran, QStringList{"EXEC  "}) << "only the second query ran";
     EXPECT_TRUE(queries[0]->OutVars[0]->Values.isEmpty());
@@ -428,11 +436,15 @@ class ProcedureOnServer : public ::testing::TestWithParam<QString> {
     }
     QStringList Run(const TQueList& queries) {
         QStringList asked;
-        EXPECT_TRUE(RunDocumentQueries(queries, DocVars, &FS, nullptr,
-                                       [&](const QString& name, TVarList& out) {
-                                           asked << name;
-                                           out[0]->Values << QStringLiteral("host");
-                                       }));
+        TDiagnostics found;
+        found.Host = &PromptDiagnosticsHost();
+        EXPECT_TRUE(RunDocumentQueries(
+            queries, DocVars, &FS, nullptr,
+            [&](const QString& name, TVarList& out) {
+                asked << name;
+                out[0]->Values << QStringLiteral("host");
+            },
+            {}, &found));
         return asked;
     }
 

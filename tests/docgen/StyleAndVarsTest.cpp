@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Diagnostics.h"
 #include "Exceptions.h"
 #include "ProcessSettings.h"
 #include "ScriptedPrompt.h"
@@ -61,19 +62,20 @@ TEST(Style, ApplyingSetsAlignmentOnlyWhenAsked) {
 }
 
 TEST(VarList, FindByNameIsExactAndTellsWhenMissing) {
-    ScopedScriptedPrompt prompt;
+    TDiagnostics found;
     TVarList list(true);
     for (const char* name : {"Sum", "sum", "Sum"}) {
         auto* var = new TVar;
         var->Name = QString::fromUtf8(name);
         list.Add(var);
     }
-    EXPECT_EQ(list.FindByName(QStringLiteral("sum")), list[1]);
-    EXPECT_EQ(list.FindByName(QStringLiteral("Sum")), list[0]);
-    EXPECT_TRUE(prompt->History().empty());
-    EXPECT_EQ(list.FindByName(QStringLiteral(" Sum")), nullptr);
-    ASSERT_EQ(prompt->History().size(), 1u);
-    EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Не найдено поле \" Sum\" !"));
+    EXPECT_EQ(list.FindByName(QStringLiteral("sum"), &found), list[1]);
+    EXPECT_EQ(list.FindByName(QStringLiteral("Sum"), &found), list[0]);
+    EXPECT_TRUE(found.List().empty());
+    EXPECT_EQ(list.FindByName(QStringLiteral(" Sum"), &found), nullptr);
+    ASSERT_EQ(found.List().size(), 1u);
+    EXPECT_EQ(found.List()[0].Severity, TSeverity::Warning);
+    EXPECT_EQ(found.List()[0].Message, QStringLiteral("Не найдено поле \" Sum\" !"));
 }
 
 TEST(VarList, QueryWithoutOutputVariablesHasNoRowCount) {

@@ -317,7 +317,7 @@ TEST(TemplateLoading, FilesThatAreNoTemplates) {
         QString File;
         QString Message;
     };
-    for (const Case& c : {Case{missing, missing + " is corrupt!"},
+    for (const Case& c : {Case{missing, missing + " not found!"},
                           Case{wrong, wrong + " is not ZOL Template File!"}}) {
         LoaderFixture f;
         EXPECT_FALSE(f.Loader.LoadTemplate(c.File));
@@ -346,22 +346,20 @@ TEST(TemplateLoading, TableCutShortByTheEndOfTheFile) {
     EXPECT_EQ(f.Loader.Tables[0]->RowCount(), 1);
 }
 
-// The reader of the missing second cell reports it and leaves the line for the next reader, so
-// the end of the table and the following label are still read in place.
-TEST(TemplateLoading, MissingCellRecordKeepsTheLine) {
+// A table whose row lacks a cell record is a cut or damaged file: it is refused at that line
+// once, instead of filling the rest of the table from the wrong lines.
+TEST(TemplateLoading, MissingCellRecordRefusesTheFileAtItsLine) {
     LoaderFixture f;
     ASSERT_TRUE(f.Loader.LoadTemplate(Fixture("missing_cell.tpl")));
-    f.Loader.BuildComponents();
-    ASSERT_EQ(f.Prompt->History().size(), 1u);
-    EXPECT_EQ(f.Prompt->History()[0].Text, "@#^cell: not found!");
-    ASSERT_EQ(f.Loader.Tables.size(), 1u);
-    const TSheetTable& table = *f.Loader.Tables[0];
-    EXPECT_EQ(table.GetCell(0, 0)->Text(), "один");
-    EXPECT_EQ(table.GetCell(1, 0)->Text(), "");
-    EXPECT_TRUE(table.Locked());
-    ASSERT_EQ(f.Loader.Labels.size(), 1u);
-    EXPECT_EQ(f.Loader.Labels[0]->Str(), "после");
-    EXPECT_EQ(f.Loader.Labels[0]->GridY, f.Bottom(1) + 1);
+    try {
+        f.Loader.BuildComponents();
+        FAIL() << "a table without its cell record was read";
+    } catch (const ETemplateFormatError& refused) {
+        EXPECT_EQ(refused.FileName, Fixture("missing_cell.tpl"));
+        EXPECT_EQ(refused.Line, 48);
+        EXPECT_EQ(refused.Reason, "@#^cell: not found!");
+    }
+    EXPECT_TRUE(f.Prompt->History().empty());
 }
 
 TEST(TemplateLoading, GroupModes) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "Diagnostics.h"
 #include "DocGenMessages.h"
 #include "Exceptions.h"
 #include "FunDM.h"
@@ -135,16 +136,17 @@ TEST_F(Substitution, WindowsRewriteOnlyTheirOwnNotifications) {
 }
 
 TEST_F(Substitution, ErrorTextsAndLetterCase) {
-    ScopedScriptedPrompt prompt;
+    TDiagnostics found;
+    Fun.DM()->Diagnostics = &found;
     EXPECT_EQ(Eval(QStringLiteral("НетТакой(1)")), ErrFunctionNotFound);
     EXPECT_EQ(Eval(QStringLiteral("сумма(Pay.Day)")), ErrSumOfDates);
     EXPECT_EQ(Eval(QStringLiteral("СУММА ( Pay.Sum )")), QStringLiteral("1.239=50"));
     EXPECT_EQ(Eval(QStringLiteral("Нумерация_страниц(один,1)")), ErrWrongParameters);
     EXPECT_EQ(Eval(QStringLiteral("Сумма(Nobody.Sum)")), ErrWrongParameters);
-    EXPECT_TRUE(prompt->History().empty());
+    EXPECT_TRUE(found.List().empty());
     EXPECT_EQ(Eval(QStringLiteral("Сумма(Pay.Nothing)")), ErrWrongParameters);
-    ASSERT_EQ(prompt->History().size(), 1u);
-    EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Не найдено поле \"Nothing\" !"));
+    ASSERT_EQ(found.List().size(), 1u);
+    EXPECT_EQ(found.List()[0].Message, QStringLiteral("Не найдено поле \"Nothing\" !"));
     EXPECT_EQ(Eval(QStringLiteral("Максимальное(Empty.Num)")), ErrWrongParameters);
     EXPECT_EQ(Eval(QStringLiteral("Минимальное(Empty.Sum)")), ErrWrongParameters);
 }

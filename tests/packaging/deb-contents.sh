@@ -7,7 +7,7 @@ set -euo pipefail
 source=$1
 build=$2
 
-out=$(mktemp -d /tmp/platdoc-deb.XXXXXX)
+out=$(mktemp -d "${TMPDIR:-/tmp}"/platdoc-deb.XXXXXX)
 trap 'rm -rf "$out"' EXIT
 fail() {
     echo "FAIL: $*" >&2

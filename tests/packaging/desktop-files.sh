@@ -6,7 +6,7 @@
 set -euo pipefail
 build=$1
 
-stage=$(mktemp -d /tmp/platdoc-desktop.XXXXXX)
+stage=$(mktemp -d "${TMPDIR:-/tmp}"/platdoc-desktop.XXXXXX)
 trap 'rm -rf "$stage"' EXIT
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
 share="$stage/usr/share"

@@ -7,7 +7,7 @@
 set -euo pipefail
 build=$1
 
-stage=$(mktemp -d /tmp/platdoc-install.XXXXXX)
+stage=$(mktemp -d "${TMPDIR:-/tmp}"/platdoc-install.XXXXXX)
 trap 'chmod -R u+w "$stage"; rm -rf "$stage"' EXIT
 prefix="$stage/usr"
 home="$stage/home"

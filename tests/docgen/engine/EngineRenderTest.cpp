@@ -72,8 +72,12 @@ TEST(EngineRender, UnreadableTemplateIsReportedAndBuildsNothing) {
     bool declined = true;
     EXPECT_FALSE(run.Build(missing, {}, nullptr, declined));
     EXPECT_FALSE(declined);
-    ASSERT_EQ(prompt->History().size(), 1u);
-    EXPECT_EQ(prompt->History().front().Text, missing + QStringLiteral(" is corrupt!"));
+    // Told to the run's findings, not in a box: the engine asks nobody.
+    EXPECT_TRUE(prompt->History().empty());
+    const std::vector<TDiagnostic>& found = run.Sheet().Diagnostics().List();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().Message, missing + QStringLiteral(" not found!"));
+    EXPECT_EQ(found.front().File, missing);
     EXPECT_TRUE(run.Sheet().Components().isEmpty());
 }
 

@@ -1,0 +1,129 @@
+#include "RenderJob.h"
+
+#include "DocFile.h"
+#include "DocumentRun.h"
+#include "Exceptions.h"
+#include "OutputWriter.h"
+#include "PrintDevice.h"
+#include "Sheet.h"
+#include "TemplateLoader.h"
+#include "VarsObj.h"
+
+namespace platdoc {
+namespace {
+
+const QString kNothingToRender = QStringLiteral("give a template or a document file, not both");
+const QString kNoOutput = QStringLiteral("give a PDF file, a device or a document file");
+const QString kNotBuilt = QStringLiteral("the document was not made");
+const QString kNotPrinted = QStringLiteral("документ не напечатан");
+const QString kDeclined = QStringLiteral("the run was stopped before a large result");
+}  // namespace
+
+TRenderResult RunRenderJob(const TRenderJob& job) {
+    TDiagnostics found;
+    found.Host = job.Host;
+    TRenderResult result;
+    const auto finish = [&](bool done) {
+        result.Ok = done && !found.HasErrors();
+        result.Diagnostics = found.List();
+        return result;
+    };
+    if (job.TemplateName.isEmpty() == job.DocumentFile.isEmpty()) {
+        found.Error(kNothingToRender);
+        return finish(false);
+    }
+    const bool printing = job.Device || !job.PdfFile.isEmpty();
+    if (!printing && job.DcmFile.isEmpty()) {
+        found.Error(kNoOutput);
+        return finish(false);
+    }
+    if (!KnownPaperCode(job.PaperSize)) {
+        found.Error(UnknownPaperText(job.PaperSize));
+    }
+    if (!KnownOrientationCode(job.Orientation)) {
+        found.Error(UnknownOrientationText(job.Orientation));
+    }
+    // Checked before the run, which may be long; each file is written whole at its end
+    // through the one output writer, so a failed run leaves an earlier file as it was.
+    for (const QString& target : {job.PdfFile, job.DcmFile}) {
+        if (!target.isEmpty()) {
+            const QString problem = OutputTargetProblem(target);
+            if (!problem.isEmpty()) {
+                found.Error(CannotWriteText(target, problem), target);
+            }
+        }
+    }
+    if (found.HasErrors()) {
+        return finish(false);
+    }
+
+    TPdfDevice pdf;
+    pdf.SetFileName(job.PdfFile);
+    try {
+        TDocumentRun run(job.PdfFile.isEmpty() && job.Device ? job.Device : &pdf);
+        run.Sheet().SetDiagnostics(&found);
+        run.Connect(job.ConnectionString);
+        bool built = false;
+        if (!job.DocumentFile.isEmpty()) {
+            built = run.Open(job.DocumentFile);
+        } else {
+            const TExecuteQueryEvent answer = [&](const QString& name, TVarList& varsOut) {
+                const auto it = job.DataSources.find(name.trimmed());
+                if (it != job.DataSources.end()) {
+                    it->second(varsOut, found);
+                } else if (job.OtherSources) {
+                    job.OtherSources(varsOut, found);
+                }
+            };
+            bool declined = false;
+            built = run.Build(job.TemplateName, job.Params, answer, declined);
+            if (declined) {
+                found.Error(kDeclined);
+            }
+        }
+        if (!built && !found.HasErrors()) {
+            found.Error(kNotBuilt);
+        }
+        if (found.HasErrors()) {
+            return finish(false);
+        }
+        run.SetPaper(job.PaperSize, job.Orientation);
+        run.Title = job.Title;
+        if (!job.DcmFile.isEmpty()) {
+            SaveDocument(run.Sheet(), job.DcmFile);
+        }
+        if (!job.PdfFile.isEmpty()) {
+            run.SetDevice(&pdf);
+            if (!run.Print(job.Copies)) {
+                found.Error(CannotWriteText(job.PdfFile, pdf.OutputFailure().isEmpty()
+                                                             ? kNotPrinted
+                                                             : pdf.OutputFailure()),
+                            job.PdfFile);
+            }
+            result.Pages = run.PageCount();
+        }
+        if (job.Device && !found.HasErrors()) {
+            run.SetDevice(job.Device);
+            if (!run.Print(job.Copies, job.BeforePrint)) {
+                const QString problem = !job.Device->JobProblem().isEmpty()
+                                            ? job.Device->JobProblem()
+                                            : job.Device->OutputFailure();
+                found.Error(problem.isEmpty() ? kNotPrinted : problem);
+            }
+            result.Pages = run.PageCount();
+        }
+    } catch (const ETemplateFormatError& failure) {
+        if (failure.FileName.isEmpty()) {
+            found.Error(failure.Message());
+        } else {
+            found.Report({TSeverity::Error, failure.FileName, failure.Line, 0, failure.Reason});
+        }
+    } catch (const Exception& failure) {
+        found.Error(failure.Message());
+    } catch (const std::exception& failure) {
+        found.Error(QString::fromLocal8Bit(failure.what()));
+    }
+    return finish(true);
+}
+
+}  // namespace platdoc
