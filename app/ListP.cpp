@@ -50,7 +50,7 @@ const int kAmountColumn = 3;
 // Состояние, Списано and Отправлено (pixels); the amount
 // column is widened to its largest amount and the last one takes the rest of the window.
 const int kColumnWidths[] = {50, 65, 100, 150, 150, 75, 65, 65};
-const QString kWidestAmount = QStringLiteral("9,999,999,999,999.99");
+const QString kWidestAmount = QStringLiteral("9999999999999.99");
 
 QString ShortDateText(TDateTime value) {
     return value == NoDate ? QString() : FormatShortDate(value);
@@ -330,8 +330,9 @@ void TListPP::SetColumnWidths() {
 
 int TListPP::ColumnWidth(int index) const {
     if (index + 1 == kAmountColumn) {
-        return qMax(kColumnWidths[index],
-                    ODBCGrid->fontMetrics().horizontalAdvance(kWidestAmount) + 8);
+        return qMax(
+            kColumnWidths[index],
+            ODBCGrid->fontMetrics().horizontalAdvance(FormatScreenAmount(kWidestAmount)) + 8);
     }
     return kColumnWidths[index];
 }
@@ -351,7 +352,7 @@ void TListPP::StretchLastColumn() {
 
 void TListPP::ShowTotals() {
     const TPlatDocList::TTotals totals = FPlatDocList->Totals();
-    LabelTotals->setText(kTotals.arg(totals.Count).arg(FormatFixedText(totals.Sum, 2)));
+    LabelTotals->setText(kTotals.arg(totals.Count).arg(FormatScreenAmount(totals.Sum)));
 }
 
 void TListPP::Reload(qintptr key) {
@@ -550,7 +551,7 @@ void TListPP::ODBCGridDrawDataCell(TCustomODBCGrid*, int DataCol, TODBCField*, Q
         // Right-aligned whatever type the database gives the column (text in SQLite).
         Alignment = Qt::AlignRight | Qt::AlignVCenter;
         if (!Value.isEmpty()) {
-            Value = FormatFixedText(TZOLCustomObject::DecimalFromResultText(Value), 2);
+            Value = FormatScreenAmount(TZOLCustomObject::DecimalFromResultText(Value));
         }
     }
 }

@@ -199,8 +199,9 @@ void TFormPPOnly::CreateControls() {
     CESumma->setObjectName(QStringLiteral("CESumma"));
     CESumma->setFrame(false);
     CESumma->SetUseRegionalSettings(false);
-    CESumma->SetThousandSeparator(QLatin1Char(','));
-    CESumma->SetDecimalSeparator(QLatin1Char('.'));
+    // The session's marks, as the list shows amounts; "," and "." both start the kopecks.
+    CESumma->SetThousandSeparator(ScreenGroupSeparator());
+    CESumma->SetDecimalSeparator(ScreenDecimalPoint());
     CESumma->SetValue(QStringLiteral("0.00"));
     CESumma->setGeometry(370, 24, 216, 21);
     CESumma->OnChange = [this] { CESummaChange(); };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
@@ -193,6 +194,35 @@ TEST_P(ListWindow, AmountsUnderTheRussianLocale) {
     const QStringList painted = Painted(*list, 3);
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(painted, QStringList({"100.00", "1,234.56"}));
+}
+
+// Numbers and dates have one form in a session: "1 234 567,89" and "31.12.2026" in a Russian
+// one (run so by ctest), "1,234,567.89" and "31/12/2026" under C; the list's grid, its totals,
+// its date edits and an order's amount alike.
+TEST_P(ListWindow, NumbersAndDatesHaveTheSessionsOneForm) {
+    const bool russian = QLocale::system().language() == QLocale::Russian;
+    const QString amount =
+        russian ? QStringLiteral("1\u00a0234\u00a0567,89") : QStringLiteral("1,234,567.89");
+    const QString date = russian ? QStringLiteral("31.12.2026") : QStringLiteral("31/12/2026");
+    const int key =
+        InsertOrder(QStringLiteral("1"), EncodeDate(2026, 12, 31), QStringLiteral("1234567.89"));
+    auto list = OpenList();
+    list->DateEditEnd->SetValue(EncodeDate(2026, 12, 31));
+    list->SBListClick();
+    EXPECT_EQ(Painted(*list, 3), QStringList{amount});
+    EXPECT_EQ(list->LabelTotals->text(),
+              QStringLiteral("Итого поручений: 1, на сумму %1").arg(amount));
+    EXPECT_EQ(list->DateEditEnd->text(), date);
+    QString shownDate = FormatShortDate(EncodeDate(2026, 12, 31));
+    EXPECT_EQ(shownDate, date);
+
+    TFormPPOnly order;
+    order.SetConnectStr(FDb.ConnectionString());
+    PostMessage(&order, amCreateObject);
+    PostMessage(&order, amLoadOrder, 0, key);
+    Deliver();
+    EXPECT_EQ(order.CESumma->text(), amount);
+    EXPECT_EQ(order.DateEdit1->text(), date);
 }
 
 TEST_P(ListWindow, GetListRereadsTheDateEdits) {

@@ -30,6 +30,7 @@
 #include "EditForm.h"
 #include "HotLabel.h"
 #include "MdiChildren.h"
+#include "MoneyFormat.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
 #include "OrderBankState.h"
@@ -262,7 +263,8 @@ TEST_P(PPOnlyDb, NewOrderSavedTwiceIsInsertedOnceThenUpdated) {
     form->SBSaveClick();
     auto opened = OpenWindow(FDb.ConnectionString(), amLoadOrder, key);
     EXPECT_EQ(opened->PrintValues(), kTypedValues);
-    EXPECT_EQ(opened->CESumma->text(), QStringLiteral("1,234.50"));
+    // In the session's marks, as the list shows amounts.
+    EXPECT_EQ(opened->CESumma->text(), FormatScreenAmount(QStringLiteral("1234.50")));
 }
 
 TEST_P(PPOnlyDb, NewAfterOpeningKeepsEveryFieldButTheNumberAndSavesANewRow) {
