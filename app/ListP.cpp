@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -192,6 +194,22 @@ void TListPP::CreateControls() {
                           DeleteIcon(), 249);
     SBExit = FlatButton(Panel1, QStringLiteral("SBExit"), QStringLiteral("Выход"),
                         PPOnlyIcon(TPPOnlyIcon::Exit), 275);
+    EditSearch = new QLineEdit(Panel1);
+    EditSearch->setObjectName(QStringLiteral("EditSearch"));
+    EditSearch->setPlaceholderText(QStringLiteral("Поиск"));
+    EditSearch->setAccessibleName(QStringLiteral("Поиск"));
+    EditSearch->setToolTip(
+        QStringLiteral("Номер, получатель, ИНН получателя или назначение платежа (Enter)"));
+    EditSearch->setClearButtonEnabled(true);
+    EditSearch->setGeometry(306, 2, 170, 22);
+    connect(EditSearch, &QLineEdit::returnPressed, this, [this] { ApplyFilter(); });
+    CBStatus = new QComboBox(Panel1);
+    CBStatus->setObjectName(QStringLiteral("CBStatus"));
+    CBStatus->setAccessibleName(QStringLiteral("Состояние в банке"));
+    CBStatus->addItems({QStringLiteral("Все"), QStringLiteral("Не отправлены"),
+                        QStringLiteral("Отправлены"), QStringLiteral("Исполнены")});
+    CBStatus->setGeometry(480, 2, 115, 22);
+    connect(CBStatus, qOverload<int>(&QComboBox::activated), this, [this] { ApplyFilter(); });
     connect(SBList, &QToolButton::clicked, this, [this] { SBListClick(); });
     connect(SBNew, &QToolButton::clicked, this, [this] { SBNewClick(); });
     connect(SBEdit, &QToolButton::clicked, this, [this] { SBEditClick(); });
@@ -205,6 +223,7 @@ void TListPP::CreateControls() {
     ODBCGrid->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
                           dgRowSelect, dgConfirmDelete, dgCancelOnExit});
     ODBCGrid->SetTitleColor(palette().color(QPalette::Button));
+    ODBCGrid->OnHeaderDblClick = [this](TCustomODBCGrid*, int col) { SortByColumn(col); };
     ODBCGrid->OnDrawDataCell = [this](TCustomODBCGrid* sender, int dataCol, TODBCField* column,
                                       QString& value, Qt::Alignment& alignment) {
         ODBCGridDrawDataCell(sender, dataCol, column, value, alignment);
@@ -425,14 +444,84 @@ void TListPP::MessageReceived(const TWindowMessage& message) {
 }
 
 void TListPP::SBListClick() {
+    ApplyFilter();
+}
+
+QString TListPP::FilterCondition(const QString& search, int status, std::vector<TODBCArg>& values) {
+    values.clear();
+    QStringList parts;
+    const QString text = search.trimmed();
+    if (!text.isEmpty()) {
+        // The clerk's "%" and "_" are characters, not patterns.
+        QString escaped;
+        for (const QChar ch : text) {
+            if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) {
+                escaped += QLatin1Char('!');
+            }
+            escaped += ch;
+        }
+        const QString pattern = QLatin1Char('%') + escaped + QLatin1Char('%');
+        QStringList any;
+        for (const char* column : {"PlatNum", "Name_credit", "Inn_credit", "description"}) {
+            any << QStringLiteral("lower(Platechky.%1) LIKE lower(?) ESCAPE '!'")
+                       .arg(QLatin1String(column));
+            values.emplace_back(pattern);
+        }
+        parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    switch (status) {
+        case 1:
+            parts << QStringLiteral(
+                "(Platechky.Status_bank IS NULL OR Platechky.Status_bank = '')");
+            break;
+        case 2:
+        case 3:
+            parts << QStringLiteral("Platechky.Status_bank = ?");
+            values.emplace_back(status == 2 ? SentStatus() : ExecutedStatus());
+            break;
+        default:
+            break;
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void TListPP::ApplyFilter() {
     if (FConnectStr.isEmpty()) {
         return;
     }
     RunShowingErrors(QApplication::applicationDisplayName(), [this] {
         EnsureList();
+        std::vector<TODBCArg> values;
+        const QString condition =
+            FilterCondition(EditSearch->text(), CBStatus->currentIndex(), values);
+        FPlatDocList->SetCondition(condition, values);
         FPlatDocList->SetPeriodStart(DateEditStart->Value());
         FPlatDocList->SetPeriodEnd(DateEditEnd->Value());
         Reload(0);
+    });
+}
+
+void TListPP::SortByColumn(int gridColumn) {
+    // The grid's columns: Номер, Дата, Сумма, Плательщик, Получатель, Состояние, Списано,
+    // Отправлено. The amount is compared as a number, SQLite keeping it as text.
+    static const char* const columns[] = {
+        "Platechky.PlatNum",      "Platechky.PlatDate",       "CAST(Platechky.summa AS NUMERIC)",
+        "Platechky.Name_debet",   "Platechky.Name_credit",    "Platechky.Status_bank",
+        "Platechky.Date_spisano", "Platechky.Date_otpravleno"};
+    if (gridColumn < 1 || gridColumn > static_cast<int>(std::size(columns)) || !FPlatDocList) {
+        return;
+    }
+    FSortDescending = gridColumn == FSortColumn && !FSortDescending;
+    FSortColumn = gridColumn;
+    const QString direction = FSortDescending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    FPlatDocList->SetOrder(QLatin1String(columns[gridColumn - 1]) + direction +
+                           QStringLiteral(", Platechky.id") + direction);
+    RunShowingErrors(QApplication::applicationDisplayName(), [this] {
+        TODBCStatement* statement = FPlatDocList->ReadStatement();
+        const qintptr key = statement->Active() && !statement->Eof()
+                                ? statement->FieldByName(kKeyField)->AsInteger()
+                                : 0;
+        Reload(key);
     });
 }
 
@@ -528,10 +617,22 @@ void TListPP::SBDeleteClick() {
         if (!AskYesNo(QApplication::applicationDisplayName(), question)) {
             return;
         }
+        // The cursor goes to the order after the deleted one, else the one before.
+        qintptr neighbour = 0;
+        statement->Next();
+        if (!statement->Eof()) {
+            neighbour = statement->FieldByName(kKeyField)->AsInteger();
+        } else {
+            statement->Prior();
+            statement->Prior();
+            if (!statement->Bof() && statement->FieldByName(kKeyField)->AsInteger() != key) {
+                neighbour = statement->FieldByName(kKeyField)->AsInteger();
+            }
+        }
         TPlatDocOne order(FConnectStr);
         order.id().SetValue(static_cast<std::int32_t>(key));
         order.Delete(-1);
-        Reload(0);
+        Reload(neighbour);
         PostToMainForm(amOrderDeleted, 0, key);
     });
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -28,6 +30,7 @@
 #include "ODBCGrid.h"
 #include "ODBCStmt.h"
 #include "ODBCText.h"
+#include "OrderBankState.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "ScopedDataHome.h"
@@ -223,6 +226,80 @@ TEST_P(ListWindow, NumbersAndDatesHaveTheSessionsOneForm) {
     Deliver();
     EXPECT_EQ(order.CESumma->text(), amount);
     EXPECT_EQ(order.DateEdit1->text(), date);
+}
+
+// The search finds its text in the number, the recipient, the recipient's INN or the purpose,
+// "%" and "_" as themselves; the status narrows to the bank's state; both hold for the totals
+// and for "Получить список".
+TEST_P(ListWindow, SearchAndStatusNarrowTheList) {
+    const auto order = [&](const char* number, const char* recipient, const char* inn,
+                           const char* purpose, const char* summa) {
+        TPlatDocOne doc(FDb.ConnectionString());
+        doc.PlatNum().SetValue(QString::fromUtf8(number));
+        doc.PlatDate().SetValue(EncodeDate(2020, 1, 1));
+        doc.summa().SetValue(QString::fromUtf8(summa));
+        doc.Name_credit().SetValue(QString::fromUtf8(recipient));
+        doc.Inn_credit().SetValue(QString::fromUtf8(inn));
+        doc.description().SetValue(QString::fromUtf8(purpose));
+        doc.Insert(-1);
+        return doc.id().Value();
+    };
+    order("11", "АО \"Лютик\"", "7812014560", "Аренда за март", "100");
+    const int second = order("12", "ООО Ромашка", "7701234560", "Скидка 5% за объем", "200");
+    order("135", "ИП Петров", "500100732259", "Оплата_по счету", "300");
+    MarkOrdersSent(FDb.ConnectionString(), {second}, QDate(2020, 1, 2));
+    auto list = OpenList();
+    const auto numbers = [&] { return Painted(*list, 1); };
+    struct Case {
+        const char* Search;
+        int Status;
+        QStringList Numbers;
+    };
+    const Case cases[] = {
+        {"", 0, {"11", "12", "135"}},
+        {"Лютик", 0, {"11"}},
+        {"7701", 0, {"12"}},
+        {"13", 0, {"135"}},
+        {"5%", 0, {"12"}},
+        {"%", 0, {"12"}},
+        {"_", 0, {"135"}},
+        {"", 1, {"11", "135"}},
+        {"", 2, {"12"}},
+        {"", 3, {}},
+        {"Оплата", 2, {}},
+    };
+    for (const Case& c : cases) {
+        list->EditSearch->setText(QString::fromUtf8(c.Search));
+        list->CBStatus->setCurrentIndex(c.Status);
+        QTest::keyClick(list->EditSearch, Qt::Key_Return);
+        EXPECT_EQ(numbers(), c.Numbers) << c.Search << " " << c.Status;
+    }
+    list->EditSearch->setText(QStringLiteral("Ромашка"));
+    list->CBStatus->setCurrentIndex(0);
+    list->SBList->click();
+    EXPECT_EQ(numbers(), QStringList{"12"});
+    EXPECT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 1, на сумму 200.00"));
+}
+
+// A double click on a title orders by that column, a second one turns the order; the amount
+// as a number. The cursor stays on its order.
+TEST_P(ListWindow, TitlesSortTheList) {
+    InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 3), QStringLiteral("9.50"));
+    const int middle =
+        InsertOrder(QStringLiteral("2"), EncodeDate(2020, 1, 1), QStringLiteral("100"));
+    InsertOrder(QStringLiteral("3"), EncodeDate(2020, 1, 2), QStringLiteral("20"));
+    auto list = OpenList();
+    EXPECT_EQ(Painted(*list, 1), (QStringList{"2", "3", "1"}));
+    while (CurrentId(*list) != middle) {
+        list->PlatDocList()->MoveNext();
+    }
+    list->SortByColumn(3);
+    EXPECT_EQ(Painted(*list, 1), (QStringList{"1", "3", "2"}));
+    EXPECT_EQ(CurrentId(*list), middle);
+    list->SortByColumn(3);
+    EXPECT_EQ(Painted(*list, 1), (QStringList{"2", "3", "1"}));
+    list->SortByColumn(1);
+    EXPECT_EQ(Painted(*list, 1), (QStringList{"1", "2", "3"}));
 }
 
 TEST_P(ListWindow, GetListRereadsTheDateEdits) {
@@ -515,7 +592,8 @@ class TMainRecorder : public QWidget {
 TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
     const int first =
         InsertOrder(QStringLiteral("15"), EncodeDate(2020, 1, 1), QStringLiteral("100"));
-    InsertOrder(QStringLiteral("16"), EncodeDate(2020, 1, 2), QStringLiteral("200"));
+    const int next =
+        InsertOrder(QStringLiteral("16"), EncodeDate(2020, 1, 2), QStringLiteral("200"));
     TMainRecorder main;
     ScopedScriptedPrompt prompt;
     auto list = OpenList();
@@ -541,6 +619,7 @@ TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
     EXPECT_EQ(FDb.Column(QStringLiteral("SELECT PlatNum FROM Platechky")), QStringList{"16"});
     EXPECT_EQ(list->ODBCGrid->RowCount(), 2);
     EXPECT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 1, на сумму 200.00"));
+    EXPECT_EQ(CurrentId(*list), next);  // the cursor stays on the neighbour
     Deliver();
     ASSERT_EQ(main.Posted.size(), 1u);
     EXPECT_EQ(main.Posted[0], (std::pair<int, qintptr>(amOrderDeleted, first)));
