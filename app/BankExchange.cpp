@@ -6,6 +6,7 @@
 #include "DateTime.h"
 #include "Exceptions.h"
 #include "ODBCStmt.h"
+#include "OrderHistory.h"
 #include "PlatDoc.h"
 #include "Requisites.h"
 #include "SqlSession.h"
@@ -198,7 +199,26 @@ TStatementResult ApplyBankStatement(const QString& connectStr, const TBankStatem
             }
         }
     }
+    const bool writeHistory = !ServerKeepsOrderHistory(session.DBMSKind());
     for (const auto& [id, debited] : executed) {
+        if (writeHistory) {
+            for (const QStringList& row : session.Rows(
+                     QStringLiteral("SELECT Status_bank, Date_spisano FROM Platechky WHERE id = %1")
+                         .arg(id))) {
+                const QString status = ExecutedStatus();
+                const QString day = debited.toString(QStringLiteral("yyyy-MM-dd"));
+                if (row.value(0) != status) {
+                    session.Exec(OrderHistoryInsert(id, LocalUserName(), QStringLiteral("update"),
+                                                    QStringLiteral("status_bank"), row.value(0),
+                                                    status));
+                }
+                if (row.value(1).left(10) != day) {
+                    session.Exec(OrderHistoryInsert(id, LocalUserName(), QStringLiteral("update"),
+                                                    QStringLiteral("date_spisano"),
+                                                    row.value(1).left(10), day));
+                }
+            }
+        }
         session.Exec(QStringLiteral("UPDATE Platechky SET Status_bank = '%1', Date_spisano = %2 "
                                     "WHERE id = %3")
                          .arg(ExecutedStatus(), SqlDate(debited))

@@ -6,7 +6,9 @@
 #include "BankExchange.h"
 #include "BankTable.h"
 #include "BikDirectory.h"
+#include "OrderSignatures.h"
 #include "Prompt.h"
+#include "ServerRights.h"
 
 namespace platdoc {
 
@@ -36,6 +38,63 @@ QString Listed(const QStringList& lines, int most = 15) {
     return shown.join(QLatin1Char('\n'));
 }
 
+// The user may do what needs `right`; otherwise says which right is missing.
+bool HasRight(const QString& caption, const QString& connectStr, TRight right) {
+    bool has = false;
+    if (!RunShowingErrors(caption, [&] { has = ReadSessionRights(connectStr).Has(right); })) {
+        return false;
+    }
+    if (!has) {
+        ShowError(caption, MissingRightText(right));
+    }
+    return has;
+}
+
+// Runs an action that needs `right`; the server's refusal is told as the missing right.
+bool RunNeedingRight(const QString& caption, TRight right, const std::function<void()>& action) {
+    return RunShowingErrors(caption, [&] {
+        try {
+            action();
+        } catch (const Exception& failure) {
+            throw Exception(RefusalText(failure, right));
+        }
+    });
+}
+
+// Orders go to the bank with both signatures: the unsigned go too only when the user says so.
+// False when the export is cancelled or nothing is left.
+bool ConfirmUnsignedOrders(const QString& connectStr, std::vector<TBankOrder>& orders) {
+    QList<int> ids;
+    for (const TBankOrder& order : orders) {
+        ids.append(order.Id);
+    }
+    const QSet<int> signedOrders = TOrderSignatures(connectStr).SignedAmong(ids);
+    QStringList unsignedOrders;
+    for (const TBankOrder& order : orders) {
+        if (!signedOrders.contains(order.Id)) {
+            unsignedOrders << order.Title();
+        }
+    }
+    if (unsignedOrders.isEmpty()) {
+        return true;
+    }
+    const PromptAnswer answer = Prompt().Show(
+        PromptKind::Warning, PromptButtons::YesNoCancel, ExportCaption,
+        QStringLiteral("Не подписаны руководителем и главным бухгалтером:\n%1\n\nВыгрузить их "
+                       "тоже? («Нет» — выгрузить только подписанные)")
+            .arg(Listed(unsignedOrders)));
+    if (answer == PromptAnswer::Cancel) {
+        return false;
+    }
+    if (answer == PromptAnswer::No) {
+        orders.erase(
+            std::remove_if(orders.begin(), orders.end(),
+                           [&](const TBankOrder& o) { return !signedOrders.contains(o.Id); }),
+            orders.end());
+    }
+    return !orders.empty();
+}
+
 }  // namespace
 
 TFileChooser& FileChooser() {
@@ -46,7 +105,10 @@ TFileChooser& FileChooser() {
 bool ExportOrdersToBank(QWidget* parent, const QString& connectStr, const QDate& from,
                         const QDate& to, const QList<int>& ids) {
     bool written = false;
-    RunShowingErrors(ExportCaption, [&] {
+    if (!HasRight(ExportCaption, connectStr, TRight::BankExchange)) {
+        return false;
+    }
+    RunNeedingRight(ExportCaption, TRight::BankExchange, [&] {
         std::vector<TBankOrder> orders = OrdersForBank(connectStr, from, to, ids);
         if (orders.empty()) {
             ShowInformation(ExportCaption, QStringLiteral("Нет поручений для выгрузки за %1–%2")
@@ -80,6 +142,9 @@ bool ExportOrdersToBank(QWidget* parent, const QString& connectStr, const QDate&
                 }
             }
         }
+        if (!ConfirmUnsignedOrders(connectStr, orders)) {
+            return;
+        }
         const QString path =
             FileChooser()(parent, true, ExportCaption, QDir::home().filePath(DefaultBankFileName()),
                           ExchangeFilter);
@@ -104,7 +169,10 @@ bool ExportOrdersToBank(QWidget* parent, const QString& connectStr, const QDate&
 
 bool ImportBankStatement(QWidget* parent, const QString& connectStr) {
     bool marked = false;
-    RunShowingErrors(StatementCaption, [&] {
+    if (!HasRight(StatementCaption, connectStr, TRight::BankExchange)) {
+        return false;
+    }
+    RunNeedingRight(StatementCaption, TRight::BankExchange, [&] {
         const QString path =
             FileChooser()(parent, false, StatementCaption, QDir::homePath(), ExchangeFilter);
         if (path.isEmpty()) {
@@ -125,7 +193,10 @@ bool ImportBankStatement(QWidget* parent, const QString& connectStr) {
 
 bool ImportBikDirectory(QWidget* parent, const QString& connectStr) {
     bool imported = false;
-    RunShowingErrors(DirectoryCaption, [&] {
+    if (!HasRight(DirectoryCaption, connectStr, TRight::Directories)) {
+        return false;
+    }
+    RunNeedingRight(DirectoryCaption, TRight::Directories, [&] {
         const QString path = FileChooser()(parent, false, DirectoryCaption, QDir::homePath(),
                                            QStringLiteral("Справочник БИК (*.xml);;Все файлы (*)"));
         if (path.isEmpty()) {

@@ -1,9 +1,12 @@
 #include "DataFolders.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <cerrno>
 
 #include "Exceptions.h"
 #include "OutputWriter.h"
@@ -21,8 +24,13 @@ QString WithSeparator(const QString& directory) {
 }  // namespace
 
 QString UserDataDirectory() {
-    return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                         QStringLiteral("/platdoc"));
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say: it would name
+    // another folder in every working directory.
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(base)) {
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return WithSeparator(base + QStringLiteral("/platdoc"));
 }
 
 QString SharedDataDirectory(const QString& executableDirectory) {
@@ -31,18 +39,28 @@ QString SharedDataDirectory(const QString& executableDirectory) {
                          QStringLiteral(PLATDOC_SHARED_DATA_FROM_PROGRAM));
 }
 
-bool IsWritableDirectory(const QString& directory) {
-    const QFileInfo info(directory);
-    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return info.isDir() && info.isWritable() && (info.permissions() & anyWrite);
+QString DemoDatabasePath(const QString& fileName) {
+    return UserDataDirectory() + fileName;
 }
 
-QString DemoDatabasePath(const QString& fileName, const QString& executableDirectory) {
-    const QString beside = executableDirectory + fileName;
-    if (QFileInfo(beside).isFile() && IsWritableDirectory(executableDirectory)) {
-        return beside;
+bool MakePrivateFolder(const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    if (!QDir().mkpath(QFileInfo(clean).path())) {
+        return false;
     }
-    return UserDataDirectory() + fileName;
+    const QByteArray name = QFile::encodeName(clean);
+    if (::mkdir(name.constData(), 0700) == 0) {
+        return true;
+    }
+    struct stat info {};
+    if (errno != EEXIST || ::stat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    // A folder an older version made open to others is closed; one of another owner is left.
+    if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid()) {
+        ::chmod(name.constData(), info.st_mode & 07700);
+    }
+    return true;
 }
 
 QString DemoDatabaseSource(const QString& fileName, const QString& executableDirectory) {
@@ -65,7 +83,7 @@ void CopyDemoDatabase(const QString& source, const QString& target) {
     if (!in.open(QIODevice::ReadOnly)) {
         fail(in.errorString());
     }
-    if (!QDir().mkpath(QFileInfo(target).path())) {
+    if (!MakePrivateFolder(QFileInfo(target).path())) {
         fail(QStringLiteral("не удалось создать папку"));
     }
     const QByteArray data = in.readAll();

@@ -7,20 +7,21 @@ namespace platdoc {
 
 // Folders are given and returned with their trailing separator.
 
-// The user's own data folder, ~/.local/share/platdoc/: the copy of the demo database of an
-// installed program and the user's own templates.
+// The user's own data folder, $XDG_DATA_HOME/platdoc/ (~/.local/share/platdoc/ when that is
+// unset or relative): the user's copy of the demo database and the user's own templates.
 QString UserDataDirectory();
 
 // The installation's read-only data folder, <prefix>/share/platdoc/ beside <prefix>/bin/.
 QString SharedDataDirectory(const QString& executableDirectory);
 
-// True when the folder exists and may be written. A folder whose mode lets nobody write counts
-// as read-only also for root, whom the system would let write anyway.
-bool IsWritableDirectory(const QString& directory);
+// Where the demo data source's database is kept: in the user's data folder, for an installed
+// program and a start from the build tree alike, so that a rebuild, which makes the demo database
+// beside the program anew, never touches the orders a user saved.
+QString DemoDatabasePath(const QString& fileName);
 
-// Where the demo data source's database is kept: beside the program while the program's folder
-// holds it and may be written (a build tree), otherwise in the user's data folder.
-QString DemoDatabasePath(const QString& fileName, const QString& executableDirectory);
+// Makes the folder (its parents as usual) readable by its owner alone; an existing folder of the
+// user's is closed to others. False when it cannot be made.
+bool MakePrivateFolder(const QString& folder);
 
 // The demo database a user's copy is made from: beside the program, else in the shared data
 // folder; empty when neither holds it.

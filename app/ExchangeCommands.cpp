@@ -2,23 +2,18 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cstring>
 
 #include "BankExchange.h"
 #include "BankTable.h"
 #include "BikDirectory.h"
+#include "CommandLine.h"
 #include "CommandStartUp.h"
 #include "Exceptions.h"
 
 namespace platdoc {
 
 namespace {
-
-const QString ExportUsage = QStringLiteral(
-    "usage: platdoc export --from DD.MM.YYYY --to DD.MM.YYYY [--id N]... --out FILE "
-    "[--skip-invalid]\n");
-const QString StatementUsage = QStringLiteral("usage: platdoc import-statement FILE\n");
-const QString BikUsage =
-    QStringLiteral("usage: platdoc bik import FILE.xml\n       platdoc bik show BIK\n");
 
 struct TExportOptions {
     QDate From;
@@ -28,37 +23,31 @@ struct TExportOptions {
     bool SkipInvalid = false;
 };
 
-QString ParseExportOptions(const QStringList& args, TExportOptions& options) {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--skip-invalid")) {
-            options.SkipInvalid = true;
+QString ParseExportOptions(const TCommandLine& line, TExportOptions& options) {
+    if (!line.Arguments().isEmpty()) {
+        return QStringLiteral("unknown argument ") + line.Arguments().constFirst();
+    }
+    options.SkipInvalid = line.IsSet(QStringLiteral("skip-invalid"));
+    for (const QString& value : line.Values(QStringLiteral("id"))) {
+        bool ok = false;
+        const int id = value.toInt(&ok);
+        if (!ok || id <= 0) {
+            return QStringLiteral("--id needs an order number above 0, not ") + value;
+        }
+        options.Ids.append(id);
+    }
+    options.Out = line.Value(QStringLiteral("out"));
+    for (const char* name : {"from", "to"}) {
+        const QString value = line.Value(QString::fromLatin1(name));
+        if (value.isEmpty()) {
             continue;
         }
-        if (arg != QLatin1String("--from") && arg != QLatin1String("--to") &&
-            arg != QLatin1String("--id") && arg != QLatin1String("--out")) {
-            return QStringLiteral("unknown argument ") + arg;
+        const QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
+        if (!date.isValid()) {
+            return QStringLiteral("--%1 needs a date DD.MM.YYYY, not ").arg(QLatin1String(name)) +
+                   value;
         }
-        if (i + 1 >= args.size()) {
-            return arg + QStringLiteral(" needs a value");
-        }
-        const QString value = args[++i];
-        if (arg == QLatin1String("--id")) {
-            bool ok = false;
-            const int id = value.toInt(&ok);
-            if (!ok || id <= 0) {
-                return QStringLiteral("--id needs an order number above 0, not ") + value;
-            }
-            options.Ids.append(id);
-        } else if (arg == QLatin1String("--out")) {
-            options.Out = value;
-        } else {
-            const QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
-            if (!date.isValid()) {
-                return arg + QStringLiteral(" needs a date DD.MM.YYYY, not ") + value;
-            }
-            (arg == QLatin1String("--from") ? options.From : options.To) = date;
-        }
+        (std::strcmp(name, "from") == 0 ? options.From : options.To) = date;
     }
     if (!options.From.isValid() || !options.To.isValid()) {
         return QStringLiteral("--from and --to are both needed");
@@ -73,15 +62,6 @@ QString ParseExportOptions(const QStringList& args, TExportOptions& options) {
 QString ConnectOrExplain(QTextStream& err) {
     return CommandConnectString(err,
                                 QStringLiteral("Нет источника данных с платежными поручениями"));
-}
-
-int Usage(QTextStream& err, const QString& wrong, const QString& usage) {
-    if (!wrong.isEmpty()) {
-        err << wrong << Qt::endl;
-    }
-    err << usage;
-    err.flush();
-    return 2;
 }
 
 int BikImport(const QString& path, QTextStream& out, QTextStream& err) {
@@ -129,11 +109,52 @@ int Guarded(QTextStream& err, Body body) {
 
 }  // namespace
 
+const TCommandSyntax& ExportCommandSyntax() {
+    static const TCommandSyntax syntax{
+        QStringLiteral("export"),
+        {QStringLiteral(
+            "--from DD.MM.YYYY --to DD.MM.YYYY [--id N]... --out FILE [--skip-invalid]")},
+        QStringLiteral("writes the orders of a date range to the bank's exchange file"),
+        {{QStringLiteral("from"), QStringLiteral("DD.MM.YYYY"),
+          QStringLiteral("the first day of the range")},
+         {QStringLiteral("to"), QStringLiteral("DD.MM.YYYY"),
+          QStringLiteral("the last day of the range")},
+         {QStringLiteral("id"), QStringLiteral("N"),
+          QStringLiteral("only order N of the range; may be given again for more orders")},
+         {QStringLiteral("out"), QStringLiteral("FILE"),
+          QStringLiteral("the exchange file written")},
+         {QStringLiteral("skip-invalid"), QString(),
+          QStringLiteral("leaves out the orders whose requisites fail their checks")}}};
+    return syntax;
+}
+
+const TCommandSyntax& ImportStatementCommandSyntax() {
+    static const TCommandSyntax syntax{
+        QStringLiteral("import-statement"),
+        {QStringLiteral("FILE")},
+        QStringLiteral("marks the orders the bank's statement shows executed"),
+        {}};
+    return syntax;
+}
+
+const TCommandSyntax& BikCommandSyntax() {
+    static const TCommandSyntax syntax{
+        QStringLiteral("bik"),
+        {QStringLiteral("import FILE.xml"), QStringLiteral("show BIK")},
+        QStringLiteral("loads the Bank of Russia's BIK directory or shows one of its banks"),
+        {}};
+    return syntax;
+}
+
 int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    TCommandLine line(ExportCommandSyntax());
+    if (const std::optional<int> done = line.Parse(args, out, err)) {
+        return *done;
+    }
     TExportOptions options;
-    const QString wrong = ParseExportOptions(args, options);
+    const QString wrong = ParseExportOptions(line, options);
     if (!wrong.isEmpty()) {
-        return Usage(err, wrong, ExportUsage);
+        return line.Wrong(err, wrong);
     }
     return Guarded(err, [&] {
         const QString connectStr = ConnectOrExplain(err);
@@ -181,12 +202,17 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
 }
 
 int RunImportStatementCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.size() != 1 || args[0].startsWith(QLatin1String("--"))) {
-        return Usage(err, args.size() > 1 ? QStringLiteral("one file only") : QString(),
-                     StatementUsage);
+    TCommandLine line(ImportStatementCommandSyntax());
+    if (const std::optional<int> done = line.Parse(args, out, err)) {
+        return *done;
+    }
+    const QStringList files = line.Arguments();
+    if (files.size() != 1) {
+        return line.Wrong(err, files.isEmpty() ? QStringLiteral("no FILE given")
+                                               : QStringLiteral("one file only"));
     }
     return Guarded(err, [&] {
-        const TBankStatement statement = ReadBankStatement(args[0]);
+        const TBankStatement statement = ReadBankStatement(files[0]);
         const QString connectStr = ConnectOrExplain(err);
         if (connectStr.isEmpty()) {
             return 1;
@@ -205,13 +231,24 @@ int RunImportStatementCommand(const QStringList& args, QTextStream& out, QTextSt
 }
 
 int RunBikCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.size() != 2 ||
-        (args[0] != QLatin1String("import") && args[0] != QLatin1String("show"))) {
-        return Usage(err, QString(), BikUsage);
+    TCommandLine line(BikCommandSyntax());
+    if (const std::optional<int> done = line.Parse(args, out, err)) {
+        return *done;
+    }
+    const QStringList words = line.Arguments();
+    if (words.isEmpty() ||
+        (words[0] != QLatin1String("import") && words[0] != QLatin1String("show"))) {
+        return line.Wrong(err, words.isEmpty() ? QStringLiteral("import or show?")
+                                               : QStringLiteral("unknown action ") + words[0]);
+    }
+    if (words.size() != 2) {
+        return line.Wrong(err, words[0] == QLatin1String("import")
+                                   ? QStringLiteral("import needs one FILE.xml")
+                                   : QStringLiteral("show needs one BIK"));
     }
     return Guarded(err, [&] {
-        return args[0] == QLatin1String("import") ? BikImport(args[1], out, err)
-                                                  : BikShow(args[1], out, err);
+        return words[0] == QLatin1String("import") ? BikImport(words[1], out, err)
+                                                   : BikShow(words[1], out, err);
     });
 }
 

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "CommandLine.h"
+
 namespace platdoc {
 
 // Exchange with the bank without a display; each returns the exit code: 0 done, 1 failed (the
@@ -14,5 +16,10 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
 int RunImportStatementCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 // "bik import FILE.xml" and "bik show BIK"
 int RunBikCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// Their option tables.
+const TCommandSyntax& ExportCommandSyntax();
+const TCommandSyntax& ImportStatementCommandSyntax();
+const TCommandSyntax& BikCommandSyntax();
 
 }  // namespace platdoc

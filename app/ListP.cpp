@@ -30,6 +30,7 @@
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
+#include "ServerRights.h"
 #include "VarsObj.h"
 #include "WindowMessage.h"
 
@@ -369,15 +370,20 @@ void TListPP::StretchLastColumn() {
                            qMax(kColumnWidths[last - 1], ODBCGrid->viewport()->width() - used - 1));
 }
 
-void TListPP::ShowTotals() {
-    const TPlatDocList::TTotals totals = FPlatDocList->Totals();
+void TListPP::ShowTotals(const TPlatDocList::TTotals& totals) {
     LabelTotals->setText(kTotals.arg(totals.Count).arg(FormatScreenAmount(totals.Sum)));
 }
 
 void TListPP::Reload(qintptr key) {
     // Where the order stands is asked before the list is read again, so the move below is a
-    // single one and no row is read into values on the way.
-    const int position = key == 0 ? 0 : FPlatDocList->PositionOf(static_cast<std::int32_t>(key));
+    // single one and no row is read into values on the way; the totals come on the same
+    // connection.
+    int position = 0;
+    TPlatDocList::TTotals totals;
+    FPlatDocList->ReadTogether([this, key, &position, &totals] {
+        position = key == 0 ? 0 : FPlatDocList->PositionOf(static_cast<std::int32_t>(key));
+        totals = FPlatDocList->Totals();
+    });
     FPlatDocList->Load();
     SetColumnWidths();
     TODBCStatement* statement = FPlatDocList->ReadStatement();
@@ -392,7 +398,7 @@ void TListPP::Reload(qintptr key) {
         }
     }
     FPlatDocList->ReadRow();
-    ShowTotals();
+    ShowTotals(totals);
 }
 
 bool TListPP::eventFilter(QObject* watched, QEvent* event) {
@@ -424,6 +430,7 @@ void TListPP::MessageReceived(const TWindowMessage& message) {
     switch (message.Msg()) {
         case amCreateObject:
             if (!FConnectStr.isEmpty()) {
+                ApplyRights();
                 SBListClick();
             }
             break;
@@ -586,6 +593,14 @@ void TListPP::PrintRegister() {
     FDocPrint->SetTemplateName(templatePath);
     FDocPrint->SetConnectionString(FConnectStr);
     FDocPrint->Params = QStringList{iso(start), iso(end)};
+    const auto shown = [](TDateTime value) {
+        return QDateFromDateTime(value).toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    // The register's name with its range titles the PDF and the print job, and names the file
+    // proposed without a printer.
+    FDocPrint->SetDocumentName(QFileInfo(kRegisterTemplate).completeBaseName() +
+                               QStringLiteral(" с ") + shown(start) + QStringLiteral(" по ") +
+                               shown(end));
     RunShowingErrors(QApplication::applicationDisplayName(), [this] { FDocPrint->Execute(); });
 }
 
@@ -631,7 +646,11 @@ void TListPP::SBDeleteClick() {
         }
         TPlatDocOne order(FConnectStr);
         order.id().SetValue(static_cast<std::int32_t>(key));
-        order.Delete(-1);
+        try {
+            order.Delete(-1);
+        } catch (const Exception& failure) {
+            throw Exception(RefusalText(failure, TRight::EditOrders));
+        }
         Reload(neighbour);
         PostToMainForm(amOrderDeleted, 0, key);
     });

@@ -7,6 +7,7 @@
 
 #include "ODBCParam.h"
 
+#include "PlatDoc.h"
 #include "RForm.h"
 
 class QAction;
@@ -23,7 +24,6 @@ class TDateEdit;
 class TDocPrint;
 class TODBCGrid;
 class TODBCText;
-class TPlatDocList;
 class TCustomODBCGrid;
 class TODBCField;
 
@@ -113,6 +113,8 @@ class TListPP : public TRForm {
   private:
     void CreateControls();
     void CreateExchangeActions();
+    // What the connection's user may not do is off, with the missing right as its hint.
+    void ApplyRights();
     void FormCreate();
     // Keeps the range and the size for the next list, after this program's end too.
     void KeepSettings();
@@ -125,7 +127,7 @@ class TListPP : public TRForm {
     void StretchLastColumn();
     // Reads the list again with the range it has, stays on the order with this key (or the end).
     void Reload(qintptr key);
-    void ShowTotals();
+    void ShowTotals(const TPlatDocList::TTotals& totals);
 
     QString FConnectStr;
     int FSortColumn = 0;  // grid column the list is ordered by; 0 for date and number

@@ -1,6 +1,7 @@
 // The list window's part in the exchange with the bank: its context menu writes the orders it
 // shows, or the current one, to a file for the bank.
 #include <QMenu>
+#include <QToolButton>
 
 #include "BankExchangeActions.h"
 #include "DateEdit.h"
@@ -8,6 +9,8 @@
 #include "ListP.h"
 #include "ODBCStmt.h"
 #include "PlatDoc.h"
+#include "Prompt.h"
+#include "ServerRights.h"
 #include "WindowMessage.h"
 
 namespace platdoc {
@@ -18,6 +21,29 @@ void TListPP::CreateExchangeActions() {
         PopupMenu1->addAction(QStringLiteral("&Выгрузить в банк…"), this, &TListPP::PMExportClick);
     PMExportCurrent = PopupMenu1->addAction(QStringLiteral("Выгрузить в банк &текущее…"), this,
                                             &TListPP::PMExportCurrentClick);
+}
+
+void TListPP::ApplyRights() {
+    TSessionRights rights;
+    if (!RunShowingErrors(QStringLiteral("Права пользователя"),
+                          [&] { rights = ReadSessionRights(FConnectStr); })) {
+        return;
+    }
+    const QString noEdit = rights.EditOrders ? QString() : MissingRightText(TRight::EditOrders);
+    for (QToolButton* button : {SBNew, SBCopy, SBDelete}) {
+        button->setEnabled(rights.EditOrders);
+        if (!rights.EditOrders) {
+            button->setToolTip(noEdit);
+        }
+    }
+    for (QAction* action : {PMNew, PMCopy, PMDelete}) {
+        action->setEnabled(rights.EditOrders);
+    }
+    for (QAction* action : {PMExport, PMExportCurrent}) {
+        action->setEnabled(rights.BankExchange);
+        action->setStatusTip(rights.BankExchange ? QString()
+                                                 : MissingRightText(TRight::BankExchange));
+    }
 }
 
 QDate TListPP::RangeStart() {

@@ -131,6 +131,7 @@ void TFormMain::FormCreate() {
     FRegistry = CreateDataSourceRegistry();
     FConnectStr = RunDataSourceStartUp(*FRegistry, *Conn, ReadStartUpSettings());
     UpgradeDatabase();
+    ApplyExchangeRights();
 }
 
 void TFormMain::UpgradeDatabase() {

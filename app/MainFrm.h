@@ -92,6 +92,8 @@ class TFormMain : public TRForm {
   private:
     void CreateMenus();
     void CreateExchangeMenu(QMenu* session);
+    // The exchange's commands are off for a user without the accountant's right.
+    void ApplyExchangeRights();
     TListPP* ExportList() const;
     void CreateStatusBar();
     void FormCreate();

@@ -8,6 +8,7 @@
 #include "ListP.h"
 #include "MainFrm.h"
 #include "Prompt.h"
+#include "ServerRights.h"
 
 namespace platdoc {
 
@@ -20,6 +21,22 @@ void TFormMain::CreateExchangeMenu(QMenu* session) {
     QMenu* directory = session->addMenu(QStringLiteral("Справочник &БИК"));
     MMBikImport =
         directory->addAction(QStringLiteral("&Загрузить…"), this, &TFormMain::MMBikImportClick);
+}
+
+void TFormMain::ApplyExchangeRights() {
+    TSessionRights rights;
+    if (FConnectStr.isEmpty() || !RunShowingErrors(QStringLiteral("Права пользователя"), [&] {
+            rights = ReadSessionRights(FConnectStr);
+        })) {
+        return;
+    }
+    const std::pair<QAction*, TRight> actions[] = {{MMExport, TRight::BankExchange},
+                                                   {MMStatement, TRight::BankExchange},
+                                                   {MMBikImport, TRight::Directories}};
+    for (const auto& [action, right] : actions) {
+        action->setEnabled(rights.Has(right));
+        action->setStatusTip(rights.Has(right) ? QString() : MissingRightText(right));
+    }
 }
 
 TListPP* TFormMain::ExportList() const {

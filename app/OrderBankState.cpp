@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
+#include "OrderHistory.h"
 #include "SqlSession.h"
 
 namespace platdoc {
@@ -18,6 +19,27 @@ QString DayText(const QDate& day) {
 QDate DayOf(TODBCStatement& statement, int column) {
     TODBCField* field = statement.Fields(column);
     return field->IsNull() ? QDate() : QDateFromDateTime(field->AsDateTime());
+}
+
+// The history rows of the orders `condition` picks, given the status "Отправлено" on `day`
+// ("YYYY-MM-DD"); written before the update, in its transaction.
+void RecordSentInHistory(TSqlSession& session, const QString& condition, const QString& day) {
+    const QString who = LocalUserName();
+    for (const QStringList& row : session.Rows(
+             QStringLiteral("SELECT id, Status_bank, Date_otpravleno FROM Platechky WHERE %1")
+                 .arg(condition))) {
+        const int id = row.value(0).toInt();
+        if (row.value(1) != SentStatus()) {
+            session.Exec(OrderHistoryInsert(id, who, QStringLiteral("update"),
+                                            QStringLiteral("status_bank"), row.value(1),
+                                            SentStatus()));
+        }
+        if (row.value(2).left(10) != day) {
+            session.Exec(OrderHistoryInsert(id, who, QStringLiteral("update"),
+                                            QStringLiteral("date_otpravleno"),
+                                            row.value(2).left(10), day));
+        }
+    }
 }
 
 }  // namespace
@@ -74,11 +96,17 @@ void MarkOrdersSent(const QString& connectStr, const QList<int>& ids, const QDat
         for (int i = first; i < std::min<int>(ids.size(), first + KeysPerStatement); ++i) {
             keys << QString::number(ids[i]);
         }
+        const QString dayText = day.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString condition = QStringLiteral(
+                                      "id IN (%1) AND (Status_bank IS NULL OR Status_bank = '' OR "
+                                      "Status_bank = '%2')")
+                                      .arg(keys.join(QLatin1Char(',')), SentStatus());
+        if (!ServerKeepsOrderHistory(session.DBMSKind())) {
+            RecordSentInHistory(session, condition, dayText);
+        }
         session.Exec(QStringLiteral("UPDATE Platechky SET Status_bank = '%1', Date_otpravleno = "
-                                    "{d '%2'} WHERE id IN (%3) AND (Status_bank IS NULL OR "
-                                    "Status_bank = '' OR Status_bank = '%1')")
-                         .arg(SentStatus(), day.toString(QStringLiteral("yyyy-MM-dd")),
-                              keys.join(QLatin1Char(','))));
+                                    "{d '%2'} WHERE %3")
+                         .arg(SentStatus(), dayText, condition));
     }
     session.Commit();
 }

@@ -16,7 +16,7 @@ const QString kCaption = QStringLiteral("Реквизиты организаци
 // The columns after the default's check box, with the widths of their longest usual values.
 const std::pair<const char*, int> kColumns[] = {
     {"По умолчанию", 105}, {"Наименование", 200}, {"ИНН", 95}, {"КПП", 80},
-    {"Счет", 160},        {"Банк", 200},         {"БИК", 80}, {"Корр. счет", 160},
+    {"Счет", 160},         {"Банк", 200},         {"БИК", 80}, {"Корр. счет", 160},
 };
 
 QString CellText(const QTableWidget* table, int row, int column) {

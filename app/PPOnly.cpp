@@ -119,6 +119,7 @@ TFormPPOnly::TFormPPOnly(QWidget* owner)
     setFont(FormFont(font()));
     CreateControls();
     CreateBottomPanel();
+    CreateSignaturePage();
     CreateFieldTable();
     ApplyFieldTable();
     FormCreate();
@@ -544,6 +545,7 @@ bool TFormPPOnly::EnsurePlatDoc() {
         FPlatDoc = std::make_unique<TPlatDocOne>(FConnectStr);
         BindControls();
         AttachDirectoryAssist();
+        ReadRights();
     });
 }
 
@@ -688,7 +690,7 @@ void TFormPPOnly::CopyOrder(std::int32_t key) {
 
 bool TFormPPOnly::SBSaveClick() {
     if (!FPlatDoc || !CommitDates() || !CheckFieldWidths() || !ConfirmSave() ||
-        !ConfirmChangeOfSentOrder()) {
+        !ConfirmChangeOfSentOrder() || !ConfirmChangeOfSignedOrder()) {
         return false;
     }
     bool changedElsewhere = false;
@@ -706,6 +708,8 @@ bool TFormPPOnly::SBSaveClick() {
             }
             changedElsewhere = true;
             conflict = e.Message();
+        } catch (const Exception& e) {
+            throw Exception(RefusalText(e, TRight::EditOrders));
         }
     });
     if (changedElsewhere) {
@@ -718,6 +722,10 @@ bool TFormPPOnly::SBSaveClick() {
         return false;
     }
     if (saved) {
+        if (!FPlatDoc->RenumberedFrom().isEmpty()) {
+            Prompt().Show(PromptKind::Information, PromptButtons::Ok, kCaption,
+                          FPlatDoc->RenumberedText());
+        }
         MarkUnchanged();
         SetMainFormStatus(kSavedStatus.arg(FPlatDoc->PlatNum().Value(),
                                            ShortDateText(FPlatDoc->PlatDate().Value())));
@@ -795,6 +803,7 @@ bool TFormPPOnly::HasUnsavedChanges() const {
 void TFormPPOnly::MarkUnchanged() {
     FUnchangedTexts = ShownTexts();
     UpdateTitle();
+    ShowSignatures();
 }
 
 void TFormPPOnly::UpdateTitle() {

@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "OrderSignatures.h"
 #include "RForm.h"
 #include "Requisites.h"
+#include "ServerRights.h"
 
 class QComboBox;
 class QFrame;
@@ -17,8 +19,10 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QTreeWidget;
 
 namespace platdoc {
 
@@ -165,6 +169,18 @@ class TFormPPOnly : public TRForm {
     // Why the field with the focus has a red frame, or why a keystroke was refused.
     QLabel* LabelReason = nullptr;
 
+    // The page of the order's two signatures and its history, shown by SBSignatures.
+    QWidget* SignaturePage = nullptr;
+    QToolButton* SBSignatures = nullptr;
+    QLabel* lbSignature[2] = {};
+    QPushButton* btSign[2] = {};
+    QTreeWidget* HistoryList = nullptr;
+    // Signs the saved order; on SQLite the signer's name is asked through AskSignerName.
+    void SignClick(TSignatureKind signature);
+    std::function<QString(const QString& question)> AskSignerName;
+    // What the connection's user may do, read with the order.
+    const TSessionRights& Rights() const { return FRights; }
+
     TDocPrint* DocPrint() const { return FDocPrint.get(); }
     // BIK filling from the directory and the completion of known recipients; null until the
     // window has its order object.
@@ -199,6 +215,14 @@ class TFormPPOnly : public TRForm {
     // An order the bank may hold (sent or executed) is saved changed only when the clerk says so.
     bool ConfirmChangeOfSentOrder();
     bool ConfirmPrint();
+
+    // Signatures, history and rights (PPOnlySignatures.cpp).
+    void CreateSignaturePage();
+    void ShowSignatures();
+    // A signed order is saved changed, taking its signatures off, only when the user says so.
+    bool ConfirmChangeOfSignedOrder();
+    void ReadRights();
+    static QString AskSignerNameByDialog(QWidget* parent, const QString& question);
     QStringList RequisitePrintValues() const;
 
     // Creates the order from the connection string and binds the controls, once; false when
@@ -236,6 +260,8 @@ class TFormPPOnly : public TRForm {
     // The reason of the focused field's red frame under the form; empty when it has none.
     void ShowFocusedReason();
     TOrderDirectoryAssist* FDirectoryAssist = nullptr;  // a child of the window
+    TSessionRights FRights;
+    std::vector<TOrderSignature> FSignatures;
 };
 
 }  // namespace platdoc

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "DateTime.h"
 #include "DecimalText.h"
+#include "ODBCConn.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
+#include "OrderHistory.h"
 
 namespace platdoc {
 
@@ -260,7 +263,99 @@ void TPlatDoc::ReadRow() {
     }
 }
 
+void TPlatDoc::CheckBeforeRow(TODBCStatement& statement, bool isUpdate) {
+    const QString number = FPlatNum->Value().trimmed();
+    if (number.isEmpty() || FPlatDate->Value() == 0 ||
+        (isUpdate && !FPlatNum->IsChanged() && !FPlatDate->IsChanged())) {
+        return;
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    DecodeDate(FPlatDate->Value(), &year, &month, &day);
+    const TODBCExecuteMethod method = statement.ExecuteMethod();
+    statement.Close();
+    // Numbers of a year are checked one save at a time, so no other save of a number comes
+    // between this check and this write: SQLite's write lock, taken first; on the server a lock
+    // of the year, with a new order's check reading what is committed once it holds it.
+    statement.SetExecuteMethod(emExecDirect);
+    QStringList locks;
+    if (WriteConnection()->DBMSKind() == dkSQLite) {
+        locks << QStringLiteral("UPDATE Platechky SET id = id WHERE 0 = 1");
+    } else if (WriteConnection()->DBMSKind() == dkPostgreSQL) {
+        if (!isUpdate) {
+            locks << QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+        }
+        locks << QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('Platechky.PlatNum'), %1)")
+                     .arg(year);
+    }
+    for (const QString& lock : locks) {
+        statement.SetSQL({lock});
+        if (lock.startsWith(QLatin1String("SELECT"))) {
+            statement.Open();
+        } else {
+            statement.ExecSQL();
+        }
+        statement.Close();
+    }
+    statement.SetExecuteMethod(emPrepareThenExecute);
+    statement.SetSQL({QStringLiteral("SELECT count(*) FROM Platechky WHERE trim(PlatNum) = ?"),
+                      QStringLiteral("And PlatDate >= ") + DateLiteral(EncodeDate(year, 1, 1)),
+                      QStringLiteral("And PlatDate <= ") + DateLiteral(EncodeDate(year, 12, 31)),
+                      QStringLiteral("And id <> ") + QString::number(FId->Value())});
+    statement.OpenWithParams({number});
+    statement.First();
+    const bool taken = !statement.Eof() && statement.Fields(0)->AsString() != QLatin1String("0");
+    statement.Close();
+    statement.SetExecuteMethod(method);
+    if (taken && !isUpdate) {
+        // Under the lock the next free number is the one this save gets.
+        if (FRenumberedFrom.isEmpty()) {
+            FRenumberedFrom = number;
+        }
+        FPlatNum->SetValue(NextNumber(year));
+        statement.SetExecuteMethod(method);
+        BuildSQL(skInsert, FInsertTables);
+        return;
+    }
+    if (taken) {
+        throw ENumberTaken(QStringLiteral("Номер %1 за %2 год уже есть у другого платежного "
+                                          "поручения: поручение не сохранено.")
+                               .arg(number, QString::number(year)));
+    }
+}
+
+QString TPlatDoc::RenumberedText() const {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    DecodeDate(FPlatDate->Value(), &year, &month, &day);
+    return QStringLiteral("Номер ") + FRenumberedFrom + QStringLiteral(" за ") +
+           QString::number(year) +
+           QStringLiteral(
+               " год уже есть у другого платежного поручения: поручение сохранено "
+               "под номером ") +
+           FPlatNum->Value() + QLatin1Char('.');
+}
+
 void TPlatDoc::Insert(int tables) {
+    FRenumberedFrom.clear();
+    FInsertTables = tables;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            InsertOnce(tables);
+            return;
+        } catch (const EODBCError& e) {
+            // Two saves at once on the server: one gives way and tries again.
+            if (attempt >= kInsertAttempts || !IsSerializationFailure(e)) {
+                throw;
+            }
+            WriteConnection()->SetAutoCommit(acAutoCommit_On);
+        }
+    }
+}
+
+void TPlatDoc::InsertOnce(int tables) {
     // The row is in the table once the base committed, even if re-reading the list failed
     // afterwards: the key must still reach id, or the next save would insert the order again.
     auto takeNewId = [this] {
@@ -276,6 +371,90 @@ void TPlatDoc::Insert(int tables) {
         throw;
     }
     takeNewId();
+}
+
+void TPlatDoc::WriteWithinTransaction(TZOLSQLKind kind) {
+    if (ServerKeepsOrderHistory(WriteConnection()->DBMSKind())) {
+        return;
+    }
+    TODBCStatement* statement = WriteStatement();
+    auto exec = [statement](const QString& sql) {
+        statement->Close();
+        statement->SetSQL(QStringList{sql});
+        statement->ExecSQL();
+        statement->Close();
+    };
+    const QString who = LocalUserName();
+    if (kind == skInsert) {
+        exec(OrderHistoryInsert(NewId(), who, QStringLiteral("insert")));
+        return;
+    }
+    const int orderId = FId->Value();
+    QStringList changes;
+    if (kind == skUpdate) {
+        for (TZOLType* attribute : Attributes()) {
+            const QString before = HistoryText(*attribute, true);
+            const QString after = HistoryText(*attribute, false);
+            if (!attribute->IsKey() && attribute->Modified() && before != after) {
+                changes << OrderHistoryInsert(orderId, who, QStringLiteral("update"),
+                                              attribute->FieldName().toLower(), before, after);
+            }
+        }
+        if (changes.isEmpty()) {
+            return;
+        }
+    } else {
+        changes << OrderHistoryInsert(orderId, who, QStringLiteral("delete"));
+    }
+    // A signed order is frozen: what it says changed, so its signatures are off.
+    statement->Close();
+    statement->SetSQL(QStringList{
+        QStringLiteral("SELECT signature, signed_by FROM order_signatures WHERE order_id = %1")
+            .arg(orderId)});
+    statement->Open();
+    QStringList unsigned_;
+    for (statement->First(); !statement->Eof(); statement->Next()) {
+        unsigned_ << OrderHistoryInsert(orderId, who, QStringLiteral("unsign"),
+                                        statement->Fields(0)->AsString(),
+                                        statement->Fields(1)->AsString());
+    }
+    statement->Close();
+    if (kind == skUpdate) {
+        changes = unsigned_ + changes;
+    } else {
+        changes += unsigned_;
+    }
+    if (!unsigned_.isEmpty()) {
+        changes << QStringLiteral("DELETE FROM order_signatures WHERE order_id = %1").arg(orderId);
+    }
+    for (const QString& sql : changes) {
+        exec(sql);
+    }
+}
+
+QString TPlatDoc::HistoryText(TZOLType& attribute, bool stored) {
+    switch (attribute.Kind()) {
+        case zkString: {
+            auto& value = static_cast<TZOLString&>(attribute);
+            return stored ? value.OldValue() : value.Value();
+        }
+        case zkDecimal: {
+            auto& value = static_cast<TZOLDecimal&>(attribute);
+            return stored ? value.OldValue() : value.Value();
+        }
+        case zkInteger: {
+            auto& value = static_cast<TZOLInteger&>(attribute);
+            return QString::number(stored ? value.OldValue() : value.Value());
+        }
+        case zkDateTime: {
+            auto& value = static_cast<TZOLDateTime&>(attribute);
+            const TDateTime date = stored ? value.OldValue() : value.Value();
+            return date == NoDate ? QString()
+                                  : QDateFromDateTime(date).toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        default:
+            return QString();
+    }
 }
 
 int TPlatDoc::TextWidth(const QString& column) {
@@ -431,6 +610,32 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
 
 bool TPlatDocList::ReadsAttribute(size_t index) const {
     return !FShownOnly || index == KeyColumn || index == PurposeColumn || IsListColumn(index);
+}
+
+void TPlatDocList::ReadTogether(const std::function<void()>& reads) {
+    TODBCConnection* connection = WriteConnection();
+    TODBCStatement* statement = WriteStatement();
+    connection->SetAutoCommit(acAutoCommit_Off);
+    try {
+        reads();
+        statement->Close();
+        // Not connected: the reads ran no query, and there is no transaction to end.
+        if (connection->Connected()) {
+            statement->Commit();
+        }
+    } catch (...) {
+        try {
+            statement->Close();
+            if (connection->Connected()) {
+                statement->Rollback();
+            }
+        } catch (...) {
+            // The reads' failure is the one to report.
+        }
+        connection->SetAutoCommit(acAutoCommit_On);
+        throw;
+    }
+    connection->SetAutoCommit(acAutoCommit_On);
 }
 
 void TPlatDocList::Load() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,12 @@ namespace platdoc {
 // A payment order: one row of the table Platechky mapped to its attribute values, owned here:
 // the first 24 columns of the table, then today's requisites (KPPs and the tax and budget fields
 // 101, 104-109). Writing is inherited; after an insert the database's key goes into id.
+// An order's number is held by another order of the same year.
+class ENumberTaken : public Exception {
+  public:
+    using Exception::Exception;
+};
+
 class TPlatDoc : public TZOLCustomObject {
   public:
     explicit TPlatDoc(const QString& connectionString);
@@ -21,7 +28,14 @@ class TPlatDoc : public TZOLCustomObject {
     // Copies the current row of ReadStatement into the values, each left clean. Nothing
     // happens on an inactive statement or an empty result.
     void ReadRow() override;
+    // A number another order of the year holds already (another clerk saved it first) gives
+    // way to the next free one, found under the lock of the year's numbers and named by
+    // RenumberedFrom; the server's serialization failure of two saves at once is tried again.
     void Insert(int tables) override;
+    // The number the last insert asked for when it saved under another; empty when it did not.
+    const QString& RenumberedFrom() const { return FRenumberedFrom; }
+    // What the clerk is told about that: the asked number, the year and the number saved.
+    QString RenumberedText() const;
 
     TZOLInteger& id() { return *FId; }
     TZOLString& PlatNum() { return *FPlatNum; }
@@ -72,22 +86,35 @@ class TPlatDoc : public TZOLCustomObject {
     QString NextNumber(int year);
 
   protected:
+    // Where the server keeps no history (SQLite): the history of the write, and the signatures
+    // taken off an order whose content changed or that was deleted.
+    void WriteWithinTransaction(TZOLSQLKind kind) override;
     // Whether ReadRow reads the attribute of this index; those not read keep their values.
     virtual bool ReadsAttribute(size_t /*index*/) const { return true; }
     QString RowDeletedText() const override;
     QString RowChangedText() const override;
     // Adds the order's recipient to the known recipients unless it is there already.
     void WriteWithRow(TODBCStatement& statement) override;
+    // An order's number is one of its year: raises ENumberTaken when another order of the year
+    // holds it (an update only checks a changed number or date, so older twins stay editable).
+    void CheckBeforeRow(TODBCStatement& statement, bool isUpdate) override;
 
     // The SELECT of all columns handed to ReadStatement, with extra lines after it.
     void OpenSelect(const QStringList& extraLines);
 
   private:
+    // A value as the history records it: a date as YYYY-MM-DD, no date as empty.
+    static QString HistoryText(TZOLType& attribute, bool stored);
+
     template <class T>
     T* Register(const QString& column, const QString& alias, bool isKey = false);
+    void InsertOnce(int tables);
+    static constexpr int kInsertAttempts = 5;
 
     std::vector<std::unique_ptr<TZOLType>> FOwned;
     QStringList FResultColumns;
+    QString FRenumberedFrom;
+    int FInsertTables = -1;
     TZOLInteger* FId;
     TZOLString* FPlatNum;
     TZOLDateTime* FPlatDate;
@@ -165,6 +192,10 @@ class TPlatDocList : public TPlatDoc {
         QString Sum = QStringLiteral("0");
     };
     TTotals Totals();
+    // Runs `reads` of the write side (PositionOf, Totals) on one connection, as one read-only
+    // transaction: with auto-commit each of their queries would connect anew, which is most of
+    // a save's cost on a server.
+    void ReadTogether(const std::function<void()>& reads);
 
   protected:
     bool ReadsAttribute(size_t index) const override;

@@ -2,34 +2,26 @@
 // last version directly.
 #include "SchemaUpgrade.h"
 
+#include <QRegularExpression>
+
 #include "QueryBuilderMetadata.h"
+#include "SchemaScripts.h"
+#include "SqlScript.h"
 
 namespace platdoc {
 
 namespace {
 
-// The statements of a script: comment lines dropped, split where a line ends with ";". The
-// scripts carry no ";" at a line's end inside a literal.
-QStringList SplitSqlScript(const QString& script) {
-    QStringList statements;
-    QString current;
-    for (const QString& line : script.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--"))) {
-            continue;
-        }
-        current += line + QLatin1Char('\n');
-        if (trimmed.endsWith(QLatin1Char(';'))) {
-            current = current.trimmed();
-            current.chop(1);
-            statements.append(current);
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty()) {
-        statements.append(current.trimmed());
-    }
-    return statements;
+// A table of that (lower-case) name in the database or the schema searched first.
+bool TableExists(TSchemaStepContext& context, const QString& name) {
+    const QStringList found = context.Column(
+        context.Dialect() == sdSqlite
+            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name = '%1' COLLATE NOCASE")
+                  .arg(name)
+            : QStringLiteral("SELECT CASE WHEN to_regclass('%1') IS NULL THEN 0 ELSE 1 END")
+                  .arg(name));
+    return found.value(0).toInt() > 0;
 }
 
 // Version 2: the requisites of today's payment order (KPPs, the tax and budget fields 101,
@@ -73,19 +65,13 @@ void AddBankExchange(TSchemaStepContext& context) {
 // part of sql/*/schema.sql between its markers). A database whose metadata was loaded by hand
 // before the version said so holds it already and is left as it is.
 void AddQueryBuilderMetadata(TSchemaStepContext& context) {
-    const QStringList found = context.Column(
-        context.Dialect() == sdSqlite
-            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                             "name = 'vqb_query' COLLATE NOCASE")
-            : QStringLiteral("SELECT CASE WHEN to_regclass('vqb_query') IS NULL THEN 0 ELSE 1 "
-                             "END"));
-    if (found.value(0).toInt() > 0) {
+    if (TableExists(context, QStringLiteral("vqb_query"))) {
         return;
     }
     const QString script =
         QString::fromUtf8(context.Dialect() == sdSqlite ? kQueryBuilderMetadataSqlite
                                                         : kQueryBuilderMetadataPostgres);
-    for (const QString& statement : SplitSqlScript(script)) {
+    for (const QString& statement : SqlScriptStatements(script)) {
         context.Exec(statement);
     }
 }
@@ -128,16 +114,28 @@ void AddRecipients(TSchemaStepContext& context) {
                  QStringLiteral(" FROM Platechky WHERE Name_credit <> ''"));
 }
 
-// Version 7: the organisation's own accounts, which new orders take their payer from. A
+// Version 7: the history of every order and its two signatures, with the server's triggers that
+// write the history, as schema.sql makes them: its statements that name them.
+void AddHistoryAndSignatures(TSchemaStepContext& context) {
+    if (TableExists(context, QStringLiteral("order_history"))) {
+        return;
+    }
+    const QString script =
+        QString::fromUtf8(context.Dialect() == sdSqlite ? kSchemaSqlite : kSchemaPostgres);
+    static const QRegularExpression added(
+        QStringLiteral("order_history|order_signatures|platdoc_order_|platdoc_signature_"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& statement : SqlScriptStatements(script)) {
+        if (statement.contains(added)) {
+            context.Exec(statement);
+        }
+    }
+}
+
+// Version 8: the organisation's own accounts, which new orders take their payer from. A
 // database made from the schema files and marked older holds the table already.
 void AddOwnAccounts(TSchemaStepContext& context) {
-    const QStringList found = context.Column(
-        context.Dialect() == sdSqlite
-            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                             "name = 'own_accounts' COLLATE NOCASE")
-            : QStringLiteral("SELECT CASE WHEN to_regclass('own_accounts') IS NULL THEN 0 ELSE "
-                             "1 END"));
-    if (found.value(0).toInt() > 0) {
+    if (TableExists(context, QStringLiteral("own_accounts"))) {
         return;
     }
     context.Exec(QStringLiteral(
@@ -152,7 +150,8 @@ void AddOwnAccounts(TSchemaStepContext& context) {
 const std::vector<TSchemaStep>& SchemaSteps() {
     static const std::vector<TSchemaStep> steps = {
         {2, AddCurrentRequisites}, {3, AddBankExchange}, {4, AddQueryBuilderMetadata},
-        {5, AddSentDate},          {6, AddRecipients},   {7, AddOwnAccounts},
+        {5, AddSentDate},          {6, AddRecipients},   {7, AddHistoryAndSignatures},
+        {8, AddOwnAccounts},
     };
     return steps;
 }

@@ -4,13 +4,24 @@
 // table Platechky.
 #include "SchemaUpgrade.h"
 
-#include <QDate>
-#include <QFileInfo>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+
+#include "Exceptions.h"
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
+#include "OutputWriter.h"
 #include "Prompt.h"
 #include "ZOLCustomObject.h"
 
@@ -106,21 +117,104 @@ QString BackupPath(const QString& file) {
     return path;
 }
 
+// Syncs a file or folder to the disk; false when it cannot be opened or synced.
+bool SyncToDisk(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
+// Removes the parts of backups that starts killed while copying left beside the file: those whose
+// process is gone. A part of a start still copying is left to it.
+void RemoveDeadParts(const QString& file) {
+    const QFileInfo info(file);
+    QDir folder(info.absolutePath());
+    static const QRegularExpression part(QStringLiteral("\\.part-([0-9]{1,9})$"));
+    const QString prefix = info.fileName() + QStringLiteral(".bak-");
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = part.match(name);
+        if (name.startsWith(prefix) && match.hasMatch() &&
+            ::kill(static_cast<pid_t>(match.captured(1).toInt()), 0) != 0 && errno == ESRCH) {
+            folder.remove(name);
+        }
+    }
+}
+
 // A consistent copy of the SQLite file, whatever its journal (the demo database runs in WAL mode,
-// where the file alone may lack committed rows). Runs outside any transaction.
-QString BackUpSqliteFile(TODBCConnection& conn, TSchemaStepContext& context) {
+// where the file alone may lack committed rows). Runs outside any transaction. The copy is made
+// under a temporary name, checked, synced and only then given its name, so that a kill or a full
+// disk leaves either no backup or a whole one; only its owner may read it.
+QString BackUpSqliteFile(TODBCConnection& conn, TODBCStatement& statement,
+                         TSchemaStepContext& context) {
     const QStringList files =
         context.Column(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"));
     const QString file = files.isEmpty() ? QString() : files.first();
     if (file.isEmpty()) {
         return QString();  // a database in memory has nothing to copy
     }
+    RemoveDeadParts(file);
     const QString path = BackupPath(file);
+    const QString partial =
+        path + QStringLiteral(".part-") + QString::number(QCoreApplication::applicationPid());
+    bool attached = false;
     try {
+        // Made empty first, with its mode: the rows are never readable by others.
+        const int fd = ::open(QFile::encodeName(partial).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            throw Exception(WriteErrorReason(errno, partial));
+        }
+        ::close(fd);
         conn.SetAutoCommit(acAutoCommit_On);
-        context.Exec(QStringLiteral("VACUUM INTO ") + TZOLCustomObject::StringLiteral(path));
+        context.Exec(QStringLiteral("VACUUM INTO ") + TZOLCustomObject::StringLiteral(partial));
+        // Each statement of an auto-commit connection runs on a connection of its own.
+        conn.SetAutoCommit(acAutoCommit_Off);
+        context.Exec(QStringLiteral("ATTACH DATABASE ") + TZOLCustomObject::StringLiteral(partial) +
+                     QStringLiteral(" AS platdoc_backup"));
+        attached = true;
+        const QStringList check =
+            context.Column(QStringLiteral("PRAGMA platdoc_backup.integrity_check"));
+        const QStringList counts =
+            context.Column(QStringLiteral("SELECT (SELECT count(*) FROM main.Platechky) - "
+                                          "(SELECT count(*) FROM platdoc_backup.Platechky)"));
+        statement.Commit();  // a database is detached outside a transaction
+        context.Exec(QStringLiteral("DETACH DATABASE platdoc_backup"));
+        attached = false;
+        if (check != QStringList{QStringLiteral("ok")}) {
+            throw Exception(QStringLiteral("копия повреждена: ") + check.join(QLatin1Char(' ')));
+        }
+        if (counts != QStringList{QStringLiteral("0")}) {
+            throw Exception(QStringLiteral("в копии не все платежные поручения"));
+        }
+        if (!SyncToDisk(partial, O_RDONLY)) {
+            throw Exception(WriteErrorReason(errno, partial));
+        }
+        // A link never replaces a backup another start made under that name meanwhile.
+        if (::link(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) !=
+            0) {
+            throw Exception(WriteErrorReason(errno, path));
+        }
+        ::unlink(QFile::encodeName(partial).constData());
+        SyncToDisk(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY);
         conn.SetAutoCommit(acAutoCommit_Off);
     } catch (const Exception& e) {
+        if (attached) {
+            try {
+                statement.Close();
+                statement.Rollback();
+                context.Exec(QStringLiteral("DETACH DATABASE platdoc_backup"));
+            } catch (...) {
+                // The failure before is what the clerk needs to see.
+            }
+        }
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
         throw ESchemaError(BackupFailedMessage(file, e.Message()));
     }
     return path;
@@ -211,7 +305,7 @@ TSchemaUpgradeResult UpgradeSchema(const QString& connectionString) {
         return result;
     }
     if (dialect == sdSqlite) {
-        result.BackupFile = BackUpSqliteFile(conn, context);
+        result.BackupFile = BackUpSqliteFile(conn, statement, context);
     }
     for (const TSchemaStep& step : SchemaSteps()) {
         if (step.ToVersion > version) {

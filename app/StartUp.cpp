@@ -70,11 +70,30 @@ QString MissingDatabaseMessage(const QString& name, const QString& path) {
            QStringLiteral(" источника данных ") + Quoted(name) + QLatin1Char('.');
 }
 
+bool IsSqliteDriver(const QString& driver) {
+    return driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+// Without the SQLite ODBC driver nothing of the demo can work: the message names its package.
+bool CheckSqliteDriver(IDataSourceRegistry& registry, const QString& driver) {
+    if (!IsSqliteDriver(driver) || registry.DriverInstalled(driver)) {
+        return true;
+    }
+    ShowError(ErrorCaption, QStringLiteral("Не установлен ODBC-драйвер SQLite ") + Quoted(driver) +
+                                QStringLiteral(": установите пакет libsqliteodbc (sudo apt "
+                                               "install libsqliteodbc) и запустите программу "
+                                               "снова."));
+    return false;
+}
+
 // A registered SQLite data source needs its database file: the driver would create an empty one
 // and fail later on the missing table.
 bool CheckDatabaseFile(IDataSourceRegistry& registry, const QString& name, const QString& driver) {
-    if (!driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) {
+    if (!IsSqliteDriver(driver)) {
         return true;
+    }
+    if (!CheckSqliteDriver(registry, driver)) {
+        return false;
     }
     const QString path = EntryValue(registry.ReadDataSourceKeys(name), "Database");
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
@@ -105,15 +124,41 @@ bool RegisteredFor(IDataSourceRegistry& registry, const QString& name, const QSt
                                       QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// Makes the user's copy of the installed demo database at `path` when it is missing and there is
-// one to copy; true when the file is there now. A failed copy is shown.
+// Makes the user's copy at `path` of `source` (the demo database when empty) when it is missing
+// and there is one to copy; true when the file is there now. A failed copy is shown.
 bool ProvideUserDatabase(const TDataSourceProfile& profile, const QString& path,
-                         const QString& executableDirectory) {
-    const QString source = DemoDatabaseSource(profile.DatabaseFileName, executableDirectory);
-    if (QFileInfo::exists(path) || source.isEmpty()) {
-        return QFileInfo::exists(path);
+                         const QString& executableDirectory, QString source = QString()) {
+    if (source.isEmpty()) {
+        source = DemoDatabaseSource(profile.DatabaseFileName, executableDirectory);
+    }
+    if (QFileInfo::exists(path)) {
+        MakePrivateFolder(QFileInfo(path).path());
+        return true;
+    }
+    if (source.isEmpty()) {
+        return false;
     }
     return RunShowingErrors(ErrorCaption, [&] { CopyDemoDatabase(source, path); });
+}
+
+// The database a start from a build tree registered before the user's copy moved to the user's
+// data folder: the demo database's name beside a program, in a section of the program's own keys.
+// Empty for any other registration, which is the user's and is left as it is.
+QString BuildTreeDatabase(IDataSourceRegistry& registry, const QString& name,
+                          const TDataSourceProfile& profile) {
+    const TDataSourceEntries entries = registry.ReadDataSourceKeys(name);
+    for (const auto& [key, value] : entries) {
+        if (!IsOwnKey(key)) {
+            return QString();
+        }
+    }
+    const QFileInfo database(EntryValue(entries, "Database"));
+    const QFileInfo program(database.absolutePath() + QStringLiteral("/platdoc"));
+    if (database.fileName() != profile.DatabaseFileName || !program.isFile() ||
+        !program.isExecutable()) {
+        return QString();
+    }
+    return database.absoluteFilePath();
 }
 
 }  // namespace
@@ -201,14 +246,32 @@ bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProf
                             const QString& executableDirectory) {
     const QString name = DemoDataSourceName();
     // An installed program never writes beside itself: its data source is for the user's copy.
-    const QString path = DemoDatabasePath(profile.DatabaseFileName, executableDirectory);
+    const QString path = DemoDatabasePath(profile.DatabaseFileName);
     const QString driver = ReadDataSourceEntry(registry, name);
     if (!driver.isEmpty()) {
         // A user's copy removed to start afresh is made again.
         if (RegisteredFor(registry, name, path)) {
             ProvideUserDatabase(profile, path, executableDirectory);
+            return CheckDatabaseFile(registry, name, driver);
         }
-        return CheckDatabaseFile(registry, name, driver);
+        // The orders saved in a build tree's database move with it into the user's copy, which
+        // every later start (and an installed program) uses.
+        const QString old = BuildTreeDatabase(registry, name, profile);
+        if (old.isEmpty()) {
+            return CheckDatabaseFile(registry, name, driver);
+        }
+        if (!CheckSqliteDriver(registry, profile.DriverName)) {
+            return false;
+        }
+        if (!ProvideUserDatabase(profile, path, executableDirectory,
+                                 QFileInfo(old).isFile() ? old : QString())) {
+            return false;
+        }
+        if (CreateDataSource(registry, profile, name, path)) {
+            return true;
+        }
+        ShowError(ErrorCaption, CreateFailedMessage(profile, path));
+        return false;
     }
     // A section without a driver that holds keys of someone else's (a server's) is the clerk's
     // own: registering the demo over it would silently switch them to the local database.
@@ -221,6 +284,9 @@ bool FindOrCreateDataSource(IDataSourceRegistry& registry, const TDataSourceProf
     if (!foreign.isEmpty()) {
         ShowError(ErrorCaption,
                   ForeignSectionMessage(name, registry.DataSourceFile(name), foreign));
+        return false;
+    }
+    if (!CheckSqliteDriver(registry, profile.DriverName)) {
         return false;
     }
     if (ProvideUserDatabase(profile, path, executableDirectory)) {
@@ -263,9 +329,25 @@ QString RunDataSourceStartUp(IDataSourceRegistry& registry, TODBCConnection& con
     conn.SetUserId(settings.UserId);
     conn.SetPassword(settings.Password);
     QString connectStr;
-    if (FindOrCreateDataSource(registry, profile, executableDirectory)) {
-        ComposeConnectionString(conn, settings.ApplicationTitle, connectStr);
+    if (!FindOrCreateDataSource(registry, profile, executableDirectory)) {
+        return connectStr;
     }
+    // psqlODBC takes no braced user name: one that needs braces would log in as another text or
+    // add a pair, so it is refused before connecting.
+    const auto serverDriver = [&] {
+        const QString driver = ReadDataSourceEntry(registry, DemoDataSourceName());
+        return driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive) ||
+               driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+    };
+    if (ConnectionStringValue(settings.UserId) != settings.UserId && serverDriver()) {
+        ShowError(ErrorCaption,
+                  QStringLiteral("Имя пользователя ") + Quoted(settings.UserId) +
+                      QStringLiteral(" нельзя передать серверу PostgreSQL: его драйвер не "
+                                     "принимает в имени \";\", фигурные скобки и пробелы в "
+                                     "начале и в конце. Войдите под другим именем."));
+        return connectStr;
+    }
+    ComposeConnectionString(conn, settings.ApplicationTitle, connectStr);
     return connectStr;
 }
 

@@ -10,6 +10,7 @@
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
+#include "SqlScript.h"
 
 namespace platdoc::bench {
 
@@ -32,20 +33,10 @@ class TBenchDatabase {
         if (postgres) {
             Exec(QStringLiteral("CREATE SCHEMA ") + FSchema);
         }
-        QFile script(QStringLiteral(PLATDOC_SQL_DIR) +
-                     (postgres ? "/postgresql/schema.sql" : "/sqlite/schema.sql"));
-        script.open(QIODevice::ReadOnly);
-        // Comments first: they may hold a ";".
-        QStringList code;
-        for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
-            if (!line.trimmed().startsWith(QLatin1String("--"))) {
-                code.append(line);
-            }
-        }
-        for (const QString& statement : code.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-            if (!statement.trimmed().isEmpty()) {
-                Exec(statement.trimmed());
-            }
+        for (const QString& statement : SqlScriptFileStatements(
+                 QStringLiteral(PLATDOC_SQL_DIR) +
+                 (postgres ? "/postgresql/schema.sql" : "/sqlite/schema.sql"))) {
+            Exec(statement);
         }
     }
     ~TBenchDatabase() {

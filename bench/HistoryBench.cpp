@@ -284,6 +284,15 @@ int KeyOfThisMonth(THistory& history) {
         .toInt();
 }
 
+int OrdersOfThisMonth(THistory& history) {
+    return TSqlSession(history.Db.ConnectionString())
+        .Rows(QStringLiteral("SELECT count(*) FROM Platechky WHERE PlatDate >= {d '%1'}")
+                  .arg(MonthStart().toString(Qt::ISODate)))
+        .front()
+        .value(0)
+        .toInt();
+}
+
 // What a step does: `prepare` builds what it needs outside the measurement and returns the
 // measured action. `rows` tells how many orders it handled, for the summary.
 struct TStep {
@@ -298,10 +307,9 @@ std::vector<TStep> Steps() {
     std::vector<TStep> steps;
     steps.push_back(
         {"list open (this month)", 3, false, 0, [](THistory& h, bench::TChildUsage&, int& rows) {
-             return std::function<void()>([&h, &rows] {
-                 auto list = OpenList(h.Db.ConnectionString());
-                 rows = list->PlatDocList()->Totals().Count;
-             });
+             rows = OrdersOfThisMonth(h);
+             return std::function<void()>(
+                 [&h] { benchmark::DoNotOptimize(OpenList(h.Db.ConnectionString())); });
          }});
     steps.push_back(
         {"list of ten years", 1, false, 0, [](THistory& h, bench::TChildUsage&, int& rows) {
@@ -374,35 +382,29 @@ std::vector<TStep> Steps() {
                  rows = static_cast<int>(values.size());
              });
          }});
-    steps.push_back(
-        {"register of this month", 1, true, 0,
-         [](THistory& h, bench::TChildUsage& child, int& rows) {
-             auto dir = std::make_shared<QTemporaryDir>();
-             rows = TSqlSession(h.Db.ConnectionString())
-                        .Rows(QStringLiteral("SELECT count(*) FROM Platechky WHERE PlatDate >= ") +
-                              QStringLiteral("{d '%1'}").arg(MonthStart().toString(Qt::ISODate)))
-                        .front()
-                        .value(0)
-                        .toInt();
-             return std::function<void()>([&h, &child, dir] {
-                 std::string output;
-                 const std::vector<std::string> argv{
-                     PLATDOC_BINARY,
-                     "render",
-                     PLATDOC_TEMPLATE_DIR "/Реестр платежных поручений.tpl",
-                     "--param",
-                     MonthStart().toString(Qt::ISODate).toStdString(),
-                     "--param",
-                     QDate::currentDate().toString(Qt::ISODate).toStdString(),
-                     "--connect",
-                     h.Db.ConnectionString().toStdString(),
-                     "--pdf",
-                     dir->filePath(QStringLiteral("register.pdf")).toStdString()};
-                 if (!bench::RunChildProcess(argv, output, child)) {
-                     std::fprintf(stderr, "the register was not printed\n");
-                 }
-             });
-         }});
+    steps.push_back({"register of this month", 1, true, 0,
+                     [](THistory& h, bench::TChildUsage& child, int& rows) {
+                         auto dir = std::make_shared<QTemporaryDir>();
+                         rows = OrdersOfThisMonth(h);
+                         return std::function<void()>([&h, &child, dir] {
+                             std::string output;
+                             const std::vector<std::string> argv{
+                                 PLATDOC_BINARY,
+                                 "render",
+                                 PLATDOC_TEMPLATE_DIR "/Реестр платежных поручений.tpl",
+                                 "--param",
+                                 MonthStart().toString(Qt::ISODate).toStdString(),
+                                 "--param",
+                                 QDate::currentDate().toString(Qt::ISODate).toStdString(),
+                                 "--connect",
+                                 h.Db.ConnectionString().toStdString(),
+                                 "--pdf",
+                                 dir->filePath(QStringLiteral("register.pdf")).toStdString()};
+                             if (!bench::RunChildProcess(argv, output, child)) {
+                                 std::fprintf(stderr, "the register was not printed\n");
+                             }
+                         });
+                     }});
     steps.push_back(
         {"statement of 1,000 documents", 1, false, 0,
          [](THistory& h, bench::TChildUsage&, int& rows) {

@@ -30,16 +30,17 @@ constexpr int FixedHolidaysFrom2005[] = {101, 102, 103, 104, 105, 106, 107,
                                          108, 223, 308, 501, 509, 612, 1104};
 constexpr int FirstYearOfTheNewHolidays = 2005;
 
-// The popup's text face; the metrics come from the face fontconfig actually resolves it to.
-// The face asked for is a bitmap face without sizes under 8 points, so its 6 points were always
-// drawn at 8, and the title buttons (16 pixels high) are laid out for the row that gives. A
-// scalable face would honour 6 points literally and crowd the title over the weekday row.
-constexpr int RequestedPointSize = 6;
-constexpr int SmallestBitmapPointSize = 8;
+// The popup's text face, the order window's: Liberation Sans, which the package depends on; the
+// metrics come from the face fontconfig actually resolves it to. The calendar was laid out for a
+// bitmap face without sizes under 8 points, so its 6 points were always drawn at 8, and the title
+// buttons (16 pixels high) are laid out for the row that gives; 6 points of a scalable face would
+// crowd the title over the weekday row.
+constexpr int PopupPointSize = 8;
 
 QFont PopupFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(qMax(RequestedPointSize, SmallestBitmapPointSize));
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setPointSize(PopupPointSize);
     return font;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "CommandLine.h"
 #include "Decimal.h"
 #include "MoneyText.h"
 #include "MoneyWords.h"
@@ -9,9 +10,6 @@
 namespace platdoc {
 
 namespace {
-
-const QString kUsage =
-    QStringLiteral("Использование: platdoc words СУММА [--currency RUB|USD|DM] [--no-minor]");
 
 std::optional<TCurrencyType> ParseCurrency(const QString& name) {
     const QString upper = name.toUpper();
@@ -27,57 +25,53 @@ std::optional<TCurrencyType> ParseCurrency(const QString& name) {
     return std::nullopt;
 }
 
-int Fail(QTextStream& err, const QString& message) {
-    err << message << '\n';
-    err.flush();
-    return 2;
-}
-
 }  // namespace
 
+const TCommandSyntax& WordsCommandSyntax() {
+    static const TCommandSyntax syntax{
+        QStringLiteral("words"),
+        {QStringLiteral("AMOUNT [--currency RUB|USD|DM] [--no-minor]")},
+        QStringLiteral("the amount in Russian words"),
+        {{QStringLiteral("currency"), QStringLiteral("RUB|USD|DM"),
+          QStringLiteral("the currency of the amount, RUB when not given")},
+         {QStringLiteral("no-minor"), QString(),
+          QStringLiteral("the whole amount only, without the kopecks or cents")}}};
+    return syntax;
+}
+
 int RunWordsCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    std::optional<QString> amount;
+    TCommandLine line(WordsCommandSyntax());
+    if (const std::optional<int> done = line.Parse(arguments, out, err)) {
+        return *done;
+    }
     TCurrencyType currency = ctRUB;
-    int minorUnits = 2;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--no-minor")) {
-            minorUnits = 0;
-        } else if (argument == QLatin1String("--currency") ||
-                   argument.startsWith(QLatin1String("--currency="))) {
-            QString name;
-            if (argument == QLatin1String("--currency")) {
-                if (++i >= arguments.size()) {
-                    return Fail(err,
-                                QStringLiteral("Не указана валюта после --currency\n") + kUsage);
-                }
-                name = arguments.at(i);
-            } else {
-                name = argument.mid(int(sizeof("--currency=")) - 1);
-            }
-            const std::optional<TCurrencyType> parsed = ParseCurrency(name);
-            if (!parsed) {
-                return Fail(err, QStringLiteral("Неизвестная валюта \"%1\"\n").arg(name) + kUsage);
-            }
-            currency = *parsed;
-        } else if (argument.startsWith(QLatin1String("--")) || amount) {
-            return Fail(err, QStringLiteral("Лишний аргумент \"%1\"\n").arg(argument) + kUsage);
-        } else {
-            amount = argument;
+    if (line.IsSet(QStringLiteral("currency"))) {
+        const QString name = line.Value(QStringLiteral("currency"));
+        const std::optional<TCurrencyType> parsed = ParseCurrency(name);
+        if (!parsed) {
+            return line.Wrong(err, QStringLiteral("Неизвестная валюта \"%1\"").arg(name));
         }
+        currency = *parsed;
     }
-    if (!amount) {
-        return Fail(err, QStringLiteral("Не указана сумма\n") + kUsage);
+    const int minorUnits = line.IsSet(QStringLiteral("no-minor")) ? 0 : 2;
+    const QStringList amounts = line.Arguments();
+    if (amounts.isEmpty()) {
+        return line.Wrong(err, QStringLiteral("Не указана сумма"));
     }
-    const TMoneyReading reading = ReadMoneyText(*amount);
+    if (amounts.size() > 1) {
+        return line.Wrong(err, QStringLiteral("Лишний аргумент \"%1\"").arg(amounts[1]));
+    }
+    const TMoneyReading reading = ReadMoneyText(amounts[0]);
     if (!reading) {
-        return Fail(err, reading.Reason());
+        return line.Wrong(err, reading.Reason());
     }
     try {
         out << MoneyToWords(reading.Text(), currency, minorUnits) << '\n';
         out.flush();
     } catch (const EDecimalConvertError& error) {
-        return Fail(err, error.Message());
+        err << error.Message() << '\n';
+        err.flush();
+        return 2;
     }
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "CommandLine.h"
+
 namespace platdoc {
 
 // The "words" subcommand: `words AMOUNT [--currency RUB|USD|DM] [--no-minor]` writes the amount
@@ -10,5 +12,7 @@ namespace platdoc {
 // for words or a wrong argument writes a message to `err` and returns 2. `arguments` are those
 // after "words". A negative amount such as -11 is an amount, not an option. Needs no display.
 int RunWordsCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// Its option table.
+const TCommandSyntax& WordsCommandSyntax();
 
 }  // namespace platdoc

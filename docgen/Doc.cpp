@@ -75,9 +75,10 @@ bool TDoc::PrinterAvailable() {
         return false;
     // The user picks the printer of a print run up front; the preview's print dialog offers
     // the list itself.
-    if (SelectPrinter() && platdoc::Printer().Installed()) {
-        TSelPrnFrm dialog;
-        dialog.exec();
+    if (SelectPrinter() && platdoc::Printer().Installed() && !FOutput.Chosen) {
+        const QString queue = ChooseQueue(FOutput.Queues);
+        if (!queue.isEmpty())
+            FOutput.Queue = queue;
     }
     return true;
 }
@@ -94,10 +95,7 @@ bool TDoc::EnsurePrinter() {
     const auto askFileName = [this](const QString& proposed) {
         return AskPdfFileName ? AskPdfFileName(proposed) : AskPdfFile(proposed);
     };
-    QString name = DocumentName();
-    if (name.isEmpty())
-        name = QFileInfo(TemplateName()).completeBaseName();
-    FOutput = PrepareOutput(PdfFileName(), ProposedPdfFile(name), notFound, askFileName);
+    FOutput = PrepareOutput(PdfFileName(), ProposedPdfFile(PrintTitle()), notFound, askFileName);
     return FOutput.Ready;
 }
 

@@ -442,7 +442,7 @@ void TEditFrm::ShowPreview(bool print) {
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->Source = PaginationSource();
     if (Doc) {
-        preview->Source.Title = Doc->DocumentName();
+        preview->Source.Title = Doc->PrintTitle();
     }
     QPointer<TEditFrm> editor(this);
     preview->OnCloseEditor = [editor] {
@@ -461,13 +461,18 @@ void TEditFrm::ShowPreview(bool print) {
     preview->OnPrintClick = [doc, selectPrinter](TPrevFrm& form) {
         if (doc && !doc->EnsurePrinter())
             return;
-        const TPrintOutput output = doc ? doc->Output() : TPrintOutput{true, QString(), false};
+        TPrintOutput output;
+        output.Ready = true;
+        if (doc)
+            output = doc->Output();
+        else
+            output.Queues = ReadPrintQueues();
         if (output.Asked) {
             // The file was chosen in the save dialog just now: the whole document goes to it.
             PrintToOutput(output, form.Paginator(), 1);
             return;
         }
-        TPrintFrmBrix dialog(form.PageCount(), selectPrinter, &form);
+        TPrintFrmBrix dialog(form.PageCount(), selectPrinter ? output.Queues : TQueueList(), &form);
         dialog.OnPrint = [&form, output](int first, int last, int copies) {
             PrintToOutput(output, form.Paginator(), copies, first, last);
         };
@@ -478,7 +483,7 @@ void TEditFrm::ShowPreview(bool print) {
         preview->Copies = Copies;
         const TPrintOutput output = Output;
         preview->OnPrintAll = [output](TPaginator& pages, int copies) {
-            PrintToOutput(output, pages, copies);
+            return PrintToOutput(output, pages, copies);
         };
     }
     if (Mdi) {

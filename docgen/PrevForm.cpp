@@ -210,12 +210,11 @@ void TPrevFrm::Sync1Click() {
         return;
     }
     if (PrintAfter) {
-        if (OnPrintAll) {
-            OnPrintAll(*FPaginator, Copies);
-        } else {
-            FPaginator->PrintPages(Copies);
-        }
-        close();
+        const bool printed =
+            OnPrintAll ? OnPrintAll(*FPaginator, Copies) : FPaginator->PrintPages(Copies);
+        // A job that did not print leaves the pages on the screen to try again.
+        if (printed)
+            close();
     }
 }
 

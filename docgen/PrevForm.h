@@ -40,8 +40,9 @@ class TPrevFrm : public QWidget {
     int Copies = 1;
     // The print button: the print dialog of the run; without one every page prints once.
     std::function<void(TPrevFrm&)> OnPrintClick;
-    // Prints all pages for PrintAfter; the paginator's own PrintPages when unset.
-    std::function<void(TPaginator&, int copies)> OnPrintAll;
+    // Prints all pages for PrintAfter; the paginator's own PrintPages when unset. The window
+    // closes once they printed and stays open when they did not.
+    std::function<bool(TPaginator&, int copies)> OnPrintAll;
 
     TPaginator& Paginator() { return *FPaginator; }
     int Zoom() const { return FZoom; }

@@ -21,7 +21,7 @@ namespace {
 // The printer jobs go to: its name, or the PDF file when none is installed.
 QString CurrentPrinterText() {
     if (Printer().Installed()) {
-        return Printer().Device().printerName();
+        return Printer().QueueName();
     }
     const QString file = Printer().PdfOutput();
     return file.isEmpty() ? QStringLiteral("PDF") : QStringLiteral("PDF: ") + file;
@@ -30,7 +30,32 @@ QString CurrentPrinterText() {
 }  // namespace
 
 TPrintFrmBrix::TPrintFrmBrix(int pageCount, bool selectPrinter, QWidget* parent)
-    : TPrintFrmBrix(pageCount, selectPrinter ? InstalledPrinters() : QStringList(), parent) {}
+    : TPrintFrmBrix(pageCount, selectPrinter ? ReadPrintQueues() : TQueueList(), parent) {}
+
+TPrintFrmBrix::TPrintFrmBrix(int pageCount, const TQueueList& queues, QWidget* parent)
+    : TPrintFrmBrix(pageCount, QStringList(), parent) {
+    if (queues.Queues.isEmpty()) {
+        return;
+    }
+    {
+        const QSignalBlocker block(CB);
+        int current = -1;
+        for (const TPrintQueue& queue : queues.Queues) {
+            CB->addItem(queue.Caption(), queue.Name);
+            if (queue.Name == Printer().QueueName() || (current < 0 && queue.IsDefault))
+                current = CB->count() - 1;
+        }
+        CB->setCurrentIndex(std::max(0, current));
+    }
+    CB->show();
+    Edit1->hide();
+    connect(CB, qOverload<int>(&QComboBox::currentIndexChanged), this, &TPrintFrmBrix::CBChange);
+}
+
+QString TPrintFrmBrix::PrinterAt(int index) const {
+    const QVariant name = CB->itemData(index);
+    return name.isValid() ? name.toString() : CB->itemText(index);
+}
 
 TPrintFrmBrix::TPrintFrmBrix(int pageCount, const QStringList& printers, QWidget* parent)
     : QDialog(parent), FPageCount(std::max(1, pageCount)) {
@@ -85,7 +110,7 @@ TPrintFrmBrix::TPrintFrmBrix(int pageCount, const QStringList& printers, QWidget
     OnSelectPrinter = SelectCurrentPrinter;
     if (!printers.isEmpty()) {
         CB->addItems(printers);
-        const int current = CB->findText(Printer().Device().printerName());
+        const int current = CB->findText(Printer().QueueName());
         CB->setCurrentIndex(current >= 0 ? current : 0);
         CB->show();
         Edit1->hide();
@@ -103,14 +128,14 @@ TPrintFrmBrix::TPrintFrmBrix(int pageCount, const QStringList& printers, QWidget
 
 void TPrintFrmBrix::CBChange(int index) {
     if (index >= 0 && OnSelectPrinter) {
-        OnSelectPrinter(CB->itemText(index));
+        OnSelectPrinter(PrinterAt(index));
     }
     Edit1->setText(CurrentPrinterText());
 }
 
 void TPrintFrmBrix::Button1Click() {
     if (!CB->isHidden() && CB->currentIndex() >= 0 && OnSelectPrinter) {
-        OnSelectPrinter(CB->currentText());
+        OnSelectPrinter(PrinterAt(CB->currentIndex()));
     }
     if (PartRB->isChecked()) {
         FFirst = std::min(SpinEdit1->value(), SpinEdit2->value()) - 1;

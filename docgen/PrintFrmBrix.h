@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "PrintServer.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,6 +28,8 @@ class TPrintFrmBrix : public QDialog {
     TPrintFrmBrix(int pageCount, bool selectPrinter, QWidget* parent = nullptr);
     // Offers the given printers; an empty list shows the printer in use instead.
     TPrintFrmBrix(int pageCount, const QStringList& printers, QWidget* parent = nullptr);
+    // Offers the server's queues by description, location and state.
+    TPrintFrmBrix(int pageCount, const TQueueList& queues, QWidget* parent = nullptr);
 
     QLabel* Label1;
     QLabel* Label2;
@@ -60,12 +64,15 @@ class TPrintFrmBrix : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The queue name behind a list entry.
+    QString PrinterAt(int index) const;
+
     int FPageCount;
     int FFirst = 0, FLast = 0, FCopies = 1;
 };
 
 // Shows the print dialog for the paginated pages and prints them as chosen there. False when
-// the dialog was cancelled or the printer could not be opened.
+// the dialog was cancelled or the printer could not be opened or took no job.
 bool ExecPrintDialog(TPaginator& pages, bool selectPrinter, QWidget* parent = nullptr);
 
 }  // namespace platdoc

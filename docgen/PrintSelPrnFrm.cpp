@@ -3,12 +3,30 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "PrintSetup.h"
+#include "Printer.h"
 
 namespace platdoc {
 
-TSelPrnFrm::TSelPrnFrm(QWidget* parent) : TSelPrnFrm(InstalledPrinters(), parent) {}
+TSelPrnFrm::TSelPrnFrm(QWidget* parent) : TSelPrnFrm(ReadPrintQueues(), parent) {}
+
+TSelPrnFrm::TSelPrnFrm(const TQueueList& queues, QWidget* parent)
+    : TSelPrnFrm(QStringList(), parent) {
+    const QSignalBlocker block(CB);
+    int current = -1;
+    for (const TPrintQueue& queue : queues.Queues) {
+        CB->addItem(queue.Caption(), queue.Name);
+        if (queue.Name == Printer().QueueName() || (current < 0 && queue.IsDefault))
+            current = CB->count() - 1;
+    }
+    CB->setCurrentIndex(std::max(0, current));
+    // Descriptions are longer than bare names.
+    setFixedSize(std::max(width(), CB->sizeHint().width() + 16), height());
+    CB->resize(width() - 16, CB->height());
+    FSelected = CB->currentData().toString();
+}
 
 TSelPrnFrm::TSelPrnFrm(const QStringList& printers, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Выбор принтера"));
@@ -35,7 +53,17 @@ TSelPrnFrm::TSelPrnFrm(const QStringList& printers, QWidget* parent) : QDialog(p
 }
 
 void TSelPrnFrm::CBChange(int index) {
-    FSelected = index >= 0 ? CB->itemText(index) : QString();
+    if (index < 0) {
+        FSelected.clear();
+        return;
+    }
+    const QVariant name = CB->itemData(index);
+    FSelected = name.isValid() ? name.toString() : CB->itemText(index);
+}
+
+QString ChooseQueue(const TQueueList& queues, QWidget* parent) {
+    TSelPrnFrm dialog(queues, parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.SelectedPrinter() : QString();
 }
 
 }  // namespace platdoc

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "PrintServer.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -18,6 +20,9 @@ class TSelPrnFrm : public QDialog {
     // printers: the names offered; the installed printers by default.
     explicit TSelPrnFrm(QWidget* parent = nullptr);
     TSelPrnFrm(const QStringList& printers, QWidget* parent = nullptr);
+    // Offers the server's queues by description, location and state; the default (or the
+    // current one) is chosen at first.
+    TSelPrnFrm(const TQueueList& queues, QWidget* parent = nullptr);
 
     QLabel* Label1;
     QComboBox* CB;
@@ -32,5 +37,8 @@ class TSelPrnFrm : public QDialog {
   private:
     QString FSelected;
 };
+
+// The queue the user chooses from the list, made current; empty when the dialog was closed.
+QString ChooseQueue(const TQueueList& queues, QWidget* parent = nullptr);
 
 }  // namespace platdoc

@@ -5,12 +5,13 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include "OutputFile.h"
 #include "Paginator.h"
+#include "PrintSelPrnFrm.h"
 #include "Printer.h"
 #include "Prompt.h"
+#include "QueueDevice.h"
 
 namespace platdoc {
 
@@ -28,6 +29,11 @@ namespace {
 
 const QString kConfirmCaption = QStringLiteral("Подтверждение");
 const QString kPrinterFailed = QStringLiteral("Не удалось начать печать на принтере \"%1\"");
+const QString kQueueProblem =
+    QStringLiteral("Принтер \"%1\" %2.\nОтправить задание на этот принтер?");
+const QString kDoesNotFit = QStringLiteral(
+    "Форма не помещается в область печати принтера \"%1\": выходит за неё %2.\n"
+    "Печатать всё равно?");
 const QString kNothingPrinted = QStringLiteral("ничего не напечатано");
 const QString kWrittenTo = QStringLiteral("Документ записан в файл \"%1\".");
 
@@ -73,30 +79,29 @@ TPaperAndOrientation GetPaperAndOrientation() {
 }
 
 QStringList InstalledPrinters() {
-    QStringList names = QPrinterInfo::availablePrinterNames();
-    const QString preferred = QPrinterInfo::defaultPrinterName();
-    if (names.removeOne(preferred)) {
-        names.prepend(preferred);
+    const TQueueList list = ReadPrintQueues();
+    QStringList names;
+    for (const TPrintQueue& queue : list.Queues) {
+        if (queue.IsDefault)
+            names.prepend(queue.Name);
+        else
+            names << queue.Name;
     }
     return names;
 }
 
 bool SelectCurrentPrinter(const QString& name) {
-    if (!QPrinterInfo::availablePrinterNames().contains(name)) {
+    if (name.isEmpty()) {
         return false;
     }
-    QPrinter& printer = Printer().Device();
-    // The page setup of the document goes over to the chosen printer.
-    const QPageLayout layout = printer.pageLayout();
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setPrinterName(name);
-    printer.setPageLayout(layout);
+    Printer().SelectQueue(name);
     return true;
 }
 
 TPrintOutput PrepareOutput(const QString& givenPdf, const QString& proposedPdf,
                            const std::function<void()>& onNotFound,
-                           const std::function<QString(const QString& proposed)>& askFileName) {
+                           const std::function<QString(const QString& proposed)>& askFileName,
+                           const TChooseQueue& chooseQueue) {
     TPrinter& printer = Printer();
     TPrintOutput output;
     if (!givenPdf.isEmpty()) {
@@ -105,8 +110,24 @@ TPrintOutput PrepareOutput(const QString& givenPdf, const QString& proposedPdf,
         output.PdfFile = givenPdf;
         return output;
     }
-    if (printer.Installed()) {
+    // The printers are read anew for every run: they come and go while the program runs.
+    output.Queues = ReadPrintQueues();
+    if (!output.Queues.Error.isEmpty() && PrintServerExpected()) {
+        Prompt().Show(PromptKind::Warning, PromptButtons::Ok, QString(), output.Queues.Error);
+    }
+    if (!output.Queues.Queues.isEmpty()) {
+        QString queue = printer.QueueName();
+        if (!output.Queues.Find(queue))
+            queue = output.Queues.DefaultName;
+        if (queue.isEmpty()) {
+            queue = chooseQueue ? chooseQueue(output.Queues) : ChooseQueue(output.Queues);
+            output.Chosen = true;
+            if (queue.isEmpty())
+                return output;
+        }
+        printer.SelectQueue(queue);
         output.Ready = true;
+        output.Queue = queue;
         return output;
     }
     if (onNotFound) {
@@ -131,16 +152,44 @@ TPrintOutput PrepareOutput(const QString& givenPdf, const QString& proposedPdf,
     }
 }
 
-bool PrintToOutput(const TPrintOutput& output, TPaginator& pages, int copies, int first, int last) {
-    // Another run may have had the process printer since: this run's file goes back on.
-    if (!output.PdfFile.isEmpty())
-        Printer().SetPdfOutput(output.PdfFile);
-    const bool printed = pages.PrintPages(copies, first, last);
-    if (output.PdfFile.isEmpty()) {
-        if (!printed)
-            ShowError(QString(), kPrinterFailed.arg(Printer().Device().printerName()));
-        return printed;
+namespace {
+
+// Prints on the printer's queue after the user agreed to what stands in the way.
+bool PrintToQueue(const TPrintOutput& output, TPaginator& pages, int copies, int first, int last) {
+    TPrinter& printer = Printer();
+    const QString queue = printer.QueueName();
+    if (const TPrintQueue* known = output.Queues.Find(queue)) {
+        const QString problem = known->Problem();
+        if (!problem.isEmpty() && !AskYesNo(kConfirmCaption, kQueueProblem.arg(queue, problem)))
+            return false;
     }
+    const TPrintMedia* media = printer.ReadQueueMedia();
+    if (!media) {
+        ShowError(QString(), printer.JobProblem());
+        return false;
+    }
+    const QString overflow = FormOverflowText(pages, *media, printer.Landscape(), first, last);
+    if (!overflow.isEmpty() && !AskYesNo(kConfirmCaption, kDoesNotFit.arg(queue, overflow)))
+        return false;
+    if (!pages.PrintPages(copies, first, last)) {
+        const QString problem = printer.JobProblem();
+        ShowError(QString(), problem.isEmpty() ? kPrinterFailed.arg(queue) : problem);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PrintToOutput(const TPrintOutput& output, TPaginator& pages, int copies, int first, int last) {
+    // Another run may have had the process printer since: this run's file or queue goes back on.
+    if (output.PdfFile.isEmpty()) {
+        if (!Printer().Installed())
+            Printer().SelectQueue(output.Queue);
+        return PrintToQueue(output, pages, copies, first, last);
+    }
+    Printer().SetPdfOutput(output.PdfFile);
+    const bool printed = pages.PrintPages(copies, first, last);
     const QString problem = Printer().OutputFailure();
     if (!printed || !problem.isEmpty()) {
         ShowError(QString(),

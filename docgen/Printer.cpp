@@ -7,7 +7,6 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinterInfo>
 
 #include "OutputWriter.h"
 
@@ -36,15 +35,8 @@ void DestroyPrinter() {
 
 }  // namespace
 
-TPrinter::TPrinter() {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) {
-        FDevice = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        FInstalled = true;
-    } else {
-        FDevice = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        ConfigurePdf(*FDevice);
-    }
+TPrinter::TPrinter() : FDevice(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    ConfigurePdf(*FDevice);
 }
 
 TPrinter::~TPrinter() {
@@ -54,6 +46,7 @@ TPrinter::~TPrinter() {
 }
 
 void TPrinter::SetPdfOutput(const QString& fileName) {
+    FQueue.SetQueue(QString());
     if (FDevice->outputFormat() != QPrinter::PdfFormat) {
         ConfigurePdf(*FDevice);
     }
@@ -63,6 +56,37 @@ void TPrinter::SetPdfOutput(const QString& fileName) {
     FPdfOutput = fileName;
     FDevice->setOutputFileName(
         fileName.isEmpty() ? QString() : FScratch->filePath(QStringLiteral("document.pdf")));
+}
+
+void TPrinter::SelectQueue(const QString& name) {
+    FQueue.SetQueue(name);
+}
+
+void TPrinter::PaperToQueue() {
+    const QPageLayout layout = FDevice->pageLayout();
+    const TPaperAndOrientation codes = PaperCodesOf(layout);
+    FQueue.ApplyPaper(codes.PaperSize, codes.Orientation);
+}
+
+const TPrintMedia* TPrinter::ReadQueueMedia() {
+    PaperToQueue();
+    return FQueue.ReadMedia() ? FQueue.Media() : nullptr;
+}
+
+bool TPrinter::Landscape() const {
+    return FDevice->pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+QPainter* TPrinter::Canvas() const {
+    return Installed() ? FQueue.Canvas() : FCanvas.get();
+}
+
+QString TPrinter::JobProblem() const {
+    return Installed() ? FQueue.JobProblem() : QString();
+}
+
+TPrinterMetrics TPrinter::JobDeviceMetrics() const {
+    return Installed() && FQueue.Canvas() ? FQueue.JobMetrics() : DeviceMetrics();
 }
 
 TPrinterMetrics TPrinter::DeviceMetrics() const {
@@ -77,6 +101,13 @@ TPrinterMetrics TPrinter::DeviceMetrics() const {
 }
 
 bool TPrinter::BeginDoc() {
+    if (Installed()) {
+        if (!FQueue.Canvas()) {
+            PaperToQueue();
+            FQueue.SetTitle(FTitle);
+        }
+        return FQueue.BeginDoc();
+    }
     if (FCanvas) {
         return true;
     }
@@ -91,28 +122,34 @@ bool TPrinter::BeginDoc() {
 }
 
 void TPrinter::NewPage() {
-    if (FCanvas) {
+    if (Installed()) {
+        FQueue.NewPage();
+    } else if (FCanvas) {
         FDevice->newPage();
     }
 }
 
-void TPrinter::EndDoc() {
-    if (!FCanvas) {
-        return;
+bool TPrinter::EndDoc() {
+    if (Installed()) {
+        return FQueue.EndDoc();
     }
-    FCanvas->end();
+    if (!FCanvas) {
+        return false;
+    }
+    const bool ended = FCanvas->end();
     FCanvas.reset();
     if (FDevice->outputFormat() != QPrinter::PdfFormat || FPdfOutput.isEmpty()) {
-        return;
+        return ended;
     }
     QFile scratch(FDevice->outputFileName());
     const QByteArray bytes = scratch.open(QIODevice::ReadOnly) ? scratch.readAll() : QByteArray();
     scratch.close();
     scratch.remove();
     // The printer reports no failure of its own: a document without its end was cut short.
-    const bool whole = bytes.startsWith("%PDF") && bytes.right(1024).contains("%%EOF");
+    const bool whole = ended && bytes.startsWith("%PDF") && bytes.right(1024).contains("%%EOF");
     FOutputFailure =
         whole ? WriteOutputFile(FPdfOutput, bytes) : QStringLiteral("файл записан не полностью");
+    return FOutputFailure.isEmpty();
 }
 
 void TPrinter::ApplyPaper(int paperSize, int orientation) {

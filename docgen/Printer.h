@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "PrintDevice.h"
+#include "QueueDevice.h"
 
 namespace platdoc {
 
-// The process-wide system printer: the default printer of the system, or PDF output at 600 dpi
-// on A4 when none is installed. Created, it becomes the device documents are laid out for and
-// printed on.
+// The process-wide printer: a queue of the system's print server, or PDF output. Documents are
+// laid out as for the PDF, at 600 dpi on the document's paper from the paper's edge, whichever
+// queue the job goes to, so a form sits where its PDF has it on every printer. Created, it
+// becomes the device documents are laid out for and printed on.
 class TPrinter : public TPrintDevice {
   public:
     TPrinter();
@@ -20,9 +22,20 @@ class TPrinter : public TPrintDevice {
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
 
+    // The PDF output, and the document's paper and orientation for every output.
     QPrinter& Device() { return *FDevice; }
-    // True when a system printer is the target; false for PDF output.
-    bool Installed() const { return FInstalled; }
+    // True when jobs go to a print queue; false for PDF output.
+    bool Installed() const { return !FQueue.Queue().isEmpty(); }
+    // The queue jobs go to; empty for PDF output.
+    QString QueueName() const { return FQueue.Queue(); }
+    // The server's number of the latest job sent to a queue; 0 when none was taken.
+    int JobId() const { return FQueue.JobId(); }
+    // Jobs go to the named queue from now on.
+    void SelectQueue(const QString& name);
+    // The queue's paper for the document's, read now (before a job, to check the form fits);
+    // null with JobProblem() when the queue cannot be asked.
+    const TPrintMedia* ReadQueueMedia();
+    bool Landscape() const;
 
     // Switches output to a PDF file (600 dpi unless the resolution is changed on Device()). The
     // printer writes a scratch file of its own; EndDoc hands the whole document to the one
@@ -37,22 +50,27 @@ class TPrinter : public TPrintDevice {
     TPaperAndOrientation PaperAndOrientation() const override;
     bool BeginDoc() override;
     void NewPage() override;
-    void EndDoc() override;
+    bool EndDoc() override;
     QString OutputFailure() const override { return FOutputFailure; }
-    bool Printing() const { return FCanvas != nullptr; }
-    QPainter* Canvas() const override { return FCanvas.get(); }
+    bool Printing() const { return Canvas() != nullptr; }
+    QPainter* Canvas() const override;
+    QString JobProblem() const override;
 
   protected:
     TPrinterMetrics DeviceMetrics() const override;
+    TPrinterMetrics JobDeviceMetrics() const override;
 
   private:
+    // The queue's job takes the document's paper and orientation.
+    void PaperToQueue();
+
     std::unique_ptr<QPrinter> FDevice;
     std::unique_ptr<QPainter> FCanvas;
+    TQueueDevice FQueue;
     QString FTitle;
     QString FPdfOutput;
     QString FOutputFailure;
     std::unique_ptr<QTemporaryDir> FScratch;  // holds the PDF while the printer writes it
-    bool FInstalled = false;
 };
 
 // The process-wide printer object (created on first use; needs the Qt application).

@@ -103,4 +103,11 @@ std::vector<QStringList> TSqlSession::Rows(const QString& sql) {
     return rows;
 }
 
+TDBMSKind TSqlSession::DBMSKind() {
+    if (!FConnection->Connected()) {
+        FConnection->Connect();
+    }
+    return FConnection->DBMSKind();
+}
+
 }  // namespace platdoc

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "ODBCConn.h"
+
 namespace platdoc {
 
 class TODBCEnvironment;
@@ -30,6 +32,8 @@ class TSqlSession {
     void ExecWithParams(const QString& sql, const std::vector<TODBCArg>& args);
     // Every row of a query as the texts of its columns.
     std::vector<QStringList> Rows(const QString& sql);
+    // The kind of database behind the session (connects first).
+    TDBMSKind DBMSKind();
     // Calls `row` with the statement standing on each row of a query in turn, for values read
     // by their type (dates) and for results too large to hold.
     void ForEachRow(const QString& sql, const std::function<void(TODBCStatement&)>& row);

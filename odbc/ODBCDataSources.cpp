@@ -202,6 +202,20 @@ QString IDataSourceRegistry::DataSourceFile(const QString& name) {
     return DataSourceSectionFile(name);
 }
 
+bool IDataSourceRegistry::DriverInstalled(const QString& driver) {
+    if (driver.startsWith(QLatin1Char('/'))) {
+        return QFile::exists(driver);
+    }
+    ForgetInstallerCache();
+    char library[4096] = {};
+    const QByteArray name = driver.toUtf8();
+    SQLGetPrivateProfileString(name.constData(), "Driver", "", library, sizeof library,
+                               "ODBCINST.INI");
+    const QString path = QString::fromLocal8Bit(library);
+    // A bare library name is looked for by the loader; only a path can be checked here.
+    return !path.isEmpty() && (!path.startsWith(QLatin1Char('/')) || QFile::exists(path));
+}
+
 QString TODBCDataSourceRegistry::ReadDataSourceDriver(const QString& name) {
     const QByteArray section = name.toUtf8();
     for (const UWORD mode : {UWORD(ODBC_USER_DSN), UWORD(ODBC_SYSTEM_DSN)}) {

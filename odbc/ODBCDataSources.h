@@ -31,6 +31,10 @@ class IDataSourceRegistry {
     virtual std::vector<std::pair<QString, QString>> ReadDataSourceKeys(const QString& name);
     // The file that holds that section, for messages.
     virtual QString DataSourceFile(const QString& name);
+
+    // True when the driver manager knows the driver (a name of its odbcinst.ini, or the path of
+    // a driver library) and its library file is there.
+    virtual bool DriverInstalled(const QString& driver);
 };
 
 // The driver manager's own lists (the user's ~/.odbc.ini and the system odbc.ini). Registering

@@ -25,6 +25,16 @@ QString BuildMessage(const std::vector<TODBCDetail>& details) {
 EODBCInfo::EODBCInfo(QString origin, std::vector<TODBCDetail> details)
     : Exception(BuildMessage(details)), FOrigin(std::move(origin)), FDetails(std::move(details)) {}
 
+bool IsSerializationFailure(const EODBCInfo& error) {
+    for (const TODBCDetail& detail : error.Details()) {
+        if (detail.SQLState == QLatin1String("40001") ||
+            detail.SQLState == QLatin1String("40P01")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString EnvironmentOrigin() {
     return QStringLiteral("<ODBCEnvironment>");
 }

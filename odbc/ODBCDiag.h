@@ -55,6 +55,10 @@ class EODBCFatalError : public Exception {
     using Exception::Exception;
 };
 
+// True when the server gave the transaction up because another one changed the same rows at the
+// same time (SQLSTATE 40001 serialization failure, 40P01 deadlock): trying again may succeed.
+bool IsSerializationFailure(const EODBCInfo& error);
+
 // Origins of the environment's and the connection's own calls; a statement uses its SQL text.
 QString EnvironmentOrigin();  // "<ODBCEnvironment>"
 QString ConnectionOrigin();   // "<ODBCConnection>"

@@ -168,7 +168,9 @@ void TZOLCustomObject::Insert(int tables) {
     FWriteConnection->SetAutoCommit(acAutoCommit_Off);
     TWriteTransaction transaction(FWriteStatement.get());
     try {
+        CheckBeforeRow(*FWriteStatement, false);
         ExecuteStatements(true, false);
+        WriteWithinTransaction(skInsert);
         WriteWithRow(*FWriteStatement);
         transaction.Commit();
         MarkLoaded();
@@ -191,9 +193,19 @@ void TZOLCustomObject::Update(int tables) {
     FWriteConnection->SetAutoCommit(acAutoCommit_Off);
     FWriteStatement->SetExecuteMethod(emExecDirect);
     TWriteTransaction transaction(FWriteStatement.get());
-    ExecuteStatements(true, true);
-    WriteWithRow(*FWriteStatement);
-    transaction.Commit();
+    try {
+        CheckBeforeRow(*FWriteStatement, true);
+        ExecuteStatements(true, true);
+        WriteWithinTransaction(skUpdate);
+        WriteWithRow(*FWriteStatement);
+        transaction.Commit();
+    } catch (const EODBCError& e) {
+        // Another save of the row at the same moment won (the server's serialization failure).
+        if (!IsSerializationFailure(e)) {
+            throw;
+        }
+        throw EZOLUpdateConflict(ckRowChanged, RowChangedText());
+    }
     MarkLoaded();
     ReopenReadStatement();
     // The row as it stands now, other users' changes of the columns not written here included.
@@ -208,6 +220,7 @@ void TZOLCustomObject::Delete(int tables) {
     FWriteConnection->SetAutoCommit(acAutoCommit_Off);
     TWriteTransaction transaction(FWriteStatement.get());
     ExecuteStatements(false, false);
+    WriteWithinTransaction(skDelete);
     transaction.Commit();
     MarkLoaded();
     ReopenReadStatement();
@@ -221,7 +234,10 @@ QString TZOLCustomObject::NewKeyQuery(const QString& keyColumn, const QString& t
         case dkSQLite:
             return QStringLiteral("SELECT last_insert_rowid()");
         case dkPostgreSQL:
-            return QStringLiteral("SELECT lastval()");
+            // The key's own sequence: lastval() would name the last row a trigger wrote
+            // elsewhere (the order's history).
+            return QStringLiteral("SELECT currval(pg_get_serial_sequence(%1, %2))")
+                .arg(StringLiteral(tableName), StringLiteral(keyColumn.toLower()));
         default:
             break;
     }

@@ -123,12 +123,20 @@ class TZOLCustomObject {
     static QString StringLiteral(const QString& text);
 
   protected:
+    // Runs inside a write's transaction after its statements and before the commit, with the
+    // values still as they were loaded (OldValue) and as written (Value), and NewId known: what
+    // must be written together with the rows (an order's history). A failure rolls it all back.
+    virtual void WriteWithinTransaction(TZOLSQLKind /*kind*/) {}
+
     // The messages of EZOLUpdateConflict, named after what the rows are.
     virtual QString RowDeletedText() const;
     virtual QString RowChangedText() const;
     // Writes of a subclass that belong with an inserted or updated row, on the write statement
     // inside the row's transaction (a failure rolls the row back too); nothing in the base.
     virtual void WriteWithRow(TODBCStatement& /*statement*/) {}
+    // Checks of a subclass inside the row's transaction before the row is written (what other
+    // rows hold, read under the transaction's locks); raising one writes nothing.
+    virtual void CheckBeforeRow(TODBCStatement& /*statement*/, bool /*isUpdate*/) {}
 
     // The result field of ReadStatement named so. Where the driver folds unquoted identifiers
     // (PostgreSQL returns Inn_debet as inn_debet) a name matches without case when no field

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "CommandLine.h"
+
 namespace platdoc {
 
 // The "check" subcommand: `check KIND VALUE [--bik BIK]` with KIND one of inn, kpp, bik,
@@ -11,5 +13,7 @@ namespace platdoc {
 // wrong kind, a missing value or a wrong option writes the usage to `err` and returns 2.
 // `arguments` are those after "check". Needs no display and no database.
 int RunCheckCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// Its option table.
+const TCommandSyntax& CheckCommandSyntax();
 
 }  // namespace platdoc

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
     unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql sqlite3 libsqlite3-dev
     postgresql
+    cups-daemon cups-client cups-filters libcups2-dev
     libgtest-dev libbenchmark-dev
     fonts-liberation poppler-utils xvfb xauth locales qt6-translations-l10n xdotool
     librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 namespace platdoc {
@@ -26,6 +27,13 @@ class TDocSettings {
     // printer, or a file the user chooses for each run.
     const QString& PdfFileName() const { return FPdfFileName; }
     void SetPdfFileName(const QString& name) { FPdfFileName = name; }
+
+    // The printed document's title, as the PDF and the print queue show it: the document's name
+    // ("Платежное поручение № 1 от 12.05.1998"), else the template's.
+    QString PrintTitle() const {
+        return FDocumentName.isEmpty() ? QFileInfo(FTemplateName).completeBaseName()
+                                       : FDocumentName;
+    }
 
     void AssignSettings(const TDocSettings& other) { *this = other; }
 

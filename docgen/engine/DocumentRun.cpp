@@ -141,7 +141,7 @@ TPaginationSource TDocumentRun::PaginationSource() const {
     return FLoader->PaginationSource(FPaperSize, FOrientation);
 }
 
-bool TDocumentRun::Print(int copies) {
+bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& beforePrint) {
     TPaginator pages;
     pages.OnApplyPaper = [](int paperSize, int orientation) {
         PrintDevice().ApplyPaper(paperSize, orientation);
@@ -149,6 +149,8 @@ bool TDocumentRun::Print(int copies) {
     TPaginationSource source = PaginationSource();
     source.Title = Title;
     pages.Paginate(source);
+    if (beforePrint && !beforePrint(pages))
+        return false;
     return pages.PrintPages(copies);
 }
 

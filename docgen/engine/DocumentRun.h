@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "Paginator.h"
@@ -52,10 +53,12 @@ class TDocumentRun {
     bool Open(const QString& fileName);
 
     TPaginationSource PaginationSource() const;
-    // Paginates and prints the given number of copies on the current print device. False when
-    // the device could not be opened.
-    bool Print(int copies);
-    // The printed document's title (the PDF's); the generator's name when empty.
+    // Paginates and prints the given number of copies on the current print device, as one job.
+    // False when the device could not be opened or the job did not reach it. beforePrint sees
+    // the pages first and may stop the print (false).
+    bool Print(int copies, const std::function<bool(TPaginator&)>& beforePrint = {});
+    // The printed document's title (the PDF's and the print job's); the generator's name when
+    // empty.
     QString Title;
 
   private:

@@ -424,13 +424,23 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
     if (!printer.BeginDoc()) {
         return false;
     }
+    const TPrinterMetrics job = printer.JobMetrics();
     for (int copy = 1; copy <= copies; ++copy) {
         for (int i = first; i <= last; ++i) {
             TSheet& page = *Page(i);
             QPainter& canvas = *printer.Canvas();
             canvas.save();
-            // Canvas origin is the printable area; the clip is the paper above the bottom
-            // margin, which only a row taller than a page reaches.
+            // Pages are placed from the paper's edge: the canvas origin is the job's printable
+            // area, which may lie elsewhere and at another resolution than the page's layout.
+            const int jobDpiX = job.DpiX.value_or(page.PrinterDpiX);
+            const int jobDpiY = job.DpiY.value_or(page.PrinterDpiY);
+            canvas.translate(-job.PhysOffsetX.value_or(page.PhysOffsetX),
+                             -job.PhysOffsetY.value_or(page.PhysOffsetY));
+            canvas.scale(static_cast<qreal>(jobDpiX) / std::max(1, page.PrinterDpiX),
+                         static_cast<qreal>(jobDpiY) / std::max(1, page.PrinterDpiY));
+            canvas.translate(page.PhysOffsetX, page.PhysOffsetY);
+            // The clip is the paper above the bottom margin, which only a row taller than a page
+            // reaches.
             const int bottom = units::Round(
                 page.PhysHeight - units::GridUnitsToPx(page.BorderBottom(), page.PrinterDpiY));
             canvas.setClipRect(QRect(-page.PhysOffsetX, -page.PhysOffsetY, page.PhysWidth, bottom));
@@ -441,8 +451,8 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
             }
         }
     }
-    printer.EndDoc();
-    return printer.OutputFailure().isEmpty();
+    const bool ended = printer.EndDoc();
+    return ended && printer.OutputFailure().isEmpty();
 }
 
 }  // namespace platdoc

@@ -62,8 +62,9 @@ class TPaginator : public QObject {
     const TSobj* Placement(int id) const;
 
     // Prints pages first..last (0-based, inclusive) the given number of times, collated, in one
-    // print job; a row taller than a page is cut at the footer band. False when the
-    // printer cannot be opened or its output not written (the device's OutputFailure says why).
+    // print job titled Title; a row taller than a page is cut at the footer band. False when the
+    // printer cannot be opened, the job did not reach it (the device's JobProblem says why) or
+    // its output was not written (OutputFailure says why).
     bool PrintPages(int copies, int first = 0, int last = -1);
 
     // Stops the splitting of tables at the next row (the abort message).

@@ -92,6 +92,10 @@ TPrinterMetrics TPrintDevice::Metrics() const {
     return GOverride ? *GOverride : DeviceMetrics();
 }
 
+TPrinterMetrics TPrintDevice::JobMetrics() const {
+    return GOverride ? *GOverride : JobDeviceMetrics();
+}
+
 TPdfDevice::TPdfDevice()
     : FLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
               QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
@@ -129,7 +133,8 @@ bool TPdfDevice::BeginDoc() {
     FBuffer->open(QIODevice::WriteOnly);
     auto writer = std::make_unique<QPdfWriter>(FBuffer.get());
     writer->setResolution(kPdfDpi);
-    writer->setPageLayout(FLayout);
+    FJobLayout = JobLayout();
+    writer->setPageLayout(FJobLayout);
     writer->setTitle(FTitle);
     writer->setCreator(QCoreApplication::applicationName());
     auto canvas = std::make_unique<QPainter>();
@@ -147,15 +152,26 @@ void TPdfDevice::NewPage() {
     }
 }
 
-void TPdfDevice::EndDoc() {
-    if (FCanvas) {
-        FCanvas->end();
-        FCanvas.reset();
-        FWriter.reset();
-        FBuffer.reset();
-        FOutputFailure = WriteOutputFile(FFileName, FBytes);
-        FBytes.clear();
+bool TPdfDevice::EndDoc() {
+    if (!FCanvas) {
+        return false;
     }
+    const bool ended = FCanvas->end();
+    FCanvas.reset();
+    FWriter.reset();
+    FBuffer.reset();
+    FOutputFailure =
+        ended ? WriteOutputFile(FFileName, FBytes) : QStringLiteral("документ не напечатан");
+    FBytes.clear();
+    return FOutputFailure.isEmpty();
+}
+
+TPrinterMetrics TPdfDevice::JobDeviceMetrics() const {
+    if (!FCanvas) {
+        return DeviceMetrics();
+    }
+    return PageMetrics(kPdfDpi, kPdfDpi, FJobLayout.fullRectPixels(kPdfDpi),
+                       FJobLayout.paintRectPixels(kPdfDpi));
 }
 
 TPrintDevice& PrintDevice() {

@@ -61,14 +61,22 @@ class TPrintDevice {
     // False when the device cannot be opened.
     virtual bool BeginDoc() = 0;
     virtual void NewPage() = 0;
-    virtual void EndDoc() = 0;
+    // False when the job did not reach its paper (JobProblem or OutputFailure says why).
+    virtual bool EndDoc() = 0;
     // Why the last job's output could not be written where it goes; empty when it was.
     virtual QString OutputFailure() const { return QString(); }
     // The painter of the running job; null outside a job.
     virtual QPainter* Canvas() const = 0;
+    // Why the latest job failed, in the words shown to the user; empty when it did not.
+    virtual QString JobProblem() const { return QString(); }
+
+    // The geometry of the running job's canvas: pages laid out for Metrics() are moved and scaled
+    // onto it, so that they sit on the paper where the layout put them.
+    TPrinterMetrics JobMetrics() const;
 
   protected:
     virtual TPrinterMetrics DeviceMetrics() const = 0;
+    virtual TPrinterMetrics JobDeviceMetrics() const { return DeviceMetrics(); }
 };
 
 // PDF output at 600 dots per inch on A4 with quarter-inch unprintable edges, as a printer
@@ -85,18 +93,23 @@ class TPdfDevice : public TPrintDevice {
     void ApplyPaper(int paperSize, int orientation) override;
     TPaperAndOrientation PaperAndOrientation() const override;
     void SetTitle(const QString& title) override { FTitle = title; }
+    const QString& Title() const { return FTitle; }
     bool BeginDoc() override;
     void NewPage() override;
     // Writes the finished document to the file through the one output writer.
-    void EndDoc() override;
+    bool EndDoc() override;
     QString OutputFailure() const override { return FOutputFailure; }
     QPainter* Canvas() const override { return FCanvas.get(); }
 
   protected:
     TPrinterMetrics DeviceMetrics() const override;
+    TPrinterMetrics JobDeviceMetrics() const override;
+    // The paper of the job's file; the layout's paper unless a printer needs its own.
+    virtual QPageLayout JobLayout() const { return FLayout; }
 
   private:
     QPageLayout FLayout;
+    QPageLayout FJobLayout;
     QString FFileName;
     QString FTitle;
     QString FOutputFailure;

@@ -4,24 +4,27 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "CommandLine.h"
 #include "DocFile.h"
 #include "DocumentRun.h"
 #include "Exceptions.h"
 #include "OutputFile.h"
 #include "PrintDevice.h"
 #include "Prompt.h"
+#include "QueueDevice.h"
 #include "VarsObj.h"
 
 namespace platdoc {
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "usage: platdoc render TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING]\n"
-    "                      [--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE) [--copies N]\n"
-    "                      [--yes]\n"
-    "       platdoc render --open FILE.dcm --pdf FILE [--copies N]\n"
-    "The connection string may also come from the environment variable PLATDOC_CONNECT.\n"
-    "--yes: a long run goes on without asking, also at a terminal.\n");
+const QString kNoQueues = QStringLiteral("Принтер не установлен: на сервере печати нет принтеров");
+const QString kNoDefaultQueue =
+    QStringLiteral("Принтер по умолчанию не назначен: укажите его, --printer QUEUE");
+const QString kUnknownQueue = QStringLiteral("Принтер \"%1\" не найден на сервере печати \"%2\"");
+const QString kQueueState = QStringLiteral("Принтер \"%1\" %2");
+const QString kDoesNotFit =
+    QStringLiteral("Форма не помещается в область печати принтера \"%1\": выходит за неё %2");
+const QString kNotPrinted = QStringLiteral("Не удалось напечатать на принтере \"%1\"");
 
 // Shows the system's messages on the error stream; an error fails the run. Questions are
 // answered Yes: the command was asked for the document. Whether a long run goes on is asked
@@ -76,55 +79,40 @@ struct TRenderOptions {
     QStringList Params;
     QString ConnectionString;
     QString PdfFile, DcmFile;
+    bool Print = false;  // on a print queue
+    QString Queue;       // empty: the server's default
     int Copies = 1;
     QHash<QString, QString> DataFiles;  // query name -> CSV file
     bool AssumeYes = false;
 };
 
 // Reads the options; an error text when they are wrong.
-QString ParseOptions(const QStringList& args, TRenderOptions& options) {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        const auto value = [&] { return args[++i]; };
-        if (arg == QLatin1String("--param") || arg == QLatin1String("--connect") ||
-            arg == QLatin1String("--pdf") || arg == QLatin1String("--dcm") ||
-            arg == QLatin1String("--copies") || arg == QLatin1String("--data") ||
-            arg == QLatin1String("--open")) {
-            if (!hasValue)
-                return arg + QStringLiteral(" needs a value");
+QString ParseOptions(const TCommandLine& line, TRenderOptions& options) {
+    const QStringList arguments = line.Arguments();
+    if (arguments.size() > 1) {
+        return QStringLiteral("more than one template: ") + arguments[1];
+    }
+    options.TemplateName = arguments.value(0);
+    options.OpenFile = line.Value(QStringLiteral("open"));
+    options.Params = line.Values(QStringLiteral("param"));
+    options.ConnectionString = line.Value(QStringLiteral("connect"));
+    options.PdfFile = line.Value(QStringLiteral("pdf"));
+    options.DcmFile = line.Value(QStringLiteral("dcm"));
+    options.Print = line.IsSet(QStringLiteral("printer"));
+    options.Queue = line.Value(QStringLiteral("printer"));
+    options.AssumeYes = line.IsSet(QStringLiteral("yes"));
+    if (line.IsSet(QStringLiteral("copies"))) {
+        bool ok = false;
+        options.Copies = line.Value(QStringLiteral("copies")).toInt(&ok);
+        if (!ok || options.Copies < 1)
+            return QStringLiteral("--copies needs a number above 0");
+    }
+    for (const QString& binding : line.Values(QStringLiteral("data"))) {
+        const int equals = binding.indexOf(QLatin1Char('='));
+        if (equals <= 0 || equals == binding.size() - 1) {
+            return QStringLiteral("--data needs QUERY=FILE.csv");
         }
-        if (arg == QLatin1String("--param")) {
-            options.Params << value();
-        } else if (arg == QLatin1String("--connect")) {
-            options.ConnectionString = value();
-        } else if (arg == QLatin1String("--pdf")) {
-            options.PdfFile = value();
-        } else if (arg == QLatin1String("--dcm")) {
-            options.DcmFile = value();
-        } else if (arg == QLatin1String("--open")) {
-            options.OpenFile = value();
-        } else if (arg == QLatin1String("--copies")) {
-            bool ok = false;
-            options.Copies = value().toInt(&ok);
-            if (!ok || options.Copies < 1)
-                return QStringLiteral("--copies needs a number above 0");
-        } else if (arg == QLatin1String("--data")) {
-            const QString binding = value();
-            const int equals = binding.indexOf(QLatin1Char('='));
-            if (equals <= 0 || equals == binding.size() - 1) {
-                return QStringLiteral("--data needs QUERY=FILE.csv");
-            }
-            options.DataFiles.insert(binding.left(equals).trimmed(), binding.mid(equals + 1));
-        } else if (arg == QLatin1String("--yes")) {
-            options.AssumeYes = true;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return QStringLiteral("unknown option ") + arg;
-        } else if (options.TemplateName.isEmpty()) {
-            options.TemplateName = arg;
-        } else {
-            return QStringLiteral("more than one template: ") + arg;
-        }
+        options.DataFiles.insert(binding.left(equals).trimmed(), binding.mid(equals + 1));
     }
     // A connection string with a password stays off the command line, where every user of the
     // machine can read it, when it comes from the environment instead.
@@ -133,20 +121,92 @@ QString ParseOptions(const QStringList& args, TRenderOptions& options) {
     }
     if (!options.OpenFile.isEmpty()) {
         if (!options.TemplateName.isEmpty() || !options.DcmFile.isEmpty() ||
-            options.PdfFile.isEmpty()) {
-            return QStringLiteral("--open prints a document: give --pdf and no template");
+            (options.PdfFile.isEmpty() && !options.Print)) {
+            return QStringLiteral(
+                "--open prints a document: give --pdf or --printer and no template");
         }
         return QString();
     }
     if (options.TemplateName.isEmpty())
         return QStringLiteral("no template given");
-    if (options.PdfFile.isEmpty() && options.DcmFile.isEmpty()) {
-        return QStringLiteral("give --pdf FILE or --dcm FILE");
+    if (options.PdfFile.isEmpty() && options.DcmFile.isEmpty() && !options.Print) {
+        return QStringLiteral("give --pdf FILE, --dcm FILE or --printer [QUEUE]");
     }
     return QString();
 }
 
+// The job is titled with the document: its file or template name.
+QString JobTitle(const TRenderOptions& options) {
+    return QFileInfo(options.OpenFile.isEmpty() ? options.TemplateName : options.OpenFile)
+        .completeBaseName();
+}
+
+// The file of the template: the path as given when it names a file, else the name looked up
+// in the host's template folders (with its folders, then its file name alone). Empty when
+// neither holds it.
+QString LocateTemplate(const QString& name, const TRenderHost& host) {
+    const QFileInfo info(name);
+    if (info.isFile()) {
+        return name;
+    }
+    if (!host.FindTemplate || info.isAbsolute()) {
+        return QString();
+    }
+    const QString found = host.FindTemplate(name);
+    return found.isEmpty() ? host.FindTemplate(info.fileName()) : found;
+}
+
+// The attributes of an ODBC connection string, keys in lower case; a braced value may hold ";"
+// and a doubled "}".
+QHash<QString, QString> ConnectionAttributes(const QString& text) {
+    QHash<QString, QString> attributes;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype equals = text.indexOf(QLatin1Char('='), i);
+        if (equals < 0) {
+            break;
+        }
+        const QString key = text.mid(i, equals - i).trimmed().toLower();
+        QString value;
+        i = equals + 1;
+        if (i < text.size() && text[i] == QLatin1Char('{')) {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == QLatin1Char('}')) {
+                    if (i + 1 < text.size() && text[i + 1] == QLatin1Char('}')) {
+                        ++i;
+                    } else {
+                        ++i;
+                        break;
+                    }
+                }
+                value += text[i];
+            }
+            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
+            i = end < 0 ? text.size() : end + 1;
+        } else {
+            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
+            value = text.mid(i, end < 0 ? -1 : end - i).trimmed();
+            i = end < 0 ? text.size() : end + 1;
+        }
+        if (!key.isEmpty()) {
+            attributes.insert(key, value);
+        }
+    }
+    return attributes;
+}
+
 }  // namespace
+
+QString MissingSqliteDatabase(const QString& connectionString) {
+    const QHash<QString, QString> attributes = ConnectionAttributes(connectionString);
+    const QString file = attributes.value(QStringLiteral("database"));
+    if (!attributes.value(QStringLiteral("driver"))
+             .contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ||
+        file.isEmpty() || file == QLatin1String(":memory:") || QFileInfo::exists(file)) {
+        return QString();
+    }
+    return file;
+}
 
 TCsvTable ParseCsv(const QString& text) {
     TCsvTable table;
@@ -222,6 +282,50 @@ void AppendCsvValues(const TCsvTable& table, TVarList& varsOut) {
     }
 }
 
+QString CommandQueue(const QString& requested, QTextStream& err) {
+    const TQueueList list = ReadPrintQueues();
+    if (!list.Error.isEmpty()) {
+        err << list.Error << Qt::endl;
+        return QString();
+    }
+    const QString queue = requested.isEmpty() ? list.DefaultName : requested;
+    if (queue.isEmpty()) {
+        err << (list.Queues.isEmpty() ? kNoQueues : kNoDefaultQueue) << Qt::endl;
+        return QString();
+    }
+    const TPrintQueue* found = list.Find(queue);
+    if (!found) {
+        err << kUnknownQueue.arg(queue, PrintServerName()) << Qt::endl;
+        return QString();
+    }
+    // A stopped or closed queue is told; the server's answer decides.
+    if (!found->Problem().isEmpty())
+        err << kQueueState.arg(queue, found->Problem()) << Qt::endl;
+    return queue;
+}
+
+bool PrintRunOnQueue(TDocumentRun& run, const QString& queue, int copies, QTextStream& out,
+                     QTextStream& err) {
+    TQueueDevice device(queue);
+    TScopedPrintDevice scoped(&device);
+    const auto check = [&](TPaginator& pages) {
+        if (!device.ReadMedia())
+            return false;
+        const QString overflow = FormOverflowText(
+            pages, *device.Media(), device.Layout().orientation() == QPageLayout::Landscape);
+        if (!overflow.isEmpty())
+            err << kDoesNotFit.arg(queue, overflow) << Qt::endl;
+        return true;
+    };
+    if (!run.Print(copies, check)) {
+        const QString problem = device.JobProblem();
+        err << (problem.isEmpty() ? kNotPrinted.arg(queue) : problem) << Qt::endl;
+        return false;
+    }
+    out << queue << QLatin1Char('-') << device.JobId() << Qt::endl;
+    return true;
+}
+
 void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
                           const QString& message) {
     Q_UNUSED(context);
@@ -231,14 +335,74 @@ void RenderMessageHandler(QtMsgType type, const QMessageLogContext& context,
     }
 }
 
+const TCommandSyntax& RenderCommandSyntax() {
+    static const TCommandSyntax syntax{
+        QStringLiteral("render"),
+        {QStringLiteral("TEMPLATE [--param VALUE]... [--connect CONNECTION-STRING] "
+                        "[--data QUERY=FILE.csv]... (--pdf FILE | --dcm FILE | --printer [QUEUE]) "
+                        "[--copies N] [--yes]"),
+         QStringLiteral("--open FILE.dcm (--pdf FILE | --printer [QUEUE]) [--copies N]")},
+        QStringLiteral(
+            "runs a document template to a PDF, a document file or a printer without a display"),
+        {{QStringLiteral("param"), QStringLiteral("VALUE"),
+          QStringLiteral("the template's next parameter, in the order it asks for them")},
+         {QStringLiteral("connect"), QStringLiteral("CONNECTION-STRING"),
+          QStringLiteral("the ODBC connection for the template's queries; else "
+                         "PLATDOC_CONNECT, else the program's data source")},
+         {QStringLiteral("data"), QStringLiteral("QUERY=FILE.csv"),
+          QStringLiteral("answers the template's host query QUERY from a CSV file")},
+         {QStringLiteral("pdf"), QStringLiteral("FILE"),
+          QStringLiteral("prints the document to this PDF file")},
+         {QStringLiteral("dcm"), QStringLiteral("FILE"),
+          QStringLiteral("saves the document to this document file")},
+         {QStringLiteral("printer"), QStringLiteral("QUEUE"),
+          QStringLiteral("prints on this queue of the print server, its default one when none is "
+                         "named"),
+          true},
+         {QStringLiteral("copies"), QStringLiteral("N"),
+          QStringLiteral("the number of copies printed, 1 when not given")},
+         {QStringLiteral("open"), QStringLiteral("FILE.dcm"),
+          QStringLiteral("prints a saved document file instead of running a template")},
+         {QStringLiteral("yes"), QString(),
+          QStringLiteral("a long run goes on without asking, also at a terminal")}}};
+    return syntax;
+}
+
 int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
-    Q_UNUSED(out);
+    return RunRenderCommand(args, out, err, TRenderHost());
+}
+
+int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err,
+                     const TRenderHost& host) {
+    TCommandLine line(RenderCommandSyntax());
+    if (const std::optional<int> done = line.Parse(args, out, err)) {
+        return *done;
+    }
     TRenderOptions options;
-    const QString wrong = ParseOptions(args, options);
+    const QString wrong = ParseOptions(line, options);
     if (!wrong.isEmpty()) {
-        err << wrong << Qt::endl << kUsage;
-        err.flush();
-        return 2;
+        return line.Wrong(err, wrong);
+    }
+    if (!options.TemplateName.isEmpty()) {
+        const QString file = LocateTemplate(options.TemplateName, host);
+        if (file.isEmpty()) {
+            err << QStringLiteral("no template ") << options.TemplateName << Qt::endl;
+            if (host.TemplateSearch && !QFileInfo(options.TemplateName).isAbsolute()) {
+                err << host.TemplateSearch(QFileInfo(options.TemplateName).fileName()) << Qt::endl;
+            }
+            return 1;
+        }
+        options.TemplateName = file;
+    }
+    // A saved document needs no database.
+    if (options.ConnectionString.isEmpty() && options.OpenFile.isEmpty() &&
+        host.ProgramConnection) {
+        options.ConnectionString = host.ProgramConnection(err);
+    }
+    const QString missingDatabase = MissingSqliteDatabase(options.ConnectionString);
+    if (!missingDatabase.isEmpty()) {
+        err << QStringLiteral("no database file ") << missingDatabase << Qt::endl;
+        return 1;
     }
 
     QHash<QString, TCsvTable> data;
@@ -255,6 +419,13 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
                 << Qt::endl;
             return 1;
         }
+    }
+
+    QString queue;
+    if (options.Print) {
+        queue = CommandQueue(options.Queue, err);
+        if (queue.isEmpty())
+            return 1;
     }
 
     auto* prompt = new TRenderPrompt(err, options.AssumeYes);
@@ -282,6 +453,7 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
 
     try {
         TDocumentRun run;
+        run.Title = JobTitle(options);
         run.Connect(options.ConnectionString);
         bool built = false;
         if (!options.OpenFile.isEmpty()) {
@@ -299,6 +471,9 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
                                                         ? QStringLiteral("документ не напечатан")
                                                         : pdf.OutputFailure())
                 << Qt::endl;
+            return 1;
+        }
+        if (!queue.isEmpty() && !PrintRunOnQueue(run, queue, options.Copies, out, err)) {
             return 1;
         }
     } catch (const Exception& failure) {

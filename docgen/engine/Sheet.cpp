@@ -436,6 +436,27 @@ void TSheet::PrintPage() {
     canvas->restore();
 }
 
+QRect TSheet::InkRect() const {
+    QRect ink;
+    for (const TSheetComponent* component : FComponents) {
+        if (component->PrnWidth > 0 && component->PrnHeight > 0) {
+            ink |= QRect(component->PrnLeft, component->PrnTop, component->PrnWidth,
+                         component->PrnHeight);
+        }
+    }
+    const long double cellY = units::GridUnitsToPx(FNetConst, PrinterDpiY);
+    const int left = Round(units::GridUnitsToPx(FBorderLeft, PrinterDpiX));
+    const int right = Round(PhysWidth - units::GridUnitsToPx(FBorderRight, PrinterDpiX));
+    const auto band = [&](int top, int height, const QString& text) {
+        const int bottom = Round(height * cellY) + top;
+        if (bottom > top || !text.isEmpty())
+            ink |= QRect(QPoint(left, top), QPoint(right - 1, std::max(top, bottom - 1)));
+    };
+    band(Round(units::GridUnitsToPx(FBorderTop, PrinterDpiY)), HeaderHeight, FHeaderStr);
+    band(FooterTopPx(), FooterHeight, FFooterStr);
+    return ink;
+}
+
 int TSheet::FooterTopPx() const {
     const long double cellY = units::GridUnitsToPx(FNetConst, PrinterDpiY);
     const long double marginTop = units::GridUnitsToPx(FBorderTop, PrinterDpiY);

@@ -149,6 +149,9 @@ class TSheet {
     // Prints the bands, then has every component print itself (in ownership order), cut at the
     // top of the footer band. Needs a running print job.
     void PrintPage();
+    // What the page puts ink on, printer pixels from the paper's corner: its components and the
+    // header and footer bands that have a height or a text. Empty for an empty page.
+    QRect InkRect() const;
     // Top of the footer band, printer pixels from the paper's top edge.
     int FooterTopPx() const;
     // Draws the sheet (paper, grid, bands) at screen scale on a painter of the sheet's screen

@@ -58,6 +58,114 @@ CREATE TABLE banks (
     Active       INTEGER
 );
 
+-- Every change of an order: when, who (the database user), the column with its old and new
+-- value, and its signing. The triggers below write it, so a change made outside the program is
+-- recorded too; the rows of a deleted order stay.
+CREATE TABLE order_history (
+    id         BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    order_id   INTEGER NOT NULL,
+    changed_at TIMESTAMP(0) NOT NULL,
+    changed_by VARCHAR(63) NOT NULL,
+    action     VARCHAR(10) NOT NULL,
+    field_name VARCHAR(40),
+    old_value  VARCHAR(255),
+    new_value  VARCHAR(255)
+);
+
+CREATE INDEX order_history_order ON order_history (order_id, id);
+
+-- The two signatures of an order: 1 the head (руководитель), 2 the chief accountant (главный
+-- бухгалтер), each with who gave it and when. They go with their order (a trigger below).
+CREATE TABLE order_signatures (
+    order_id  INTEGER NOT NULL,
+    signature INTEGER NOT NULL CHECK (signature IN (1, 2)),
+    signed_by VARCHAR(63) NOT NULL,
+    signed_at TIMESTAMP(0) NOT NULL,
+    PRIMARY KEY (order_id, signature)
+);
+
+-- One row of history per changed column. Runs with its owner's rights, as nobody else may write
+-- the history; session_user is the person logged in, whatever role the session took.
+CREATE FUNCTION platdoc_order_history() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$
+DECLARE
+    old_row jsonb;
+    new_row jsonb;
+    field   text;
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO order_history (order_id, changed_at, changed_by, action)
+        VALUES (NEW.id, LOCALTIMESTAMP(0), session_user, 'insert');
+        RETURN NEW;
+    ELSIF TG_OP = 'DELETE' THEN
+        INSERT INTO order_history (order_id, changed_at, changed_by, action)
+        VALUES (OLD.id, LOCALTIMESTAMP(0), session_user, 'delete');
+        DELETE FROM order_signatures WHERE order_id = OLD.id;
+        RETURN OLD;
+    END IF;
+    old_row := to_jsonb(OLD);
+    new_row := to_jsonb(NEW);
+    FOR field IN
+        SELECT attname FROM pg_catalog.pg_attribute
+        WHERE attrelid = TG_RELID AND attnum > 0 AND NOT attisdropped ORDER BY attnum
+    LOOP
+        IF old_row -> field IS DISTINCT FROM new_row -> field THEN
+            INSERT INTO order_history
+                (order_id, changed_at, changed_by, action, field_name, old_value, new_value)
+            VALUES (NEW.id, LOCALTIMESTAMP(0), session_user, 'update', field,
+                    left(old_row ->> field, 255), left(new_row ->> field, 255));
+        END IF;
+    END LOOP;
+    RETURN NEW;
+END
+$$;
+
+-- A signed order is frozen: a change of what it says (not of its bank status) takes both
+-- signatures off.
+CREATE FUNCTION platdoc_order_unsign() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$
+BEGIN
+    IF (to_jsonb(OLD) - 'status_bank' - 'date_spisano' - 'date_otpravleno') IS DISTINCT FROM
+       (to_jsonb(NEW) - 'status_bank' - 'date_spisano' - 'date_otpravleno') THEN
+        DELETE FROM order_signatures WHERE order_id = OLD.id;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+CREATE FUNCTION platdoc_signature_history() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+AS $$
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        INSERT INTO order_history
+            (order_id, changed_at, changed_by, action, field_name, new_value)
+        VALUES (NEW.order_id, LOCALTIMESTAMP(0), session_user, 'sign', NEW.signature::text,
+                NEW.signed_by);
+        RETURN NEW;
+    END IF;
+    INSERT INTO order_history (order_id, changed_at, changed_by, action, field_name, old_value)
+    VALUES (OLD.order_id, LOCALTIMESTAMP(0), session_user, 'unsign', OLD.signature::text,
+            OLD.signed_by);
+    RETURN OLD;
+END
+$$;
+
+-- The functions find their tables in this schema only, never in a session's temporary one.
+DO $$
+BEGIN
+    EXECUTE format('ALTER FUNCTION platdoc_order_history() SET search_path = %I, pg_temp',
+                   current_schema());
+    EXECUTE format('ALTER FUNCTION platdoc_order_unsign() SET search_path = %I, pg_temp',
+                   current_schema());
+    EXECUTE format('ALTER FUNCTION platdoc_signature_history() SET search_path = %I, pg_temp',
+                   current_schema());
+END
+$$;
+
+CREATE TRIGGER platdoc_order_history AFTER INSERT OR UPDATE OR DELETE ON Platechky
+    FOR EACH ROW EXECUTE FUNCTION platdoc_order_history();
+CREATE TRIGGER platdoc_order_unsign BEFORE UPDATE ON Platechky
+    FOR EACH ROW EXECUTE FUNCTION platdoc_order_unsign();
+CREATE TRIGGER platdoc_signature_history AFTER INSERT OR DELETE ON order_signatures
+    FOR EACH ROW EXECUTE FUNCTION platdoc_signature_history();
 -- The recipients of saved orders, each set of their requisites once, offered while the
 -- recipient of a new order is typed. A save adds its recipient; missing values are ''.
 CREATE TABLE recipients (
@@ -221,4 +329,4 @@ INSERT INTO vqb_query_oper VALUES
 
 -- The schema version the program upgrades from (one row).
 CREATE TABLE platdoc_schema (version INTEGER NOT NULL);
-INSERT INTO platdoc_schema (version) VALUES (7);
+INSERT INTO platdoc_schema (version) VALUES (8);

@@ -59,6 +59,31 @@ CREATE TABLE banks (
     Active       INTEGER
 );
 
+-- Every change of an order: when, who, the column with its old and new value, and its signing.
+-- The program writes it in the transaction of the change; the rows of a deleted order stay.
+CREATE TABLE order_history (
+    id         INTEGER PRIMARY KEY AUTOINCREMENT,
+    order_id   INTEGER NOT NULL,
+    changed_at TIMESTAMP NOT NULL,
+    changed_by VARCHAR(63) NOT NULL,
+    action     VARCHAR(10) NOT NULL,
+    field_name VARCHAR(40),
+    old_value  VARCHAR(255),
+    new_value  VARCHAR(255)
+);
+
+CREATE INDEX order_history_order ON order_history (order_id, id);
+
+-- The two signatures of an order: 1 the head (руководитель), 2 the chief accountant (главный
+-- бухгалтер), each with who gave it and when. The program deletes them with their order.
+CREATE TABLE order_signatures (
+    order_id  INTEGER NOT NULL,
+    signature INTEGER NOT NULL CHECK (signature IN (1, 2)),
+    signed_by VARCHAR(63) NOT NULL,
+    signed_at TIMESTAMP NOT NULL,
+    PRIMARY KEY (order_id, signature)
+);
+
 -- The recipients of saved orders, each set of their requisites once, offered while the
 -- recipient of a new order is typed. A save adds its recipient; missing values are ''.
 CREATE TABLE recipients (
@@ -221,4 +246,4 @@ INSERT INTO vqb_query_oper VALUES
 -- END query-builder metadata
 
 -- The schema version the program upgrades from.
-PRAGMA user_version = 7;
+PRAGMA user_version = 8;

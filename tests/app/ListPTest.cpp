@@ -702,12 +702,16 @@ TEST_P(ListWindow, BankStatusShowsAndTheMenuExportsToTheBank) {
     list->resize(1100, 300);  // the bank's columns lie right of the recipient
     EXPECT_EQ(Painted(*list, 6), QStringList({"", ""}));
 
-    // Orders without requisites fail their checks: the clerk writes them anyway.
+    // Orders without requisites fail their checks and are not signed: the clerk writes them
+    // anyway.
+    prompt->Answer(PromptAnswer::Yes);
     prompt->Answer(PromptAnswer::Yes);
     list->PMExport->trigger();
-    ASSERT_GE(prompt->History().size(), 2u);
+    ASSERT_GE(prompt->History().size(), 3u);
     EXPECT_EQ(prompt->History()[0].Buttons, PromptButtons::YesNoCancel);
     EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("№ 1 от 01.12.2026")));
+    EXPECT_EQ(prompt->History()[1].Buttons, PromptButtons::YesNoCancel);
+    EXPECT_TRUE(prompt->History()[1].Text.startsWith(QStringLiteral("Не подписаны")));
     EXPECT_TRUE(prompt->History().back().Text.startsWith(QStringLiteral("Выгружено поручений: 2")))
         << prompt->History().back().Text.toStdString();
     ASSERT_TRUE(QFile::exists(chosen));
@@ -720,6 +724,7 @@ TEST_P(ListWindow, BankStatusShowsAndTheMenuExportsToTheBank) {
     EXPECT_FALSE(QFile::exists(chosen));
 
     prompt->Clear();
+    prompt->Answer(PromptAnswer::Yes);
     prompt->Answer(PromptAnswer::Yes);
     chosen = dir.filePath(QStringLiteral("current.txt"));
     list->PMExportCurrent->trigger();

@@ -549,6 +549,7 @@ TEST_F(MainFrmStartUpTest, SessionMenuExportsTheListsRangeAndReadsTheStatement) 
     QCoreApplication::sendPostedEvents();
     Prompt->Clear();
     Prompt->Answer(PromptAnswer::Yes);  // the order has no requisites: written anyway
+    Prompt->Answer(PromptAnswer::Yes);  // and no signatures
     main.MMExport->trigger();
     EXPECT_TRUE(QFile::exists(chosen));
 

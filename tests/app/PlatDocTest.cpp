@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <chrono>
+#include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "ODBCConn.h"
+#include "ODBCEnvr.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
 #include "PlatDoc.h"
@@ -244,16 +248,56 @@ TEST_P(PlatDocDb, ShownOnlyListReadsWhatTheWindowUses) {
     EXPECT_EQ(list.KBK().Value(), doc.KBK().Value());
 }
 
+// Reads run together are one transaction on the write side: nothing to read, a failure inside
+// and a plain run all leave the connection as it was, in auto-commit, and later reads work.
+TEST_P(PlatDocDb, ReadTogetherLeavesTheConnectionInAutoCommit) {
+    const TDateTime day = EncodeDate(2026, 7, 1);
+    const int key = InsertOrder(QStringLiteral("3"), day);
+    InsertOrder(QStringLiteral("4"), day);
+    TPlatDocList list(FDb.ConnectionString());
+    list.SetPeriodStart(day);
+    list.SetPeriodEnd(day);
+
+    list.ReadTogether([] {});
+    EXPECT_EQ(list.WriteConnection()->AutoCommit(), acAutoCommit_On);
+    EXPECT_THROW(list.ReadTogether([&list, key] {
+        list.PositionOf(key);
+        throw std::runtime_error("read failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(list.WriteConnection()->AutoCommit(), acAutoCommit_On);
+
+    int position = -3;
+    TPlatDocList::TTotals totals;
+    list.ReadTogether([&] {
+        position = list.PositionOf(key);
+        totals = list.Totals();
+    });
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(totals.Count, 2);
+    EXPECT_EQ(list.WriteConnection()->AutoCommit(), acAutoCommit_On);
+    // No read transaction is left open: another connection writes and commits.
+    TPlatDocOne order(FDb.ConnectionString());
+    order.id().SetValue(key);
+    order.Load();
+    order.description().SetValue(QStringLiteral("после чтения"));
+    order.Update(-1);
+    EXPECT_EQ(list.Totals().Count, 2);
+}
+
 // Where an order stands in the list is counted by the database, and the count matches the list
 // row by row: equal dates and numbers (the key decides), orders without a number (first of
 // their day on both databases), the first and the last day of the range.
 TEST_P(PlatDocDb, PositionOfAnOrderIsItsRowInTheList) {
     const TDateTime day = EncodeDate(2026, 6, 1);
     const int before = InsertOrder(QStringLiteral("1"), day - 1);
+    // Twins of a number, as a database from before numbers were held per year has them.
     for (const QString& number : {QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2"),
                                   QStringLiteral("2"), QStringLiteral("")}) {
-        InsertOrder(number, day);
-        InsertOrder(number, day + 1);
+        for (int i = 0; i < 2; ++i) {
+            FDb.Exec(QStringLiteral("INSERT INTO Platechky (PlatNum, PlatDate) VALUES ('%1', %2)")
+                         .arg(number, TZOLCustomObject::DateLiteral(day + i)));
+        }
     }
     for (int i = 0; i < 2; ++i) {
         FDb.Exec(QStringLiteral("INSERT INTO Platechky (PlatNum, PlatDate) VALUES (NULL, %1)")
@@ -492,6 +536,120 @@ TEST_P(PlatDocDb, ConcurrentWritersEachGetTheirOwnKeys) {
     }
     EXPECT_EQ(keys.size(), Writers * OrdersEach);
     EXPECT_EQ(rows.size(), Writers * OrdersEach);
+}
+
+// A number another clerk saved first in the year gives way to the next free one, and the clerk
+// is told; another year's order may hold it; a changed number that is taken is refused.
+TEST_P(PlatDocDb, ANumberTakenMeanwhileIsSavedUnderTheNextAndTold) {
+    const TDateTime date = EncodeDate(2026, 3, 2);
+    InsertOrder(QStringLiteral("7"), EncodeDate(2025, 12, 31));
+    TPlatDocOne first(FDb.ConnectionString());
+    TPlatDocOne second(FDb.ConnectionString());
+    for (TPlatDocOne* doc : {&first, &second}) {
+        doc->PlatNum().SetValue(doc->NextNumber(2026));
+        doc->PlatDate().SetValue(date);
+    }
+    ASSERT_EQ(second.PlatNum().Value(), QStringLiteral("1"));
+    first.Insert(-1);
+    EXPECT_TRUE(first.RenumberedFrom().isEmpty());
+    second.Insert(-1);
+    EXPECT_EQ(second.PlatNum().Value(), QStringLiteral("2"));
+    EXPECT_EQ(second.RenumberedFrom(), QStringLiteral("1"));
+    EXPECT_EQ(second.RenumberedText(),
+              QStringLiteral("Номер 1 за 2026 год уже есть у другого платежного поручения: "
+                             "поручение сохранено под номером 2."));
+    InsertOrder(QStringLiteral("7"), date);  // last year's 7 is no twin
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT PlatNum FROM Platechky ORDER BY id")),
+              (QStringList{"7", "1", "2", "7"}));
+
+    second.PlatNum().SetValue(QStringLiteral(" 1 "));
+    try {
+        second.Update(-1);
+        FAIL() << "a taken number was saved";
+    } catch (const ENumberTaken& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Номер 1 за 2026 год уже есть у другого "
+                                              "платежного поручения: поручение не сохранено."));
+    }
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT count(*) FROM Platechky WHERE PlatNum = '2'")),
+              QStringList{"1"});
+}
+
+// Clerks creating orders at the same moment, each with the number proposed to it, never save
+// two orders of the year under one number.
+TEST_P(PlatDocDb, NewOrdersSavedAtOnceGetNumbersOfTheirOwn) {
+    if (!FDb.IsPostgres()) {
+        GTEST_SKIP() << "concurrent writers need a server";
+    }
+    constexpr int Writers = 6;
+    constexpr int OrdersEach = 15;
+    std::vector<std::string> failures(Writers);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < Writers; ++w) {
+        threads.emplace_back([&, w] {
+            try {
+                TPlatDocOne doc(FDb.ConnectionString());
+                for (int i = 0; i < OrdersEach; ++i) {
+                    doc.id().SetValue(0);
+                    doc.PlatNum().SetValue(doc.NextNumber(2026));
+                    doc.PlatDate().SetValue(EncodeDate(2026, 12, 18));
+                    doc.Insert(-1);
+                }
+            } catch (const std::exception& e) {
+                failures[w] = e.what();
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto& failure : failures) {
+        ASSERT_EQ(failure, std::string());
+    }
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT count(DISTINCT PlatNum) || '/' || count(*) FROM "
+                                        "Platechky")),
+              QStringList{QStringLiteral("%1/%1").arg(Writers * OrdersEach)});
+}
+
+// Two saves of one order at the same moment on the server: the one that waited is told the
+// order changed, as for any changed order, not the driver's text.
+TEST_P(PlatDocDb, SavesOfOneOrderAtOnceEndInTheChangedOrderConflict) {
+    if (!FDb.IsPostgres()) {
+        GTEST_SKIP() << "a serialization failure is the server's";
+    }
+    const int id = InsertOrder(QStringLiteral("5"), EncodeDate(2026, 3, 2));
+    TPlatDocOne doc(FDb.ConnectionString());
+    doc.id().SetValue(id);
+    doc.Load();
+    std::promise<void> locked;
+    std::thread other([&] {
+        TODBCEnvironment env;
+        TODBCConnection conn;
+        conn.SetODBCEnvironment(&env);
+        conn.SetConnectionMethod(cmDriverConnect);
+        conn.SetConnectionString(FDb.ConnectionString());
+        conn.SetAutoCommit(acAutoCommit_Off);
+        TODBCStatement statement;
+        statement.SetODBCConnection(&conn);
+        statement.SetSQLText(
+            QStringLiteral("UPDATE Platechky SET summa = 5 WHERE id = %1").arg(id));
+        statement.ExecSQL();
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        statement.Commit();
+    });
+    locked.get_future().wait();
+    doc.summa().SetValue(QStringLiteral("7.00"));
+    try {
+        doc.Update(-1);
+        ADD_FAILURE() << "the save went through";
+    } catch (const EZOLUpdateConflict& e) {
+        EXPECT_EQ(e.Kind(), ckRowChanged);
+        EXPECT_EQ(e.Message(), QStringLiteral("Платежное поручение изменено другим "
+                                              "пользователем после того, как его открыли"));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    other.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, PlatDocDb, ::testing::ValuesIn(test::DatabaseKinds()),

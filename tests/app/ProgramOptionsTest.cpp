@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "PrintOrderRun.h"
+#include "Subcommands.h"
 
 namespace platdoc {
 namespace {
@@ -32,8 +33,8 @@ TEST(ProgramOptions, HelpListsEverySubcommandOnOneLine) {
         ASSERT_TRUE(match.hasMatch()) << line.toStdString();
         names << match.captured(1);
     }
-    for (const char* name :
-         {"words", "render", "print-order", "check", "export", "import-statement", "bik"}) {
+    for (const char* name : {"words", "render", "print-order", "check", "export",
+                             "import-statement", "bik", "history"}) {
         EXPECT_EQ(names.count(QString::fromLatin1(name)), 1) << name << "\n"
                                                              << run.Out.toStdString();
     }
@@ -84,6 +85,39 @@ INSTANTIATE_TEST_SUITE_P(
                                   {QStringLiteral("WORDS"), QStringLiteral("5")},
                                   "platdoc: unknown subcommand WORDS"}),
     [](const ::testing::TestParamInfo<TWrongStart>& info) { return info.param.Name; });
+
+// Every subcommand answers --help on standard output and refuses an option of none of its
+// tables with exit 2, the reason and its usage, before it touches a data source or a file.
+TEST(ProgramOptions, EverySubcommandAnswersHelpAndRefusesUnknownOptions) {
+    for (const TSubcommand& command : Subcommands()) {
+        const TCommandSyntax& syntax = command.Syntax();
+        const std::string name = syntax.Name.toStdString();
+        const QString usage = QStringLiteral("usage: platdoc ") + syntax.Name;
+
+        const test::TCommandRun help = test::RunPlatdoc({syntax.Name, QStringLiteral("--help")});
+        EXPECT_EQ(help.ExitCode, 0) << name << help.Err.toStdString();
+        EXPECT_TRUE(help.Err.isEmpty()) << name << help.Err.toStdString();
+        EXPECT_TRUE(help.Out.startsWith(usage)) << name << help.Out.toStdString();
+        for (const TCommandOption& option : syntax.Options) {
+            EXPECT_TRUE(help.Out.contains(QStringLiteral("\n  --") + option.Name))
+                << name << " --" << option.Name.toStdString() << help.Out.toStdString();
+        }
+        EXPECT_EQ(test::RunPlatdoc({syntax.Name, QStringLiteral("-h")}).Out, help.Out) << name;
+
+        for (const QStringList& wrong :
+             {QStringList{syntax.Name, QStringLiteral("--no-such-option")},
+              QStringList{syntax.Name, QStringLiteral("-style"), QStringLiteral("fusion")}}) {
+            const test::TCommandRun run = test::RunPlatdoc(wrong);
+            EXPECT_EQ(run.ExitCode, 2) << name << run.Err.toStdString();
+            EXPECT_TRUE(run.Out.isEmpty()) << name << run.Out.toStdString();
+            EXPECT_TRUE(run.Err.startsWith(
+                QStringLiteral("platdoc %1: unknown option %2\n").arg(syntax.Name, wrong[1])))
+                << name << run.Err.toStdString();
+            EXPECT_TRUE(run.Err.contains(QLatin1Char('\n') + usage))
+                << name << run.Err.toStdString();
+        }
+    }
+}
 
 }  // namespace
 }  // namespace platdoc

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "DateTime.h"
@@ -16,6 +20,10 @@
 
 namespace platdoc {
 namespace {
+
+const QFile::Permissions kAnyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                   QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                   QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 // The first column of every row of a query on a database of its own connection.
 QStringList Query(const QString& connectionString, const QString& sql) {
@@ -186,10 +194,56 @@ TEST_P(SchemaUpgrade, SqliteFileIsCopiedBesideItselfFirst) {
                              QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     EXPECT_EQ(result.BackupFile, expected);
     EXPECT_EQ(Backups().size(), 1);
-    // The copy is the old database: unversioned, its rows as they were.
+    // The copy is the old database: unversioned, its rows as they were, for its owner alone.
     const QString copy = test::SqliteConnectionString(expected);
     EXPECT_EQ(Query(copy, QStringLiteral("PRAGMA user_version")), QStringList{"0"});
     EXPECT_EQ(Query(copy, SnapshotQuery()), Before);
+    EXPECT_EQ(QFile::permissions(expected) & kAnyone, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The disk runs full while the copy is written (a file size limit plays it): no backup is left,
+// neither whole nor cut, and the database is not upgraded; the part a killed start left behind
+// is cleared. The next start's backup is whole.
+TEST_P(SchemaUpgrade, BackupCutShortLeavesNoFileAndNoUpgrade) {
+    if (Db->IsPostgres()) {
+        GTEST_SKIP() << "a server database is backed up by its administrator";
+    }
+    Db->Exec(QStringLiteral("CREATE TABLE filler (b BLOB)"));
+    Db->Exec(QStringLiteral("INSERT INTO filler VALUES (randomblob(400000))"));
+    const QString stale = SqliteFile() + QStringLiteral(".bak-20260101.part-999999999");
+    {
+        QFile part(stale);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write("half a copy");
+    }
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 128 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    QString message;
+    try {
+        UpgradeSchema(Db->ConnectionString());
+    } catch (const ESchemaError& e) {
+        message = e.Message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Не удалось сохранить копию базы данных \"") +
+                                   SqliteFile() +
+                                   QStringLiteral("\" перед обновлением; база "
+                                                  "данных не изменена.")))
+        << message.toStdString();
+    EXPECT_EQ(Backups(), QStringList()) << "the stale part is gone, no new one is there";
+    EXPECT_EQ(StoredVersion(), 0);
+    EXPECT_EQ(Snapshot(), Before);
+
+    const TSchemaUpgradeResult result = UpgradeSchema(Db->ConnectionString());
+    EXPECT_EQ(Backups(), QStringList{QFileInfo(result.BackupFile).fileName()});
+    EXPECT_EQ(Query(test::SqliteConnectionString(result.BackupFile),
+                    QStringLiteral("SELECT length(b) FROM filler")),
+              QStringList{"400000"});
 }
 
 TEST_P(SchemaUpgrade, SecondStartFindsNothingToDo) {

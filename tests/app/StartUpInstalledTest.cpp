@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 #include "DataFolders.h"
 #include "ODBCConn.h"
@@ -155,12 +158,82 @@ TEST_F(StartUpInstalled, ADatabaseBesideAReadOnlyProgramIsCopiedNotUsed) {
     Write(Bin + QStringLiteral("accdemo.db"), "beside");
     MakeWritable(false);
     const QStringList before = PrefixListing();
-    EXPECT_EQ(DemoDatabasePath(QStringLiteral("accdemo.db"), Bin), Copy);
+    EXPECT_EQ(DemoDatabasePath(QStringLiteral("accdemo.db")), Copy);
 
     EXPECT_FALSE(Run().isEmpty());
     EXPECT_EQ(ReadAll(Copy), QByteArray("beside"));
     EXPECT_EQ(RegisteredDatabase(), Copy);
     EXPECT_EQ(PrefixListing(), before);
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A start from the build tree works on the user's copy as an installed one does: the demo
+// database the build made beside the program is only its source, so a rebuild that makes it
+// anew leaves the saved orders alone. The copy's folder is closed to others, even one an older
+// version made open.
+TEST_F(StartUpInstalled, AStartFromTheBuildTreeWorksOnTheUsersCopy) {
+    Write(Bin + QStringLiteral("accdemo.db"), "built");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Copy).path()));
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(Copy).path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::ExeOther));
+    EXPECT_FALSE(Run().isEmpty());
+    EXPECT_TRUE(Prompt->History().empty());
+    EXPECT_EQ(RegisteredDatabase(), Copy);
+    EXPECT_EQ(ReadAll(Copy), QByteArray("built"));
+    EXPECT_EQ(ModeOf(Copy), 0600u);
+    EXPECT_EQ(ModeOf(QFileInfo(Copy).path()), 0700u);
+
+    Write(Copy, "the user's orders");
+    Write(Bin + QStringLiteral("accdemo.db"), "built again");  // a rebuild
+    Registry.Requests = 0;
+    EXPECT_FALSE(Run().isEmpty());
+    EXPECT_EQ(ReadAll(Copy), QByteArray("the user's orders"));
+    EXPECT_EQ(RegisteredDatabase(), Copy);
+    EXPECT_EQ(Registry.Requests, 0);
+}
+
+// A data source an earlier start from a build tree registered for the database beside its
+// program moves to the user's copy, the orders saved there with it; after that the build
+// tree's file is used by no start, an installed one included.
+TEST_F(StartUpInstalled, ADataSourceOfAnEarlierBuildTreeMovesToTheUsersCopy) {
+    const QString tree = Prefix.filePath(QStringLiteral("build/app/"));
+    Write(tree + QStringLiteral("platdoc"), "program");
+    ASSERT_TRUE(QFile::setPermissions(tree + QStringLiteral("platdoc"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    Write(tree + QStringLiteral("accdemo.db"), "orders saved in the build tree");
+    TODBCDataSourceRegistry().ConfigDataSource(drAddDsn, QStringLiteral("SQLite3"),
+                                               "DSN=" + DemoDataSourceName().toUtf8() + '\0' +
+                                                   "Database=" + tree.toUtf8() + "accdemo.db" +
+                                                   '\0' + "Timeout=3000" + '\0' + '\0');
+    MakeWritable(false);
+
+    EXPECT_FALSE(Run().isEmpty());
+    EXPECT_TRUE(Prompt->History().empty());
+    EXPECT_EQ(RegisteredDatabase(), Copy);
+    EXPECT_EQ(ReadAll(Copy), QByteArray("orders saved in the build tree"));
+    EXPECT_EQ(ModeOf(Copy), 0600u);
+}
+
+// A relative XDG_DATA_HOME is ignored: the data folder is the home's, never one that moves with
+// the working directory.
+TEST(DataFolders, TheUsersDataFolderIsAbsoluteWhateverXdgDataHomeSays) {
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    const QString standard = QDir::homePath() + QStringLiteral("/.local/share/platdoc/");
+    for (const auto& [value, expected] : std::vector<std::pair<QByteArray, QString>>{
+             {"", standard},
+             {"relative/data", standard},
+             {"./data", standard},
+             {"/srv/data/", QStringLiteral("/srv/data/platdoc/")}}) {
+        qputenv("XDG_DATA_HOME", value);
+        EXPECT_EQ(UserDataDirectory(), expected) << value.toStdString();
+    }
+    qputenv("XDG_DATA_HOME", old);
 }
 
 TEST_F(StartUpInstalled, ADataSourceOfTheUsersOwnIsLeftAsItIs) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
+#include "ScopedDataHome.h"
 #include "ScriptedPrompt.h"
 #include "StartUp.h"
 #include "TestDatabases.h"
@@ -61,7 +63,8 @@ class StartUp : public ::testing::Test {
     void SetUp() override {
         RemoveDemoDataSource();
         Directory = Dir.path() + QLatin1Char('/');
-        DatabasePath = Directory + QStringLiteral("accdemo.db");
+        DatabasePath = DataHome.FilePath(QStringLiteral("platdoc/accdemo.db"));
+        QDir().mkpath(QFileInfo(DatabasePath).path());
         Conn.SetODBCEnvironment(&Env);
     }
     void TearDown() override { RemoveDemoDataSource(); }
@@ -77,7 +80,8 @@ class StartUp : public ::testing::Test {
 
     QTemporaryDir Dir;
     QString Directory;  // stands for the executable's directory, with its separator
-    QString DatabasePath;
+    const test::TScopedDataHome DataHome;
+    QString DatabasePath;  // the user's copy of the demo database
     TRecordingRegistry Registry;
     ScopedScriptedPrompt Prompt;
     TODBCEnvironment Env;
@@ -195,15 +199,14 @@ TEST_F(StartUp, RegisteringTheDemoKeepsEveryOtherLineOfTheFile) {
     EXPECT_EQ(ReadUserFile(), before);
 }
 
-// A ";" in the program's folder: the SQLite driver cannot take the path in a connection string,
-// so it reads the registered data source's own entry.
+// A ";" in the user's data folder: the SQLite driver cannot take the path in a connection
+// string, so it reads the registered data source's own entry.
 TEST_F(StartUp, ADemoDatabaseInAFolderWithASemicolonIsReached) {
-    const QString folder = Directory + QStringLiteral("Поручения; копия {1}/");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    // An empty file is an empty SQLite database.
-    ASSERT_TRUE(QFile(folder + QStringLiteral("accdemo.db")).open(QIODevice::WriteOnly));
-    const QString connectStr =
-        RunDataSourceStartUp(Registry, Conn, {Title, {}, {}}, LinuxDataSourceProfile(), folder);
+    const test::TScopedDataHome home(QStringLiteral("Поручения; копия {1}"));
+    const QString folder = home.FilePath(QStringLiteral("platdoc/"));
+    // An empty file is an empty SQLite database; this one is the demo database beside the program.
+    ASSERT_TRUE(QFile(Directory + QStringLiteral("accdemo.db")).open(QIODevice::WriteOnly));
+    const QString connectStr = Run();
     ASSERT_FALSE(connectStr.isEmpty());
     EXPECT_TRUE(Prompt->History().empty());
     TODBCStatement statement;
@@ -275,14 +278,10 @@ TEST_F(StartUp, FailedRegistrationNamesTheFileAndDriver) {
                   QStringLiteral("\"\r(SQLite3). Попробуйте создать DSN из контрольной панели!"));
 }
 
-TEST_F(StartUp, LongInstallationDirectoryStillEndsTheAttributeList) {
-    const QString deep = Directory + QString(200, QLatin1Char('d')) + QLatin1Char('/');
-    ASSERT_TRUE(QDir().mkpath(deep));
-    const QString path = deep + QStringLiteral("accdemo.db");
-    QFile(path).open(QIODevice::WriteOnly);
-    EXPECT_TRUE(
-        RunDataSourceStartUp(Registry, Conn, {Title, {}, {}}, LinuxDataSourceProfile(), deep)
-            .size() > 0);
+TEST_F(StartUp, ALongDataFolderStillEndsTheAttributeList) {
+    const test::TScopedDataHome deep(QString(200, QLatin1Char('d')));
+    QFile(Directory + QStringLiteral("accdemo.db")).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(Run().size() > 0);
     ASSERT_EQ(Registry.Requests.size(), 2u);
     const QByteArray& added = Registry.Requests[1].Attributes;
     EXPECT_GT(added.size(), AttributeBufferLast + 1);
@@ -347,6 +346,58 @@ TEST_F(StartUp, APasswordWithConnectionStringCharactersLogsInAsItIs) {
     } catch (const EODBCError& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("password authentication failed")))
             << e.Message().toStdString();
+    }
+}
+
+// Server role names with blanks inside or Cyrillic letters log in as they are; the server's
+// driver takes no braced name, so one that holds what ends or starts a pair or a blank at an end
+// is refused before connecting, named in the message.
+TEST_F(StartUp, AServerUserNameLogsInAsItIsOrIsRefusedBeforeConnecting) {
+    const QString server = test::PostgresConnectionString();
+    const char* control = std::getenv("PLATDOC_PG_CONTROL");
+    const char* dir = std::getenv("PLATDOC_PG_DIR");
+    if (server.isEmpty() || !control || !dir) {
+        GTEST_SKIP() << "needs the test server and its control script";
+    }
+    RegisterDemo(QStringLiteral("PostgreSQL Unicode"),
+                 {{QStringLiteral("Servername"), PairOf(server, "SERVERNAME")},
+                  {QStringLiteral("Port"), PairOf(server, "PORT")},
+                  {QStringLiteral("Database"), PairOf(server, "DATABASE")}});
+    for (const QString& role : {QStringLiteral("clerk lead"), QStringLiteral("Кассир-2")}) {
+        SCOPED_TRACE(role.toStdString());
+        ASSERT_EQ(QProcess::execute(
+                      QString::fromUtf8(control),
+                      {QStringLiteral("role"), QString::fromUtf8(dir), role, QStringLiteral("pw")}),
+                  0);
+        TODBCConnection conn;
+        conn.SetODBCEnvironment(&Env);
+        ASSERT_FALSE(RunDataSourceStartUp(Registry, conn, {Title, role, QStringLiteral("pw")},
+                                          LinuxDataSourceProfile(), Directory)
+                         .isEmpty());
+        conn.Connect();
+        TODBCStatement statement;
+        statement.SetODBCConnection(&conn);
+        statement.SetSQLText(QStringLiteral("SELECT current_user"));
+        statement.Open();
+        statement.First();
+        EXPECT_EQ(statement.Fields(0)->AsString(), role);
+        statement.Close();
+        conn.Disconnect();
+    }
+    EXPECT_TRUE(Prompt->History().empty());
+    for (const QString& role :
+         {QStringLiteral(" clerk"), QStringLiteral("clerk "), QStringLiteral("clerk;Port=1"),
+          QStringLiteral("clerk{19}"), QStringLiteral("clerk}=x")}) {
+        SCOPED_TRACE(role.toStdString());
+        Prompt->Clear();
+        TODBCConnection conn;
+        EXPECT_TRUE(RunDataSourceStartUp(Registry, conn, {Title, role, QStringLiteral("pw")},
+                                         LinuxDataSourceProfile(), Directory)
+                        .isEmpty());
+        ASSERT_EQ(Prompt->History().size(), 1u);
+        EXPECT_TRUE(Prompt->History()[0].Text.startsWith(QStringLiteral("Имя пользователя \"") +
+                                                         role + QStringLiteral("\" нельзя")))
+            << Prompt->History()[0].Text.toStdString();
     }
 }
 

@@ -462,7 +462,11 @@ TEST(DocumentComponent, UnwritablePdfIsReportedWithItsReason) {
     doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
     doc.OnExecuteQuery = AnswerOrders(1);
     doc.SetPdfFileName(dir.filePath("нет/a.pdf"));
+    // Nothing printed: the preview stays open to try again.
+    int pages = 0;
+    auto watch = ClosePreviewWhenPaginated(&pages);
     doc.Print();
+    EXPECT_GT(pages, 0);
     ASSERT_FALSE(prompt->History().empty());
     EXPECT_EQ(prompt->History().back().Text, "Не удалось записать файл \"" +
                                                  dir.filePath("нет/a.pdf") + "\": папка \"" +

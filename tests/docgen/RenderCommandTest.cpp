@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -55,6 +56,7 @@ class RenderCommandRun : public ::testing::Test {
 // pages of their own.
 TEST_F(RenderCommandRun, TemplateWithCsvDataPrintsToPdf) {
     test::TempSqliteDatabase database;  // an accepted connection the template does not need
+    ASSERT_TRUE(test::WriteBytes(database.Path(), QByteArray()));
     const RunResult run =
         Render(InvoiceArgs() + QStringList{QStringLiteral("--connect"), database.ConnectionString(),
                                            QStringLiteral("--pdf"), Out("a.pdf"),
@@ -80,6 +82,31 @@ TEST_F(RenderCommandRun, SavedDocumentPrintsTheSameText) {
         Render({QStringLiteral("--open"), Out("a.dcm"), QStringLiteral("--pdf"), Out("b.pdf")});
     ASSERT_EQ(open.ExitCode, 0) << open.Err.toStdString();
     EXPECT_EQ(test::PdfLayoutText(Out("b.pdf")), test::PdfLayoutText(Out("a.pdf")));
+}
+
+// A template named by a path that does not exist is looked for by its file name in the
+// program's template folders, the user's own first; one found nowhere names the folders.
+TEST_F(RenderCommandRun, TemplateByNameComesFromTheUsersTemplateFolder) {
+    const QString folder =
+        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/platdoc/Шаблоны");
+    const QString name = QStringLiteral("Шаблоны/user-invoice.tpl");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("invoice.tpl")),
+                            folder + QStringLiteral("/user-invoice.tpl")));
+    QStringList args = InvoiceArgs() + QStringList{QStringLiteral("--pdf"), Out("a.pdf")};
+    args[0] = name;
+    const RunResult found = Render(args);
+    ASSERT_EQ(found.ExitCode, 0) << found.Err.toStdString();
+    EXPECT_TRUE(test::PdfLayoutText(Out("a.pdf")).contains(QStringLiteral("Реестр № 17")));
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/user-invoice.tpl")));
+    const RunResult missing = Render(args);
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_TRUE(missing.Err.startsWith(QStringLiteral("no template ") + name + QLatin1Char('\n')))
+        << missing.Err.toStdString();
+    EXPECT_TRUE(missing.Err.contains(QStringLiteral("user-invoice.tpl искали в папках:\n") +
+                                     folder + QLatin1Char('/')))
+        << missing.Err.toStdString();
 }
 
 // A label whose top is the bottom of a table that grew over a page is saved anchored to the
@@ -148,7 +175,7 @@ TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
     } cases[] = {
         {"missing template",
          {Out("none.tpl"), QStringLiteral("--pdf"), Out("x.pdf")},
-         Out("none.tpl") + QStringLiteral(" is corrupt!")},
+         QStringLiteral("no template ") + Out("none.tpl")},
         {"broken template",
          {Out("broken.tpl"), QStringLiteral("--pdf"), Out("x.pdf")},
          Out("broken.tpl") + QStringLiteral(" is not ZOL Template File!")},
@@ -160,6 +187,12 @@ TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
                                      QStringLiteral("DSN=platdoc-no-such-source"),
                                      QStringLiteral("--pdf"), Out("x.pdf")},
          QStringLiteral("Data source name not found")},
+        // The SQLite driver would make an empty database there.
+        {"missing database file",
+         InvoiceArgs() + QStringList{QStringLiteral("--connect"),
+                                     test::SqliteConnectionString(Out("none.db")),
+                                     QStringLiteral("--pdf"), Out("x.pdf")},
+         QStringLiteral("no database file ") + Out("none.db")},
         {"no output", {Fixture(QStringLiteral("invoice.tpl"))}, QStringLiteral("--pdf")},
         // An unwritable PDF says why, not just that nothing was printed.
         {"pdf folder missing",
@@ -193,6 +226,7 @@ TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
             EXPECT_NE(fromEnv.ExitCode, 0);
             EXPECT_TRUE(fromEnv.Err.contains(c.Message)) << fromEnv.Err.toStdString();
         }
+        EXPECT_FALSE(QFile::exists(Out("none.db")));
         QFile earlier(Out("x.pdf"));
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), "earlier");

@@ -1,38 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QRegularExpression>
 
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCTestSupport.h"
 #include "OrderColumns.h"
+#include "SqlScript.h"
 #include "TestDatabases.h"
 
 namespace platdoc {
 namespace {
 
 const QStringList PaymentOrderColumns = test::OldOrderColumns + test::NewOrderColumns;
-
-// The statements of a script file: comment lines dropped, split where a line ends in ";".
-QStringList ScriptStatements(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    QString text;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        if (!line.trimmed().startsWith(QLatin1String("--"))) {
-            text += line + QLatin1Char('\n');
-        }
-    }
-    QStringList statements;
-    for (const QString& s : text.split(QRegularExpression(QStringLiteral(";\\s*\\n")))) {
-        if (!s.trimmed().isEmpty()) {
-            statements << s.trimmed();
-        }
-    }
-    return statements;
-}
 
 void ExpectDemoContent(TODBCConnection& conn) {
     QStringList columns = test::ColumnNames(conn, QStringLiteral("SELECT * FROM Platechky"));
@@ -92,7 +72,7 @@ TEST(DemoDatabase, ServerSchemaTakesTheDemoOrders) {
     for (const QString& file :
          {QStringLiteral("postgresql/schema.sql"), QStringLiteral("sqlite/demo.sql")}) {
         for (const QString& statement :
-             ScriptStatements(QStringLiteral(PLATDOC_SQL_DIR "/") + file)) {
+             SqlScriptFileStatements(QStringLiteral(PLATDOC_SQL_DIR "/") + file)) {
             test::ExecDirect(conn, statement);
         }
     }

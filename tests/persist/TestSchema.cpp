@@ -1,13 +1,14 @@
 #include "TestSchema.h"
 
-#include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
-#include <stdexcept>
+#include <cstdlib>
 
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
+#include "SqlScript.h"
 
 namespace platdoc::test {
 
@@ -63,29 +64,39 @@ QStringList TTestSchema::Column(const QString& query) {
 }
 
 void TTestSchema::RunScript(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("cannot read " + path.toStdString());
-    }
-    // Statements end with ";" at a line end; "--" lines are comments.
-    QString statement;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        if (line.trimmed().startsWith(QLatin1String("--"))) {
-            continue;
-        }
-        statement += line + QLatin1Char('\n');
-        if (line.trimmed().endsWith(QLatin1Char(';'))) {
-            statement.chop(statement.size() - statement.lastIndexOf(QLatin1Char(';')));
-            Exec(statement.trimmed());
-            statement.clear();
-        }
+    for (const QString& statement : SqlScriptFileStatements(path)) {
+        Exec(statement);
     }
 }
 
+void TTestSchema::AllowRoleGroups() {
+    const QString query = QStringLiteral(
+        "SELECT CASE WHEN rolcreaterole OR rolsuper THEN 1 ELSE 0 END FROM pg_roles WHERE "
+        "rolname = current_user");
+    static bool allowed = false;
+    const char* control = std::getenv("PLATDOC_PG_CONTROL");
+    const char* dir = std::getenv("PLATDOC_PG_DIR");
+    if (allowed || Column(query).value(0) == QLatin1String("1") || !control || !dir) {
+        allowed = true;
+        return;
+    }
+    // Several test programs may ask at once; one of them wins and the others find it done.
+    QProcess::execute(QString::fromLocal8Bit(control),
+                      {QStringLiteral("createrole"), QString::fromLocal8Bit(dir),
+                       Column(QStringLiteral("SELECT current_user")).value(0)});
+    allowed = Column(query).value(0) == QLatin1String("1");
+}
+
 void TTestSchema::CreatePlatechky() {
-    RunScript(QStringLiteral(PLATDOC_SQL_DIR) + (FPostgres
-                                                     ? QStringLiteral("/postgresql/schema.sql")
-                                                     : QStringLiteral("/sqlite/schema.sql")));
+    if (!FPostgres) {
+        RunScript(QStringLiteral(PLATDOC_SQL_DIR "/sqlite/schema.sql"));
+        return;
+    }
+    // The rights of the roles, as an office's server has them: the owner connected here is
+    // bound by none of them.
+    RunScript(QStringLiteral(PLATDOC_SQL_DIR "/postgresql/schema.sql"));
+    AllowRoleGroups();
+    RunScript(QStringLiteral(PLATDOC_SQL_DIR "/postgresql/roles.sql"));
 }
 
 }  // namespace platdoc::test

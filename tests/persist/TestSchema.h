@@ -35,10 +35,15 @@ class TTestSchema {
 
     // Runs every statement of an SQL script file.
     void RunScript(const QString& path);
-    // The application's schema for this database (the payment-order table among it).
+    // The application's schema for this database (the payment-order table among it), on
+    // PostgreSQL with the roles' rights.
     void CreatePlatechky();
 
   private:
+    // The server's owner of the test database may make the groups of roles.sql: a server
+    // started without that right gets it from the cluster script.
+    void AllowRoleGroups();
+
     bool FPostgres;
     QString FSchema;
     std::unique_ptr<TempSqliteDatabase> FSqlite;

@@ -11,9 +11,13 @@ namespace platdoc::test {
 // that a user's copy of the demo database or a user's template never outlives its test.
 class TScopedDataHome {
   public:
-    TScopedDataHome()
-        : FHadOld(qEnvironmentVariableIsSet("XDG_DATA_HOME")), FOld(qgetenv("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", FDir.path().toLocal8Bit());
+    // The data folder is `subfolder` of the fresh folder when given (a name with awkward
+    // characters, a long path).
+    explicit TScopedDataHome(const QString& subfolder = QString())
+        : FHadOld(qEnvironmentVariableIsSet("XDG_DATA_HOME")),
+          FOld(qgetenv("XDG_DATA_HOME")),
+          FHome(subfolder.isEmpty() ? FDir.path() : FDir.filePath(subfolder)) {
+        qputenv("XDG_DATA_HOME", FHome.toLocal8Bit());
     }
     ~TScopedDataHome() {
         if (FHadOld) {
@@ -26,12 +30,13 @@ class TScopedDataHome {
     TScopedDataHome& operator=(const TScopedDataHome&) = delete;
 
     // A path inside the data folder.
-    QString FilePath(const QString& relative) const { return FDir.filePath(relative); }
+    QString FilePath(const QString& relative) const { return FHome + QLatin1Char('/') + relative; }
 
   private:
     QTemporaryDir FDir;
     bool FHadOld;
     QByteArray FOld;
+    QString FHome;
 };
 
 }  // namespace platdoc::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -21,6 +23,15 @@ int main(int argc, char** argv) {
     // unixODBC finds the user's odbc.ini through the account, not HOME: name it explicitly.
     const QString odbcIni = home.path() + QStringLiteral("/.odbc.ini");
     setenv("ODBCINI", odbcIni.toLocal8Bit().constData(), 1);
+    // No test prints on the machine's own printers: the print server named for the account is a
+    // socket nobody listens on, unless a test names the tests' own server (CUPS_SERVER).
+    QDir(home.path()).mkpath(QStringLiteral(".cups"));
+    QFile clientConf(home.path() + QStringLiteral("/.cups/client.conf"));
+    if (clientConf.open(QIODevice::WriteOnly)) {
+        clientConf.write("ServerName " + QFile::encodeName(home.path()) +
+                         "/no-print-server.sock\n");
+        clientConf.close();
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!std::getenv("PGCLIENTENCODING")) {
         setenv("PGCLIENTENCODING", "UTF8", 1);
