@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -225,6 +227,14 @@ void TListPP::CreateControls() {
                           dgRowSelect, dgConfirmDelete, dgCancelOnExit});
     ODBCGrid->SetTitleColor(palette().color(QPalette::Button));
     ODBCGrid->OnHeaderDblClick = [this](TCustomODBCGrid*, int col) { SortByColumn(col); };
+    // The grid stands on each row it paints: the chosen ones show as selected.
+    ODBCGrid->CheckSelected = [this](TCustomODBCGrid*, int, int, TODBCField*, bool& selected) {
+        if (!FChosen.isEmpty() && FPlatDocList) {
+            selected =
+                selected || FChosen.contains(
+                                FPlatDocList->ReadStatement()->FieldByName(kKeyField)->AsInteger());
+        }
+    };
     ODBCGrid->OnDrawDataCell = [this](TCustomODBCGrid* sender, int dataCol, TODBCField* column,
                                       QString& value, Qt::Alignment& alignment) {
         ODBCGridDrawDataCell(sender, dataCol, column, value, alignment);
@@ -371,7 +381,10 @@ void TListPP::StretchLastColumn() {
 }
 
 void TListPP::ShowTotals(const TPlatDocList::TTotals& totals) {
-    LabelTotals->setText(kTotals.arg(totals.Count).arg(FormatScreenAmount(totals.Sum)));
+    FTotals = totals;
+    LabelTotals->setText(
+        kTotals.arg(totals.Count).arg(FormatScreenAmount(totals.Sum)) +
+        (FChosen.isEmpty() ? QString() : QStringLiteral(", выбрано: %1").arg(FChosen.size())));
 }
 
 void TListPP::Reload(qintptr key) {
@@ -409,6 +422,9 @@ bool TListPP::eventFilter(QObject* watched, QEvent* event) {
             case Qt::Key_Delete:
                 SBDeleteClick();
                 return true;
+            case Qt::Key_Space:
+                ToggleChosen();
+                return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 SBEditClick();
@@ -419,6 +435,11 @@ bool TListPP::eventFilter(QObject* watched, QEvent* event) {
             default:
                 break;
         }
+    }
+    if (watched == ODBCGrid->viewport() && event->type() == QEvent::MouseButtonPress &&
+        (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+        // The click moves the grid to its row first; that row is then taken in or out.
+        QTimer::singleShot(0, this, [this] { ToggleChosen(); });
     }
     if (watched == ODBCGrid->viewport() && event->type() == QEvent::Resize) {
         StretchLastColumn();
@@ -492,10 +513,69 @@ QString TListPP::FilterCondition(const QString& search, int status, std::vector<
     return parts.join(QStringLiteral(" AND "));
 }
 
+void TListPP::ToggleChosen() {
+    if (!FPlatDocList) {
+        return;
+    }
+    TODBCStatement* statement = FPlatDocList->ReadStatement();
+    if (!statement->Active() || statement->Eof()) {
+        return;
+    }
+    const qintptr key = statement->FieldByName(kKeyField)->AsInteger();
+    if (!FChosen.remove(key)) {
+        FChosen.insert(key);
+    }
+    ShowTotals(FTotals);
+    ODBCGrid->viewport()->update();
+}
+
+void TListPP::DeleteChosen() {
+    const QString question =
+        QStringLiteral("Удалить выбранные платежные поручения (%1)?").arg(FChosen.size());
+    if (!AskYesNo(QApplication::applicationDisplayName(), question)) {
+        return;
+    }
+    RunShowingErrors(QApplication::applicationDisplayName(), [this] {
+        QStringList kept;
+        QList<qintptr> deleted;
+        for (const qintptr key : FChosen) {
+            const TOrderBankState state = ReadOrderBankState(FConnectStr, static_cast<int>(key));
+            if (state.Protected()) {
+                TPlatDocOne order(FConnectStr);
+                order.id().SetValue(static_cast<std::int32_t>(key));
+                order.Load();
+                kept << RefuseDeleteProtectedOrder(
+                    QStringLiteral("№ %1 от %2")
+                        .arg(order.PlatNum().Value(), ShortDateText(order.PlatDate().Value())),
+                    state);
+                continue;
+            }
+            TPlatDocOne order(FConnectStr);
+            order.id().SetValue(static_cast<std::int32_t>(key));
+            try {
+                order.Delete(-1);
+            } catch (const Exception& failure) {
+                throw Exception(RefusalText(failure, TRight::EditOrders));
+            }
+            deleted << key;
+        }
+        FChosen.clear();
+        Reload(0);
+        for (const qintptr key : deleted) {
+            PostToMainForm(amOrderDeleted, 0, key);
+        }
+        if (!kept.isEmpty()) {
+            Prompt().Show(PromptKind::Warning, PromptButtons::Ok,
+                          QApplication::applicationDisplayName(), kept.join(QLatin1Char('\n')));
+        }
+    });
+}
+
 void TListPP::ApplyFilter() {
     if (FConnectStr.isEmpty()) {
         return;
     }
+    FChosen.clear();
     RunShowingErrors(QApplication::applicationDisplayName(), [this] {
         EnsureList();
         std::vector<TODBCArg> values;
@@ -610,6 +690,10 @@ void TListPP::SetDocPrint(std::unique_ptr<TDocPrint> docPrint) {
 
 void TListPP::SBDeleteClick() {
     if (!FPlatDocList) {
+        return;
+    }
+    if (!FChosen.isEmpty()) {
+        DeleteChosen();
         return;
     }
     TODBCStatement* statement = FPlatDocList->ReadStatement();

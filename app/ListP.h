@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -51,6 +52,10 @@ class TListPP : public TRForm {
     // Asks, then deletes the current order in a transaction; every window hears of it.
     void SBDeleteClick();
     void SBExitClick();
+    // Orders chosen for one action together: Space or Ctrl+click on a row takes it in or out.
+    // Delete and the export of the current order then act on all of them.
+    const QSet<qintptr>& Chosen() const { return FChosen; }
+    void ToggleChosen();
     // Lists the range again with the search text and the status chosen (Enter in the search).
     void ApplyFilter();
     // A double click on a column's title orders the list by it; a second one turns the order.
@@ -130,6 +135,10 @@ class TListPP : public TRForm {
     void ShowTotals(const TPlatDocList::TTotals& totals);
 
     QString FConnectStr;
+    QSet<qintptr> FChosen;
+    TPlatDocList::TTotals FTotals;
+    // Deletes the chosen orders after one question; those the bank may hold stay, named.
+    void DeleteChosen();
     int FSortColumn = 0;  // grid column the list is ordered by; 0 for date and number
     bool FSortDescending = false;
     std::unique_ptr<TPlatDocList> FPlatDocList;

@@ -686,6 +686,69 @@ TEST(ListWindowAlone, WithoutAConnectionStringStaysEmpty) {
 
 // The bank's status shows in the list; its context menu writes the range or the current order
 // to the file the clerk names; a statement read from the window marks the order.
+// Space takes orders in and out of a choice, shown selected and counted under the grid; Delete
+// then asks once and deletes the chosen orders, keeping and naming one the bank may hold; the
+// export of the current order writes the chosen ones.
+TEST_P(ListWindow, ChosenOrdersAreDeletedOrExportedTogether) {
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("to_bank.txt"));
+    const TFileChooser saved = FileChooser();
+    FileChooser() = [&file](QWidget*, bool, const QString&, const QString&, const QString&) {
+        return file;
+    };
+    const int first = InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("1"));
+    const int second =
+        InsertOrder(QStringLiteral("2"), EncodeDate(2020, 1, 2), QStringLiteral("2"));
+    const int third = InsertOrder(QStringLiteral("3"), EncodeDate(2020, 1, 3), QStringLiteral("3"));
+    const int fourth =
+        InsertOrder(QStringLiteral("4"), EncodeDate(2020, 1, 4), QStringLiteral("4"));
+    MarkOrdersSent(FDb.ConnectionString(), {third}, QDate(2020, 1, 5));
+    auto list = OpenList();
+    list->ODBCGrid->setFocus();
+    const auto choose = [&](int key) {
+        list->PlatDocList()->ReadStatement()->First();
+        list->PlatDocList()->ReadRow();
+        while (CurrentId(*list) != key && !list->PlatDocList()->ReadStatement()->Eof()) {
+            list->PlatDocList()->MoveNext();
+        }
+        QTest::keyClick(list->ODBCGrid, Qt::Key_Space);
+    };
+    choose(first);
+    choose(second);
+    choose(third);
+    EXPECT_EQ(list->Chosen(), (QSet<qintptr>{first, second, third}));
+    EXPECT_TRUE(list->LabelTotals->text().endsWith(QStringLiteral(", выбрано: 3")));
+    choose(second);  // out again
+    choose(second);
+
+    prompt->Answer(PromptAnswer::Yes);
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Delete);
+    ASSERT_EQ(prompt->History().size(), 2u);
+    EXPECT_EQ(prompt->History()[0].Text,
+              QStringLiteral("Удалить выбранные платежные поручения (3)?"));
+    EXPECT_EQ(prompt->History()[1].Kind, PromptKind::Warning);
+    EXPECT_TRUE(prompt->History()[1].Text.contains(QStringLiteral("№ 3")));
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT PlatNum FROM Platechky ORDER BY PlatNum")),
+              (QStringList{"3", "4"}));
+    EXPECT_TRUE(list->Chosen().isEmpty());
+    EXPECT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 2, на сумму 7.00"));
+
+    choose(third);
+    choose(fourth);
+    prompt->Clear();
+    prompt->Answer(PromptAnswer::Yes);
+    prompt->Answer(PromptAnswer::Yes);
+    list->PMExportCurrent->trigger();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(
+        bytes.count(QByteArray("\r\n\xD1\xE5\xEA\xF6\xE8\xFF\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2=")), 2)
+        << "the two chosen orders";
+    FileChooser() = saved;
+}
+
 TEST_P(ListWindow, BankStatusShowsAndTheMenuExportsToTheBank) {
     ScopedScriptedPrompt prompt;
     QTemporaryDir dir;
