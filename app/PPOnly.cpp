@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -166,11 +165,11 @@ void TFormPPOnly::CreateControls() {
     CBDebetCredit->setObjectName(QStringLiteral("CBDebetCredit"));
     CBDebetCredit->addItems({QStringLiteral("Расходное"), QStringLiteral("Приходное")});
     CBDebetCredit->setCurrentIndex(-1);
+    CBDebetCredit->setPlaceholderText(QStringLiteral("Расх./Прих."));
     CBDebetCredit->setGeometry(474, 0, 112, 21);
 
     edInnPlat = edit("edInnPlat", 40, 24, 120, 17, QString(), QStringLiteral("ИНН плательщика"));
     mmPlat = memo("mmPlat", 8, 43, 310, 62, QStringLiteral("Плательщик"));
-    mmPlat->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     mmBankPlat = memo("mmBankPlat", 8, 120, 311, 35, QStringLiteral("Банк плательщика"));
     mmBankPoluch = memo("mmBankPoluch", 8, 168, 310, 35, QStringLiteral("Банк получателя"));
     edInnPoluch =
@@ -181,8 +180,9 @@ void TFormPPOnly::CreateControls() {
     CESumma->setObjectName(QStringLiteral("CESumma"));
     CESumma->setFrame(false);
     CESumma->SetUseRegionalSettings(false);
-    CESumma->SetThousandSeparator(QLatin1Char(','));
-    CESumma->SetDecimalSeparator(QLatin1Char('.'));
+    // The session's marks, as the list shows amounts; "," and "." both start the kopecks.
+    CESumma->SetThousandSeparator(ScreenGroupSeparator());
+    CESumma->SetDecimalSeparator(ScreenDecimalPoint());
     CESumma->SetValue(QStringLiteral("0.00"));
     CESumma->setGeometry(370, 24, 216, 21);
     CESumma->OnChange = [this] { CESummaChange(); };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include "EditForm.h"
 #include "HotLabel.h"
 #include "MdiChildren.h"
+#include "MoneyFormat.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
 #include "OrderBankState.h"
@@ -263,7 +265,8 @@ TEST_P(PPOnlyDb, NewOrderSavedTwiceIsInsertedOnceThenUpdated) {
     form->SBSaveClick();
     auto opened = OpenWindow(FDb.ConnectionString(), amLoadOrder, key);
     EXPECT_EQ(opened->PrintValues(), kTypedValues);
-    EXPECT_EQ(opened->CESumma->text(), QStringLiteral("1,234.50"));
+    // In the session's marks, as the list shows amounts.
+    EXPECT_EQ(opened->CESumma->text(), FormatScreenAmount(QStringLiteral("1234.50")));
 }
 
 TEST_P(PPOnlyDb, TheSavedRecordPrintsWhatTheWindowPrintsAndUnsavedEditsPrintFromTheWindow) {
@@ -622,6 +625,35 @@ TEST_F(PPOnlyWindow, TheReasonOfARedFrameIsShownUnderTheForm) {
     QTest::keyClicks(FForm.CESumma, QStringLiteral("x"));
     EXPECT_EQ(FForm.LabelReason->text(),
               QStringLiteral("Вводятся только цифры и один десятичный знак"));
+}
+
+// The boxes that had a hint only show their field's number, clear of the box's text; the names
+// are in the form's one font; the direction combo says what it holds before a choice.
+TEST_F(PPOnlyWindow, EveryBoxHasAVisibleCaptionAndTheNamesOneFont) {
+    FForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&FForm));
+    const std::pair<const char*, QWidget*> boxes[] = {
+        {"101", FForm.edStatus},      {"104", FForm.edKBK},
+        {"105", FForm.edOKTMO},       {"106", FForm.edOsnPlat},
+        {"107", FForm.edNalogPeriod}, {"108", FForm.edNomDoc},
+        {"109", FForm.edDateDoc},     {"110", nullptr},
+    };
+    for (const auto& [number, box] : boxes) {
+        auto* caption = FForm.findChild<QLabel*>(QStringLiteral("Caption") + number);
+        ASSERT_NE(caption, nullptr) << number;
+        EXPECT_TRUE(caption->isVisible()) << number;
+        EXPECT_EQ(caption->text(), QString::fromLatin1(number));
+        if (box) {
+            EXPECT_FALSE(caption->geometry().intersects(box->geometry())) << number;
+            EXPECT_LT(qAbs(caption->x() - box->x()), 8) << number;
+        }
+    }
+    EXPECT_EQ(FForm.mmPlat->font().family(), FForm.mmPoluch->font().family());
+    EXPECT_NE(QFontInfo(FForm.mmPlat->font()).fixedPitch(), true);
+    const QString placeholder = FForm.CBDebetCredit->placeholderText();
+    EXPECT_FALSE(placeholder.isEmpty());
+    EXPECT_LT(FForm.CBDebetCredit->fontMetrics().horizontalAdvance(placeholder),
+              FForm.CBDebetCredit->width() - 24);
 }
 
 TEST_F(PPOnlyWindow, WithoutATemplatePrintingIsDisabledWithTheMessage) {
