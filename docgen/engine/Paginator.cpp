@@ -1,6 +1,5 @@
 #include "Paginator.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -13,6 +12,9 @@ namespace platdoc {
 namespace {
 
 const QString kPrintTitle = QStringLiteral("Генератор ZOL документов");
+const QString kColumnsBeyond = QStringLiteral(
+    "Таблица шире страницы: %1 из %2 столбцов, начиная с %3-го, не помещаются на лист и не "
+    "печатаются.");
 const QString kTextCut = QStringLiteral(
     "Строка таблицы или надпись выше страницы: её текст обрезан у нижнего колонтитула "
     "(страницы %1).");
@@ -105,6 +107,7 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         const int id = i + 1;
         if (auto* table = dynamic_cast<TSheetTable*>(components[i])) {
             SplitTable(id, *table);
+            WarnColumnsBeyondThePage(*table);
         } else if (auto* label = dynamic_cast<TSheetLabel*>(components[i])) {
             PlaceLabel(id, *label);
         }
@@ -119,6 +122,28 @@ void TPaginator::Paginate(const TPaginationSource& source) {
             pages << QString::number(page);
         }
         source.Sheet->Diagnostics().Warning(kTextCut.arg(pages.join(QStringLiteral(", "))));
+    }
+}
+
+void TPaginator::WarnColumnsBeyondThePage(const TSheetTable& table) {
+    TSheet& page = *FPages.front();
+    int gridX = table.GridX;
+    int right = page.GridColToX(gridX);
+    int beyond = 0, first = 0;
+    for (int c = 0; c < table.ColCount(); ++c) {
+        int width = table.ColGridWidth[c];
+        right += page.GridWidthToPx(width);
+        // What reaches into the margin still prints; what ends past the paper's edge is lost.
+        // A pixel of rounding is no column lost.
+        if (right > page.PhysWidth + 1) {
+            if (beyond++ == 0) {
+                first = c + 1;
+            }
+        }
+    }
+    if (beyond > 0) {
+        FSource->Sheet->Diagnostics().Warning(
+            kColumnsBeyond.arg(beyond).arg(table.ColCount()).arg(first));
     }
 }
 
@@ -268,10 +293,10 @@ void TPaginator::SplitTable(int id, const TSheetTable& source) {
     int s = 0;
     int piecePx = 0;  // running height of rows s..v-1: each row is added once
     auto stepDone = [&](int v) {
+        // The host may run its own event loop here (the preview's abort button).
         if (OnSplitStep) {
             OnSplitStep(v);
         }
-        QCoreApplication::processEvents();
         return !AbortRequested;
     };
     int v = 0;

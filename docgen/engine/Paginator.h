@@ -90,6 +90,8 @@ class TPaginator : public QObject {
     bool event(QEvent* event) override;
 
   private:
+    // Warns once of the columns of a table that end beyond the paper's right edge.
+    void WarnColumnsBeyondThePage(const TSheetTable& table);
     struct TGroupMemory {
         std::array<QString, TSheetTable::kMaxCols> LastText;
         std::array<int, TSheetTable::kMaxCols> LastFrameTop{};

@@ -1,6 +1,5 @@
 #include "SheetTable.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -265,7 +264,7 @@ void TSheetTable::ProgressStart(int steps, int phase) {
 }
 
 void TSheetTable::LetEventsRun() {
-    QCoreApplication::processEvents();
+    // The engine runs no event loop: a window showing the table runs its own here.
 }
 
 void TSheetTable::ProgressStep() {

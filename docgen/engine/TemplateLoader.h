@@ -136,7 +136,7 @@ class TTemplateLoader : public QObject {
     IProgress* Progress = nullptr;
     // Disables the host window while rows are inserted, enables it after.
     std::function<void(bool enabled)> OnEnableHost;
-    // Lets pending window messages run between inserted rows.
+    // Called between inserted rows: a window runs its own event loop there; none by default.
     std::function<void()> ProcessMessages;
 
   protected:
@@ -170,6 +170,10 @@ class TTemplateLoader : public QObject {
     void ApplyStyleMarkup(TSheetTable& table);
 
     TSheet* FPlace;
+    // Steps over the tag the current line must be; a file without it is refused at that line.
+    void Expect(const QString& tag);
+    // The cell records from the current line to the end of the table being read.
+    qint64 CellRecordsAhead() const;
     int FColumnLimit = 0;  // columns of the table being read: one template each
 };
 
