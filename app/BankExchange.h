@@ -47,12 +47,20 @@ QString DefaultBankFileName();
 
 struct TStatementResult {
     int Executed = 0;       // orders marked executed now
-    QStringList Unmatched;  // one line per document that is none of our orders
+    int Repeated = 0;       // copies of a document read before, counted once
+    QStringList Incoming;   // one line per payment to the statement's account: payer and amount
+    QStringList Unmatched;  // one line per other document that is none of our orders
+    QStringList Problems;   // conflicting copies of a document, balances that do not add up
 };
 
 // Marks each order the statement shows debited (same number, date, amount and payer account)
-// executed with the bank's debit date, all in one transaction, and lists the documents that
-// match none.
+// executed with the bank's debit date, all in one transaction over one connection, and lists the
+// payments received and the documents that match none. A document given twice counts once; two
+// copies that differ are reported and neither is applied. The balances of each account section
+// and its turnovers are checked against the documents, a mismatch reported.
 TStatementResult ApplyBankStatement(const QString& connectStr, const TBankStatement& statement);
+// The same for a statement file read a document at a time (its size does not matter up to
+// MaxStatementBytes). A file that does not follow the format changes nothing.
+TStatementResult ImportBankStatementFile(const QString& connectStr, const QString& path);
 
 }  // namespace platdoc

@@ -1,11 +1,11 @@
 #include "BankExchangeActions.h"
 
 #include <QDir>
-#include <QFileDialog>
 
 #include "BankExchange.h"
 #include "BankTable.h"
 #include "BikDirectory.h"
+#include "DocFileDialogs.h"
 #include "OrderSignatures.h"
 #include "Prompt.h"
 #include "ServerRights.h"
@@ -21,8 +21,7 @@ const QString ExchangeFilter = QStringLiteral("Файлы обмена с бан
 
 QString DialogChooser(QWidget* parent, bool save, const QString& caption, const QString& suggested,
                       const QString& filter) {
-    return save ? QFileDialog::getSaveFileName(parent, caption, suggested, filter)
-                : QFileDialog::getOpenFileName(parent, caption, suggested, filter);
+    return AskFileName(parent, save, caption, suggested, filter);
 }
 
 void ShowInformation(const QString& caption, const QString& text) {
@@ -178,13 +177,24 @@ bool ImportBankStatement(QWidget* parent, const QString& connectStr) {
         if (path.isEmpty()) {
             return;
         }
-        const TStatementResult result = ApplyBankStatement(connectStr, ReadBankStatement(path));
+        const TStatementResult result = ImportBankStatementFile(connectStr, path);
         marked = result.Executed > 0;
         QString text = QStringLiteral("Отмечено исполненными: %1").arg(result.Executed);
-        if (!result.Unmatched.isEmpty()) {
-            text += QStringLiteral("\n\nНе сопоставлены с поручениями (%1):\n%2")
-                        .arg(result.Unmatched.size())
-                        .arg(Listed(result.Unmatched));
+        if (result.Repeated > 0) {
+            text += QStringLiteral("\nПовторные копии документов, учтены один раз: %1")
+                        .arg(result.Repeated);
+        }
+        const std::pair<QString, const QStringList*> lists[] = {
+            {QStringLiteral("Поступления на счет"), &result.Incoming},
+            {QStringLiteral("Не сопоставлены с поручениями"), &result.Unmatched},
+            {QStringLiteral("Расхождения в выписке"), &result.Problems}};
+        for (const auto& [caption, lines] : lists) {
+            if (!lines->isEmpty()) {
+                text += QStringLiteral("\n\n%1 (%2):\n%3")
+                            .arg(caption)
+                            .arg(lines->size())
+                            .arg(Listed(*lines));
+            }
         }
         ShowInformation(StatementCaption, text);
     });
@@ -197,17 +207,20 @@ bool ImportBikDirectory(QWidget* parent, const QString& connectStr) {
         return false;
     }
     RunNeedingRight(DirectoryCaption, TRight::Directories, [&] {
-        const QString path = FileChooser()(parent, false, DirectoryCaption, QDir::homePath(),
-                                           QStringLiteral("Справочник БИК (*.xml);;Все файлы (*)"));
+        const QString path =
+            FileChooser()(parent, false, DirectoryCaption, QDir::homePath(),
+                          QStringLiteral("Справочник БИК (*.xml *.zip);;Все файлы (*)"));
         if (path.isEmpty()) {
             return;
         }
         // Read whole before the table is touched: a broken file changes nothing.
-        const std::vector<TBankEntry> entries = ReadBikDirectory(path);
-        TBankTable(connectStr).Replace(entries);
+        const TBikDirectory directory = ReadBikDirectoryFile(path);
+        const TBankImportCounts counts = TBankTable(connectStr).Import(directory);
         imported = true;
         ShowInformation(DirectoryCaption,
-                        QStringLiteral("Загружено банков: %1").arg(entries.size()));
+                        (directory.Changes ? QStringLiteral("Изменения справочника БИК: ")
+                                           : QStringLiteral("Справочник БИК: ")) +
+                            counts.Text());
     });
     return imported;
 }

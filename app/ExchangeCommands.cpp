@@ -70,13 +70,15 @@ QString ConnectOrExplain(QTextStream& err) {
 
 int BikImport(const QString& path, QTextStream& out, QTextStream& err) {
     // The whole file is read before the table is touched: a broken one changes nothing.
-    const std::vector<TBankEntry> entries = ReadBikDirectory(path);
+    const TBikDirectory directory = ReadBikDirectoryFile(path);
     const QString connectStr = ConnectOrExplain(err);
     if (connectStr.isEmpty()) {
         return 1;
     }
-    TBankTable(connectStr).Replace(entries);
-    out << QStringLiteral("Загружено банков: %1").arg(entries.size()) << Qt::endl;
+    const TBankImportCounts counts = TBankTable(connectStr).Import(directory);
+    out << (directory.Changes ? QStringLiteral("Изменения справочника БИК: ")
+                              : QStringLiteral("Справочник БИК: "))
+        << counts.Text() << Qt::endl;
     return 0;
 }
 
@@ -93,6 +95,9 @@ int BikShow(const QString& bik, QTextStream& out, QTextStream& err) {
     out << bank->Name << Qt::endl << bank->Settlement << Qt::endl << bank->CorrAccount << Qt::endl;
     if (!bank->Active) {
         out << QStringLiteral("Участник исключен из справочника") << Qt::endl;
+    }
+    for (const TBankRestriction& restriction : bank->Restrictions) {
+        out << QStringLiteral("Ограничение: ") << restriction.Text() << Qt::endl;
     }
     return 0;
 }
@@ -146,7 +151,7 @@ const TCommandSyntax& ImportStatementCommandSyntax() {
 const TCommandSyntax& BikCommandSyntax() {
     static const TCommandSyntax syntax{
         QStringLiteral("bik"),
-        {QStringLiteral("import FILE.xml"), QStringLiteral("show BIK")},
+        {QStringLiteral("import FILE.xml|FILE.zip"), QStringLiteral("show BIK")},
         QStringLiteral("loads the Bank of Russia's BIK directory or shows one of its banks"),
         {}};
     return syntax;
@@ -236,17 +241,28 @@ int RunImportStatementCommand(const QStringList& args, QTextStream& out, QTextSt
                                                : QStringLiteral("one file only"));
     }
     return Guarded(err, [&] {
-        const TBankStatement statement = ReadBankStatement(files[0]);
         const QString connectStr = ConnectOrExplain(err);
         if (connectStr.isEmpty()) {
             return 1;
         }
-        const TStatementResult result = ApplyBankStatement(connectStr, statement);
+        // Read a document at a time inside one transaction: a broken file changes nothing.
+        const TStatementResult result = ImportBankStatementFile(connectStr, files[0]);
         out << QStringLiteral("Отмечено исполненными: %1").arg(result.Executed) << Qt::endl;
-        if (!result.Unmatched.isEmpty()) {
-            out << QStringLiteral("Не сопоставлены с поручениями: %1").arg(result.Unmatched.size())
+        if (result.Repeated > 0) {
+            out << QStringLiteral("Повторные копии документов, учтены один раз: %1")
+                       .arg(result.Repeated)
                 << Qt::endl;
-            for (const QString& line : result.Unmatched) {
+        }
+        const std::pair<QString, const QStringList*> lists[] = {
+            {QStringLiteral("Поступления на счет"), &result.Incoming},
+            {QStringLiteral("Не сопоставлены с поручениями"), &result.Unmatched},
+            {QStringLiteral("Расхождения в выписке"), &result.Problems}};
+        for (const auto& [caption, lines] : lists) {
+            if (lines->isEmpty()) {
+                continue;
+            }
+            out << caption << QStringLiteral(": ") << lines->size() << Qt::endl;
+            for (const QString& line : *lines) {
                 out << line << Qt::endl;
             }
         }
@@ -267,7 +283,7 @@ int RunBikCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (words.size() != 2) {
         return line.Wrong(err, words[0] == QLatin1String("import")
-                                   ? QStringLiteral("import needs one FILE.xml")
+                                   ? QStringLiteral("import needs one FILE.xml or FILE.zip")
                                    : QStringLiteral("show needs one BIK"));
     }
     return Guarded(err, [&] {

@@ -105,6 +105,8 @@ TFormPPOnly::TFormPPOnly(QWidget* owner)
 
 // The order and its connections go before the adapters its values point at.
 TFormPPOnly::~TFormPPOnly() {
+    // Hiding the dying window moves the focus; the form's part is gone by then.
+    disconnect(qApp, nullptr, this, nullptr);
     FPlatDoc.reset();
 }
 

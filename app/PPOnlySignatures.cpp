@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "OrderBankState.h"
 #include "OrderHistory.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
@@ -27,6 +28,7 @@ const QString kAskRemoveSignatures = QStringLiteral(
     "Поручение подписано (%1). Изменение снимет подписи, их придется поставить заново. "
     "Сохранить изменения?");
 const QString kNoSignature = QStringLiteral("%1: не подписано");
+const QString kNotAtBank = QStringLiteral("Отправленное в банк платежное поручение не подписывают");
 
 QString SignerPromptText(TSignatureKind signature) {
     return QStringLiteral("Подпись (%1). Кто подписывает?").arg(SignatureTitle(signature));
@@ -96,10 +98,12 @@ void TFormPPOnly::ShowSignatures() {
     FSignatures.clear();
     HistoryList->clear();
     const int id = FPlatDoc ? FPlatDoc->id().Value() : 0;
+    bool atBank = false;
     // Read only while the page is shown: opening and saving an order cost no extra queries.
     if (id != 0 && !FConnectStr.isEmpty() && Notebook1->currentWidget() == SignaturePage) {
         RunShowingErrors(kErrorCaption, [&] {
             FSignatures = TOrderSignatures(FConnectStr).Of(id);
+            atBank = ReadOrderBankState(FConnectStr, id).Protected();
             for (const TOrderHistoryEntry& entry : ReadOrderHistory(FConnectStr, id)) {
                 const QDateTime at =
                     QDateTime::fromString(entry.ChangedAt, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -121,8 +125,10 @@ void TFormPPOnly::ShowSignatures() {
             }
         }
         lbSignature[row]->setText(text);
-        btSign[row]->setEnabled(id != 0 && !given && FRights.Sign);
-        btSign[row]->setToolTip(FRights.Sign ? QString() : MissingRightText(TRight::Sign));
+        btSign[row]->setEnabled(id != 0 && !given && !atBank && FRights.Sign);
+        btSign[row]->setToolTip(!FRights.Sign ? MissingRightText(TRight::Sign)
+                                : atBank      ? kNotAtBank
+                                              : QString());
     }
 }
 
@@ -175,9 +181,11 @@ bool TFormPPOnly::ConfirmChangeOfSignedOrder() {
 
 void TFormPPOnly::ReadRights() {
     RunShowingErrors(kErrorCaption, [this] { FRights = ReadSessionRights(FConnectStr); });
-    SBSave->setEnabled(FRights.EditOrders);
-    if (!FRights.EditOrders) {
-        SBSave->setToolTip(MissingRightText(TRight::EditOrders));
+    for (QToolButton* button : {SBSave, SBNew}) {
+        button->setEnabled(FRights.EditOrders);
+        if (!FRights.EditOrders) {
+            button->setToolTip(MissingRightText(TRight::EditOrders));
+        }
     }
 }
 

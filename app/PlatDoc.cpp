@@ -536,13 +536,20 @@ void TPlatDocList::SetOrder(const QString& orderBy) {
 }
 
 int TPlatDocList::PositionOf(std::int32_t key) {
-    if (!FOrder.isEmpty() || !FCondition.isEmpty()) {
+    if (!FOrder.isEmpty()) {
         return -2;
     }
     TODBCStatement* statement = WriteStatement();
     statement->Close();
-    statement->SetSQL({QStringLiteral("SELECT PlatDate, PlatNum FROM Platechky WHERE id = ?")});
-    statement->OpenWithParams({TODBCArg(key)});
+    // An order that does not meet the clerk's condition is not in the list.
+    QStringList find{QStringLiteral("SELECT PlatDate, PlatNum FROM Platechky WHERE id = ?")};
+    if (!FCondition.isEmpty()) {
+        find << QStringLiteral("And (") + FCondition + QLatin1Char(')');
+    }
+    std::vector<TODBCArg> findValues{TODBCArg(key)};
+    findValues.insert(findValues.end(), FConditionValues.begin(), FConditionValues.end());
+    statement->SetSQL(find);
+    statement->OpenWithParams(findValues);
     statement->First();
     if (statement->Eof()) {
         statement->Close();
@@ -564,7 +571,10 @@ int TPlatDocList::PositionOf(std::int32_t key) {
                              : QStringLiteral("(Platechky.PlatNum IS NULL Or Platechky.PlatNum "
                                               "< ? Or (Platechky.PlatNum = ? And Platechky.id "
                                               "< ?))))"));
-    std::vector<TODBCArg> values{TODBCArg::Date(date), TODBCArg::Date(date)};
+    // The condition's markers come first in the text, the position's after them.
+    std::vector<TODBCArg> values = FConditionValues;
+    values.push_back(TODBCArg::Date(date));
+    values.push_back(TODBCArg::Date(date));
     if (!numberIsNull) {
         values.emplace_back(number);
         values.emplace_back(number);

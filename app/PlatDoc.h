@@ -181,8 +181,9 @@ class TPlatDocList : public TPlatDoc {
     // The next row into the values.
     void MoveNext();
     // How many listed orders come before the order with this key, counted by the database over
-    // the date index: -1 when it is not in the list. Only for the list's own order (SetOrder
-    // empty) and no condition; otherwise -2, and the caller looks for the key row by row.
+    // the date index, the condition included: -1 when it is not in the list. Only for the
+    // list's own order (SetOrder empty); otherwise -2, and the caller looks for the key row by
+    // row.
     int PositionOf(std::int32_t key);
 
     // The number of orders in the range and the exact sum of their amounts (a decimal text

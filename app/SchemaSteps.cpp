@@ -24,6 +24,24 @@ bool TableExists(TSchemaStepContext& context, const QString& name) {
     return found.value(0).toInt() > 0;
 }
 
+// A database made from the schema files and then marked older holds the column already. Table
+// and column names are the program's own.
+void AddColumnIfMissing(TSchemaStepContext& context, const QString& table, const QString& column,
+                        const QString& type) {
+    const QStringList found = context.Column(
+        context.Dialect() == sdSqlite
+            ? QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE name = '%2' "
+                             "COLLATE NOCASE")
+                  .arg(table, column)
+            : QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE "
+                             "table_schema = current_schema() AND table_name = '%1' AND "
+                             "column_name = '%2'")
+                  .arg(table.toLower(), column.toLower()));
+    if (found.value(0).toInt() == 0) {
+        context.Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
+    }
+}
+
 // Version 2: the requisites of today's payment order (KPPs, the tax and budget fields 101,
 // 104-109), and the code "Код" wide enough for a 25-digit UIN. Old orders keep their values and
 // have the new fields empty.
@@ -78,18 +96,9 @@ void AddQueryBuilderMetadata(TSchemaStepContext& context) {
 
 // Version 5: the day an order went to the bank, beside its status "Отправлено". Orders sent
 // before keep no status and stay unprotected.
-// A database made from the schema files and marked older holds the column already.
 void AddSentDate(TSchemaStepContext& context) {
-    const QStringList found = context.Column(
-        context.Dialect() == sdSqlite
-            ? QStringLiteral("SELECT count(*) FROM pragma_table_info('Platechky') WHERE name = "
-                             "'Date_otpravleno' COLLATE NOCASE")
-            : QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE "
-                             "table_schema = current_schema() AND table_name = 'platechky' AND "
-                             "column_name = 'date_otpravleno'"));
-    if (found.value(0).toInt() == 0) {
-        context.Exec(QStringLiteral("ALTER TABLE Platechky ADD COLUMN Date_otpravleno DATE"));
-    }
+    AddColumnIfMissing(context, QStringLiteral("Platechky"), QStringLiteral("Date_otpravleno"),
+                       QStringLiteral("DATE"));
 }
 
 // Version 6: the recipients of the orders in a table of their own, so that the order window's
@@ -132,12 +141,20 @@ void AddHistoryAndSignatures(TSchemaStepContext& context) {
     }
 }
 
+// Version 8: the restrictions the BIK directory puts on a bank and its accounts. The banks
+// imported before have none until the next import.
+void AddBankRestrictions(TSchemaStepContext& context) {
+    AddColumnIfMissing(context, QStringLiteral("banks"), QStringLiteral("Restrictions"),
+                       QStringLiteral("VARCHAR(2000)"));
+}
+
 }  // namespace
 
 const std::vector<TSchemaStep>& SchemaSteps() {
     static const std::vector<TSchemaStep> steps = {
         {2, AddCurrentRequisites}, {3, AddBankExchange}, {4, AddQueryBuilderMetadata},
         {5, AddSentDate},          {6, AddRecipients},   {7, AddHistoryAndSignatures},
+        {8, AddBankRestrictions},
     };
     return steps;
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "DocFileDialogs.h"
 #include "EditForm.h"
 #include "OutputFile.h"
 #include "PrintSelPrnFrm.h"
@@ -104,6 +105,7 @@ QString TDoc::AskPdfFile(const QString& proposed) {
     const QFileInfo file(proposed);
     QFileDialog dialog(nullptr, kNoPrinterToPdf, file.absolutePath(),
                        QStringLiteral("PDF (*.pdf)"));
+    PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     // The overwrite question is the run's own.

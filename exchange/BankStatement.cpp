@@ -1,5 +1,6 @@
 #include "BankStatement.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -35,33 +36,84 @@ QDate ParseDate(const QString& text) {
 
 enum TTextEncoding { teCp1251, teUtf8 };
 
-// The encoding the file declares, looked for in both encodings since the key itself is Cyrillic.
-TTextEncoding DeclaredEncoding(const QList<QByteArray>& lines, bool bom) {
-    const QByteArray cp1251Key = ToCp1251(EncodingKey) + '=';
-    const QByteArray utf8Key = EncodingKey.toUtf8() + '=';
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
-        QByteArray value;
-        if (line.startsWith(cp1251Key)) {
-            value = line.mid(cp1251Key.size()).trimmed();
-        } else if (line.startsWith(utf8Key)) {
-            value = line.mid(utf8Key.size()).trimmed();
-        } else {
-            continue;
+// Whether a raw line starts with the key (followed by "=" or the line's end) in either encoding,
+// since the file names its encoding in Cyrillic.
+bool RawLineIsKey(const QByteArray& line, const QString& key) {
+    for (const QByteArray& encoded : {ToCp1251(key), key.toUtf8()}) {
+        if (line.startsWith(encoded) &&
+            (line.size() == encoded.size() || line.at(encoded.size()) == '=' ||
+             line.at(encoded.size()) == ' ')) {
+            return true;
         }
-        const QByteArray name = value.toLower();
-        if (name == "utf8" || name == "utf-8") {
-            return teUtf8;
-        }
-        if (name == "windows") {
-            return bom ? teUtf8 : teCp1251;
-        }
-        throw EExchangeFormatError(
-            i + 1, QStringLiteral("кодировка «%1» не поддерживается (нужна Windows или UTF8)")
-                       .arg(QString::fromLatin1(value)));
     }
-    return bom ? teUtf8 : teCp1251;
+    return false;
 }
+
+// The encoding an "Кодировка=" line names.
+TTextEncoding EncodingOf(const QByteArray& line, qint64 number, bool bom) {
+    const QByteArray value = line.mid(line.indexOf('=') + 1).trimmed();
+    const QByteArray name = value.toLower();
+    if (name == "utf8" || name == "utf-8") {
+        return teUtf8;
+    }
+    if (name == "windows") {
+        return bom ? teUtf8 : teCp1251;
+    }
+    throw EExchangeFormatError(
+        number, QStringLiteral("кодировка «%1» не поддерживается (нужна Windows или UTF8)")
+                    .arg(QString::fromLatin1(value)));
+}
+
+// Splits what a device gives into lines of bytes, accepting CR LF, LF and a lone CR, a piece at
+// a time. A line longer than any statement holds is refused instead of filling memory.
+class TRawLineReader {
+  public:
+    explicit TRawLineReader(QIODevice& device) : FDevice(device) {}
+
+    bool Next(QByteArray& line) {
+        line.clear();
+        for (;;) {
+            while (FPos < FChunk.size()) {
+                const char c = FChunk.at(FPos++);
+                if (FSkipLf) {
+                    FSkipLf = false;
+                    if (c == '\n') {
+                        continue;
+                    }
+                }
+                if (c == '\n' || c == '\r') {
+                    FSkipLf = c == '\r';
+                    ++FLines;
+                    return true;
+                }
+                if (line.size() >= MaxLineBytes) {
+                    throw EExchangeFormatError(
+                        FLines + 1, QStringLiteral("строка длиннее %1 КБ: это не выписка")
+                                        .arg(MaxLineBytes / 1024));
+                }
+                line.append(c);
+            }
+            FChunk = FDevice.read(64 * 1024);
+            FPos = 0;
+            if (FChunk.isEmpty()) {
+                if (line.isEmpty()) {
+                    return false;
+                }
+                ++FLines;
+                return true;
+            }
+        }
+    }
+    qint64 Lines() const { return FLines; }
+
+  private:
+    static constexpr qsizetype MaxLineBytes = 1024 * 1024;
+    QIODevice& FDevice;
+    QByteArray FChunk;
+    qsizetype FPos = 0;
+    bool FSkipLf = false;
+    qint64 FLines = 0;
+};
 
 void CheckValue(qint64 line, const QString& key, const QString& value) {
     if (value.isEmpty()) {
@@ -100,33 +152,43 @@ QString TStatementDocument::PayerAccount() const {
     return account.isEmpty() ? Value(QStringLiteral("ПлательщикРасчСчет")) : account;
 }
 
-TBankStatement ParseBankStatement(const QByteArray& input) {
-    QByteArray bytes = input;
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    if (bom) {
-        bytes.remove(0, 3);
-    }
-    const QList<QByteArray> raw = SplitByteLines(bytes);
-    const TTextEncoding encoding = DeclaredEncoding(raw, bom);
+QString TStatementDocument::RecipientAccount() const {
+    const QString account = Value(QStringLiteral("ПолучательСчет"));
+    return account.isEmpty() ? Value(QStringLiteral("ПолучательРасчСчет")) : account;
+}
+
+TBankStatement StreamBankStatement(QIODevice& device,
+                                   const std::function<void(const TStatementDocument&)>& document) {
+    TRawLineReader reader(device);
+    QByteArray raw;
+    // The lines before the encoding is known: the header, up to "Кодировка=" or a section.
+    QList<QByteArray> pending;
+    bool decided = false;
+    TTextEncoding encoding = teCp1251;
+    bool bom = false;
 
     enum { inHeader, inAccount, inDocument, betweenSections, afterEnd } state = inHeader;
     TBankStatement statement;
+    TStatementDocument current;
     QHash<QString, QString>* target = &statement.Header;
     qint64 sectionLine = 0;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const qint64 number = i + 1;
+    qint64 number = 0;
+    bool any = false;
+
+    auto handle = [&](const QByteArray& bytes) {
+        ++number;
         const QString line =
-            (encoding == teUtf8 ? QString::fromUtf8(raw[i]) : FromCp1251(raw[i])).trimmed();
-        if (i == 0) {
+            (encoding == teUtf8 ? QString::fromUtf8(bytes) : FromCp1251(bytes)).trimmed();
+        if (number == 1) {
             if (line != FileTag) {
                 throw EExchangeFormatError(
                     number,
                     QStringLiteral("файл не в формате обмена с банком: нет «%1»").arg(FileTag));
             }
-            continue;
+            return;
         }
         if (line.isEmpty()) {
-            continue;
+            return;
         }
         if (state == afterEnd) {
             throw EExchangeFormatError(number, QStringLiteral("текст после «%1»").arg(FileEnd));
@@ -146,14 +208,14 @@ TBankStatement ParseBankStatement(const QByteArray& input) {
             sectionLine = number;
             if (key == DocumentStart) {
                 state = inDocument;
-                statement.Documents.push_back({value, number, {}});
-                target = &statement.Documents.back().Values;
+                current = {value, number, {}};
+                target = &current.Values;
             } else {
                 state = inAccount;
                 statement.Accounts.push_back({number, {}});
                 target = &statement.Accounts.back().Values;
             }
-            continue;
+            return;
         }
         if (key == DocumentEnd || key == AccountEnd) {
             if ((key == DocumentEnd) != (state == inDocument) ||
@@ -161,9 +223,13 @@ TBankStatement ParseBankStatement(const QByteArray& input) {
                 throw EExchangeFormatError(number,
                                            QStringLiteral("«%1» без начала своей секции").arg(key));
             }
+            if (state == inDocument) {
+                document(current);
+                current = {};
+            }
             state = betweenSections;
             target = nullptr;
-            continue;
+            return;
         }
         if (key == FileEnd) {
             if (inSection) {
@@ -172,7 +238,7 @@ TBankStatement ParseBankStatement(const QByteArray& input) {
                                 .arg(sectionLine));
             }
             state = afterEnd;
-            continue;
+            return;
         }
         if (equals < 0) {
             throw EExchangeFormatError(number, QStringLiteral("нет знака «=» в «%1»").arg(line));
@@ -185,25 +251,100 @@ TBankStatement ParseBankStatement(const QByteArray& input) {
             // Header keys may follow an account section; a document's key may not stray outside.
             target = &statement.Header;
         }
+        if (state == inDocument && target->contains(key)) {
+            // Which of the two the bank meant cannot be told.
+            throw EExchangeFormatError(
+                number, QStringLiteral("реквизит «%1» повторен в документе со строки %2")
+                            .arg(key)
+                            .arg(sectionLine));
+        }
         target->insert(key, value);
+    };
+
+    while (reader.Next(raw)) {
+        any = true;
+        if (reader.Lines() == 1 && raw.startsWith("\xEF\xBB\xBF")) {
+            bom = true;
+            raw.remove(0, 3);
+        }
+        if (decided) {
+            handle(raw);
+            continue;
+        }
+        const QByteArray trimmed = raw.trimmed();
+        if (reader.Lines() == 1 && trimmed != FileTag.toLatin1()) {
+            handle(raw);  // refuses it at once, whatever the rest holds
+        }
+        if (RawLineIsKey(trimmed, EncodingKey)) {
+            encoding = EncodingOf(trimmed, reader.Lines(), bom);
+            decided = true;
+        } else if (RawLineIsKey(trimmed, DocumentStart) || RawLineIsKey(trimmed, AccountStart) ||
+                   RawLineIsKey(trimmed, FileEnd)) {
+            encoding = bom ? teUtf8 : teCp1251;
+            decided = true;
+        }
+        pending.append(raw);
+        if (decided) {
+            for (const QByteArray& line : std::as_const(pending)) {
+                handle(line);
+            }
+            pending.clear();
+        }
     }
-    if (raw.isEmpty()) {
+    if (!any) {
         throw EExchangeFormatError(1, QStringLiteral("файл пуст"));
     }
+    encoding = decided ? encoding : (bom ? teUtf8 : teCp1251);
+    for (const QByteArray& line : std::as_const(pending)) {
+        handle(line);
+    }
     if (state != afterEnd) {
-        throw EExchangeFormatError(raw.size() + 1,
+        throw EExchangeFormatError(number + 1,
                                    QStringLiteral("файл оборван: нет «%1»").arg(FileEnd));
     }
     return statement;
 }
 
-TBankStatement ReadBankStatement(const QString& path) {
-    QFile file(path);
+TBankStatement ParseBankStatement(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::vector<TStatementDocument> documents;
+    TBankStatement statement = StreamBankStatement(
+        buffer, [&](const TStatementDocument& document) { documents.push_back(document); });
+    statement.Documents = std::move(documents);
+    return statement;
+}
+
+namespace {
+
+void OpenStatementFile(QFile& file) {
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Exception(
-            QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, file.errorString()));
+        throw Exception(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+                            .arg(file.fileName(), file.errorString()));
     }
-    return ParseBankStatement(file.readAll());
+    if (file.size() > MaxStatementBytes) {
+        throw Exception(QStringLiteral("Файл «%1» больше %2 МБ: выписка такого размера не читается")
+                            .arg(file.fileName())
+                            .arg(MaxStatementBytes / (1024 * 1024)));
+    }
+}
+
+}  // namespace
+
+TBankStatement StreamBankStatementFile(
+    const QString& path, const std::function<void(const TStatementDocument&)>& document) {
+    QFile file(path);
+    OpenStatementFile(file);
+    return StreamBankStatement(file, document);
+}
+
+TBankStatement ReadBankStatement(const QString& path) {
+    std::vector<TStatementDocument> documents;
+    TBankStatement statement = StreamBankStatementFile(
+        path, [&](const TStatementDocument& document) { documents.push_back(document); });
+    statement.Documents = std::move(documents);
+    return statement;
 }
 
 }  // namespace platdoc

@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include "Cp1251File.h"
 #include "ExchangeFormatError.h"
+#include "ZipArchive.h"
 
 namespace platdoc {
 
@@ -16,6 +18,11 @@ namespace {
 const QString DeletedParticipant = QStringLiteral("PSDL");
 const QString DeletedAccount = QStringLiteral("ACDL");
 const QString CorrespondentAccount = QStringLiteral("CRSA");
+// The Bank of Russia's electronic messages live in namespaces under this one.
+const QString CbrNamespace = QStringLiteral("urn:cbr-ru:ed:");
+// How the whole directory names itself; any other reason or kind of information is a changes file.
+const QStringList FullDirectoryReasons = {QStringLiteral("FCBD"), QStringLiteral("RQST")};
+const QString FullInformation = QStringLiteral("FIRR");
 
 QString Settlement(const QXmlStreamAttributes& attributes) {
     const QString kind = attributes.value(QStringLiteral("Tnp")).toString().trimmed();
@@ -26,37 +33,96 @@ QString Settlement(const QXmlStreamAttributes& attributes) {
     return kind + QStringLiteral(". ") + name;
 }
 
-// The directory is published in code page 1251, which Qt's XML reader does not decode itself:
-// such a file is handed over as text, its declaration then describing what was already decoded.
-QXmlStreamReader* OpenReader(QXmlStreamReader& reader, const QByteArray& xml, QString& decoded) {
-    static const QRegularExpression declaration(
-        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](windows-1251|cp1251)[\"']"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (declaration.match(QString::fromLatin1(xml.left(200))).hasMatch()) {
-        decoded = FromCp1251(xml);
-        reader.addData(decoded);
-    } else {
-        reader.addData(xml);
+TBankChange ChangeOf(QStringView type, qint64 line) {
+    if (type.isEmpty()) {
+        return bcNone;
     }
-    return &reader;
+    if (type == QLatin1String("ADDD")) {
+        return bcAdded;
+    }
+    if (type == QLatin1String("CHGD")) {
+        return bcChanged;
+    }
+    if (type == QLatin1String("DLTD")) {
+        return bcDeleted;
+    }
+    throw EExchangeFormatError(
+        line, QStringLiteral("неизвестный вид изменения ChangeType «%1»").arg(type.toString()));
 }
 
-}  // namespace
+bool IsValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
 
-std::vector<TBankEntry> ParseBikDirectory(const QByteArray& xml) {
+bool HasHighBytes(const QByteArray& bytes) {
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text of the XML: code page 1251 is decoded here, since Qt's XML reader does not know it;
+// UTF-8 is checked here too, so that bytes disagreeing with the declaration are refused instead
+// of read as other letters.
+QString DecodedXml(const QByteArray& xml) {
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']*)[\"']"),
+        QRegularExpression::CaseInsensitiveOption);
+    QByteArray body = xml;
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        body.remove(0, 3);
+    }
+    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(body.left(200)));
+    const QString declared = match.hasMatch() ? match.captured(1).toLower() : QString();
+    if (declared == QLatin1String("windows-1251") || declared == QLatin1String("cp1251")) {
+        if (HasHighBytes(body) && IsValidUtf8(body)) {
+            throw EExchangeFormatError(
+                1, QStringLiteral("файл объявлен в кодировке windows-1251, а записан в UTF-8: "
+                                  "буквы были бы прочитаны неверно"));
+        }
+        return FromCp1251(body);
+    }
+    if (declared.isEmpty() || declared == QLatin1String("utf-8") ||
+        declared == QLatin1String("utf8")) {
+        if (!IsValidUtf8(body)) {
+            throw EExchangeFormatError(
+                1,
+                QStringLiteral("файл %1 в кодировке UTF-8, а его байты не UTF-8 (возможно, "
+                               "windows-1251)")
+                    .arg(declared.isEmpty() ? QStringLiteral("без объявления кодировки должен быть")
+                                            : QStringLiteral("объявлен")));
+        }
+        return QString::fromUtf8(body);
+    }
+    throw EExchangeFormatError(
+        1, QStringLiteral("кодировка «%1» не поддерживается (нужна windows-1251 или UTF-8)")
+               .arg(match.captured(1)));
+}
+
+TBikDirectory ParseXml(const QByteArray& xml) {
     static const QRegularExpression bikPattern(QStringLiteral("^\\d{9}$"));
     QXmlStreamReader reader;
-    QString decoded;
-    OpenReader(reader, xml, decoded);
+    reader.addData(DecodedXml(xml));
 
-    std::vector<TBankEntry> entries;
+    TBikDirectory directory;
+    std::vector<TBankEntry>& entries = directory.Entries;
     QSet<QString> seen;
     TBankEntry* entry = nullptr;
+    QString account;  // the Accounts element being read, for its restrictions
     bool sawRoot = false;
+    QString rootNamespace;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == QLatin1String("BICDirectoryEntry")) {
             entry = nullptr;
+            continue;
+        }
+        if (reader.isEndElement() && reader.name() == QLatin1String("Accounts")) {
+            account.clear();
             continue;
         }
         if (!reader.isStartElement()) {
@@ -71,6 +137,20 @@ std::vector<TBankEntry> ParseBikDirectory(const QByteArray& xml) {
                     reader.lineNumber(),
                     QStringLiteral("это не справочник БИК (ED807), а «%1»").arg(name));
             }
+            rootNamespace = reader.namespaceUri().toString();
+            if (!rootNamespace.isEmpty() && !rootNamespace.startsWith(CbrNamespace)) {
+                throw EExchangeFormatError(
+                    reader.lineNumber(),
+                    QStringLiteral("ED807 в чужом пространстве имен «%1», а не Банка России")
+                        .arg(rootNamespace));
+            }
+            const QString reason = attributes.value(QStringLiteral("CreationReason")).toString();
+            const QString information = attributes.value(QStringLiteral("InfoTypeCode")).toString();
+            directory.Changes = (!reason.isEmpty() && !FullDirectoryReasons.contains(reason)) ||
+                                (!information.isEmpty() && information != FullInformation);
+        } else if (reader.namespaceUri() != rootNamespace) {
+            // Elements of other namespaces are not the directory's.
+            continue;
         } else if (name == QLatin1String("BICDirectoryEntry")) {
             const QString bik = attributes.value(QStringLiteral("BIC")).toString().trimmed();
             if (!bikPattern.match(bik).hasMatch()) {
@@ -82,7 +162,12 @@ std::vector<TBankEntry> ParseBikDirectory(const QByteArray& xml) {
                                            QStringLiteral("БИК %1 указан дважды").arg(bik));
             }
             seen.insert(bik);
-            entries.push_back({bik, {}, {}, {}, true});
+            TBankEntry added;
+            added.Bik = bik;
+            added.Change =
+                ChangeOf(attributes.value(QStringLiteral("ChangeType")), reader.lineNumber());
+            directory.Changes = directory.Changes || added.Change != bcNone;
+            entries.push_back(added);
             entry = &entries.back();
         } else if (entry && name == QLatin1String("ParticipantInfo")) {
             entry->Name = attributes.value(QStringLiteral("NameP")).toString().trimmed();
@@ -90,15 +175,25 @@ std::vector<TBankEntry> ParseBikDirectory(const QByteArray& xml) {
             if (attributes.value(QStringLiteral("ParticipantStatus")) == DeletedParticipant) {
                 entry->Active = false;
             }
+        } else if (entry && name == QLatin1String("RstrList")) {
+            entry->Restrictions.push_back(
+                {QString(), attributes.value(QStringLiteral("Rstr")).toString().trimmed(),
+                 QDate::fromString(attributes.value(QStringLiteral("RstrDate")).toString(),
+                                   Qt::ISODate)});
         } else if (entry && name == QLatin1String("Accounts")) {
+            account = attributes.value(QStringLiteral("Account")).toString().trimmed();
             // The working correspondent account wins over a deleted one listed before it.
             const bool deleted =
                 attributes.value(QStringLiteral("AccountStatus")) == DeletedAccount;
             if (attributes.value(QStringLiteral("RegulationAccountType")) == CorrespondentAccount &&
                 (entry->CorrAccount.isEmpty() || !deleted)) {
-                entry->CorrAccount =
-                    attributes.value(QStringLiteral("Account")).toString().trimmed();
+                entry->CorrAccount = account;
             }
+        } else if (entry && name == QLatin1String("AccRstrList")) {
+            entry->Restrictions.push_back(
+                {account, attributes.value(QStringLiteral("AccRstr")).toString().trimmed(),
+                 QDate::fromString(attributes.value(QStringLiteral("AccRstrDate")).toString(),
+                                   Qt::ISODate)});
         }
     }
     if (reader.hasError()) {
@@ -108,16 +203,51 @@ std::vector<TBankEntry> ParseBikDirectory(const QByteArray& xml) {
     if (!sawRoot) {
         throw EExchangeFormatError(1, QStringLiteral("файл пуст"));
     }
-    return entries;
+    if (entries.empty()) {
+        // Taken as it stands, it would empty the directory.
+        throw EExchangeFormatError(
+            0, QStringLiteral("в справочнике БИК нет ни одного участника: справочник не изменен"));
+    }
+    return directory;
 }
 
-std::vector<TBankEntry> ReadBikDirectory(const QString& path) {
+}  // namespace
+
+QString TBankRestriction::Text() const {
+    const QString since = Date.isValid()
+                              ? QStringLiteral(" с ") + Date.toString(QStringLiteral("dd.MM.yyyy"))
+                              : QString();
+    return (Account.isEmpty() ? QString() : QStringLiteral("счет %1: ").arg(Account)) + Code +
+           since;
+}
+
+TBikDirectory ParseBikDirectoryFile(const QByteArray& bytes) {
+    if (IsZipArchive(bytes)) {
+        return ParseXml(SingleFileOfZip(bytes, QStringLiteral(".xml"), MaxBikDirectoryBytes));
+    }
+    return ParseXml(bytes);
+}
+
+TBikDirectory ReadBikDirectoryFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw Exception(
             QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, file.errorString()));
     }
-    return ParseBikDirectory(file.readAll());
+    if (file.size() > MaxBikDirectoryBytes) {
+        throw Exception(QStringLiteral("Файл «%1» больше %2 МБ: это не справочник БИК")
+                            .arg(path)
+                            .arg(MaxBikDirectoryBytes / (1024 * 1024)));
+    }
+    return ParseBikDirectoryFile(file.readAll());
+}
+
+std::vector<TBankEntry> ParseBikDirectory(const QByteArray& xml) {
+    return ParseBikDirectoryFile(xml).Entries;
+}
+
+std::vector<TBankEntry> ReadBikDirectory(const QString& path) {
+    return ReadBikDirectoryFile(path).Entries;
 }
 
 }  // namespace platdoc

@@ -46,13 +46,22 @@ int InnCheckDigit(const QString& inn, const int* weights, int count) {
     return sum % 11 % 10;
 }
 
-// A Bank of Russia unit (its BIK ends in 000 or 001) or a body of the Federal Treasury (a BIK not
-// beginning with the country code 04 of the credit organisations).
+// The BIK's 7th to 9th digits number the participant within its Bank of Russia unit: 050 to 999
+// for credit organisations and their branches, below 050 for the Bank of Russia's own units (000
+// a cash settlement centre, 001 a main office, 002 its other divisions).
 bool IsBankOfRussiaUnit(const QString& bik) {
-    return bik.endsWith(QLatin1String("000")) || bik.endsWith(QLatin1String("001"));
+    return bik.right(3).toInt() < 50;
 }
+// A body of the Federal Treasury of the new form (a BIK not beginning with the country code 04 of
+// the credit organisations and the Bank of Russia).
+
 bool IsTreasuryBody(const QString& bik) {
     return !bik.startsWith(QLatin1String("04"));
+}
+// The single treasury account of a treasury body; it is held at a Bank of Russia unit whatever
+// form the body's BIK has.
+bool IsSingleTreasuryAccount(const QString& account) {
+    return account.startsWith(QLatin1String("40102"));
 }
 
 // The Bank of Russia control key: the 3-digit prefix and the 20-digit account, weighted 7, 1, 3
@@ -67,7 +76,8 @@ bool KeyAgrees(const QString& prefix, const QString& account) {
     return sum % 10 == 0;
 }
 
-// The prefix of an account at a Bank of Russia unit: "0" and the BIK's 5th and 6th digits.
+// The prefix of an account held at a Bank of Russia unit: "0" and the BIK's 5th and 6th digits
+// (the unit's number); an account held at a credit organisation takes the BIK's last three.
 QString UnitKeyPrefix(const QString& bik) {
     return QLatin1Char('0') + bik.mid(4, 2);
 }
@@ -174,13 +184,14 @@ QString CheckCorrAccount(const QString& account, const QString& bik) {
     if (!CheckBik(bik).isEmpty()) {
         return WrongBikReason(bik);
     }
-    if (IsTreasuryBody(bik)) {
-        if (!account.startsWith(QLatin1String("40102"))) {
-            return QStringLiteral(
-                "у органа Федерального казначейства здесь стоит единый "
-                "казначейский счет, он начинается с 40102");
-        }
-    } else {
+    // A treasury body's own account is its single treasury account, also where the body's BIK
+    // still has the old form beginning 04; a bank's is its correspondent account.
+    if (IsTreasuryBody(bik) && !IsSingleTreasuryAccount(account)) {
+        return QStringLiteral(
+            "у органа Федерального казначейства здесь стоит единый "
+            "казначейский счет, он начинается с 40102");
+    }
+    if (!IsSingleTreasuryAccount(account)) {
         if (!account.startsWith(QLatin1String("301"))) {
             return QStringLiteral("корреспондентский счет должен начинаться с 301");
         }
@@ -191,6 +202,7 @@ QString CheckCorrAccount(const QString& account, const QString& bik) {
                 .arg(bik.right(3));
         }
     }
+    // Both are held at a Bank of Russia unit.
     return KeyAgrees(UnitKeyPrefix(bik), account) ? QString() : KeyReason(bik);
 }
 

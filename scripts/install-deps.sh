@@ -26,6 +26,7 @@ packages=(
     postgresql
     cups-daemon cups-client cups-filters libcups2-dev
     libgtest-dev libbenchmark-dev
+    libzip-dev
     fonts-liberation poppler-utils xvfb xauth locales qt6-translations-l10n xdotool
     librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file
 )

@@ -55,7 +55,9 @@ CREATE TABLE banks (
     Name         VARCHAR(160),
     Settlement   VARCHAR(80),
     Corr_account VARCHAR(20),
-    Active       INTEGER
+    Active       INTEGER,
+    -- The directory's restrictions of the participant and its accounts: "account|code|date" by ";".
+    Restrictions VARCHAR(2000)
 );
 
 -- Every change of an order: when, who (the database user), the column with its old and new
@@ -315,4 +317,4 @@ INSERT INTO vqb_query_oper VALUES
 
 -- The schema version the program upgrades from (one row).
 CREATE TABLE platdoc_schema (version INTEGER NOT NULL);
-INSERT INTO platdoc_schema (version) VALUES (7);
+INSERT INTO platdoc_schema (version) VALUES (8);

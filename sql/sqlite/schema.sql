@@ -56,7 +56,9 @@ CREATE TABLE banks (
     Name         VARCHAR(160),
     Settlement   VARCHAR(80),
     Corr_account VARCHAR(20),
-    Active       INTEGER
+    Active       INTEGER,
+    -- The directory's restrictions of the participant and its accounts: "account|code|date" by ";".
+    Restrictions VARCHAR(2000)
 );
 
 -- Every change of an order: when, who, the column with its old and new value, and its signing.
@@ -232,4 +234,4 @@ INSERT INTO vqb_query_oper VALUES
 -- END query-builder metadata
 
 -- The schema version the program upgrades from.
-PRAGMA user_version = 7;
+PRAGMA user_version = 8;

@@ -154,6 +154,84 @@ TEST_P(BankExchangeDb, CommaAmountInTheDatabaseIsExportedAsItself) {
     EXPECT_EQ(ExchangeAmount(orders[0].Order.Amount), QStringLiteral("1234.05"));
 }
 
+// A statement as a bank writes it, in pieces: the account section, then documents. Repeated
+// copies, a conflicting copy, a payment received and the balances are all seen in one run.
+TEST_P(BankExchangeDb, StatementCountsCopiesOnceListsIncomingAndChecksBalances) {
+    test::TTestSchema schema(GetParam());
+    schema.CreatePlatechky();
+    InsertOrder(schema.ConnectionString(), QStringLiteral("8"), QStringLiteral("70.00"));
+    InsertOrder(schema.ConnectionString(), QStringLiteral("9"), QStringLiteral("80.00"));
+    const QString own = QStringLiteral("40702810100000001234");
+
+    TBankStatement statement;
+    TStatementAccount section;
+    section.Line = 3;
+    section.Values = {{"РасчСчет", own},
+                      {"НачальныйОстаток", "1000.00"},
+                      {"ВсегоПоступило", "500.00"},
+                      {"ВсегоСписано", "150.00"},
+                      {"КонечныйОстаток", "1350.00"}};
+    statement.Accounts.push_back(section);
+    TStatementDocument first = Debited(QStringLiteral("8"), QStringLiteral("70.00"));
+    statement.Documents.push_back(first);
+    first.Line = 30;
+    statement.Documents.push_back(first);  // the same copy again: counted once
+    TStatementDocument other = Debited(QStringLiteral("9"), QStringLiteral("80.00"));
+    other.Line = 40;
+    statement.Documents.push_back(other);
+    other.Line = 50;
+    other.Values["ДатаСписано"] = QStringLiteral("04.12.2026");
+    statement.Documents.push_back(other);  // the same payment debited another day
+    TStatementDocument incoming;
+    incoming.Line = 60;
+    incoming.Values = {{"Номер", "77"},
+                       {"Дата", "02.12.2026"},
+                       {"Сумма", "400.00"},
+                       {"Плательщик", "ООО \"Ромашка\""},
+                       {"ПлательщикИНН", "7707083893"},
+                       {"ПлательщикСчет", "40702810555500000001"},
+                       {"ПолучательСчет", own},
+                       {"ДатаПоступило", "02.12.2026"}};
+    statement.Documents.push_back(incoming);
+
+    const TStatementResult result = ApplyBankStatement(schema.ConnectionString(), statement);
+    EXPECT_EQ(result.Executed, 1);
+    EXPECT_EQ(result.Repeated, 1);
+    EXPECT_TRUE(result.Unmatched.isEmpty()) << result.Unmatched.join('\n').toStdString();
+    ASSERT_EQ(result.Incoming.size(), 1);
+    EXPECT_EQ(result.Incoming[0],
+              QStringLiteral("Строка 60: № 77 от 02.12.2026 на 400.00, счет плательщика "
+                             "40702810555500000001 — поступило 400.00 от ООО \"Ромашка\", ИНН "
+                             "7707083893"));
+    // The conflict; the section adds up (1000 + 500 − 150), but its turnovers are not the
+    // documents': 400 came in and 150 went out (70 + 80, the conflicting one counted once).
+    EXPECT_EQ(
+        result.Problems,
+        (QStringList{QStringLiteral("Строка 50: № 9 от 01.12.2026 на 80.00, счет плательщика "
+                                    "40702810100000001234 — повторен со строки 40 с другими "
+                                    "реквизитами; ни одна копия не учтена"),
+                     QStringLiteral("По счету 40702810100000001234 документы выписки дают "
+                                    "поступления 400.00, а в выписке ВсегоПоступило 500.00")}));
+    EXPECT_EQ(schema.Column(
+                  QStringLiteral("SELECT PlatNum FROM Platechky WHERE Status_bank IS NOT NULL")),
+              QStringList{QStringLiteral("8")})
+        << "the order whose copies disagree stays as it was";
+
+    // Balances that do not add up are reported with the section's line.
+    statement.Accounts[0].Values["КонечныйОстаток"] = QStringLiteral("1300.00");
+    statement.Accounts[0].Values["ВсегоПоступило"] = QStringLiteral("400.00");
+    statement.Documents.resize(1);
+    statement.Documents.push_back(incoming);
+    const TStatementResult again = ApplyBankStatement(schema.ConnectionString(), statement);
+    EXPECT_EQ(
+        again.Problems,
+        (QStringList{QStringLiteral("Строка 3: по счету 40702810100000001234 начальный остаток "
+                                    "1000.00 + поступило 400.00 − списано 150.00 = 1250.00, а "
+                                    "конечный остаток в выписке 1300.00"),
+                     QStringLiteral("По счету 40702810100000001234 документы выписки дают списания "
+                                    "70.00, а в выписке ВсегоСписано 150.00")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, BankExchangeDb, ::testing::ValuesIn(test::DatabaseKinds()),
                          [](const ::testing::TestParamInfo<QString>& info) {
                              return info.param.toStdString();

@@ -338,8 +338,13 @@ TEST_F(ExchangeCommand, StatementRoundTripMarksTheExportedOrdersExecuted) {
         test::RunPlatdoc({QStringLiteral("import-statement"), Path("statement.txt")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains("Отмечено исполненными: 2")) << run.Out.toStdString();
-    EXPECT_TRUE(run.Out.contains("Не сопоставлены с поручениями: 1")) << run.Out.toStdString();
-    EXPECT_TRUE(run.Out.contains(QRegularExpression("Строка \\d+: № 77 от 02.12.2026 на 500.00")))
+    // The payment to us is listed as received, with its payer and amount, not as unmatched.
+    EXPECT_FALSE(run.Out.contains("Не сопоставлены")) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains("Поступления на счет: 1")) << run.Out.toStdString();
+    EXPECT_TRUE(
+        run.Out.contains(QRegularExpression("Строка \\d+: № 77 от 02.12.2026 на 500.00, "
+                                            "счет плательщика 40702810555500000001 — "
+                                            "поступило 500.00 от плательщика без имени")))
         << run.Out.toStdString();
 
     const std::vector<QStringList> rows =
@@ -374,12 +379,37 @@ TEST_F(ExchangeCommand, BikImportAndShow) {
     test::TCommandRun run = test::RunPlatdoc(
         {QStringLiteral("bik"), QStringLiteral("import"), QStringLiteral(PLATDOC_BIK_SMALL)});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    EXPECT_EQ(run.Out.trimmed(), QStringLiteral("Загружено банков: 5"));
+    EXPECT_EQ(
+        run.Out.trimmed(),
+        QStringLiteral("Справочник БИК: добавлено 5, изменено 0, закрыто 0, без изменений 0"));
 
     run = test::RunPlatdoc(
         {QStringLiteral("bik"), QStringLiteral("show"), QStringLiteral("044525225")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out, QStringLiteral("ПАО Сбербанк\nг. Москва\n30101810400000000225\n"));
+
+    // The restrictions of the bank and of its account are shown.
+    run = test::RunPlatdoc(
+        {QStringLiteral("bik"), QStringLiteral("show"), QStringLiteral("044525123")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.endsWith(
+        QStringLiteral("Ограничение: URRS с 01.11.2026\n"
+                       "Ограничение: счет 30101810100000000123: LMRS с 01.12.2026\n")))
+        << run.Out.toStdString();
+
+    // The same directory in its zip changes nothing; a changes file adds, changes and closes.
+    run = test::RunPlatdoc(
+        {QStringLiteral("bik"), QStringLiteral("import"), QStringLiteral(PLATDOC_BIK_ZIP)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(
+        run.Out.trimmed(),
+        QStringLiteral("Справочник БИК: добавлено 0, изменено 0, закрыто 0, без изменений 5"));
+    run = test::RunPlatdoc(
+        {QStringLiteral("bik"), QStringLiteral("import"), QStringLiteral(PLATDOC_BIK_CHANGES)});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out.trimmed(), QStringLiteral("Изменения справочника БИК: добавлено 1, "
+                                                "изменено 1, закрыто 1, без изменений 0"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM banks")).at(0).at(0), "6");
 
     run = test::RunPlatdoc(
         {QStringLiteral("bik"), QStringLiteral("show"), QStringLiteral("049999999")});
@@ -394,7 +424,7 @@ TEST_F(ExchangeCommand, BikImportAndShow) {
     run = test::RunPlatdoc({QStringLiteral("bik"), QStringLiteral("import"), Path("broken.xml")});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.startsWith("Строка 4: ")) << run.Err.toStdString();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM banks")).at(0).at(0), "5");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM banks")).at(0).at(0), "6");
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ TEST(WindowRights, EachLoginSeesItsPartAndIsToldWhatItLacks) {
 
     auto signer = OpenOrder(roles.ConnectionString("signer"), id);
     EXPECT_FALSE(signer->SBSave->isEnabled());
+    EXPECT_FALSE(signer->SBNew->isEnabled());
     signer->SBSignatures->click();
     ASSERT_TRUE(signer->btSign[0]->isEnabled());
     signer->btSign[0]->click();
@@ -182,6 +183,10 @@ TEST(WindowRights, EachLoginSeesItsPartAndIsToldWhatItLacks) {
     const int sent = SaveOrder(roles.Schema.ConnectionString(), "8");
     MarkOrdersSent(roles.Schema.ConnectionString(), {sent}, QDate(2026, 12, 2));
     auto sentOrder = OpenOrder(roles.ConnectionString("clerk"), sent);
+    auto sentForSigner = OpenOrder(roles.ConnectionString("signer"), sent);
+    sentForSigner->SBSignatures->click();
+    EXPECT_FALSE(sentForSigner->btSign[0]->isEnabled());
+    EXPECT_TRUE(sentForSigner->btSign[0]->toolTip().startsWith(QStringLiteral("Отправленное")));
     sentOrder->mmNaznPlat->setPlainText(QStringLiteral("Изменено после отправки"));
     prompt->Clear();
     prompt->Answer(PromptAnswer::Yes);  // the requisites

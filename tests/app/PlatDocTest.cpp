@@ -325,16 +325,30 @@ TEST_P(PlatDocDb, PositionOfAnOrderIsItsRowInTheList) {
     EXPECT_EQ(list.PositionOf(after), -1);
     EXPECT_EQ(list.PositionOf(999999), -1);
 
-    // A condition of the clerk's: its values are bound, and the key is then looked for in the
-    // list itself.
+    // A condition of the clerk's: its values are bound before the position's, the count agrees
+    // with the narrower list row by row, and an order of the range that fails it is not listed.
     list.SetCondition(QStringLiteral("Platechky.PlatNum = ?"), {TODBCArg(QStringLiteral("2"))});
     list.Load();
-    int rows = 0;
-    for (TODBCStatement* statement = list.ReadStatement(); !statement->Eof(); statement->Next()) {
-        ++rows;
+    expected.clear();
+    counted.clear();
+    row = 0;
+    for (TODBCStatement* statement = list.ReadStatement(); !statement->Eof();
+         statement->Next(), ++row) {
+        const int key = statement->FieldByName(QStringLiteral("id"))->AsInteger();
+        expected << QStringLiteral("%1@%2").arg(key).arg(row);
+        counted << QStringLiteral("%1@%2").arg(key).arg(list.PositionOf(key));
     }
-    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(row, 6);
+    EXPECT_EQ(counted, expected);
     EXPECT_EQ(list.Totals().Count, 6);
+    const int tenth =
+        FDb.Column(QStringLiteral("SELECT min(id) FROM Platechky WHERE PlatNum = '10'"))
+            .value(0)
+            .toInt();
+    EXPECT_EQ(list.PositionOf(tenth), -1);
+    EXPECT_EQ(list.PositionOf(after), -1);
+    // A sort of the clerk's leaves the search to the caller.
+    list.SetOrder(QStringLiteral("Platechky.summa, Platechky.id"));
     EXPECT_EQ(list.PositionOf(after), -2);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QTemporaryDir>
+
 #include "BankStatement.h"
 #include "Cp1251File.h"
 #include "ExchangeFormatError.h"
@@ -115,11 +118,43 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"EndWithoutStart", "СекцияРасчСчет", "\r\n", 12},
                       MalformedCase{"FileCutShort", "КонецФайла", "", 29},
                       MalformedCase{"TextAfterTheEnd", "КонецФайла", "КонецФайла\r\nещё\r\n", 30},
-                      MalformedCase{"UnknownEncoding", "Кодировка=UTF8", "Кодировка=DOS\r\n", 3}),
+                      MalformedCase{"UnknownEncoding", "Кодировка=UTF8", "Кодировка=DOS\r\n", 3},
+                      MalformedCase{"KeyRepeatedInADocument", "Сумма=1234.5",
+                                    "Сумма=1234.5\r\nСумма=12345\r\n", 17}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.Name; });
 
 TEST(BankStatement, EmptyFileIsRefused) {
     EXPECT_THROW(ParseBankStatement(QByteArray()), EExchangeFormatError);
+}
+
+// Documents are handed over one by one as their sections close, with lone CR line ends too.
+TEST(BankStatement, StreamsDocumentsOneAtATime) {
+    QByteArray text = StatementText("UTF8");
+    text.replace("\r\n", "\r");
+    QBuffer buffer(&text);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    std::vector<QString> numbers;
+    const TBankStatement statement = StreamBankStatement(
+        buffer, [&](const TStatementDocument& document) { numbers.push_back(document.Number()); });
+    EXPECT_EQ(numbers, (std::vector<QString>{QStringLiteral("17"), QStringLiteral("5")}));
+    EXPECT_TRUE(statement.Documents.empty());
+    ASSERT_EQ(statement.Accounts.size(), 1u);
+}
+
+// A file beyond the limit is refused before anything of it is read.
+TEST(BankStatement, OversizedFileIsRefusedWithAMessage) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("huge.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(MaxStatementBytes + 1));  // sparse: no disk is written
+    file.close();
+    try {
+        ReadBankStatement(file.fileName());
+        FAIL() << "accepted";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("больше 200 МБ")))
+            << error.Message().toStdString();
+    }
 }
 
 }  // namespace

@@ -88,6 +88,23 @@ const TCheckCase kCases[] = {
      "у органа Федерального казначейства здесь стоит единый казначейский счет, он начинается с "
      "40102"},
 
+    // Accounts as the Bank of Russia's directory lists them. Units of the Bank of Russia number
+    // 000 to 049 in the BIK's last digits, and their accounts take the unit's key "0" and the 5th
+    // and 6th digits, whatever those last digits are.
+    {"DirectoryAccountAtUnit002", rkAccount, "40101810741563334431", "043587002", ""},
+    {"DirectoryAccountAtUnit002KeyWrong", rkAccount, "40101810841563334431", "043587002",
+     "контрольный ключ счета не сходится с БИК 043587002"},
+    {"DirectoryAccountAtUnit049", rkAccount, "40101810741563334431", "043587049", ""},
+    {"DirectoryAccountAtBank050", rkAccount, "40101810741563334431", "043587050",
+     "контрольный ключ счета не сходится с БИК 043587050"},
+    {"DirectoryCorrTinkoff", rkCorr, "30101810145250000974", "044525974", ""},
+    {"DirectoryCorrNorthWest", rkCorr, "30101810500000000653", "044030653", ""},
+    {"DirectoryEksMoscow", rkCorr, "40102810545370000003", "004525988", ""},
+    // A treasury body whose BIK still has the old form beginning 04.
+    {"DirectoryEksOldFormBik", rkCorr, "40102810745370000095", "042157901", ""},
+    {"DirectoryEksOldFormBikKeyWrong", rkCorr, "40102810645370000095", "042157901",
+     "контрольный ключ счета не сходится с БИК 042157901"},
+
     {"KbkIncomeTax", rkKbk, "18210102010011000110", "", ""},
     {"KbkZero", rkKbk, "0", "", ""},
     {"KbkNineteen", rkKbk, "1821010201001100011", "",
