@@ -115,8 +115,9 @@ TDocumentRun::TDocumentRun(TPrintDevice* device)
 }
 
 TDocumentRun::~TDocumentRun() {
-    // The components notify the loader while they go.
+    // The components would call the loader while they go.
     FSheet->NotifyHandle = nullptr;
+    FSheet->TextHost = nullptr;
     FLoader.reset();
     FSheet.reset();
 }

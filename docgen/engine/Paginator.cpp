@@ -65,11 +65,21 @@ void TPaginator::Clear() {
     FPageIndex.clear();
     FPages.clear();
     FPlacementIds.clear();
+    FSpills.clear();
 }
 
 const TSobj* TPaginator::Placement(int id) const {
     auto it = FPlacementIds.constFind(QString::number(id));
     return it == FPlacementIds.constEnd() ? nullptr : &it.value();
+}
+
+QString TPaginator::SubstituteText(TTextPlace place, const QString& text, TSheetLabel*,
+                                   TBrixCell*) {
+    if (!FSource || (place != TTextPlace::Header && place != TTextPlace::Footer)) {
+        return text;
+    }
+    return RewriteHeaderFooterText(text, FSource->Queries ? *FSource->Queries : NoQueries(),
+                                   FSource->DocVars ? *FSource->DocVars : NoVars(), FFun);
 }
 
 bool TPaginator::event(QEvent* e) {
@@ -170,7 +180,8 @@ TSheet* TPaginator::StartPage(TSheet* after) {
     page->SetDevice(&from.Device());
     page->SetOutScaleNet(false);
     page->FullPage = true;
-    page->NotifyHandle = this;
+    page->NotifyHandle = this;  // takes the pieces' progress messages
+    page->TextHost = this;
     page->SetScale(kParkedScale);
     page->SetNetConst(from.NetConst());
     page->SetBorderLeft(from.BorderLeft());
@@ -248,8 +259,19 @@ void TPaginator::PlaceLabel(int id, const TSheetLabel& source) {
     TSheet* page = nullptr;
     int gridY = 0;
     AnchorOf(source, page, gridY);
+    // Below an earlier label of the same anchor that went on to the next page, a label goes
+    // with it and keeps its distance from it.
+    const auto spill = FSpills.constFind(source.AnchorId);
+    if (spill != FSpills.constEnd() && spill->From == page && gridY >= spill->Top) {
+        page = spill->To;
+        gridY -= spill->Top;
+    }
     if (gridY + source.GridHeight >= page->NetHeight()) {
-        page = NextPage(page);
+        TSheet* next = NextPage(page);
+        if (!FSpills.contains(source.AnchorId)) {
+            FSpills.insert(source.AnchorId, TSpill{page, next, gridY});
+        }
+        page = next;
         gridY = 0;
     }
     TSheetLabel* label = CopyLabel(source, page, gridY);

@@ -28,7 +28,7 @@ constexpr qint64 kEventsIntervalMs = 16;
 TBrixCell::TBrixCell(TSheet* place) : Place(place) {}
 
 void TBrixCell::SetText(const QString& s) {
-    FText = NotifyText(Place->NotifyHandle, WPM_TEXTSET, s, this, TWPMSender::Cell);
+    FText = Place->HostText(TTextPlace::Cell, s, nullptr, this);
     FLinesValid = false;
     TextChanged();
 }
@@ -42,7 +42,7 @@ void TBrixCell::TextChanged() {
 }
 
 void TBrixCell::SetTextOf(const TBrixCell& from) {
-    FText = NotifyText(Place->NotifyHandle, WPM_TEXTSET, from.FText, this, TWPMSender::Cell);
+    FText = Place->HostText(TTextPlace::Cell, from.FText, nullptr, this);
     // A page's copy of a cell keeps the lines of its source (one list, shared) when the text
     // came through unchanged; Wrap still checks that they fit this cell.
     FLinesValid = from.FLinesValid && FText == from.FText;

@@ -147,13 +147,16 @@ TTemplateLoader::TTemplateLoader(TSheet* place, QObject* parent) : QObject(paren
     OnApplyPaper = [this](int paperSize, int orientation) {
         FPlace->Device().ApplyPaper(paperSize, orientation);
     };
-    if (FPlace->NotifyHandle.isNull()) {
-        FPlace->NotifyHandle = this;
+    if (FPlace->NotifyHandle.isNull() && !FPlace->TextHost) {
+        FPlace->TextHost = this;
     }
 }
 
 TTemplateLoader::~TTemplateLoader() {
     Clear();
+    if (FPlace->TextHost == this) {
+        FPlace->TextHost = nullptr;
+    }
 }
 
 void TTemplateLoader::Clear() {
@@ -810,11 +813,18 @@ bool TTemplateLoader::HandleTextEvent(QEvent* event) {
         return false;
     }
     auto* message = static_cast<TWPMEvent*>(event);
-    TStrObj* text = message->StrObj();
-    if (!text) {
-        return true;
+    if (TStrObj* text = message->StrObj()) {
+        text->Str = SubstituteText(message->SenderCell() ? TTextPlace::Cell : TTextPlace::Label,
+                                   text->Str, message->SenderLabel(), message->SenderCell());
     }
-    const QString raw = text->Str;
+    return true;
+}
+
+QString TTemplateLoader::SubstituteText(TTextPlace place, const QString& raw, TSheetLabel*,
+                                        TBrixCell* cell) {
+    if (place == TTextPlace::Header || place == TTextPlace::Footer) {
+        return raw;
+    }
     QString substituted = raw;
     try {
         substituted =
@@ -823,7 +833,6 @@ bool TTemplateLoader::HandleTextEvent(QEvent* event) {
         // The text stays as it was.
         FPlace->Diagnostics().Error(failure.Message(), FileName, LineIndex);
     }
-    TBrixCell* cell = message->SenderCell();
     if (cell && CurTable.Inserting && CurTable.ResultRow == 0 &&
         static_cast<int>(CurTable.Columns.size()) < FColumnLimit) {
         TColumnTemplate column;
@@ -839,8 +848,7 @@ bool TTemplateLoader::HandleTextEvent(QEvent* event) {
         column.Object.Style.LineSpacing = cell->LineSpacing;
         CurTable.Columns.push_back(std::move(column));
     }
-    text->Str = substituted;
-    return true;
+    return substituted;
 }
 
 bool TTemplateLoader::event(QEvent* event) {

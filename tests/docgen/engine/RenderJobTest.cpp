@@ -10,10 +10,12 @@
 
 #include "Cp1251File.h"
 #include "DocumentRun.h"
+#include "Paginator.h"
 #include "PrintDevice.h"
 #include "RenderCommand.h"
 #include "RenderJob.h"
 #include "ScriptedPrompt.h"
+#include "SheetLabel.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -330,6 +332,68 @@ TEST(RenderJob, TwoJobsOnTwoThreadsGiveTheBytesOfEachAlone) {
         EXPECT_EQ(WithoutTimeAndIds(ReadAll(a5.PdfFile)), aloneA5);
     }
     EXPECT_EQ(PdfPageSize(a5.PdfFile), QStringLiteral("595 x 420 pts (A5)"));
+}
+
+// Two labels under one table keep their distance when the table's end pushes them onto the
+// next page, whatever the number of rows.
+TEST(RenderJob, LabelsUnderOneTableKeepTheirDistanceOnTheNextPage) {
+    QTemporaryDir dir;
+    QList<QByteArray> lines = ReadAll(Fixture(QStringLiteral("editor/invoice.tpl"))).split('\n');
+    const int label = static_cast<int>(lines.lastIndexOf("@#^label:\r"));
+    const int end = static_cast<int>(lines.indexOf("@#^end_label\r", label));
+    ASSERT_EQ(lines[label + 2], "2/1\r");  // under the table
+    const int height = lines[label + 3 + 9 + 3].trimmed().toInt();
+    const int distance = height + 2;
+    QList<QByteArray> second = lines.mid(label, end - label + 1);
+    second[1] = "4\r";
+    second[2] = "2/" + QByteArray::number(1 + distance) + '\r';
+    const int text = static_cast<int>(second.indexOf("@#^str:\r"));
+    second[text + 1] = ToCp1251(QStringLiteral("Подпись")) + '\r';
+    for (int i = 0; i < second.size(); ++i) {
+        lines.insert(end + 1 + i, second[i]);
+    }
+    const QString twoLabels = dir.filePath(QStringLiteral("labels.tpl"));
+    WriteAll(twoLabels, lines.join('\n'));
+
+    bool spilled = false;
+    for (int rows = 20; rows <= 90; ++rows) {
+        SCOPED_TRACE(rows);
+        QString csv = QStringLiteral("N,S\n");
+        for (int i = 0; i < rows; ++i) {
+            csv += QStringLiteral("Получатель %1,1.00\n").arg(i);
+        }
+        const TCsvTable table = ParseCsv(csv);
+        TPdfDevice pdf;
+        TDocumentRun run(&pdf);
+        bool declined = false;
+        ASSERT_TRUE(run.Build(
+            twoLabels, {QStringLiteral("17"), QStringLiteral("05/01/2001")},
+            [&](const QString&, TVarList& out) { AppendCsvValues(table, out); }, declined));
+        TPaginator pages;
+        const TPaginationSource source = run.PaginationSource();
+        pages.Paginate(source);
+        int countPage = -1, signPage = -1, countY = 0, signY = 0;
+        for (int p = 0; p < pages.PageCount(); ++p) {
+            for (TSheetComponent* component : pages.Page(p)->Components()) {
+                if (const auto* shown = dynamic_cast<const TSheetLabel*>(component)) {
+                    if (shown->Str().startsWith(QStringLiteral("Строк:"))) {
+                        countPage = p;
+                        countY = shown->GridY;
+                    } else if (shown->Str() == QStringLiteral("Подпись")) {
+                        signPage = p;
+                        signY = shown->GridY;
+                    }
+                }
+            }
+        }
+        ASSERT_GE(countPage, 0);
+        ASSERT_GE(signPage, countPage);
+        if (signPage == countPage) {
+            EXPECT_EQ(signY - countY, distance);
+        }
+        spilled = spilled || (countPage > 0 && countY == 0);
+    }
+    EXPECT_TRUE(spilled) << "no row count pushed the labels onto the next page";
 }
 
 // A saved document cut anywhere, or a table whose counts its records cannot fill, is refused
