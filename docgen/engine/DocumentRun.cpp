@@ -1,7 +1,7 @@
 #include "DocumentRun.h"
 
 #include "DocFile.h"
-#include "FunDM.h"
+#include "ExpressionFunctions.h"
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "FunDM.h"
+#include "ExpressionFunctions.h"
 #include "SheetTable.h"
 #include "VarsObj.h"
 
@@ -83,7 +83,7 @@ class TPaginator : public QObject, public ITextHost {
     std::function<void(int position)> OnSplitStep;
     std::function<void()> OnSplitEnd;
 
-    TFun& Fun() { return FFun; }
+    TExpressionFunctions& Fun() { return FFun; }
 
   protected:
     // Substitutes the header and footer texts of a page being started.
@@ -126,7 +126,7 @@ class TPaginator : public QObject, public ITextHost {
         int Top;
     };
     QHash<int, TSpill> FSpills;  // anchor id -> the spill
-    TFun FFun;
+    TExpressionFunctions FFun;
 };
 
 }  // namespace platdoc
