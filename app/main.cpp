@@ -13,6 +13,7 @@
 #include "RenderCommand.h"
 #include "StartUp.h"
 #include "Subcommands.h"
+#include "Utf8Charset.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ int RunWindows(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platdoc::UseUtf8Charset();
     // psqlODBC takes its client encoding from the locale; the databases speak UTF-8.
     if (!std::getenv("PGCLIENTENCODING")) {
         setenv("PGCLIENTENCODING", "UTF8", 1);

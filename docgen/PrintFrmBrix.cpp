@@ -9,10 +9,10 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "DeferredClick.h"
 #include "Paginator.h"
 #include "PrintSetup.h"
 #include "Printer.h"
-#include "ReusPanels.h"
 
 namespace platdoc {
 
@@ -104,7 +104,7 @@ TPrintFrmBrix::TPrintFrmBrix(int pageCount, const QStringList& printers, QWidget
     Button2 = new QPushButton(QStringLiteral("Отмена"), this);
     Button2->setGeometry(220, 134, 75, 24);
 
-    Sync1 = new TSync(this);
+    Sync1 = new TDeferredClick(this);
     Sync1->OnClick = [this] { Sync1Click(); };
 
     OnSelectPrinter = SelectCurrentPrinter;

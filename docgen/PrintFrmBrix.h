@@ -16,7 +16,7 @@ class QSpinBox;
 namespace platdoc {
 
 class TPaginator;
-class TSync;
+class TDeferredClick;
 
 // The preview's print dialog: the printer, all pages or a range, and the number of copies.
 // With printer selection the list of installed printers stands in place of the printer name.
@@ -43,7 +43,7 @@ class TPrintFrmBrix : public QDialog {
     QSpinBox* SpinEdit3;
     QPushButton* Button1;
     QPushButton* Button2;
-    TSync* Sync1;  // shows the printer in use once the dialog is on the screen
+    TDeferredClick* Sync1;  // shows the printer in use once the dialog is on the screen
 
     // Prints 0-based pages first..last, copies times; the dialog closes after it.
     std::function<void(int first, int last, int copies)> OnPrint;

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include "PrintOrderRun.h"
 #include "PrivateNodes.h"
 #include "TestDatabases.h"
+#include "TestPrintServer.h"
 
 namespace platdoc {
 namespace {
@@ -389,6 +391,87 @@ TEST_F(PrintOrderCommand, FailuresExitNonZeroWithTheReason) {
         EXPECT_GT(run.ExitCode, 0);
         EXPECT_TRUE(run.Err.contains(c.Reason)) << run.Err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(Pdf()));
+    }
+}
+
+// Printed on a queue without a display, the order is the job the printer gets: where its PDF has
+// it on any queue's paper and margins, titled with the order, the copies asked for; a form past
+// the printable area is told and printed all the same.
+TEST_F(PrintOrderCommand, PrintsOnAQueueWhereItsPdfHasIt) {
+    PLATDOC_REQUIRE_PRINT_SERVER();
+    const QString id = QString::number(FId);
+    ASSERT_EQ(test::RunPlatdoc({"print-order", "--id", id, "--pdf", Pdf()}).ExitCode, 0);
+    struct Case {
+        QStringList Printer;  // the options naming the queue
+        const char* Queue;    // the queue the job goes to
+        int Copies;
+        const char* Warning;  // on stderr, empty: none
+    };
+    for (const Case& c : {Case{{"--printer"}, "platdoc-a4", 2, ""},
+                          Case{{"--printer", "platdoc-letter-only"}, "platdoc-letter-only", 1, ""},
+                          Case{{"--printer", "platdoc-a4-20mm"},
+                               "platdoc-a4-20mm",
+                               1,
+                               "Форма не помещается в область печати принтера \"platdoc-a4-20mm\": "
+                               "выходит за неё "}}) {
+        SCOPED_TRACE(c.Queue);
+        const test::TCommandRun run = test::RunPlatdoc(
+            QStringList{"print-order", "--id", id, "--copies", QString::number(c.Copies)} +
+            c.Printer);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        if (*c.Warning) {
+            EXPECT_TRUE(run.Err.startsWith(QString::fromUtf8(c.Warning))) << run.Err.toStdString();
+        } else {
+            EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+        }
+        const QString job = test::KeptJobsDir() + "/" + run.Out.trimmed();
+        ASSERT_TRUE(run.Out.startsWith(QString(c.Queue) + "-")) << run.Out.toStdString();
+        QFile info(job + ".info");
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly)) << info.fileName().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(info.readAll())
+                        .contains("title=Платежное поручение № 4711 от 02.03.2026\n"));
+        EXPECT_EQ(test::PdfPageCount(job + ".pdf"), c.Copies);
+        if (c.Copies == 1) {
+            EXPECT_EQ(test::WordsDiffer(Pdf(), job + ".pdf", 0.1).toStdString(), "");
+        }
+    }
+}
+
+// Each way printing can fail exits 1 with the printer and the server's reason, within the
+// bounded wait of a server that takes the connection and never answers.
+TEST_F(PrintOrderCommand, PrintingFailuresExitOneWithTheServersReason) {
+    PLATDOC_REQUIRE_PRINT_SERVER();
+    const test::TSilentServer silent;
+    ASSERT_FALSE(silent.Address().isEmpty());
+    const QString silentServer = silent.Address();
+    struct Case {
+        const char* Queue;
+        QString Server;  // CUPS_SERVER, empty: the tests' own
+        QString Reason;
+    };
+    const QString gone = FDir.filePath("gone.sock");
+    for (const Case& c : {
+             Case{"platdoc-closed", {}, "Принтер \"platdoc-closed\" не принял задание: "},
+             Case{"platdoc-stopped",
+                  {},
+                  "Принтер \"platdoc-stopped\" остановлен: Замятие бумаги. Задание № "},
+             Case{"platdoc-no-such-queue", {}, "Принтер \"platdoc-no-such-queue\" не найден"},
+             Case{"platdoc-a4", gone, "Сервер печати \"" + gone + "\" недоступен: "},
+             Case{"platdoc-a4", silentServer,
+                  "Сервер печати \"" + silentServer + "\" не ответил за 10 с"},
+         }) {
+        SCOPED_TRACE(c.Reason.toStdString());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!c.Server.isEmpty())
+            environment.insert("CUPS_SERVER", c.Server);
+        QElapsedTimer clock;
+        clock.start();
+        const test::TCommandRun run =
+            test::RunPlatdoc({"print-order", "--id", QString::number(FId), "--printer", c.Queue},
+                             QStringLiteral(PLATDOC_BINARY), environment);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_TRUE(run.Err.contains(c.Reason)) << run.Err.toStdString();
+        EXPECT_LT(clock.elapsed(), 30000);
     }
 }
 

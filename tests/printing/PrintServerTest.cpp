@@ -1,9 +1,6 @@
 #include "PrintServer.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -110,16 +107,9 @@ TEST(PrintServer, EveryJobFailureNamesThePrinterAndTheReason) {
 // A server that takes the connection and never answers is given up after the bounded wait, and
 // the caller's event loop keeps running meanwhile; a server that is gone is told at once.
 TEST(PrintServer, ASilentServerIsGivenUpWhileTheEventLoopRuns) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 8), 0);  // the kernel accepts; nobody ever reads or answers
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const QByteArray server = "127.0.0.1:" + QByteArray::number(ntohs(address.sin_port));
+    const test::TSilentServer silent;
+    ASSERT_FALSE(silent.Address().isEmpty());
+    const QByteArray server = silent.Address().toLatin1();
 
     const QByteArray previous = qgetenv("CUPS_SERVER");
     const int timeout = PrintServerTimeoutMs();
@@ -148,7 +138,6 @@ TEST(PrintServer, ASilentServerIsGivenUpWhileTheEventLoopRuns) {
         gone.Error.startsWith("Сервер печати \"" + dir.filePath("gone.sock") + "\" недоступен: "))
         << gone.Error.toStdString();
 
-    close(listener);
     SetPrintServerTimeoutMs(timeout);
     if (previous.isEmpty())
         qunsetenv("CUPS_SERVER");

@@ -188,5 +188,38 @@ TEST(QueuePrint, ThePreviewStaysOpenWhenTheQueueRefusesTheJob) {
     Printer().SetPdfOutput(QString());
 }
 
+// The render command prints the register as one job titled with the register, page for page as
+// its PDF; on a queue whose own paper is Letter the job takes the register's A4.
+TEST(QueuePrint, RenderPrintsTheRegisterAsItsPdfOnTheQueue) {
+    PLATDOC_REQUIRE_PRINT_SERVER();
+    QTemporaryDir dir;
+    const QString database = dir.filePath("accdemo.db");
+    ASSERT_TRUE(QFile::copy(PLATDOC_DEMO_DB, database));
+    const QStringList render{
+        "render",    QString(PLATDOC_TEMPLATES) + "/Реестр платежных поручений.tpl",
+        "--param",   "1998-01-01",
+        "--param",   "1998-12-31",
+        "--connect", "DRIVER=SQLite3;Database=" + database + ";"};
+    const auto run = [](const QStringList& args) {
+        QProcess process;
+        process.start(PLATDOC_BINARY, args);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    };
+    const QString pdf = dir.filePath("register.pdf");
+    run(render + QStringList{"--pdf", pdf});
+    const QString job = run(render + QStringList{"--printer", "platdoc-letter"});
+    ASSERT_TRUE(job.startsWith("platdoc-letter-")) << job.toStdString();
+    const QString kept = test::KeptJobsDir() + "/" + job;
+    EXPECT_GT(test::PdfPageCount(pdf), 0);
+    EXPECT_EQ(test::PdfPageCount(kept + ".pdf"), test::PdfPageCount(pdf));
+    EXPECT_EQ(test::PdfPageSize(kept + ".pdf"), "595 x 842");
+    EXPECT_EQ(test::WordsDiffer(pdf, kept + ".pdf", 0.1).toStdString(), "");
+    QFile info(kept + ".info");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(info.readAll()).contains("title=Реестр платежных поручений\n"));
+}
+
 }  // namespace
 }  // namespace platdoc

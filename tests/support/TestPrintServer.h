@@ -1,5 +1,9 @@
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,16 +12,17 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 
 namespace platdoc::test {
 
 // The folder of the tests' own print server (scripts/cups-server.sh): the one the CTest fixture
-// started and named in print-server beside the test program, or PLATDOC_CUPS_DIR; empty without.
+// started and named in its file, or PLATDOC_CUPS_DIR; empty without.
 inline QString TestPrintServerDir() {
     QString dir = qEnvironmentVariable("PLATDOC_CUPS_DIR");
     if (dir.isEmpty()) {
-        QFile named(QStringLiteral("print-server"));
+        QFile named(QStringLiteral(PLATDOC_PRINT_SERVER_FILE));
         if (named.open(QIODevice::ReadOnly))
             dir = QString::fromLocal8Bit(named.readAll()).trimmed();
     }
@@ -103,8 +108,9 @@ inline TPdfWord TurnedBack(const TPdfWord& w, bool clockwise) {
 }
 
 // The first difference between the words of a document's PDF and of a print job beyond the
-// tolerance (points), or empty. Positions count from the paper's top left corner; job pages
-// the print system turned onto upright paper are turned back first.
+// tolerance (points), or empty: each word of one must stand on the same page of the other, at
+// the same place from the paper's top left corner. Job pages the print system turned onto
+// upright paper are turned back first (their words then come in another order).
 inline QString WordsDiffer(const QString& document, const QString& job, double tolerancePt) {
     const QVector<TPdfWord> left = PdfWords(document), printed = PdfWords(job);
     if (left.isEmpty())
@@ -112,25 +118,36 @@ inline QString WordsDiffer(const QString& document, const QString& job, double t
     if (left.size() != printed.size())
         return QStringLiteral("%1 words against %2").arg(left.size()).arg(printed.size());
     const auto near = [tolerancePt](const TPdfWord& l, const TPdfWord& r) {
-        return std::abs(l.X - r.X) <= tolerancePt && std::abs(l.Y - r.Y) <= tolerancePt;
+        return l.Page == r.Page && l.Text == r.Text && std::abs(l.X - r.X) <= tolerancePt &&
+               std::abs(l.Y - r.Y) <= tolerancePt;
     };
     const bool turned =
         (left[0].PageWidth > left[0].PageHeight) != (printed[0].PageWidth > printed[0].PageHeight);
-    const bool clockwise = turned && near(left[0], TurnedBack(printed[0], true));
-    for (int i = 0; i < left.size(); ++i) {
-        const TPdfWord& l = left[i];
-        const TPdfWord r = turned ? TurnedBack(printed[i], clockwise) : printed[i];
-        if (l.Page != r.Page || l.Text != r.Text || !near(l, r)) {
-            return QStringLiteral("\"%1\" at %2,%3 on page %4 against \"%5\" at %6,%7 on page %8")
+    QVector<TPdfWord> right;
+    for (bool clockwise : {true, false}) {
+        right.clear();
+        for (const TPdfWord& w : printed)
+            right.push_back(turned ? TurnedBack(w, clockwise) : w);
+        const bool found = std::any_of(right.begin(), right.end(),
+                                       [&](const TPdfWord& r) { return near(left[0], r); });
+        if (found || !turned)
+            break;
+    }
+    QVector<bool> used(right.size(), false);
+    for (const TPdfWord& l : left) {
+        int match = -1;
+        for (int i = 0; i < right.size() && match < 0; ++i) {
+            if (!used[i] && near(l, right[i]))
+                match = i;
+        }
+        if (match < 0) {
+            return QStringLiteral("\"%1\" at %2,%3 on page %4 is not in the job")
                 .arg(l.Text)
                 .arg(l.X)
                 .arg(l.Y)
-                .arg(l.Page)
-                .arg(r.Text)
-                .arg(r.X)
-                .arg(r.Y)
-                .arg(r.Page);
+                .arg(l.Page);
         }
+        used[match] = true;
     }
     return QString();
 }
@@ -147,5 +164,43 @@ inline QString PdfPageSize(const QString& pdf) {
                               .arg(qRound(m.captured(2).toDouble()))
                         : QString();
 }
+
+inline int PdfPageCount(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(60000);
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+([0-9]+)"));
+    const auto m = pages.match(QString::fromUtf8(process.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// A TCP server on the loopback that takes connections and never reads or answers: a print
+// server that hangs. Its address is "127.0.0.1:PORT".
+class TSilentServer {
+  public:
+    TSilentServer() : FSocket(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) ||
+            listen(FSocket, 16))
+            return;
+        socklen_t length = sizeof address;
+        getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length);
+        FAddress = QStringLiteral("127.0.0.1:") + QString::number(ntohs(address.sin_port));
+    }
+    ~TSilentServer() {
+        if (FSocket >= 0)
+            close(FSocket);
+    }
+    TSilentServer(const TSilentServer&) = delete;
+    TSilentServer& operator=(const TSilentServer&) = delete;
+    // Empty when the socket could not be opened.
+    const QString& Address() const { return FAddress; }
+
+  private:
+    int FSocket;
+    QString FAddress;
+};
 
 }  // namespace platdoc::test
