@@ -261,5 +261,35 @@ TEST(QueuePrint, TheDocumentPrintsOnThePrinterPickedUpFrontUnderItsName) {
     Printer().SetPdfOutput(QString());
 }
 
+// A print server that stops while the program runs is told with its reason before the document
+// is offered as a PDF file instead; the printer it had is not kept.
+TEST(QueuePrint, AServerGoneMeanwhileIsToldBeforeThePdfIsOffered) {
+    PLATDOC_REQUIRE_PRINT_SERVER();
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    ASSERT_TRUE(PrepareOutput(QString(), QString(), {}, {}).Ready);
+    ASSERT_EQ(Printer().QueueName(), "platdoc-a4");
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const QString gone = dir.filePath("gone.sock");
+    qputenv("CUPS_SERVER", gone.toLocal8Bit());
+    QStringList told;
+    const QString pdf = dir.filePath("order.pdf");
+    const TPrintOutput output =
+        PrepareOutput(QString(), dir.filePath("proposed.pdf"), {}, [&](const QString&) {
+            for (const auto& shown : prompt->History())
+                told << shown.Text;
+            return pdf;
+        });
+    qputenv("CUPS_SERVER", server);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Сервер печати \"" + gone + "\" недоступен: "))
+        << told[0].toStdString();
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Warning);
+    ASSERT_TRUE(output.Ready);
+    EXPECT_EQ(output.PdfFile, pdf);
+    EXPECT_FALSE(Printer().Installed());
+    Printer().SetPdfOutput(QString());
+}
+
 }  // namespace
 }  // namespace platdoc
