@@ -3,6 +3,7 @@
 # first demo order to a PDF file through the document generator instead.
 set -euo pipefail
 cd "$(dirname "$0")"
+. scripts/utf8-locale.sh
 
 scripts/install-deps.sh
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
+. scripts/utf8-locale.sh
 
 jobs=$(nproc)
 logs="$root/build/test-logs"

@@ -318,21 +318,27 @@ std::vector<TStep> Steps() {
                  rows = h.Orders;
              });
          }});
-    steps.push_back({"save an edited order (list open)", 5, false, 0,
-                     [](THistory& h, bench::TChildUsage&, int&) {
-                         auto list = std::shared_ptr<TListPP>(OpenList(h.Db.ConnectionString()));
-                         const int key = KeyOfThisMonth(h);
-                         return std::function<void()>([&h, list, key] {
-                             static int edit = 0;
-                             TPlatDocOne order(h.Db.ConnectionString());
-                             order.id().SetValue(key);
-                             order.Load();
-                             order.description().SetValue(
-                                 QStringLiteral("Оплата, правка %1").arg(++edit));
-                             order.Update(-1);
-                             Saved(*list, key);
-                         });
-                     }});
+    // An order of this month edited and saved while a list window shows the month, or ten years.
+    for (const bool tenYears : {false, true}) {
+        steps.push_back(
+            {tenYears ? "save an edited order (ten years open)"
+                      : "save an edited order (list open)",
+             tenYears ? 1 : 5, false, 0, [tenYears](THistory& h, bench::TChildUsage&, int& rows) {
+                 const QDate from = tenYears ? QDate::currentDate().addYears(-11) : QDate();
+                 auto list = std::shared_ptr<TListPP>(OpenList(h.Db.ConnectionString(), from));
+                 rows = tenYears ? h.Orders : OrdersOfThisMonth(h);
+                 const int key = KeyOfThisMonth(h);
+                 return std::function<void()>([&h, list, key] {
+                     static int edit = 0;
+                     TPlatDocOne order(h.Db.ConnectionString());
+                     order.id().SetValue(key);
+                     order.Load();
+                     order.description().SetValue(QStringLiteral("Оплата, правка %1").arg(++edit));
+                     order.Update(-1);
+                     Saved(*list, key);
+                 });
+             }});
+    }
     steps.push_back(
         {"save a new order (list open)", 5, false, 0, [](THistory& h, bench::TChildUsage&, int&) {
              auto list = std::shared_ptr<TListPP>(OpenList(h.Db.ConnectionString()));
@@ -491,14 +497,14 @@ void RunStep(benchmark::State& state, const TStep& step, bool postgres, int orde
 }
 
 void PrintSummary(const std::vector<int>& sizes) {
-    std::printf("\n%-36s %-11s", "step", "database");
+    std::printf("\n%-40s %-11s", "step", "database");
     for (int size : sizes) {
         std::printf(" %22s", (std::to_string(size) + " orders").c_str());
     }
     std::printf("   100k -> 1M\n");
     for (const TStep& step : Steps()) {
         for (const auto& [database, bySize] : Figures()[step.Name]) {
-            std::printf("%-36s %-11s", step.Name.c_str(), database.c_str());
+            std::printf("%-40s %-11s", step.Name.c_str(), database.c_str());
             for (int size : sizes) {
                 const auto it = bySize.find(size);
                 if (it == bySize.end()) {

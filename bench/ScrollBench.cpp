@@ -212,7 +212,7 @@ void MeasurePreview(TEditFrm& editor, TFigures& figures) {
     QWidget* area = preview->RealSB->viewport();
     TSteps next(area);
     for (int i = 0; i < 200; ++i) {
-        next.Step([preview] { preview->SpeedButton6Click(); });
+        next.Step([preview] { preview->NextPageClick(); });
     }
     next.Report(figures, "prev_next");
     // Typed page numbers spread over the document; the page box takes none above its maximum,
@@ -226,9 +226,9 @@ void MeasurePreview(TEditFrm& editor, TFigures& figures) {
         furthest = std::max(furthest, ShownPage(*preview));
         blank += i % 10 == 0 && Blank(area);
     }
-    jumps.Step([preview] { preview->SpeedButton7Click(); });
+    jumps.Step([preview] { preview->LastPageClick(); });
     figures["prev_last_button_page"] = ShownPage(*preview);
-    jumps.Step([preview] { preview->SpeedButton4Click(); });
+    jumps.Step([preview] { preview->FirstPageClick(); });
     jumps.Report(figures, "prev_jump");
     figures["prev_furthest_typed_page"] = furthest;
     figures["prev_blank_views"] = blank;

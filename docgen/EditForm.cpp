@@ -18,6 +18,7 @@
 
 #include "BrixLabel.h"
 #include "BrixTable.h"
+#include "DeferredClick.h"
 #include "Doc.h"
 #include "DocFile.h"
 #include "DocFileDialogs.h"
@@ -34,7 +35,6 @@
 #include "PrintSetup.h"
 #include "ProcessSettings.h"
 #include "Prompt.h"
-#include "ReusPanels.h"
 #include "TemplateLoader.h"
 #include "WorkPlace.h"
 
@@ -111,29 +111,29 @@ TEditFrm::TEditFrm(QWidget* parent)
     auto* tools = new QHBoxLayout(FToolbar);
     tools->setContentsMargins(2, 0, 2, 0);
     tools->setSpacing(1);
-    connect(AddButton(QStringLiteral("SpeedButton5"), QStringLiteral("Загрузить"),
+    connect(AddButton(QStringLiteral("LoadButton"), QStringLiteral("Загрузить"),
                       QStringLiteral("document-open")),
-            &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
-    connect(AddButton(QStringLiteral("SpeedButton3"), QStringLiteral("Сохранить"),
+            &QToolButton::clicked, this, [this] { LoadClick(); });
+    connect(AddButton(QStringLiteral("SaveButton"), QStringLiteral("Сохранить"),
                       QStringLiteral("document-save")),
-            &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+            &QToolButton::clicked, this, [this] { SaveClick(); });
+    connect(AddButton(QStringLiteral("ZoomOutButton"), QStringLiteral("Уменьшить"),
+                      QStringLiteral("−")),
+            &QToolButton::clicked, this, [this] { ZoomOutClick(); });
     connect(
-        AddButton(QStringLiteral("SpeedButton2"), QStringLiteral("Уменьшить"), QStringLiteral("−")),
-        &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(
-        AddButton(QStringLiteral("SpeedButton1"), QStringLiteral("Увеличить"), QStringLiteral("+")),
-        &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(AddButton(QStringLiteral("SpeedButton4"), QStringLiteral("Разбить на страницы"),
+        AddButton(QStringLiteral("ZoomInButton"), QStringLiteral("Увеличить"), QStringLiteral("+")),
+        &QToolButton::clicked, this, [this] { ZoomInClick(); });
+    connect(AddButton(QStringLiteral("PreviewButton"), QStringLiteral("Разбить на страницы"),
                       QStringLiteral("preview")),
-            &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+            &QToolButton::clicked, this, [this] { PreviewClick(); });
     connect(
         AddButton(QStringLiteral("ExitBtn"), QStringLiteral("Закрыть"), QStringLiteral("close")),
         &QToolButton::clicked, this, [this] { ExitBtnClick(); });
     QToolButton* printButton =
-        AddButton(QStringLiteral("SpeedButton6"), QStringLiteral("Разбить на страницы"),
+        AddButton(QStringLiteral("PrintButton"), QStringLiteral("Разбить на страницы"),
                   QStringLiteral("print"));
     printButton->hide();
-    connect(printButton, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    connect(printButton, &QToolButton::clicked, this, [this] { PrintClick(); });
     tools->addStretch();
     layout->addWidget(FToolbar);
 
@@ -154,11 +154,8 @@ TEditFrm::TEditFrm(QWidget* parent)
     PrepareDocumentSheet(*FWP);
     FSB->setWidget(FWP);
 
-    FSync1 = new TSync(FWP);
-    FSync1->OnClick = [this] { Sync1Click(); };
-    FSync2 = new TSync(FWP);
-    FSync2->OnClick = [] {};
-    FSync3 = new TSync(FWP);
+    FRunModeLater = new TDeferredClick(FWP);
+    FRunModeLater->OnClick = [this] { RunModeOnceShown(); };
 
     FProgPanel = new QFrame(this);
     FProgPanel->setObjectName(QStringLiteral("ProgPanel"));
@@ -206,7 +203,6 @@ TEditFrm::TEditFrm(QWidget* parent)
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
-    FSync3->Trigger();
 }
 
 TEditFrm::~TEditFrm() {
@@ -257,7 +253,7 @@ const TVarList& TEditFrm::DocVars() const {
 const TQueList& TEditFrm::Queries() const {
     return FLoader->Queries;
 }
-TFun& TEditFrm::Fun() const {
+TExpressionFunctions& TEditFrm::Fun() const {
     return FLoader->Fun;
 }
 
@@ -291,11 +287,11 @@ void TEditFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!FShownOnce) {
         FShownOnce = true;
-        FSync1->Trigger();
+        FRunModeLater->Trigger();
     }
 }
 
-void TEditFrm::Sync1Click() {
+void TEditFrm::RunModeOnceShown() {
     setEnabled(false);
     FWP->NotifyHandle = this;
     QPointer<TEditFrm> self(this);
@@ -390,12 +386,12 @@ bool TEditFrm::SaveDocument(const QString& fileName) {
     return platdoc::SaveDocument(*FWP, fileName, SavedEvent());
 }
 
-void TEditFrm::SpeedButton5Click() {
+void TEditFrm::LoadClick() {
     LoadDocumentFrom(
         *FLoader, [this] { return AskOpenDocumentName(this); }, [this] { Clear(); }, ShowSheet());
 }
 
-void TEditFrm::SpeedButton3Click() {
+void TEditFrm::SaveClick() {
     SaveDocumentAs(
         *FWP, [this] { return AskSaveDocumentName(this); }, SavedEvent());
 }
@@ -405,19 +401,19 @@ void TEditFrm::ApplyZoom(int zoom) {
     FWP->SetScale(zoom);
 }
 
-void TEditFrm::SpeedButton2Click() {
+void TEditFrm::ZoomOutClick() {
     ApplyZoom(std::max(kMinZoom, FZoom - kZoomStep));
 }
 
-void TEditFrm::SpeedButton1Click() {
+void TEditFrm::ZoomInClick() {
     ApplyZoom(std::min(kMaxZoom, FZoom + kZoomStep));
 }
 
-void TEditFrm::SpeedButton4Click() {
+void TEditFrm::PreviewClick() {
     ShowPreview(false);
 }
 
-void TEditFrm::SpeedButton6Click() {
+void TEditFrm::PrintClick() {
     // A printing run of its own: its output is chosen now.
     if (Doc) {
         if (!Doc->EnsurePrinter())

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "FunDM.h"
+#include "ExpressionFunctions.h"
 #include "Paginator.h"
 #include "PrintSetup.h"
 #include "Progress.h"
@@ -26,7 +26,7 @@ class QMdiSubWindow;
 namespace platdoc {
 
 class TDoc;
-class TSync;
+class TDeferredClick;
 class TWorkPlace;
 class TODBCEnvironment;
 class TODBCConnection;
@@ -76,12 +76,12 @@ class TEditFrm : public QDialog, public IProgress {
     bool SaveDocument(const QString& fileName);
 
     // Toolbar actions.
-    void SpeedButton5Click();  // load a document file
-    void SpeedButton3Click();  // save the document
-    void SpeedButton2Click();  // zoom out
-    void SpeedButton1Click();  // zoom in
-    void SpeedButton4Click();  // paginate and show the preview
-    void SpeedButton6Click();  // paginate and print
+    void LoadClick();     // load a document file
+    void SaveClick();     // save the document
+    void ZoomOutClick();  // zoom out
+    void ZoomInClick();   // zoom in
+    void PreviewClick();  // paginate and show the preview
+    void PrintClick();    // paginate and print
     void ExitBtnClick();
 
     // What the preview paginates: the sheet, queries, variables, paper and orientation.
@@ -105,7 +105,7 @@ class TEditFrm : public QDialog, public IProgress {
     int Zoom() const { return FZoom; }
     TWorkPlace* WP() const { return FWP; }
     QScrollArea* SB() const { return FSB; }
-    TSync* Sync1() const { return FSync1; }
+    TDeferredClick* RunModeLater() const { return FRunModeLater; }
     QWidget* ProgPanel() const { return FProgPanel; }
     QLabel* ProgLabel() const { return FProgLabel; }
     QProgressBar* GG() const { return FGG; }
@@ -117,7 +117,7 @@ class TEditFrm : public QDialog, public IProgress {
     TTemplateLoader& Loader() const { return *FLoader; }
     const TVarList& DocVars() const;
     const TQueList& Queries() const;
-    TFun& Fun() const;
+    TExpressionFunctions& Fun() const;
 
     // The progress panel, as the query run and the tables use it; the gauge is repainted only
     // when its value visibly moves, at most about 25 times a second.
@@ -130,7 +130,8 @@ class TEditFrm : public QDialog, public IProgress {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void Sync1Click();
+    // The run of the window's mode, once the window is on the screen.
+    void RunModeOnceShown();
     void RunMode();
     void ShowPreview(bool print);
     void EditText();
@@ -146,9 +147,7 @@ class TEditFrm : public QDialog, public IProgress {
 
     TWorkPlace* FWP = nullptr;
     QScrollArea* FSB = nullptr;
-    TSync* FSync1 = nullptr;
-    TSync* FSync2 = nullptr;
-    TSync* FSync3 = nullptr;
+    TDeferredClick* FRunModeLater = nullptr;
     QWidget* FToolbar = nullptr;
     QWidget* FProgPanel = nullptr;
     QLabel* FProgLabel = nullptr;

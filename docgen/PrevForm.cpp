@@ -92,13 +92,13 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     row->setSpacing(2);
     PrintBtn = ToolButton(c, row, QStringLiteral("Печать"), QStringLiteral("Печать"));
     row->addSpacing(8);
-    SpeedButton2 = ToolButton(c, row, QStringLiteral("Уменьшить"), QStringLiteral("−"));
-    SpeedButton1 = ToolButton(c, row, QStringLiteral("Увеличить"), QStringLiteral("+"));
+    ZoomOutButton = ToolButton(c, row, QStringLiteral("Уменьшить"), QStringLiteral("−"));
+    ZoomInButton = ToolButton(c, row, QStringLiteral("Увеличить"), QStringLiteral("+"));
     row->addSpacing(8);
-    SpeedButton4 = ToolButton(c, row, QStringLiteral("На первую страницу"), QString(),
-                              QStyle::SP_MediaSkipBackward);
-    SpeedButton5 = ToolButton(c, row, QStringLiteral("На страницу назад"), QString(),
-                              QStyle::SP_MediaSeekBackward);
+    FirstPageButton = ToolButton(c, row, QStringLiteral("На первую страницу"), QString(),
+                                 QStyle::SP_MediaSkipBackward);
+    PreviousPageButton = ToolButton(c, row, QStringLiteral("На страницу назад"), QString(),
+                                    QStyle::SP_MediaSeekBackward);
     SPE = new TPageSpin(c, &FPageMax);
     SPE->setToolTip(QStringLiteral("Текущая страница"));
     SPE->setRange(kSpinMin, kSpinMax);
@@ -109,10 +109,10 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     HowLabel->setToolTip(QStringLiteral("Количество страниц"));
     HowLabel->setMinimumWidth(36);
     row->addWidget(HowLabel);
-    SpeedButton6 = ToolButton(c, row, QStringLiteral("На страницу вперед"), QString(),
-                              QStyle::SP_MediaSeekForward);
-    SpeedButton7 = ToolButton(c, row, QStringLiteral("На последнюю страницу"), QString(),
-                              QStyle::SP_MediaSkipForward);
+    NextPageButton = ToolButton(c, row, QStringLiteral("На страницу вперед"), QString(),
+                                QStyle::SP_MediaSeekForward);
+    LastPageButton = ToolButton(c, row, QStringLiteral("На последнюю страницу"), QString(),
+                                QStyle::SP_MediaSkipForward);
     row->addStretch(1);
     ExitBtn = ToolButton(c, row, QStringLiteral("Закрыть"), QStringLiteral("Закрыть"));
     layout->addWidget(c);
@@ -166,12 +166,12 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     FPaginator->OnSplitEnd = [this] { ProgPanel->hide(); };
 
     connect(PrintBtn, &QToolButton::clicked, this, &TPrevFrm::PrintBtnClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TPrevFrm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TPrevFrm::SpeedButton2Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TPrevFrm::SpeedButton4Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &TPrevFrm::SpeedButton5Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TPrevFrm::SpeedButton6Click);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TPrevFrm::SpeedButton7Click);
+    connect(ZoomInButton, &QToolButton::clicked, this, &TPrevFrm::ZoomInClick);
+    connect(ZoomOutButton, &QToolButton::clicked, this, &TPrevFrm::ZoomOutClick);
+    connect(FirstPageButton, &QToolButton::clicked, this, &TPrevFrm::FirstPageClick);
+    connect(PreviousPageButton, &QToolButton::clicked, this, &TPrevFrm::PreviousPageClick);
+    connect(NextPageButton, &QToolButton::clicked, this, &TPrevFrm::NextPageClick);
+    connect(LastPageButton, &QToolButton::clicked, this, &TPrevFrm::LastPageClick);
     connect(ExitBtn, &QToolButton::clicked, this, &QWidget::close);
     connect(SPE, qOverload<int>(&QSpinBox::valueChanged), this, [this] { SPEChange(); });
 }
@@ -186,7 +186,7 @@ void TPrevFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!FStarted) {
         FStarted = true;
-        QMetaObject::invokeMethod(this, &TPrevFrm::Sync1Click, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TPrevFrm::StartPaginating, Qt::QueuedConnection);
     }
 }
 
@@ -195,7 +195,7 @@ void TPrevFrm::SetInputEnabled(bool enabled) {
     FRealHost->setEnabled(enabled);
 }
 
-void TPrevFrm::Sync1Click() {
+void TPrevFrm::StartPaginating() {
     SetInputEnabled(false);
     FPaginating = true;
     Paginate();
@@ -320,29 +320,29 @@ void TPrevFrm::SetPageNumber(int value) {
     SPEChange();
 }
 
-void TPrevFrm::SpeedButton2Click() {
+void TPrevFrm::ZoomOutClick() {
     FZoom = std::max(kMinZoom, FZoom - kZoomStep);
     ApplyZoom();
 }
 
-void TPrevFrm::SpeedButton1Click() {
+void TPrevFrm::ZoomInClick() {
     FZoom = std::min(kMaxZoom, FZoom + kZoomStep);
     ApplyZoom();
 }
 
-void TPrevFrm::SpeedButton4Click() {
+void TPrevFrm::FirstPageClick() {
     SetPageNumber(kSpinMin);
 }
 
-void TPrevFrm::SpeedButton5Click() {
+void TPrevFrm::PreviousPageClick() {
     SetPageNumber(SPE->value() - 1);
 }
 
-void TPrevFrm::SpeedButton6Click() {
+void TPrevFrm::NextPageClick() {
     SetPageNumber(SPE->value() + 1);
 }
 
-void TPrevFrm::SpeedButton7Click() {
+void TPrevFrm::LastPageClick() {
     SetPageNumber(FPageMax);
 }
 

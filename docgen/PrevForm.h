@@ -50,17 +50,17 @@ class TPrevFrm : public QWidget {
     int PageCount() const { return FPaginator->PageCount(); }
     bool Paginating() const { return FPaginating; }
 
-    // Toolbar and the two page boxes, named as in the form.
+    // Toolbar and the two page boxes.
     QFrame* c;
     QToolButton* PrintBtn;
-    QToolButton* SpeedButton2;  // zoom out
-    QToolButton* SpeedButton1;  // zoom in
-    QToolButton* SpeedButton4;  // first page
-    QToolButton* SpeedButton5;  // previous page
+    QToolButton* ZoomOutButton;
+    QToolButton* ZoomInButton;
+    QToolButton* FirstPageButton;
+    QToolButton* PreviousPageButton;
     QSpinBox* SPE;
     QLabel* HowLabel;
-    QToolButton* SpeedButton6;  // next page
-    QToolButton* SpeedButton7;  // last page
+    QToolButton* NextPageButton;
+    QToolButton* LastPageButton;
     QToolButton* ExitBtn;
     QScrollArea* RealSB;
     QWidget* SB;
@@ -69,14 +69,14 @@ class TPrevFrm : public QWidget {
     QProgressBar* GG;
 
     // The deferred start: paginate, close the editor, print and close when asked to.
-    void Sync1Click();
+    void StartPaginating();
     void Paginate();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton4Click();
-    void SpeedButton5Click();
-    void SpeedButton6Click();
-    void SpeedButton7Click();
+    void ZoomInClick();
+    void ZoomOutClick();
+    void FirstPageClick();
+    void PreviousPageClick();
+    void NextPageClick();
+    void LastPageClick();
     void PrintBtnClick();
     // Shows the page SPE names, or page 1 when SPE is out of range.
     void SPEChange();

@@ -9,6 +9,7 @@
 # package afterwards and fails on lintian's errors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/utf8-locale.sh"
 
 build="$root/build/deb"
 output=""

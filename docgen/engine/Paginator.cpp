@@ -94,7 +94,7 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         ~Reset() { self->FSource = nullptr; }
     } reset{this};
     FFun.Init(source.Queries);
-    FFun.DM()->Diagnostics = &source.Sheet->Diagnostics();
+    FFun.Module()->Diagnostics = &source.Sheet->Diagnostics();
     if (OnApplyPaper) {
         OnApplyPaper(source.PaperSize, source.Orientation);
     }
@@ -154,8 +154,8 @@ TSheet* TPaginator::StartPage(TSheet* after) {
     page->SetBorderBottom(from.BorderBottom());
     FPageIndex.insert(page, PageCount());
     FPages.push_back(std::move(owned));
-    if (FFun.DM()) {
-        FFun.DM()->PageNumber = index;
+    if (FFun.Module()) {
+        FFun.Module()->PageNumber = index;
     }
 
     const int pages = PageCount();

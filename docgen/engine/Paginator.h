@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "FunDM.h"
+#include "ExpressionFunctions.h"
 #include "SheetTable.h"
 #include "VarsObj.h"
 
@@ -83,7 +83,7 @@ class TPaginator : public QObject {
     std::function<void(int position)> OnSplitStep;
     std::function<void()> OnSplitEnd;
 
-    TFun& Fun() { return FFun; }
+    TExpressionFunctions& Fun() { return FFun; }
 
   protected:
     // Substitutes the header and footer texts of a page being started.
@@ -112,7 +112,7 @@ class TPaginator : public QObject {
     std::vector<std::unique_ptr<TSheet>> FPages;
     QHash<const TSheet*, int> FPageIndex;  // page -> its index in FPages
     QHash<QString, TSobj> FPlacementIds;   // decimal id text -> placement
-    TFun FFun;
+    TExpressionFunctions FFun;
 };
 
 }  // namespace platdoc

@@ -9,7 +9,7 @@
 #include "ODBCField.h"
 #include "ODBCQuery.h"
 #include "ODBCStmt.h"
-#include "QBilder.h"
+#include "QueryBuilder.h"
 #include "SqlDialect.h"
 
 namespace platdoc {
@@ -211,10 +211,10 @@ void AssignDocumentParams(TVarList& docVars, const QStringList& params) {
     }
 }
 
-TQueryMakerDM::TQueryMakerDM() : FQBilder(std::make_unique<TQBilderDM>()) {
+TQueryMakerDM::TQueryMakerDM() : FQueryBuilder(std::make_unique<TQueryBuilder>()) {
     BuildQuery = [this](const QString& name, const QString& connectionString, QStringList& output) {
-        FQBilder->DBMSKind = DBMSKind;
-        FQBilder->BuildQuery(name, connectionString, output);
+        FQueryBuilder->DBMSKind = DBMSKind;
+        FQueryBuilder->BuildQuery(name, connectionString, output);
     };
 }
 TQueryMakerDM::~TQueryMakerDM() = default;

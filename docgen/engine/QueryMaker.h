@@ -20,7 +20,7 @@ class TDiagnostics;
 
 class TODBCStatement;
 class TDict;
-class TQBilderDM;
+class TQueryBuilder;
 
 // Answers a query of the host kind: appends one string per result row to each output variable.
 using TExecuteQueryEvent = std::function<void(const QString& name, TVarList& varsOut)>;
@@ -76,7 +76,7 @@ class TQueryMakerDM {
     TExecuteQueryEvent OnExecuteQuery;
     // Produces builder SQL; the module's own query builder by default.
     TBuildQueryFunction BuildQuery;
-    TQBilderDM* QBilder() const { return FQBilder.get(); }
+    TQueryBuilder* QueryBuilder() const { return FQueryBuilder.get(); }
     // Sees, and may replace, the lines the statement is about to run. Lets tests run the
     // SQL Server form of the procedure and builder paths on other databases.
     std::function<void(QStringList& lines)> OnStatementLines;
@@ -104,7 +104,7 @@ class TQueryMakerDM {
     const TVarList* FDocVars = nullptr;    // not owned
     TODBCStatement* FStatement = nullptr;  // not owned
     std::unique_ptr<TDict> FDict;
-    std::unique_ptr<TQBilderDM> FQBilder;
+    std::unique_ptr<TQueryBuilder> FQueryBuilder;
 };
 
 // A date as an SQL literal: NULL for the zero date, else '05 Jan 2001' (English months).

@@ -136,7 +136,7 @@ QColor TemplateColor(const QString& line) {
 
 TTemplateLoader::TTemplateLoader(TSheet* place, QObject* parent) : QObject(parent), FPlace(place) {
     Fun.Init(&Queries);
-    Fun.DM()->Diagnostics = &FPlace->Diagnostics();
+    Fun.Module()->Diagnostics = &FPlace->Diagnostics();
     OnApplyPaper = [this](int paperSize, int orientation) {
         FPlace->Device().ApplyPaper(paperSize, orientation);
     };
@@ -386,8 +386,8 @@ void TTemplateLoader::ReadPageSetup() {
             OnApplyPaper(PaperSize, Orientation);
         }
     }
-    Fun.DM()->PageNumber = 0;
-    Fun.DM()->RowNumber = 0;
+    Fun.Module()->PageNumber = 0;
+    Fun.Module()->RowNumber = 0;
 }
 
 void TTemplateLoader::ReadHeaderFooter() {
@@ -581,7 +581,7 @@ void TTemplateLoader::ReadTable(int id) {
         const bool dataRow = CurTable.InsertData && r == CurTable.DataRow;
         if (dataRow) {
             CurTable.Inserting = true;
-            Fun.DM()->RowNumber = CurTable.ResultRow;
+            Fun.Module()->RowNumber = CurTable.ResultRow;
         }
         for (int c = 0; c < table->ColCount(); ++c) {
             ReadCell(*table->GetCell(c, table->RowCount() - 1));
@@ -589,7 +589,7 @@ void TTemplateLoader::ReadTable(int id) {
         ApplyStyleMarkup(*table);
         if (dataRow) {
             CurTable.ResultRow = 1;
-            Fun.DM()->RowNumber = 1;
+            Fun.Module()->RowNumber = 1;
             ExpandDataRow(*table);
             if (AbortRequested) {
                 return;  // the host closes; the table stays unfinished
@@ -639,7 +639,7 @@ void TTemplateLoader::ExpandDataRow(TSheetTable& table) {
         OnEnableHost(false);
     }
     for (int k = 1; k <= count - 1; ++k) {
-        Fun.DM()->RowNumber = CurTable.ResultRow;
+        Fun.Module()->RowNumber = CurTable.ResultRow;
         table.SetRowCount(table.RowCount() + 1);
         const int row = table.RowCount() - 1;
         const int columns = std::min(table.ColCount(), static_cast<int>(CurTable.Columns.size()));

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "ExpressionFunctions.h"
 #include "FileValueRange.h"
-#include "FunDM.h"
 #include "Paginator.h"
 #include "Style.h"
 #include "VarsObj.h"
@@ -124,7 +124,7 @@ class TTemplateLoader : public QObject {
     std::vector<TSheetTable*> Tables;
     QHash<QString, TSobj> PlacementIds;  // component id (decimal text) -> placement
     TCurTable CurTable;
-    TFun Fun;
+    TExpressionFunctions Fun;
     // Page setup as read; -1 until a page-setup block is read.
     int PaperSize = -1, Orientation = -1;
     // Set by the host's abort message; the expansion stops at its next row.

@@ -13,6 +13,7 @@
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
 #include "OrderColumns.h"
+#include "OrderHistory.h"
 #include "PlatDoc.h"
 #include "SchemaUpgrade.h"
 #include "ScriptedPrompt.h"
@@ -134,6 +135,15 @@ TEST_P(SchemaUpgrade, OldTableGetsTheNewColumnsAndKeepsEveryRow) {
     EXPECT_EQ(doc.kod().GetValue(), QStringLiteral("1234567890123456789012345"));
     EXPECT_EQ(doc.Kpp_debet().GetValue(), QStringLiteral("773601001"));
     EXPECT_EQ(doc.Date_doc().GetValue(), QStringLiteral("0"));
+    // The history came with the upgrade (on the server its triggers write it).
+    QStringList changed;
+    for (const TOrderHistoryEntry& entry :
+         ReadOrderHistory(Db->ConnectionString(), doc.id().Value())) {
+        changed << entry.Action + QLatin1Char(' ') + entry.Field;
+    }
+    EXPECT_EQ(changed,
+              (QStringList{QStringLiteral("update kod"), QStringLiteral("update kpp_debet"),
+                           QStringLiteral("update date_doc")}));
 
     TPlatDocOne added(Db->ConnectionString());
     added.PlatNum().SetValue(QStringLiteral("11"));

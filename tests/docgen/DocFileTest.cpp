@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "Cp1251File.h"
-#include "FunDM.h"
+#include "ExpressionFunctions.h"
 #include "PaginationFixture.h"
 #include "PrintSetup.h"
 #include "ScriptedPrompt.h"

@@ -22,6 +22,7 @@
 
 #include "BrixLabel.h"
 #include "BrixTable.h"
+#include "DeferredClick.h"
 #include "Doc.h"
 #include "EditorTestSupport.h"
 #include "MemoF.h"
@@ -29,7 +30,6 @@
 #include "PrintFrmBrix.h"
 #include "Printer.h"
 #include "ProcessSettings.h"
-#include "ReusPanels.h"
 #include "ScriptedPrompt.h"
 #include "TemplateLoader.h"
 #include "TestDatabases.h"
@@ -111,21 +111,21 @@ TEST(EditorWindow, CreatingItSetsTheProcessDecimalSeparatorToAPoint) {
     EXPECT_EQ(editor.size(), QSize(720, 518));
     EXPECT_EQ(editor.WP()->Scale(), 100);
     EXPECT_FALSE(editor.WP()->FullPage);
-    EXPECT_FALSE(editor.Button(QStringLiteral("SpeedButton6"))->isVisibleTo(&editor));
-    EXPECT_EQ(editor.Button(QStringLiteral("SpeedButton4"))->toolTip(), "Разбить на страницы");
+    EXPECT_FALSE(editor.Button(QStringLiteral("PrintButton"))->isVisibleTo(&editor));
+    EXPECT_EQ(editor.Button(QStringLiteral("PreviewButton"))->toolTip(), "Разбить на страницы");
 }
 
 TEST(EditorWindow, ZoomStepsByTwentyBetweenTwentyAndHundred) {
     TEditFrm editor;
     std::vector<int> zooms;
     for (int i = 0; i < 5; ++i) {
-        editor.SpeedButton2Click();
+        editor.ZoomOutClick();
         zooms.push_back(editor.Zoom());
     }
     EXPECT_EQ(zooms, (std::vector<int>{80, 60, 40, 20, 20}));
     EXPECT_EQ(editor.WP()->Scale(), 20);
     for (int i = 0; i < 5; ++i)
-        editor.SpeedButton1Click();
+        editor.ZoomInClick();
     EXPECT_EQ(editor.Zoom(), 100);
     EXPECT_EQ(editor.WP()->Scale(), 100);
 }
@@ -172,9 +172,9 @@ TEST(EditorWindow, ProgressDuringATablesPaintLeavesThePaintWhole) {
     EXPECT_FALSE(editor.ProgPanel()->isVisible());
 }
 
-TEST(SyncPanel, RunsItsClickAfterTheEventsAlreadyQueued) {
+TEST(DeferredClick, RunsItsClickAfterTheEventsAlreadyQueued) {
     QWidget host;
-    TSync sync(&host);
+    TDeferredClick sync(&host);
     std::vector<QString> order;
     sync.OnClick = [&] { order.push_back(QStringLiteral("click")); };
     sync.Trigger();
@@ -542,8 +542,8 @@ TEST(DocumentComponent, PreviewPrintButtonPrintsWhatTheDialogChose) {
     doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
     doc.OnExecuteQuery = AnswerOrders(2);
     auto dialogWatch = WhenShown<TPrintFrmBrix>([](TPrintFrmBrix& dialog) {
-        dialog.SpinEdit3->setValue(3);
-        dialog.Button1->click();
+        dialog.CopiesEdit->setValue(3);
+        dialog.OkButton->click();
     });
     auto previewWatch = WhenShown<TPrevFrm>(
         [](TPrevFrm& preview) {

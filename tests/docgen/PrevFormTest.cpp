@@ -108,22 +108,22 @@ TEST(PreviewWindow, NavigationAndZoomStopAtTheirLimits) {
     ASSERT_EQ(w.HowLabel->text(), "/3");
     auto shown = [&] { return w.CurrentPage() ? w.CurrentPage()->FooterStr() : QString(); };
 
-    w.SpeedButton7->click();
+    w.LastPageButton->click();
     EXPECT_EQ(w.SPE->value(), 3);
-    w.SpeedButton6->click();
+    w.NextPageButton->click();
     EXPECT_EQ(w.SPE->value(), 3);
     EXPECT_EQ(shown(), "Лист 3");
     w.SPE->stepBy(1);
     EXPECT_EQ(w.SPE->value(), 3);
-    w.SpeedButton5->click();
+    w.PreviousPageButton->click();
     EXPECT_EQ(shown(), "Лист 2");
-    w.SpeedButton4->click();
-    w.SpeedButton5->click();
+    w.FirstPageButton->click();
+    w.PreviousPageButton->click();
     EXPECT_EQ(w.SPE->value(), 1);
     EXPECT_EQ(shown(), "Лист 1");
 
     // A typed number beyond the pages shows page 1.
-    w.SpeedButton7->click();
+    w.LastPageButton->click();
     w.SPE->setValue(7);
     EXPECT_EQ(w.SPE->value(), 1);
     EXPECT_EQ(shown(), "Лист 1");
@@ -132,17 +132,17 @@ TEST(PreviewWindow, NavigationAndZoomStopAtTheirLimits) {
     EXPECT_EQ(w.Paginator().Page(2)->Scale(), TPaginator::kParkedScale);
 
     for (int i = 0; i < 6; ++i) {
-        w.SpeedButton2->click();
+        w.ZoomOutButton->click();
     }
     EXPECT_EQ(w.Zoom(), 20);
     EXPECT_EQ(w.CurrentPage()->Scale(), 20);
     for (int i = 0; i < 10; ++i) {
-        w.SpeedButton1->click();
+        w.ZoomInButton->click();
     }
     EXPECT_EQ(w.Zoom(), 200);
     EXPECT_EQ(w.CurrentPage()->Scale(), 200);
-    w.SpeedButton2->click();
-    w.SpeedButton6->click();  // a page moved into view takes the zoom
+    w.ZoomOutButton->click();
+    w.NextPageButton->click();  // a page moved into view takes the zoom
     EXPECT_EQ(w.CurrentPage()->Scale(), 180);
 
     // Esc closes the preview.
@@ -171,11 +171,11 @@ TEST(PreviewWindow, PictureOfTheFirstPage) {
     EXPECT_TRUE(panelShown);
     EXPECT_EQ(preview.Window->GG->maximum(), 99);
     EXPECT_TRUE(preview.Window->grab().save(shots + "/preview_page1.png"));
-    preview.Window->SpeedButton6->click();
+    preview.Window->NextPageButton->click();
     EXPECT_TRUE(preview.Window->grab().save(shots + "/preview_page2.png"));
-    preview.Window->SpeedButton7->click();
-    preview.Window->SpeedButton2->click();
-    preview.Window->SpeedButton2->click();
+    preview.Window->LastPageButton->click();
+    preview.Window->ZoomOutButton->click();
+    preview.Window->ZoomOutButton->click();
     EXPECT_TRUE(preview.Window->grab().save(shots + "/preview_page3_zoom60.png"));
 }
 
@@ -255,7 +255,7 @@ TEST(PreviewWindow, PagesPastTheNineHundredNinetyNinthAreReached) {
     TPrevFrm& w = *preview.Window;
     ASSERT_EQ(w.PageCount(), 1001);
     EXPECT_EQ(w.HowLabel->text(), "/1001");
-    w.SpeedButton7->click();
+    w.LastPageButton->click();
     EXPECT_EQ(w.SPE->value(), 1001);
     EXPECT_EQ(w.CurrentPage(), w.Paginator().Page(1000));
     w.SPE->setValue(1000);

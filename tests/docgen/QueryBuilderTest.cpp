@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ODBCStmt.h"
-#include "QBilder.h"
+#include "QueryBuilder.h"
 #include "QueryMaker.h"
 #include "TestDatabases.h"
 
@@ -176,7 +176,7 @@ class MetadataFixture : public ::testing::Test {
     QString FConnectionString;
     TODBCEnvironment Environment;
     TODBCConnection Connection;
-    TQBilderDM Dm;
+    TQueryBuilder Dm;
     int FLastId = 0;
 };
 

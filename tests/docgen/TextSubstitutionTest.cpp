@@ -5,7 +5,7 @@
 #include "Diagnostics.h"
 #include "DocGenMessages.h"
 #include "Exceptions.h"
-#include "FunDM.h"
+#include "ExpressionFunctions.h"
 #include "MoneyWords.h"
 #include "ProcessSettings.h"
 #include "ScriptedPrompt.h"
@@ -55,7 +55,7 @@ class Substitution : public ::testing::Test {
 
     TQueList Queries;
     TVarList DocVars{true};
-    TFun Fun;
+    TExpressionFunctions Fun;
 };
 
 TEST_F(Substitution, ReferencesAreFoundInOrderAndAnUnclosedBraceRunsToTheEnd) {
@@ -89,7 +89,7 @@ TEST_F(Substitution, DateVariableThatIsNoDateRaisesAndTheDateSeparatorIsTheProce
 }
 
 TEST_F(Substitution, PreviewKeepsTheLastAtFieldAndNumbersPages) {
-    TFun preview;
+    TExpressionFunctions preview;
     preview.Init(&Queries);
     QStringList footers;
     for (int page = 0; page < 3; ++page) {
@@ -108,7 +108,8 @@ TEST_F(Substitution, PreviewKeepsTheLastAtFieldAndNumbersPages) {
 // A window that answers the generator's text notifications the way the editor and the preview do.
 class TextHost : public QObject {
   public:
-    TextHost(const TQueList& queries, const TVarList& docVars, TFun& fun, bool preview)
+    TextHost(const TQueList& queries, const TVarList& docVars, TExpressionFunctions& fun,
+             bool preview)
         : Queries(queries), DocVars(docVars), Fun(fun), Preview(preview) {}
     bool event(QEvent* e) override {
         if (Preview ? HandlePreviewTextEvent(e, Queries, DocVars, Fun)
@@ -119,7 +120,7 @@ class TextHost : public QObject {
     }
     const TQueList& Queries;
     const TVarList& DocVars;
-    TFun& Fun;
+    TExpressionFunctions& Fun;
     bool Preview;
 };
 
@@ -137,7 +138,7 @@ TEST_F(Substitution, WindowsRewriteOnlyTheirOwnNotifications) {
 
 TEST_F(Substitution, ErrorTextsAndLetterCase) {
     TDiagnostics found;
-    Fun.DM()->Diagnostics = &found;
+    Fun.Module()->Diagnostics = &found;
     EXPECT_EQ(Eval(QStringLiteral("НетТакой(1)")), ErrFunctionNotFound);
     EXPECT_EQ(Eval(QStringLiteral("сумма(Pay.Day)")), ErrSumOfDates);
     EXPECT_EQ(Eval(QStringLiteral("СУММА ( Pay.Sum )")), QStringLiteral("1.239=50"));
@@ -157,7 +158,7 @@ TEST_F(Substitution, UpTo101ArgumentsAreAccepted) {
         args << QString::number(i + 3);
     }
     EXPECT_EQ(Eval("Нумерация_выборки(" + args.join(',') + ")"), QStringLiteral("3"));
-    EXPECT_EQ(Fun.DM()->Args[100].toString(), QStringLiteral("103"));
+    EXPECT_EQ(Fun.Module()->Args[100].toString(), QStringLiteral("103"));
     args << QStringLiteral("104");
     EXPECT_EQ(Eval("Нумерация_выборки(" + args.join(',') + ")"), ErrWrongParameters);
 }
@@ -171,11 +172,11 @@ TEST_F(Substitution, NumberingFollowsTheCounters) {
     }
     EXPECT_EQ(byOnes, (QStringList{"1", "2", "3"}));
     EXPECT_EQ(byTens, (QStringList{"10", "20", "30"}));
-    EXPECT_EQ(Fun.DM()->PageNumber, 0);
+    EXPECT_EQ(Fun.Module()->PageNumber, 0);
     Fun.SetCounters(4, QStringLiteral("@old"));
     EXPECT_EQ(Eval(QStringLiteral("Нумерация_страниц(1,0.5)")), QStringLiteral("3"));
     EXPECT_EQ(Eval(QStringLiteral("Нумерация_страниц(0.5,0.5)")), QStringLiteral("2.5"));
-    EXPECT_EQ(Fun.DM()->RowNumber, 2);
+    EXPECT_EQ(Fun.Module()->RowNumber, 2);
 }
 
 // A numbering past 64 bits is the parameter error, not a number wrapped round to its sign.

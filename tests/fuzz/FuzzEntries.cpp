@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "DocFile.h"
-#include "FunDM.h"
+#include "ExpressionFunctions.h"
 #include "Paginator.h"
 #include "Printer.h"
 #include "ProcessSettings.h"
@@ -149,7 +149,7 @@ int TextSubstitutionInput(const uint8_t* data, size_t size) {
     number->Value = QStringLiteral("17");
     docVars.Add(number);
 
-    TFun fun;
+    TExpressionFunctions fun;
     fun.Init(&queries);
     try {
         fun.SetCounters(lines.value(line), lines.value(line + 1));
@@ -158,7 +158,7 @@ int TextSubstitutionInput(const uint8_t* data, size_t size) {
     }
     const QString text = lines.value(0);
     try {
-        RewriteEditorText(text, queries, docVars, fun, true, fun.DM()->RowNumber);
+        RewriteEditorText(text, queries, docVars, fun, true, fun.Module()->RowNumber);
         RewriteHeaderFooterText(text, queries, docVars, fun);
     } catch (const std::exception&) {
         // a date variable that is no date: reported, the text stays

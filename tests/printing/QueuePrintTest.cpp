@@ -83,15 +83,16 @@ TEST(QueuePrint, TheFormSitsWhereThePdfHasItOnThePrinterChosenInTheDialog) {
         if (*c.Overflow)
             prompt->Answer(PromptAnswer::Yes);
         TPrintFrmBrix dialog(doc.Pages.PageCount(), output.Queues);
-        const int index = dialog.CB->findData(QString(c.Queue));
+        const int index = dialog.PrinterBox->findData(QString(c.Queue));
         ASSERT_GE(index, 0);
-        EXPECT_TRUE(dialog.CB->itemText(index).contains(" (" + QString(c.Queue) + ") — Комната"));
-        dialog.CB->setCurrentIndex(index);
+        EXPECT_TRUE(
+            dialog.PrinterBox->itemText(index).contains(" (" + QString(c.Queue) + ") — Комната"));
+        dialog.PrinterBox->setCurrentIndex(index);
         bool printed = false;
         dialog.OnPrint = [&](int first, int last, int copies) {
             printed = PrintToOutput(output, doc.Pages, copies, first, last);
         };
-        dialog.Button1->click();
+        dialog.OkButton->click();
         ASSERT_TRUE(printed) << (prompt->History().empty()
                                      ? std::string()
                                      : prompt->History().back().Text.toStdString());

@@ -6,10 +6,12 @@
 #include <cstdlib>
 
 #include "ProcessSettings.h"
+#include "Utf8Charset.h"
 
 // Every test program gets its own HOME, so the user's ~/.odbc.ini and settings are never touched
 // and user data sources registered by one test program are invisible to the others.
 int main(int argc, char** argv) {
+    platdoc::UseUtf8Charset();  // as the program does
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/platdoc-home-XXXXXX"));
     if (!home.isValid()) {
         return 2;

@@ -1,4 +1,4 @@
-#include "FunDM.h"
+#include "ExpressionFunctions.h"
 
 #include <QLocale>
 
@@ -124,24 +124,24 @@ struct Column {
 
 class Functions {
   public:
-    explicit Functions(TDM& dm) : FDM(dm) {}
+    explicit Functions(TFunctionModule& dm) : FModule(dm) {}
 
     QVariant Run(int index) {
         switch (index) {
             case fnPageNumbering:
-                return Numbering(FDM.Args[0], FDM.Args[1], FDM.PageNumber);
+                return Numbering(FModule.Args[0], FModule.Args[1], FModule.PageNumber);
             case fnRowNumbering:
-                return Numbering(FDM.Args[0], FDM.Args[1], FDM.RowNumber);
+                return Numbering(FModule.Args[0], FModule.Args[1], FModule.RowNumber);
             case fnRowCount:
-                return qint64(QueryOf(FDM.Args[0].toString())->RowCount());
+                return qint64(QueryOf(FModule.Args[0].toString())->RowCount());
             case fnMaximum:
-                return Extreme(ColumnOf(FDM.Args[0].toString()), +1);
+                return Extreme(ColumnOf(FModule.Args[0].toString()), +1);
             case fnMinimum:
-                return Extreme(ColumnOf(FDM.Args[0].toString()), -1);
+                return Extreme(ColumnOf(FModule.Args[0].toString()), -1);
             case fnSum:
-                return Sum(ColumnOf(FDM.Args[0].toString()), false);
+                return Sum(ColumnOf(FModule.Args[0].toString()), false);
             case fnSumInWords:
-                return Sum(ColumnOf(FDM.Args[0].toString()), true);
+                return Sum(ColumnOf(FModule.Args[0].toString()), true);
             default:
                 throw EWrongParameters();
         }
@@ -150,9 +150,9 @@ class Functions {
   private:
     TQue* QueryOf(const QString& arg) const {
         const int dot = arg.indexOf(QLatin1Char('.'));
-        TQue* query = FDM.Queries == nullptr
+        TQue* query = FModule.Queries == nullptr
                           ? nullptr
-                          : FindQuery(*FDM.Queries, dot < 0 ? arg : arg.left(dot));
+                          : FindQuery(*FModule.Queries, dot < 0 ? arg : arg.left(dot));
         if (query == nullptr || query->OutVars.Count() == 0) {
             throw EWrongParameters();
         }
@@ -163,7 +163,7 @@ class Functions {
         TQue* query = QueryOf(arg);
         const int dot = arg.indexOf(QLatin1Char('.'));
         TVar* var =
-            query->OutVars.FindByName(dot < 0 ? QString() : arg.mid(dot + 1), FDM.Diagnostics);
+            query->OutVars.FindByName(dot < 0 ? QString() : arg.mid(dot + 1), FModule.Diagnostics);
         if (var == nullptr) {
             throw EWrongParameters();
         }
@@ -276,33 +276,33 @@ class Functions {
         }
     }
 
-    TDM& FDM;
+    TFunctionModule& FModule;
 };
 
 }  // namespace
 
-TDM::TDM() {
+TFunctionModule::TFunctionModule() {
     Names.SetItems(SignatureLines());
     for (const QString& line : Names.Items()) {
         FunctionNames << line.section(QLatin1Char('('), 0, 0).trimmed();
     }
 }
 
-QVariant TDM::Call(int index) {
+QVariant TFunctionModule::Call(int index) {
     return Functions(*this).Run(index);
 }
 
-void TFun::Init(const TQueList* queries) {
-    FDM = std::make_unique<TDM>();
-    FDM->Queries = queries;
+void TExpressionFunctions::Init(const TQueList* queries) {
+    FModule = std::make_unique<TFunctionModule>();
+    FModule->Queries = queries;
 }
 
-void TFun::Done() {
-    FDM.reset();
+void TExpressionFunctions::Done() {
+    FModule.reset();
 }
 
-QVariant TFun::Evaluate(const QString& expression) {
-    if (!FDM) {
+QVariant TExpressionFunctions::Evaluate(const QString& expression) {
+    if (!FModule) {
         return ErrFunctionNotFound;
     }
     const QString trimmed = expression.trimmed();
@@ -317,16 +317,17 @@ QVariant TFun::Evaluate(const QString& expression) {
         arguments = arguments.trimmed();
     }
     const int count = CountFields(arguments, QLatin1Char(','));
-    if (count > TDM::MaxArgs) {
+    if (count > TFunctionModule::MaxArgs) {
         return ErrWrongParameters;
     }
     for (int i = 0; i < count; ++i) {
-        FDM->Args[static_cast<size_t>(i)] = ExtractField(arguments, QLatin1Char(','), i).trimmed();
+        FModule->Args[static_cast<size_t>(i)] =
+            ExtractField(arguments, QLatin1Char(','), i).trimmed();
     }
-    for (int index = 0; index < FDM->FunctionNames.size(); ++index) {
-        if (QString::compare(FDM->FunctionNames[index], name, Qt::CaseInsensitive) == 0) {
+    for (int index = 0; index < FModule->FunctionNames.size(); ++index) {
+        if (QString::compare(FModule->FunctionNames[index], name, Qt::CaseInsensitive) == 0) {
             try {
-                return FDM->Call(index);
+                return FModule->Call(index);
             } catch (const std::exception&) {
                 return ErrWrongParameters;
             }
@@ -335,8 +336,8 @@ QVariant TFun::Evaluate(const QString& expression) {
     return ErrFunctionNotFound;
 }
 
-void TFun::SetCounters(const QVariant& page, const QVariant& row) {
-    if (!FDM) {
+void TExpressionFunctions::SetCounters(const QVariant& page, const QVariant& row) {
+    if (!FModule) {
         return;
     }
     auto apply = [](const QVariant& value, int* counter) {
@@ -351,8 +352,8 @@ void TFun::SetCounters(const QVariant& page, const QVariant& row) {
         }
         *counter = number;
     };
-    apply(page, &FDM->PageNumber);
-    apply(row, &FDM->RowNumber);
+    apply(page, &FModule->PageNumber);
+    apply(row, &FModule->RowNumber);
 }
 
 QString ResultToText(const QVariant& value) {
@@ -399,7 +400,7 @@ QStringList FindReferences(const QString& text) {
 namespace {
 
 QString ReferenceValue(const QString& reference, const TQueList& queries, const TVarList& docVars,
-                       TFun& fun, bool inserting, int resultRow) {
+                       TExpressionFunctions& fun, bool inserting, int resultRow) {
     const QString name = reference.trimmed();
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0) {
@@ -417,8 +418,8 @@ QString ReferenceValue(const QString& reference, const TQueList& queries, const 
     return ResultToText(fun.Evaluate(reference));
 }
 
-QString Rewrite(const QString& text, const TQueList& queries, const TVarList& docVars, TFun& fun,
-                bool inserting, int resultRow) {
+QString Rewrite(const QString& text, const TQueList& queries, const TVarList& docVars,
+                TExpressionFunctions& fun, bool inserting, int resultRow) {
     QString result = text;
     for (const QString& reference : FindReferences(text)) {
         const QString braced = QLatin1Char('{') + reference + QLatin1Char('}');
@@ -437,19 +438,19 @@ QString Rewrite(const QString& text, const TQueList& queries, const TVarList& do
 }  // namespace
 
 QString RewriteEditorText(const QString& text, const TQueList& queries, const TVarList& docVars,
-                          TFun& fun, bool inserting, int resultRow) {
+                          TExpressionFunctions& fun, bool inserting, int resultRow) {
     return Rewrite(text, queries, docVars, fun, inserting, resultRow);
 }
 
 QString RewriteHeaderFooterText(const QString& text, const TQueList& queries,
-                                const TVarList& docVars, TFun& previewFun) {
+                                const TVarList& docVars, TExpressionFunctions& previewFun) {
     const QString result = Rewrite(text, queries, docVars, previewFun, false, 0);
     const int fields = CountFields(result, QLatin1Char('@'));
     return fields > 1 ? ExtractField(result, QLatin1Char('@'), fields - 1) : result;
 }
 
 bool HandleEditorTextEvent(QEvent* event, const TQueList& queries, const TVarList& docVars,
-                           TFun& fun, bool inserting, int resultRow) {
+                           TExpressionFunctions& fun, bool inserting, int resultRow) {
     if (!IsWPMEvent(event) || static_cast<TWPMEvent*>(event)->Message() != WPM_TEXTSET) {
         return false;
     }
@@ -461,7 +462,7 @@ bool HandleEditorTextEvent(QEvent* event, const TQueList& queries, const TVarLis
 }
 
 bool HandlePreviewTextEvent(QEvent* event, const TQueList& queries, const TVarList& docVars,
-                            TFun& previewFun) {
+                            TExpressionFunctions& previewFun) {
     if (!IsWPMEvent(event)) {
         return false;
     }

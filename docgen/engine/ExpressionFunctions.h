@@ -15,11 +15,11 @@ namespace platdoc {
 
 // The expression-function module: the signatures of the seven functions, the page and row
 // counters and the arguments of the current call.
-class TDM {
+class TFunctionModule {
   public:
     static constexpr int MaxArgs = 101;
 
-    TDM();
+    TFunctionModule();
 
     TText Names;
     int PageNumber = 0;  // 0-based page being built
@@ -34,11 +34,11 @@ class TDM {
 };
 
 // The wrapper the editor and preview windows each own: creates the module, evaluates expressions.
-class TFun {
+class TExpressionFunctions {
   public:
     void Init(const TQueList* queries);
     void Done();
-    TDM* DM() const { return FDM.get(); }
+    TFunctionModule* Module() const { return FModule.get(); }
 
     // One expression such as "Сумма ( Q.F )". Errors come back as the result text.
     QVariant Evaluate(const QString& expression);
@@ -46,7 +46,7 @@ class TFun {
     void SetCounters(const QVariant& page, const QVariant& row);
 
   private:
-    std::unique_ptr<TDM> FDM;
+    std::unique_ptr<TFunctionModule> FModule;
 };
 
 extern const QString ErrFunctionNotFound;  // "!!! ошибка выражения: функция не найдена !!!"
@@ -66,20 +66,20 @@ QStringList FindReferences(const QString& text);
 // column gives its value number `resultRow`, otherwise its first value. A date document
 // variable that is no date raises EConvertError; the caller keeps the text it had.
 QString RewriteEditorText(const QString& text, const TQueList& queries, const TVarList& docVars,
-                          TFun& fun, bool inserting, int resultRow);
+                          TExpressionFunctions& fun, bool inserting, int resultRow);
 
 // Rewrites a page header or footer for the preview: query columns give their first value, the
 // functions run in the preview's own module, and the text becomes its last "@"-separated field.
 QString RewriteHeaderFooterText(const QString& text, const TQueList& queries,
-                                const TVarList& docVars, TFun& previewFun);
+                                const TVarList& docVars, TExpressionFunctions& previewFun);
 
 // The editor window's answer to WPM_TEXTSET: rewrites the text of the event's TStrObj with
 // RewriteEditorText. Returns false for any other event (header and footer texts stay as set).
 bool HandleEditorTextEvent(QEvent* event, const TQueList& queries, const TVarList& docVars,
-                           TFun& fun, bool inserting, int resultRow);
+                           TExpressionFunctions& fun, bool inserting, int resultRow);
 
 // The preview window's answer to WPM_HEADERSET and WPM_FOOTERSET, with RewriteHeaderFooterText.
 bool HandlePreviewTextEvent(QEvent* event, const TQueList& queries, const TVarList& docVars,
-                            TFun& previewFun);
+                            TExpressionFunctions& previewFun);
 
 }  // namespace platdoc

@@ -35,12 +35,12 @@ class EQueryBuilderError : public Exception {
 // SQLite, a derived table on PostgreSQL (psqlODBC gives a statement that starts with WITH only
 // a forward cursor, QueryBuilderTest).
 // Parameters stay in the text as @-variables for the caller.
-class TQBilderDM {
+class TQueryBuilder {
   public:
-    TQBilderDM();
-    ~TQBilderDM();
-    TQBilderDM(const TQBilderDM&) = delete;
-    TQBilderDM& operator=(const TQBilderDM&) = delete;
+    TQueryBuilder();
+    ~TQueryBuilder();
+    TQueryBuilder(const TQueryBuilder&) = delete;
+    TQueryBuilder& operator=(const TQueryBuilder&) = delete;
 
     // Appends the SQL lines of the builder query `name` to `output`; returns 1. Raises
     // EQueryBuilderError when no such query is described.

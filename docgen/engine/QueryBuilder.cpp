@@ -1,4 +1,4 @@
-#include "QBilder.h"
+#include "QueryBuilder.h"
 
 #include <QRegularExpression>
 
@@ -28,7 +28,7 @@ QString JoinTrimmedRight(const QStringList& lines) {
 
 }  // namespace
 
-TQBilderDM::TQBilderDM() {
+TQueryBuilder::TQueryBuilder() {
     ODBCConnection1.SetODBCEnvironment(&ODBCEnvironment1);
     ODBCConnection1.SetConnectionMethod(cmDriverConnect);
     ODBCConnection1.SetLoginTimeOut(15);
@@ -105,10 +105,10 @@ TQBilderDM::TQBilderDM() {
     GetJoinQue.setObjectName(QStringLiteral("GetJoinQue"));
 }
 
-TQBilderDM::~TQBilderDM() = default;
+TQueryBuilder::~TQueryBuilder() = default;
 
-int TQBilderDM::BuildQuery(const QString& name, const QString& connectionString,
-                           QStringList& output) {
+int TQueryBuilder::BuildQuery(const QString& name, const QString& connectionString,
+                              QStringList& output) {
     FName = name;
     if (ODBCConnection1.ConnectionString() != connectionString) {
         ODBCConnection1.Disconnect();
@@ -164,7 +164,7 @@ int TQBilderDM::BuildQuery(const QString& name, const QString& connectionString,
     return 1;
 }
 
-void TQBilderDM::AppendCommonTables(QStringList& output) {
+void TQueryBuilder::AppendCommonTables(QStringList& output) {
     const TSqlDialect dialect(FKind);
     // Each metadata query reconnects, which closes the others: read one list after the other.
     for (ObjectItem& object : FObjects) {
@@ -189,7 +189,7 @@ void TQBilderDM::AppendCommonTables(QStringList& output) {
     }
 }
 
-QString TQBilderDM::TableReference(const ObjectItem& object) const {
+QString TQueryBuilder::TableReference(const ObjectItem& object) const {
     const TSqlDialect dialect(FKind);
     if (FKind != dkPostgreSQL) {
         return dialect.TempTable(object.Table);
@@ -202,8 +202,8 @@ QString TQBilderDM::TableReference(const ObjectItem& object) const {
 // The select of an object's stored statement, in the connected server's dialect: an
 // "INSERT INTO #table [(columns)] SELECT ..." loses its INSERT part (its columns become the
 // table's), and a plain select stays. Anything else cannot fill a table expression.
-QString TQBilderDM::FillSelect(const ObjectItem& object, const QString& statement,
-                               QStringList& columns) const {
+QString TQueryBuilder::FillSelect(const ObjectItem& object, const QString& statement,
+                                  QStringList& columns) const {
     QString text = TSqlDialect(FKind).Translate(statement).trimmed();
     while (text.endsWith(QLatin1Char(';'))) {
         text.chop(1);
@@ -240,11 +240,11 @@ QString TQBilderDM::FillSelect(const ObjectItem& object, const QString& statemen
     return text;
 }
 
-QString TQBilderDM::Column(const TFieldObj& field) const {
+QString TQueryBuilder::Column(const TFieldObj& field) const {
     return TSqlDialect(FKind).TempTable(field.Table) + QLatin1Char('.') + field.Column;
 }
 
-QString TQBilderDM::CreateTableLine(const ObjectItem& object, QStringList* columnNames) {
+QString TQueryBuilder::CreateTableLine(const ObjectItem& object, QStringList* columnNames) {
     ReadColQue.SetVariable(QStringLiteral("@id_vqb_object"), object.Id, false);
     QStringList columns;
     while (ReadColQue.Next()) {
@@ -263,7 +263,7 @@ QString TQBilderDM::CreateTableLine(const ObjectItem& object, QStringList* colum
            columns.join(QStringLiteral(" ,")) + QLatin1Char(')');
 }
 
-void TQBilderDM::ReadFields() {
+void TQueryBuilder::ReadFields() {
     FFields.clear();
     GetQFieldsQue.SetVariable(QStringLiteral("@id_vqb_query"), FQueryId, false);
     while (GetQFieldsQue.Next()) {
@@ -280,7 +280,7 @@ void TQBilderDM::ReadFields() {
     }
 }
 
-QString TQBilderDM::SelectList() const {
+QString TQueryBuilder::SelectList() const {
     const TSqlDialect dialect(FKind);
     QStringList items;
     for (const FieldItem& field : FFields) {
@@ -295,7 +295,7 @@ QString TQBilderDM::SelectList() const {
     return items.join(QStringLiteral(", "));
 }
 
-QString TQBilderDM::OrderClause() const {
+QString TQueryBuilder::OrderClause() const {
     QStringList items;
     int wanted = 1;
     for (size_t pass = 0; pass < FFields.size(); ++pass) {
@@ -310,7 +310,7 @@ QString TQBilderDM::OrderClause() const {
     return items.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + items.join(", ");
 }
 
-void TQBilderDM::MakeJoins() {
+void TQueryBuilder::MakeJoins() {
     FJoins.clear();
     FJoined.clear();
     const int count = static_cast<int>(FObjects.size());
@@ -332,8 +332,8 @@ void TQBilderDM::MakeJoins() {
     }
 }
 
-void TQBilderDM::MakeJoin(int foreign, int primary, int primaryAll, int foreignAll,
-                          const QString& foreignColumn, const QString& primaryColumn) {
+void TQueryBuilder::MakeJoin(int foreign, int primary, int primaryAll, int foreignAll,
+                             const QString& foreignColumn, const QString& primaryColumn) {
     const QString& f = FObjects[foreign].Table;
     const QString& p = FObjects[primary].Table;
     const TSqlDialect dialect(FKind);
@@ -372,7 +372,7 @@ void TQBilderDM::MakeJoin(int foreign, int primary, int primaryAll, int foreignA
                   QStringLiteral(" ON ") + on;
 }
 
-const TFieldObj* TQBilderDM::FieldById(const QString& id) const {
+const TFieldObj* TQueryBuilder::FieldById(const QString& id) const {
     for (const FieldItem& field : FFields) {
         if (QString::number(field.Obj.Id) == id) {
             return &field.Obj;
@@ -381,7 +381,7 @@ const TFieldObj* TQBilderDM::FieldById(const QString& id) const {
     return nullptr;
 }
 
-QString TQBilderDM::Condition() const {
+QString TQueryBuilder::Condition() const {
     const int type = IntOf(GetEquQue, "id_vqb_datatype");
     const QString q = (type == 1 || type == 3 || type == 4) ? QStringLiteral("'") : QString();
     auto fieldText = [this](const QString& id) {
@@ -427,7 +427,7 @@ QString TQBilderDM::Condition() const {
     return left + op + right;
 }
 
-void TQBilderDM::MakeWhere(int queryType) {
+void TQueryBuilder::MakeWhere(int queryType) {
     QString groupConnective;
     QString innerConnective;
     if (queryType == 0) {

@@ -1,18 +1,18 @@
-#include "ReusPanels.h"
+#include "DeferredClick.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 
 namespace platdoc {
 
-TSync::TSync(QWidget* parent) : QFrame(parent) {
+TDeferredClick::TDeferredClick(QWidget* parent) : QFrame(parent) {
     resize(55, 45);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(3);
     hide();
 }
 
-void TSync::Trigger() {
+void TDeferredClick::Trigger() {
     const QPointF origin(0, 0);
     QCoreApplication::postEvent(
         this, new QMouseEvent(QEvent::MouseButtonPress, origin, origin, Qt::LeftButton,
@@ -22,7 +22,7 @@ void TSync::Trigger() {
                               Qt::NoButton, Qt::NoModifier));
 }
 
-bool TSync::event(QEvent* event) {
+bool TDeferredClick::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)

@@ -7,11 +7,11 @@ namespace platdoc {
 
 // A hidden panel that runs work after the current event: Trigger queues a left-button press and
 // release to the panel itself, and the release runs OnClick once the queue reaches it.
-class TSync : public QFrame {
+class TDeferredClick : public QFrame {
     Q_OBJECT
 
   public:
-    explicit TSync(QWidget* parent = nullptr);
+    explicit TDeferredClick(QWidget* parent = nullptr);
 
     // Queues the click; OnClick runs when the events posted before it have been handled.
     void Trigger();
