@@ -3,13 +3,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QSettings>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,6 +41,8 @@ namespace platdoc {
 namespace {
 
 const QString kCaption = QStringLiteral("Список платежных поручений");
+// Where the list's range and size are kept between starts.
+const QString kSettingsGroup = QStringLiteral("OrderList");
 const QString kPurposeField = QStringLiteral("Назначение");
 const QString kKeyField = QStringLiteral("id");
 const QString kRegisterTemplate = QStringLiteral("Реестр платежных поручений.tpl");
@@ -48,7 +55,7 @@ const int kAmountColumn = 3;
 // Состояние, Списано and Отправлено (pixels); the amount
 // column is widened to its largest amount and the last one takes the rest of the window.
 const int kColumnWidths[] = {50, 65, 100, 150, 150, 75, 65, 65};
-const QString kWidestAmount = QStringLiteral("9,999,999,999,999.99");
+const QString kWidestAmount = QStringLiteral("9999999999999.99");
 
 QString ShortDateText(TDateTime value) {
     return value == NoDate ? QString() : FormatShortDate(value);
@@ -142,6 +149,12 @@ TListPP::TListPP(QWidget* owner)
         columns += ColumnWidth(i) + 1;
     }
     resize(qMax(width(), columns), height());
+    // The size the clerk left the list at, last time.
+    QSettings kept(QStringLiteral("platdoc"), QStringLiteral("platdoc"));
+    const QSize size = kept.value(kSettingsGroup + QStringLiteral("/Size")).toSize();
+    if (size.isValid()) {
+        resize(size.expandedTo(minimumSize()));
+    }
     FormCreate();
 }
 
@@ -184,6 +197,22 @@ void TListPP::CreateControls() {
                           DeleteIcon(), 249);
     SBExit = FlatButton(Panel1, QStringLiteral("SBExit"), QStringLiteral("Выход"),
                         PPOnlyIcon(TPPOnlyIcon::Exit), 275);
+    EditSearch = new QLineEdit(Panel1);
+    EditSearch->setObjectName(QStringLiteral("EditSearch"));
+    EditSearch->setPlaceholderText(QStringLiteral("Поиск"));
+    EditSearch->setAccessibleName(QStringLiteral("Поиск"));
+    EditSearch->setToolTip(
+        QStringLiteral("Номер, получатель, ИНН получателя или назначение платежа (Enter)"));
+    EditSearch->setClearButtonEnabled(true);
+    EditSearch->setGeometry(306, 2, 170, 22);
+    connect(EditSearch, &QLineEdit::returnPressed, this, [this] { ApplyFilter(); });
+    CBStatus = new QComboBox(Panel1);
+    CBStatus->setObjectName(QStringLiteral("CBStatus"));
+    CBStatus->setAccessibleName(QStringLiteral("Состояние в банке"));
+    CBStatus->addItems({QStringLiteral("Все"), QStringLiteral("Не отправлены"),
+                        QStringLiteral("Отправлены"), QStringLiteral("Исполнены")});
+    CBStatus->setGeometry(480, 2, 115, 22);
+    connect(CBStatus, qOverload<int>(&QComboBox::activated), this, [this] { ApplyFilter(); });
     connect(SBList, &QToolButton::clicked, this, [this] { SBListClick(); });
     connect(SBNew, &QToolButton::clicked, this, [this] { SBNewClick(); });
     connect(SBEdit, &QToolButton::clicked, this, [this] { SBEditClick(); });
@@ -197,6 +226,15 @@ void TListPP::CreateControls() {
     ODBCGrid->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
                           dgRowSelect, dgConfirmDelete, dgCancelOnExit});
     ODBCGrid->SetTitleColor(palette().color(QPalette::Button));
+    ODBCGrid->OnHeaderDblClick = [this](TCustomODBCGrid*, int col) { SortByColumn(col); };
+    // The grid stands on each row it paints: the chosen ones show as selected.
+    ODBCGrid->CheckSelected = [this](TCustomODBCGrid*, int, int, TODBCField*, bool& selected) {
+        if (!FChosen.isEmpty() && FPlatDocList) {
+            selected =
+                selected || FChosen.contains(
+                                FPlatDocList->ReadStatement()->FieldByName(kKeyField)->AsInteger());
+        }
+    };
     ODBCGrid->OnDrawDataCell = [this](TCustomODBCGrid* sender, int dataCol, TODBCField* column,
                                       QString& value, Qt::Alignment& alignment) {
         ODBCGridDrawDataCell(sender, dataCol, column, value, alignment);
@@ -261,13 +299,39 @@ void TListPP::CreateControls() {
 }
 
 void TListPP::FormCreate() {
-    // The current month: a list of every year would read the whole history on opening.
+    // The range of the last list; an end that was that day's date is today's again. The first
+    // time the current month: a list of every year would read the whole history on opening.
+    QSettings kept(QStringLiteral("platdoc"), QStringLiteral("platdoc"));
+    kept.beginGroup(kSettingsGroup);
     const QDate today = QDate::currentDate();
-    DateEditStart->SetValue(EncodeDate(today.year(), today.month(), 1));
-    DateEditEnd->SetValue(DateTimeFromQDateTime(QDateTime::currentDateTime()));
+    QDate start =
+        QDate::fromString(kept.value(QStringLiteral("PeriodStart")).toString(), Qt::ISODate);
+    QDate end = QDate::fromString(kept.value(QStringLiteral("PeriodEnd")).toString(), Qt::ISODate);
+    if (!start.isValid()) {
+        start = QDate(today.year(), today.month(), 1);
+    }
+    if (!end.isValid() || kept.value(QStringLiteral("PeriodEndWasToday"), true).toBool()) {
+        end = std::max(today, start);
+    }
+    DateEditStart->SetValue(DateTimeFromQDate(start));
+    DateEditEnd->SetValue(DateTimeFromQDateTime(QDateTime(end, QTime::currentTime())));
+}
+
+void TListPP::KeepSettings() {
+    QSettings kept(QStringLiteral("platdoc"), QStringLiteral("platdoc"));
+    kept.beginGroup(kSettingsGroup);
+    const QDate start = QDateFromDateTime(DateEditStart->Value());
+    const QDate end = QDateFromDateTime(DateEditEnd->Value());
+    if (start.isValid() && end.isValid()) {
+        kept.setValue(QStringLiteral("PeriodStart"), start.toString(Qt::ISODate));
+        kept.setValue(QStringLiteral("PeriodEnd"), end.toString(Qt::ISODate));
+        kept.setValue(QStringLiteral("PeriodEndWasToday"), end == QDate::currentDate());
+    }
+    kept.setValue(QStringLiteral("Size"), size());
 }
 
 void TListPP::closeEvent(QCloseEvent* event) {
+    KeepSettings();
     try {
         FPlatDocList.reset();
     } catch (...) {
@@ -296,8 +360,9 @@ void TListPP::SetColumnWidths() {
 
 int TListPP::ColumnWidth(int index) const {
     if (index + 1 == kAmountColumn) {
-        return qMax(kColumnWidths[index],
-                    ODBCGrid->fontMetrics().horizontalAdvance(kWidestAmount) + 8);
+        return qMax(
+            kColumnWidths[index],
+            ODBCGrid->fontMetrics().horizontalAdvance(FormatScreenAmount(kWidestAmount)) + 8);
     }
     return kColumnWidths[index];
 }
@@ -316,7 +381,10 @@ void TListPP::StretchLastColumn() {
 }
 
 void TListPP::ShowTotals(const TPlatDocList::TTotals& totals) {
-    LabelTotals->setText(kTotals.arg(totals.Count).arg(FormatFixedText(totals.Sum, 2)));
+    FTotals = totals;
+    LabelTotals->setText(
+        kTotals.arg(totals.Count).arg(FormatScreenAmount(totals.Sum)) +
+        (FChosen.isEmpty() ? QString() : QStringLiteral(", выбрано: %1").arg(FChosen.size())));
 }
 
 void TListPP::Reload(qintptr key) {
@@ -354,6 +422,9 @@ bool TListPP::eventFilter(QObject* watched, QEvent* event) {
             case Qt::Key_Delete:
                 SBDeleteClick();
                 return true;
+            case Qt::Key_Space:
+                ToggleChosen();
+                return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 SBEditClick();
@@ -364,6 +435,11 @@ bool TListPP::eventFilter(QObject* watched, QEvent* event) {
             default:
                 break;
         }
+    }
+    if (watched == ODBCGrid->viewport() && event->type() == QEvent::MouseButtonPress &&
+        (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+        // The click moves the grid to its row first; that row is then taken in or out.
+        QTimer::singleShot(0, this, [this] { ToggleChosen(); });
     }
     if (watched == ODBCGrid->viewport() && event->type() == QEvent::Resize) {
         StretchLastColumn();
@@ -396,14 +472,143 @@ void TListPP::MessageReceived(const TWindowMessage& message) {
 }
 
 void TListPP::SBListClick() {
-    if (FConnectStr.isEmpty()) {
+    ApplyFilter();
+}
+
+QString TListPP::FilterCondition(const QString& search, int status, std::vector<TODBCArg>& values) {
+    values.clear();
+    QStringList parts;
+    const QString text = search.trimmed();
+    if (!text.isEmpty()) {
+        // The clerk's "%" and "_" are characters, not patterns.
+        QString escaped;
+        for (const QChar ch : text) {
+            if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) {
+                escaped += QLatin1Char('!');
+            }
+            escaped += ch;
+        }
+        const QString pattern = QLatin1Char('%') + escaped + QLatin1Char('%');
+        QStringList any;
+        for (const char* column : {"PlatNum", "Name_credit", "Inn_credit", "description"}) {
+            any << QStringLiteral("lower(Platechky.%1) LIKE lower(?) ESCAPE '!'")
+                       .arg(QLatin1String(column));
+            values.emplace_back(pattern);
+        }
+        parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    switch (status) {
+        case 1:
+            parts << QStringLiteral(
+                "(Platechky.Status_bank IS NULL OR Platechky.Status_bank = '')");
+            break;
+        case 2:
+        case 3:
+            parts << QStringLiteral("Platechky.Status_bank = ?");
+            values.emplace_back(status == 2 ? SentStatus() : ExecutedStatus());
+            break;
+        default:
+            break;
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void TListPP::ToggleChosen() {
+    if (!FPlatDocList) {
+        return;
+    }
+    TODBCStatement* statement = FPlatDocList->ReadStatement();
+    if (!statement->Active() || statement->Eof()) {
+        return;
+    }
+    const qintptr key = statement->FieldByName(kKeyField)->AsInteger();
+    if (!FChosen.remove(key)) {
+        FChosen.insert(key);
+    }
+    ShowTotals(FTotals);
+    ODBCGrid->viewport()->update();
+}
+
+void TListPP::DeleteChosen() {
+    const QString question =
+        QStringLiteral("Удалить выбранные платежные поручения (%1)?").arg(FChosen.size());
+    if (!AskYesNo(QApplication::applicationDisplayName(), question)) {
         return;
     }
     RunShowingErrors(QApplication::applicationDisplayName(), [this] {
+        QStringList kept;
+        QList<qintptr> deleted;
+        for (const qintptr key : FChosen) {
+            const TOrderBankState state = ReadOrderBankState(FConnectStr, static_cast<int>(key));
+            if (state.Protected()) {
+                TPlatDocOne order(FConnectStr);
+                order.id().SetValue(static_cast<std::int32_t>(key));
+                order.Load();
+                kept << RefuseDeleteProtectedOrder(
+                    QStringLiteral("№ %1 от %2")
+                        .arg(order.PlatNum().Value(), ShortDateText(order.PlatDate().Value())),
+                    state);
+                continue;
+            }
+            TPlatDocOne order(FConnectStr);
+            order.id().SetValue(static_cast<std::int32_t>(key));
+            try {
+                order.Delete(-1);
+            } catch (const Exception& failure) {
+                throw Exception(RefusalText(failure, TRight::EditOrders));
+            }
+            deleted << key;
+        }
+        FChosen.clear();
+        Reload(0);
+        for (const qintptr key : deleted) {
+            PostToMainForm(amOrderDeleted, 0, key);
+        }
+        if (!kept.isEmpty()) {
+            Prompt().Show(PromptKind::Warning, PromptButtons::Ok,
+                          QApplication::applicationDisplayName(), kept.join(QLatin1Char('\n')));
+        }
+    });
+}
+
+void TListPP::ApplyFilter() {
+    if (FConnectStr.isEmpty()) {
+        return;
+    }
+    FChosen.clear();
+    RunShowingErrors(QApplication::applicationDisplayName(), [this] {
         EnsureList();
+        std::vector<TODBCArg> values;
+        const QString condition =
+            FilterCondition(EditSearch->text(), CBStatus->currentIndex(), values);
+        FPlatDocList->SetCondition(condition, values);
         FPlatDocList->SetPeriodStart(DateEditStart->Value());
         FPlatDocList->SetPeriodEnd(DateEditEnd->Value());
         Reload(0);
+    });
+}
+
+void TListPP::SortByColumn(int gridColumn) {
+    // The grid's columns: Номер, Дата, Сумма, Плательщик, Получатель, Состояние, Списано,
+    // Отправлено. The amount is compared as a number, SQLite keeping it as text.
+    static const char* const columns[] = {
+        "Platechky.PlatNum",      "Platechky.PlatDate",       "CAST(Platechky.summa AS NUMERIC)",
+        "Platechky.Name_debet",   "Platechky.Name_credit",    "Platechky.Status_bank",
+        "Platechky.Date_spisano", "Platechky.Date_otpravleno"};
+    if (gridColumn < 1 || gridColumn > static_cast<int>(std::size(columns)) || !FPlatDocList) {
+        return;
+    }
+    FSortDescending = gridColumn == FSortColumn && !FSortDescending;
+    FSortColumn = gridColumn;
+    const QString direction = FSortDescending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    FPlatDocList->SetOrder(QLatin1String(columns[gridColumn - 1]) + direction +
+                           QStringLiteral(", Platechky.id") + direction);
+    RunShowingErrors(QApplication::applicationDisplayName(), [this] {
+        TODBCStatement* statement = FPlatDocList->ReadStatement();
+        const qintptr key = statement->Active() && !statement->Eof()
+                                ? statement->FieldByName(kKeyField)->AsInteger()
+                                : 0;
+        Reload(key);
     });
 }
 
@@ -487,6 +692,10 @@ void TListPP::SBDeleteClick() {
     if (!FPlatDocList) {
         return;
     }
+    if (!FChosen.isEmpty()) {
+        DeleteChosen();
+        return;
+    }
     TODBCStatement* statement = FPlatDocList->ReadStatement();
     if (!statement->Active() || (statement->Bof() && statement->Eof())) {
         return;
@@ -507,6 +716,18 @@ void TListPP::SBDeleteClick() {
         if (!AskYesNo(QApplication::applicationDisplayName(), question)) {
             return;
         }
+        // The cursor goes to the order after the deleted one, else the one before.
+        qintptr neighbour = 0;
+        statement->Next();
+        if (!statement->Eof()) {
+            neighbour = statement->FieldByName(kKeyField)->AsInteger();
+        } else {
+            statement->Prior();
+            statement->Prior();
+            if (!statement->Bof() && statement->FieldByName(kKeyField)->AsInteger() != key) {
+                neighbour = statement->FieldByName(kKeyField)->AsInteger();
+            }
+        }
         TPlatDocOne order(FConnectStr);
         order.id().SetValue(static_cast<std::int32_t>(key));
         try {
@@ -514,7 +735,7 @@ void TListPP::SBDeleteClick() {
         } catch (const Exception& failure) {
             throw Exception(RefusalText(failure, TRight::EditOrders));
         }
-        Reload(0);
+        Reload(neighbour);
         PostToMainForm(amOrderDeleted, 0, key);
     });
 }
@@ -534,7 +755,7 @@ void TListPP::ODBCGridDrawDataCell(TCustomODBCGrid*, int DataCol, TODBCField*, Q
         // Right-aligned whatever type the database gives the column (text in SQLite).
         Alignment = Qt::AlignRight | Qt::AlignVCenter;
         if (!Value.isEmpty()) {
-            Value = FormatFixedText(TZOLCustomObject::DecimalFromResultText(Value), 2);
+            Value = FormatScreenAmount(TZOLCustomObject::DecimalFromResultText(Value));
         }
     }
 }

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <memory>
+#include <vector>
+
+#include "ODBCParam.h"
 
 #include "PlatDoc.h"
 #include "RForm.h"
 
 class QAction;
+class QComboBox;
 class QFrame;
+class QLineEdit;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -46,6 +52,18 @@ class TListPP : public TRForm {
     // Asks, then deletes the current order in a transaction; every window hears of it.
     void SBDeleteClick();
     void SBExitClick();
+    // Orders chosen for one action together: Space or Ctrl+click on a row takes it in or out.
+    // Delete and the export of the current order then act on all of them.
+    const QSet<qintptr>& Chosen() const { return FChosen; }
+    void ToggleChosen();
+    // Lists the range again with the search text and the status chosen (Enter in the search).
+    void ApplyFilter();
+    // A double click on a column's title orders the list by it; a second one turns the order.
+    void SortByColumn(int gridColumn);
+    // The condition of a search text and a status choice (0 all, 1 not sent, 2 sent,
+    // 3 executed), its values bound to its markers; empty for every order.
+    static QString FilterCondition(const QString& search, int status,
+                                   std::vector<TODBCArg>& values);
     // Prints the register of payment orders for the list's range (the range the grid shows,
     // the date edits' before the first list) through the document generator's preview.
     void PrintRegister();
@@ -63,6 +81,9 @@ class TListPP : public TRForm {
     QToolButton* SBCopy = nullptr;
     QToolButton* SBDelete = nullptr;
     QToolButton* SBExit = nullptr;
+    // Search in number, recipient, recipient's INN and purpose; the bank's status.
+    QLineEdit* EditSearch = nullptr;
+    QComboBox* CBStatus = nullptr;
     TODBCGrid* ODBCGrid = nullptr;
     // The number of listed orders and their sum, under the grid.
     QLabel* LabelTotals = nullptr;
@@ -100,6 +121,8 @@ class TListPP : public TRForm {
     // What the connection's user may not do is off, with the missing right as its hint.
     void ApplyRights();
     void FormCreate();
+    // Keeps the range and the size for the next list, after this program's end too.
+    void KeepSettings();
     // Creates the list from the connection string once, and binds the grid and the text.
     void EnsureList();
     void SetColumnWidths();
@@ -112,6 +135,12 @@ class TListPP : public TRForm {
     void ShowTotals(const TPlatDocList::TTotals& totals);
 
     QString FConnectStr;
+    QSet<qintptr> FChosen;
+    TPlatDocList::TTotals FTotals;
+    // Deletes the chosen orders after one question; those the bank may hold stay, named.
+    void DeleteChosen();
+    int FSortColumn = 0;  // grid column the list is ordered by; 0 for date and number
+    bool FSortDescending = false;
     std::unique_ptr<TPlatDocList> FPlatDocList;
     std::unique_ptr<TDocPrint> FDocPrint;
 };

@@ -64,6 +64,14 @@ void TListPP::PMExportCurrentClick() {
     if (!FPlatDocList || FPlatDocList->ReadStatement()->Eof()) {
         return;
     }
+    if (!FChosen.isEmpty()) {
+        QList<int> ids;
+        for (const qintptr key : FChosen) {
+            ids << static_cast<int>(key);
+        }
+        ExportOrdersToBank(this, FConnectStr, RangeStart(), RangeEnd(), ids);
+        return;
+    }
     // The grid's current row, as opening it would take it.
     TODBCStatement* statement = FPlatDocList->ReadStatement();
     const QDate date =

@@ -20,6 +20,7 @@
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
 #include "ODBCEnvr.h"
+#include "OwnCompanyDialog.h"
 #include "Prompt.h"
 #include "SchemaUpgrade.h"
 #include "StartUp.h"
@@ -80,6 +81,8 @@ void TFormMain::CreateMenus() {
                             &TFormMain::N2Click);
     N3 = session->addAction(QStringLiteral("&Реестр платежных поручений"), this,
                             &TFormMain::N3Click);
+    MMOwnCompany = session->addAction(QStringLiteral("Реквизиты &организации…"), this,
+                                      &TFormMain::MMOwnCompanyClick);
     CreateExchangeMenu(session);
     session->addSeparator();
     N5 = session->addAction(QStringLiteral("Заверш&ение сеанса"), this, &TFormMain::N5Click);
@@ -180,6 +183,14 @@ void TFormMain::N3Click() {
         return;
     }
     list->PrintRegister();
+}
+
+void TFormMain::MMOwnCompanyClick() {
+    if (FConnectStr.isEmpty()) {
+        return;
+    }
+    TOwnCompanyDialog dialog(FConnectStr, this);
+    dialog.exec();
 }
 
 void TFormMain::N5Click() {

@@ -49,6 +49,8 @@ class TFormMain : public TRForm {
     void N2Click();
     // The register of payment orders for the range of the active list window.
     void N3Click();
+    // The directory of the organisation's own accounts, modal.
+    void MMOwnCompanyClick();
     void N5Click();
     void MMVerticalClick();
     void MMHorisontalClick();
@@ -57,6 +59,7 @@ class TFormMain : public TRForm {
     QMenuBar* MainMenu1 = nullptr;
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
+    QAction* MMOwnCompany = nullptr;
     QAction* N5 = nullptr;
     QMenu* MMWindows = nullptr;
     QAction* MMVertical = nullptr;

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +32,7 @@
 #include "OrderDirectoryAssist.h"
 #include "OrderMemo.h"
 #include "OrderPrintValues.h"
+#include "OwnCompany.h"
 #include "PPOnlyIcons.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
@@ -165,11 +165,11 @@ void TFormPPOnly::CreateControls() {
     CBDebetCredit->setObjectName(QStringLiteral("CBDebetCredit"));
     CBDebetCredit->addItems({QStringLiteral("Расходное"), QStringLiteral("Приходное")});
     CBDebetCredit->setCurrentIndex(-1);
+    CBDebetCredit->setPlaceholderText(QStringLiteral("Расх./Прих."));
     CBDebetCredit->setGeometry(474, 0, 112, 21);
 
     edInnPlat = edit("edInnPlat", 40, 24, 120, 17, QString(), QStringLiteral("ИНН плательщика"));
     mmPlat = memo("mmPlat", 8, 43, 310, 62, QStringLiteral("Плательщик"));
-    mmPlat->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     mmBankPlat = memo("mmBankPlat", 8, 120, 311, 35, QStringLiteral("Банк плательщика"));
     mmBankPoluch = memo("mmBankPoluch", 8, 168, 310, 35, QStringLiteral("Банк получателя"));
     edInnPoluch =
@@ -180,8 +180,9 @@ void TFormPPOnly::CreateControls() {
     CESumma->setObjectName(QStringLiteral("CESumma"));
     CESumma->setFrame(false);
     CESumma->SetUseRegionalSettings(false);
-    CESumma->SetThousandSeparator(QLatin1Char(','));
-    CESumma->SetDecimalSeparator(QLatin1Char('.'));
+    // The session's marks, as the list shows amounts; "," and "." both start the kopecks.
+    CESumma->SetThousandSeparator(ScreenGroupSeparator());
+    CESumma->SetDecimalSeparator(ScreenDecimalPoint());
     CESumma->SetValue(QStringLiteral("0.00"));
     CESumma->setGeometry(370, 24, 216, 21);
     CESumma->OnChange = [this] { CESummaChange(); };
@@ -583,6 +584,7 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
                     FPlatDoc->id().SetValue(0);
                     FPlatDoc->Load();
                     FPlatDoc->PlatNum().SetValue(FPlatDoc->NextNumber(CurrentYear()));
+                    FillPayerFromOwnCompany();
                 });
                 MarkUnchanged();
             }
@@ -627,6 +629,21 @@ void TFormPPOnly::MessageReceived(const TWindowMessage& message) {
         default:
             break;
     }
+}
+
+void TFormPPOnly::FillPayerFromOwnCompany() {
+    const TOwnAccount own = DefaultOwnAccount(FConnectStr);
+    if (own.Name.isEmpty()) {
+        return;
+    }
+    TPlatDocOne& doc = *FPlatDoc;
+    doc.Name_debet().SetValue(own.Name);
+    doc.Inn_debet().SetValue(own.Inn);
+    doc.Kpp_debet().SetValue(own.Kpp);
+    doc.Acc_debet().SetValue(own.Account);
+    doc.Name_bank_debet().SetValue(own.BankName);
+    doc.BIK_bank_debet().SetValue(own.Bik);
+    doc.Acc_bank_debet().SetValue(own.BankAccount);
 }
 
 void TFormPPOnly::CopyOrder(std::int32_t key) {

@@ -97,6 +97,8 @@ class TFormPPOnly : public TRForm {
     // The shown order differs from what was loaded or saved last.
     bool HasUnsavedChanges() const;
 
+    // The payer of the shown order from the organisation's default account, when there is one.
+    void FillPayerFromOwnCompany();
     // Shows a new, unsaved order with the requisites of the order with this key, today's date
     // and the year's next number.
     void CopyOrder(std::int32_t key);

@@ -35,19 +35,20 @@ void TFormPPOnly::CreateRequisiteControls() {
         e->setToolTip(hint);
         return e;
     };
-    edStatus = edit("edStatus", 443, 4, 24, 16, QStringLiteral("Статус составителя (101)"));
+    edStatus = edit("edStatus", 443, 2, 24, 11, QStringLiteral("Статус составителя (101)"));
     edStatus->setAlignment(Qt::AlignCenter);
     edKppPlat = edit("edKppPlat", 196, 24, 122, 17, QStringLiteral("КПП плательщика"));
     edKppPoluch = edit("edKppPoluch", 196, 216, 122, 15, QStringLiteral("КПП получателя"));
 
     // The row 104-110 of the paper form, between the recipient and the purpose.
     const int y = kBudgetRowTop + 2;
-    edKBK = edit("edKBK", 8, y, 146, 18, QStringLiteral("КБК (104)"));
-    edOKTMO = edit("edOKTMO", 158, y, 81, 18, QStringLiteral("ОКТМО (105)"));
-    edOsnPlat = edit("edOsnPlat", 243, y, 31, 18, QStringLiteral("Основание платежа (106)"));
-    edNalogPeriod = edit("edNalogPeriod", 278, y, 76, 18, QStringLiteral("Налоговый период (107)"));
-    edNomDoc = edit("edNomDoc", 358, y, 101, 18, QStringLiteral("Номер документа (108)"));
-    edDateDoc = edit("edDateDoc", 463, y, 76, 18, QStringLiteral("Дата документа (109)"));
+    // Each box keeps room at its bottom for the field's number, its caption on the paper form.
+    edKBK = edit("edKBK", 8, y, 146, 11, QStringLiteral("КБК (104)"));
+    edOKTMO = edit("edOKTMO", 158, y, 81, 11, QStringLiteral("ОКТМО (105)"));
+    edOsnPlat = edit("edOsnPlat", 243, y, 31, 11, QStringLiteral("Основание платежа (106)"));
+    edNalogPeriod = edit("edNalogPeriod", 278, y, 76, 11, QStringLiteral("Налоговый период (107)"));
+    edNomDoc = edit("edNomDoc", 358, y, 101, 11, QStringLiteral("Номер документа (108)"));
+    edDateDoc = edit("edDateDoc", 463, y, 76, 11, QStringLiteral("Дата документа (109)"));
     for (QLineEdit* budget : {edOsnPlat, edStatus}) {
         budget->setAlignment(Qt::AlignCenter);
     }
@@ -83,8 +84,30 @@ void TFormPPOnly::CreateRequisiteLabels(const std::function<void(int, int, int, 
     // The status box right of the payment kind.
     line(440, 2, 2, 19);
     line(469, 2, 2, 19);
-    // The row 104-110: seven boxes, the last (110) left empty as today's rules want it.
+    // The row 104-110: seven boxes, the last (110) left empty as today's rules want it; each
+    // box's number stands at its bottom, as the paper form prints it.
     line(4, kBudgetRowTop + 22, 586, 2);
+    const std::pair<const char*, int> numbers[] = {{"104", 8},   {"105", 158}, {"106", 243},
+                                                   {"107", 278}, {"108", 358}, {"109", 463},
+                                                   {"110", 545}};
+    for (const auto& [number, x] : numbers) {
+        auto* caption = new QLabel(QString::fromLatin1(number), FormPage);
+        QFont f = caption->font();
+        f.setPixelSize(8);
+        caption->setFont(f);
+        caption->setStyleSheet(QStringLiteral("color: #606060;"));
+        caption->move(x, kBudgetRowTop + 13);
+        caption->adjustSize();
+        caption->setObjectName(QStringLiteral("Caption") + QString::fromLatin1(number));
+    }
+    auto* status = new QLabel(QStringLiteral("101"), FormPage);
+    QFont statusFont = status->font();
+    statusFont.setPixelSize(8);
+    status->setFont(statusFont);
+    status->setStyleSheet(QStringLiteral("color: #606060;"));
+    status->move(446, 13);
+    status->adjustSize();
+    status->setObjectName(QStringLiteral("Caption101"));
     for (int x : {156, 241, 276, 356, 461, 541}) {
         line(x, kBudgetRowTop, 2, 23);
     }

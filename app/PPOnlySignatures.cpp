@@ -1,7 +1,6 @@
 // The order window's page of signatures and history, and what the user's rights allow.
 #include <QDateTime>
 #include <QFont>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>

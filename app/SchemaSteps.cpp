@@ -148,13 +148,26 @@ void AddBankRestrictions(TSchemaStepContext& context) {
                        QStringLiteral("VARCHAR(2000)"));
 }
 
+// Version 9: the organisation's own accounts, which new orders take their payer from. A
+// database made from the schema files and marked older holds the table already.
+void AddOwnAccounts(TSchemaStepContext& context) {
+    if (TableExists(context, QStringLiteral("own_accounts"))) {
+        return;
+    }
+    context.Exec(QStringLiteral(
+        "CREATE TABLE own_accounts (Row_no INTEGER NOT NULL, Name VARCHAR(160) NOT NULL, Inn "
+        "VARCHAR(12) NOT NULL, Kpp VARCHAR(9) NOT NULL, Account VARCHAR(20) NOT NULL, Bank_name "
+        "VARCHAR(160) NOT NULL, BIK VARCHAR(9) NOT NULL, Bank_account VARCHAR(20) NOT NULL, "
+        "Is_default INTEGER NOT NULL)"));
+}
+
 }  // namespace
 
 const std::vector<TSchemaStep>& SchemaSteps() {
     static const std::vector<TSchemaStep> steps = {
         {2, AddCurrentRequisites}, {3, AddBankExchange}, {4, AddQueryBuilderMetadata},
         {5, AddSentDate},          {6, AddRecipients},   {7, AddHistoryAndSignatures},
-        {8, AddBankRestrictions},
+        {8, AddBankRestrictions},  {9, AddOwnAccounts},
     };
     return steps;
 }

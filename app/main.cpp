@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QIcon>
 #include <QTextStream>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "DataFolders.h"
 #include "MainFrm.h"
+#include "PPOnlyIcons.h"
 #include "QtPrompt.h"
 #include "QtTranslations.h"
 #include "RenderCommand.h"
@@ -92,7 +94,17 @@ int RunWindows(int argc, char** argv) {
     QApplication::setApplicationDisplayName(platdoc::ReadStartUpSettings().ApplicationTitle);
     // Lets the desktop match the windows with the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.platdoc.platdoc"));
-    QApplication::setWindowIcon(InstalledIcon());
+    // A program not installed has no icon of its own: the order's page stands for it, so no
+    // window shows the toolkit's logo.
+    const QIcon icon = InstalledIcon();
+    QApplication::setWindowIcon(
+        icon.isNull() ? platdoc::PPOnlyIcon(platdoc::TPPOnlyIcon::NewDocument) : icon);
+    // One sans-serif family for menus and windows alike; the package depends on it, and a
+    // minimal system's fallback would be a monospaced font.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Arial")});
+    QApplication::setFont(font);
     platdoc::SetPrompt(std::make_unique<platdoc::QtPrompt>());
 
     platdoc::TFormMain mainForm;

@@ -12,7 +12,12 @@ namespace platdoc {
 
 namespace {
 
-const QString EmptyDateText = QStringLiteral("__/__/____");
+// The mask with the session's date separator ("__.__.____" in a Russian session).
+QString EmptyDateText() {
+    const QString separator(ProcessSettings::Instance().DateSeparator());
+    return QStringLiteral("__") + separator + QStringLiteral("__") + separator +
+           QStringLiteral("____");
+}
 const QString BelowRangeMessage = QStringLiteral("Дата меньше нижней границы диапазона");
 const QString AboveRangeMessage = QStringLiteral("Дата больше верхней границы диапазона");
 const QString NotIntegerMessage = QStringLiteral("\"%1\" не является целым числом");
@@ -217,9 +222,14 @@ void TCustomDateEdit::SetCaret(int pos) {
 
 void TCustomDateEdit::ShowValueText() {
     if (FValue != NoDate) {
-        setText(QString::asprintf("%.2d/%.2d/%.4d", FDay, FMonth, FYear));
+        const QChar separator = ProcessSettings::Instance().DateSeparator();
+        setText(QStringLiteral("%1%2%3%2%4")
+                    .arg(FDay, 2, 10, QLatin1Char('0'))
+                    .arg(separator)
+                    .arg(FMonth, 2, 10, QLatin1Char('0'))
+                    .arg(FYear, 4, 10, QLatin1Char('0')));
     } else {
-        setText(EmptyDateText);
+        setText(EmptyDateText());
     }
     if (parentWidget()) {
         SetCaret(FCaretPos);
@@ -328,7 +338,7 @@ void TCustomDateEdit::OvertypeDigit(QChar digit) {
     QString typed = text();
     if (typed.length() <= pos) {
         // After a cut the text is shorter than the mask: the mask fills the gap again.
-        typed += EmptyDateText.mid(typed.length());
+        typed += EmptyDateText().mid(typed.length());
     }
     typed[pos] = digit;
     setText(typed);

@@ -13,7 +13,8 @@ class TfrmCalPop;
 // Called with the error text when typed or chosen text is not an acceptable date.
 using TInvalidDateEvent = std::function<void(const QString& message)>;
 
-// One-line edit for a date typed over the mask "__/__/____" (day/month/year). The caret jumps
+// One-line edit for a date typed over the mask "__/__/____" (day/month/year; the "/" is the
+// session's date separator, "." in a Russian session). The caret jumps
 // over the separators, digits overtype, Up and Down move the date by a day, a double click, F4
 // or Alt+Down opens the calendar popup. A value of 0 means no date.
 class TCustomDateEdit : public QLineEdit {

@@ -1,5 +1,7 @@
 #include "MoneyFormat.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -121,6 +123,30 @@ QString FormatFixedText(const QString& text, int n) {
     const QString integerPart = integerEnd < 0 ? result : result.left(integerEnd);
     return GroupThousands(integerPart, QStringLiteral(",")) +
            (integerEnd < 0 ? QString() : result.mid(integerEnd));
+}
+
+QChar ScreenGroupSeparator() {
+    const QString separator = QLocale::system().groupSeparator();
+    return separator.isEmpty() ? QLatin1Char(' ') : separator.at(0);
+}
+
+QChar ScreenDecimalPoint() {
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.at(0);
+}
+
+QString FormatScreenAmount(const QString& decimalText) {
+    QString text = FormatFixedText(decimalText, 2);
+    const QChar group = ScreenGroupSeparator();
+    const QChar point = ScreenDecimalPoint();
+    for (QChar& ch : text) {
+        if (ch == QLatin1Char(',')) {
+            ch = group;
+        } else if (ch == QLatin1Char('.')) {
+            ch = point;
+        }
+    }
+    return text;
 }
 
 }  // namespace platdoc

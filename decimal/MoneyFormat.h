@@ -14,4 +14,12 @@ QString FormatMoneyFigures(int digits, const QString& mark, const QString& separ
 // thousands (1,234.50). The text is not checked: other characters pass through.
 QString FormatFixedText(const QString& text, int n);
 
+// The marks the session shows numbers with, from its locale: "\u00a0" and "," in a Russian one,
+// "," and "." under C.
+QChar ScreenGroupSeparator();
+QChar ScreenDecimalPoint();
+// An amount on screen: two fraction digits (cut, not rounded) with the session's marks,
+// "1 234 567,89" in a Russian session.
+QString FormatScreenAmount(const QString& decimalText);
+
 }  // namespace platdoc

@@ -183,6 +183,20 @@ CREATE TABLE recipients (
 CREATE UNIQUE INDEX recipients_requisites ON recipients (Name_credit, Inn_credit, Kpp_credit,
     Acc_credit, Name_bank_credit, BIK_bank_credit, Acc_bank_credit);
 
+-- The organisation's own accounts with their banks, one of them the default that a new
+-- order's payer is filled from.
+CREATE TABLE own_accounts (
+    Row_no       INTEGER NOT NULL,
+    Name         VARCHAR(160) NOT NULL,
+    Inn          VARCHAR(12) NOT NULL,
+    Kpp          VARCHAR(9) NOT NULL,
+    Account      VARCHAR(20) NOT NULL,
+    Bank_name    VARCHAR(160) NOT NULL,
+    BIK          VARCHAR(9) NOT NULL,
+    Bank_account VARCHAR(20) NOT NULL,
+    Is_default   INTEGER NOT NULL
+);
+
 -- Query-builder metadata: the vqb_* tables with the payment orders' table described in
 -- them and the register of payment orders built from them. The upgrade that brings them
 -- to an older database runs the lines between these two markers.
@@ -317,4 +331,4 @@ INSERT INTO vqb_query_oper VALUES
 
 -- The schema version the program upgrades from (one row).
 CREATE TABLE platdoc_schema (version INTEGER NOT NULL);
-INSERT INTO platdoc_schema (version) VALUES (8);
+INSERT INTO platdoc_schema (version) VALUES (9);

@@ -42,6 +42,12 @@ VALUES
      '30101810900000000123', '01', '', '', NULL, '5', '',
      '770101001', '770101001', NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 
+-- The demo organisation itself, whose account new orders are filled from.
+INSERT INTO own_accounts (Row_no, Name, Inn, Kpp, Account, Bank_name, BIK, Bank_account,
+    Is_default)
+VALUES (1, 'ООО "Ромашка"', '7701234560', '770101001', '40702810600000001234',
+    'АКБ "Надежный", г. Москва', '044525123', '30101810900000000123', 1);
+
 INSERT INTO storage (rus_name, eng_name) VALUES
     ('Платежные поручения', 'Platechky'),
     ('Номер', 'PlatNum'),

@@ -101,6 +101,20 @@ CREATE TABLE recipients (
 CREATE UNIQUE INDEX recipients_requisites ON recipients (Name_credit, Inn_credit, Kpp_credit,
     Acc_credit, Name_bank_credit, BIK_bank_credit, Acc_bank_credit);
 
+-- The organisation's own accounts with their banks, one of them the default that a new
+-- order's payer is filled from.
+CREATE TABLE own_accounts (
+    Row_no       INTEGER NOT NULL,
+    Name         VARCHAR(160) NOT NULL,
+    Inn          VARCHAR(12) NOT NULL,
+    Kpp          VARCHAR(9) NOT NULL,
+    Account      VARCHAR(20) NOT NULL,
+    Bank_name    VARCHAR(160) NOT NULL,
+    BIK          VARCHAR(9) NOT NULL,
+    Bank_account VARCHAR(20) NOT NULL,
+    Is_default   INTEGER NOT NULL
+);
+
 -- Query-builder metadata: the vqb_* tables with the payment orders' table described in
 -- them and the register of payment orders built from them. The upgrade that brings them
 -- to an older database runs the lines between these two markers.
@@ -234,4 +248,4 @@ INSERT INTO vqb_query_oper VALUES
 -- END query-builder metadata
 
 -- The schema version the program upgrades from.
-PRAGMA user_version = 8;
+PRAGMA user_version = 9;

@@ -97,8 +97,10 @@ TEST(ListEndToEnd, NewOrderTypedAndSavedIsFoundInEveryOpenList) {
     order.CESumma->selectAll();
     QTest::keyClicks(order.CESumma, QStringLiteral("1234.567"));
     TypeText(order.mmNaznPlat, QStringLiteral("Оплата по счёту 5"));
+    // The payer is the demo organisation's own account.
+    EXPECT_EQ(order.mmPlat->toPlainText(), QStringLiteral("ООО \"Ромашка\""));
+    order.edInnPlat->selectAll();
     QTest::keyClicks(order.edInnPlat, QStringLiteral("7736207543"));
-    TypeText(order.mmPlat, QStringLiteral("ООО \"Ромашка\""));
     TypeText(order.mmPoluch, QStringLiteral("АО \"Лютик\""));
     // The accounts and banks of a valid order, so that its checks pass.
     order.edSchPlat->setText(QStringLiteral("40702810938000000001"));

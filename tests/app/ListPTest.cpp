@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +30,7 @@
 #include "ODBCGrid.h"
 #include "ODBCStmt.h"
 #include "ODBCText.h"
+#include "OrderBankState.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "ScopedDataHome.h"
@@ -194,6 +199,109 @@ TEST_P(ListWindow, AmountsUnderTheRussianLocale) {
     EXPECT_EQ(painted, QStringList({"100.00", "1,234.56"}));
 }
 
+// Numbers and dates have one form in a session: "1 234 567,89" and "31.12.2026" in a Russian
+// one (run so by ctest), "1,234,567.89" and "31/12/2026" under C; the list's grid, its totals,
+// its date edits and an order's amount alike.
+TEST_P(ListWindow, NumbersAndDatesHaveTheSessionsOneForm) {
+    const bool russian = QLocale::system().language() == QLocale::Russian;
+    const QString amount =
+        russian ? QStringLiteral("1\u00a0234\u00a0567,89") : QStringLiteral("1,234,567.89");
+    const QString date = russian ? QStringLiteral("31.12.2026") : QStringLiteral("31/12/2026");
+    const int key =
+        InsertOrder(QStringLiteral("1"), EncodeDate(2026, 12, 31), QStringLiteral("1234567.89"));
+    auto list = OpenList();
+    list->DateEditEnd->SetValue(EncodeDate(2026, 12, 31));
+    list->SBListClick();
+    EXPECT_EQ(Painted(*list, 3), QStringList{amount});
+    EXPECT_EQ(list->LabelTotals->text(),
+              QStringLiteral("Итого поручений: 1, на сумму %1").arg(amount));
+    EXPECT_EQ(list->DateEditEnd->text(), date);
+    QString shownDate = FormatShortDate(EncodeDate(2026, 12, 31));
+    EXPECT_EQ(shownDate, date);
+
+    TFormPPOnly order;
+    order.SetConnectStr(FDb.ConnectionString());
+    PostMessage(&order, amCreateObject);
+    PostMessage(&order, amLoadOrder, 0, key);
+    Deliver();
+    EXPECT_EQ(order.CESumma->text(), amount);
+    EXPECT_EQ(order.DateEdit1->text(), date);
+}
+
+// The search finds its text in the number, the recipient, the recipient's INN or the purpose,
+// "%" and "_" as themselves; the status narrows to the bank's state; both hold for the totals
+// and for "Получить список".
+TEST_P(ListWindow, SearchAndStatusNarrowTheList) {
+    const auto order = [&](const char* number, const char* recipient, const char* inn,
+                           const char* purpose, const char* summa) {
+        TPlatDocOne doc(FDb.ConnectionString());
+        doc.PlatNum().SetValue(QString::fromUtf8(number));
+        doc.PlatDate().SetValue(EncodeDate(2020, 1, 1));
+        doc.summa().SetValue(QString::fromUtf8(summa));
+        doc.Name_credit().SetValue(QString::fromUtf8(recipient));
+        doc.Inn_credit().SetValue(QString::fromUtf8(inn));
+        doc.description().SetValue(QString::fromUtf8(purpose));
+        doc.Insert(-1);
+        return doc.id().Value();
+    };
+    order("11", "АО \"Лютик\"", "7812014560", "Аренда за март", "100");
+    const int second = order("12", "ООО Ромашка", "7701234560", "Скидка 5% за объем", "200");
+    order("135", "ИП Петров", "500100732259", "Оплата_по счету", "300");
+    MarkOrdersSent(FDb.ConnectionString(), {second}, QDate(2020, 1, 2));
+    auto list = OpenList();
+    const auto numbers = [&] { return Painted(*list, 1); };
+    struct Case {
+        const char* Search;
+        int Status;
+        QStringList Numbers;
+    };
+    const Case cases[] = {
+        {"", 0, {"11", "12", "135"}},
+        {"Лютик", 0, {"11"}},
+        {"7701", 0, {"12"}},
+        {"13", 0, {"135"}},
+        {"5%", 0, {"12"}},
+        {"%", 0, {"12"}},
+        {"_", 0, {"135"}},
+        {"", 1, {"11", "135"}},
+        {"", 2, {"12"}},
+        {"", 3, {}},
+        {"Оплата", 2, {}},
+    };
+    for (const Case& c : cases) {
+        list->EditSearch->setText(QString::fromUtf8(c.Search));
+        list->CBStatus->setCurrentIndex(c.Status);
+        QTest::keyClick(list->EditSearch, Qt::Key_Return);
+        EXPECT_EQ(numbers(), c.Numbers) << c.Search << " " << c.Status;
+    }
+    list->EditSearch->setText(QStringLiteral("Ромашка"));
+    list->CBStatus->setCurrentIndex(0);
+    list->SBList->click();
+    EXPECT_EQ(numbers(), QStringList{"12"});
+    EXPECT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 1, на сумму 200.00"));
+}
+
+// A double click on a title orders by that column, a second one turns the order; the amount
+// as a number. The cursor stays on its order.
+TEST_P(ListWindow, TitlesSortTheList) {
+    InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 3), QStringLiteral("9.50"));
+    const int middle =
+        InsertOrder(QStringLiteral("2"), EncodeDate(2020, 1, 1), QStringLiteral("100"));
+    InsertOrder(QStringLiteral("3"), EncodeDate(2020, 1, 2), QStringLiteral("20"));
+    auto list = OpenList();
+    EXPECT_EQ(Painted(*list, 1), (QStringList{"2", "3", "1"}));
+    while (CurrentId(*list) != middle) {
+        list->PlatDocList()->MoveNext();
+    }
+    list->SortByColumn(3);
+    EXPECT_EQ(Painted(*list, 1), (QStringList{"1", "3", "2"}));
+    EXPECT_EQ(CurrentId(*list), middle);
+    list->SortByColumn(3);
+    EXPECT_EQ(Painted(*list, 1), (QStringList{"2", "3", "1"}));
+    list->SortByColumn(1);
+    EXPECT_EQ(Painted(*list, 1), (QStringList{"1", "2", "3"}));
+}
+
 TEST_P(ListWindow, GetListRereadsTheDateEdits) {
     InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("1"));
     InsertOrder(QStringLiteral("2"), EncodeDate(2020, 2, 1), QStringLiteral("2"));
@@ -328,6 +436,33 @@ TEST_P(ListWindow, CopyOpensADraftOfTodayWithTheNextNumber) {
     }
 }
 
+// The next list, after a restart too, opens with the range and the size of the last one; an
+// end that was today follows the days.
+TEST_P(ListWindow, TheRangeAndTheSizeAreKeptBetweenStarts) {
+    {
+        auto list = OpenList();
+        list->DateEditStart->SetValue(EncodeDate(2020, 1, 1));
+        list->DateEditEnd->SetValue(EncodeDate(2020, 6, 30));
+        list->resize(720, 480);
+        list->close();
+    }
+    {
+        auto list = OpenList(true);
+        EXPECT_EQ(IsoDate(list->DateEditStart->Value()), QStringLiteral("2020-01-01"));
+        EXPECT_EQ(IsoDate(list->DateEditEnd->Value()), QStringLiteral("2020-06-30"));
+        EXPECT_EQ(list->size(), QSize(720, 480));
+        EXPECT_EQ(IsoDate(list->PlatDocList()->PeriodEnd()), QStringLiteral("2020-06-30"));
+        list->DateEditEnd->SetValue(DateTimeFromQDateTime(QDateTime::currentDateTime()));
+        list->close();
+    }
+    QSettings(QStringLiteral("platdoc"), QStringLiteral("platdoc"))
+        .setValue(QStringLiteral("OrderList/PeriodEnd"), QStringLiteral("2021-03-03"));
+    auto list = OpenList(true);
+    EXPECT_EQ(QDateFromDateTime(list->DateEditEnd->Value()), QDate::currentDate());
+    QSettings(QStringLiteral("platdoc"), QStringLiteral("platdoc"))
+        .remove(QStringLiteral("OrderList"));
+}
+
 TEST_P(ListWindow, OpenOnAnEmptyListShowsTheDefaults) {
     auto list = OpenList();
     ASSERT_EQ(list->ODBCGrid->RowCount(), 2);
@@ -457,7 +592,8 @@ class TMainRecorder : public QWidget {
 TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
     const int first =
         InsertOrder(QStringLiteral("15"), EncodeDate(2020, 1, 1), QStringLiteral("100"));
-    InsertOrder(QStringLiteral("16"), EncodeDate(2020, 1, 2), QStringLiteral("200"));
+    const int next =
+        InsertOrder(QStringLiteral("16"), EncodeDate(2020, 1, 2), QStringLiteral("200"));
     TMainRecorder main;
     ScopedScriptedPrompt prompt;
     auto list = OpenList();
@@ -483,6 +619,7 @@ TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
     EXPECT_EQ(FDb.Column(QStringLiteral("SELECT PlatNum FROM Platechky")), QStringList{"16"});
     EXPECT_EQ(list->ODBCGrid->RowCount(), 2);
     EXPECT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 1, на сумму 200.00"));
+    EXPECT_EQ(CurrentId(*list), next);  // the cursor stays on the neighbour
     Deliver();
     ASSERT_EQ(main.Posted.size(), 1u);
     EXPECT_EQ(main.Posted[0], (std::pair<int, qintptr>(amOrderDeleted, first)));
@@ -549,6 +686,69 @@ TEST(ListWindowAlone, WithoutAConnectionStringStaysEmpty) {
 
 // The bank's status shows in the list; its context menu writes the range or the current order
 // to the file the clerk names; a statement read from the window marks the order.
+// Space takes orders in and out of a choice, shown selected and counted under the grid; Delete
+// then asks once and deletes the chosen orders, keeping and naming one the bank may hold; the
+// export of the current order writes the chosen ones.
+TEST_P(ListWindow, ChosenOrdersAreDeletedOrExportedTogether) {
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("to_bank.txt"));
+    const TFileChooser saved = FileChooser();
+    FileChooser() = [&file](QWidget*, bool, const QString&, const QString&, const QString&) {
+        return file;
+    };
+    const int first = InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("1"));
+    const int second =
+        InsertOrder(QStringLiteral("2"), EncodeDate(2020, 1, 2), QStringLiteral("2"));
+    const int third = InsertOrder(QStringLiteral("3"), EncodeDate(2020, 1, 3), QStringLiteral("3"));
+    const int fourth =
+        InsertOrder(QStringLiteral("4"), EncodeDate(2020, 1, 4), QStringLiteral("4"));
+    MarkOrdersSent(FDb.ConnectionString(), {third}, QDate(2020, 1, 5));
+    auto list = OpenList();
+    list->ODBCGrid->setFocus();
+    const auto choose = [&](int key) {
+        list->PlatDocList()->ReadStatement()->First();
+        list->PlatDocList()->ReadRow();
+        while (CurrentId(*list) != key && !list->PlatDocList()->ReadStatement()->Eof()) {
+            list->PlatDocList()->MoveNext();
+        }
+        QTest::keyClick(list->ODBCGrid, Qt::Key_Space);
+    };
+    choose(first);
+    choose(second);
+    choose(third);
+    EXPECT_EQ(list->Chosen(), (QSet<qintptr>{first, second, third}));
+    EXPECT_TRUE(list->LabelTotals->text().endsWith(QStringLiteral(", выбрано: 3")));
+    choose(second);  // out again
+    choose(second);
+
+    prompt->Answer(PromptAnswer::Yes);
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Delete);
+    ASSERT_EQ(prompt->History().size(), 2u);
+    EXPECT_EQ(prompt->History()[0].Text,
+              QStringLiteral("Удалить выбранные платежные поручения (3)?"));
+    EXPECT_EQ(prompt->History()[1].Kind, PromptKind::Warning);
+    EXPECT_TRUE(prompt->History()[1].Text.contains(QStringLiteral("№ 3")));
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT PlatNum FROM Platechky ORDER BY PlatNum")),
+              (QStringList{"3", "4"}));
+    EXPECT_TRUE(list->Chosen().isEmpty());
+    EXPECT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 2, на сумму 7.00"));
+
+    choose(third);
+    choose(fourth);
+    prompt->Clear();
+    prompt->Answer(PromptAnswer::Yes);
+    prompt->Answer(PromptAnswer::Yes);
+    list->PMExportCurrent->trigger();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(
+        bytes.count(QByteArray("\r\n\xD1\xE5\xEA\xF6\xE8\xFF\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2=")), 2)
+        << "the two chosen orders";
+    FileChooser() = saved;
+}
+
 TEST_P(ListWindow, BankStatusShowsAndTheMenuExportsToTheBank) {
     ScopedScriptedPrompt prompt;
     QTemporaryDir dir;

@@ -134,7 +134,8 @@ TEST_F(MainFrmTest, CaptionMenusAndStatusBar) {
     const QList<QAction*> top = Main->MainMenu1->actions();
     EXPECT_EQ(Texts(top[0]->menu()),
               (QStringList{QStringLiteral("&Список Платежных поручений"),
-                           QStringLiteral("&Реестр платежных поручений"), QStringLiteral("-"),
+                           QStringLiteral("&Реестр платежных поручений"),
+                           QStringLiteral("Реквизиты &организации…"), QStringLiteral("-"),
                            QStringLiteral("&Выгрузить в банк…"),
                            QStringLiteral("&Загрузить выписку…"), QStringLiteral("Справочник &БИК"),
                            QStringLiteral("-"), QStringLiteral("Заверш&ение сеанса")}));

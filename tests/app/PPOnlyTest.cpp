@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,10 +31,12 @@
 #include "EditForm.h"
 #include "HotLabel.h"
 #include "MdiChildren.h"
+#include "MoneyFormat.h"
 #include "ODBCField.h"
 #include "ODBCStmt.h"
 #include "OrderBankState.h"
 #include "OrderPrintValues.h"
+#include "OwnCompany.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "ProcessSettings.h"
@@ -262,7 +265,8 @@ TEST_P(PPOnlyDb, NewOrderSavedTwiceIsInsertedOnceThenUpdated) {
     form->SBSaveClick();
     auto opened = OpenWindow(FDb.ConnectionString(), amLoadOrder, key);
     EXPECT_EQ(opened->PrintValues(), kTypedValues);
-    EXPECT_EQ(opened->CESumma->text(), QStringLiteral("1,234.50"));
+    // In the session's marks, as the list shows amounts.
+    EXPECT_EQ(opened->CESumma->text(), FormatScreenAmount(QStringLiteral("1234.50")));
 }
 
 TEST_P(PPOnlyDb, TheSavedRecordPrintsWhatTheWindowPrintsAndUnsavedEditsPrintFromTheWindow) {
@@ -424,6 +428,37 @@ TEST_P(PPOnlyDb, TheSaveQuestionTakesNoOnEnterAndShowsItsWholeTitle) {
     // Room for the title and the frame's buttons beside it.
     EXPECT_GE(boxWidth, titleWidth + 100) << boxWidth << " " << titleWidth;
     EXPECT_EQ(shownText, QStringLiteral("Готово."));
+}
+
+// A new order's payer is the organisation's default account; the order counts as unchanged
+// until the clerk types. Without an account the payer stays empty.
+TEST_P(PPOnlyDb, ANewOrderTakesItsPayerFromTheDefaultOwnAccount) {
+    auto empty = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    EXPECT_EQ(empty->mmPlat->toPlainText(), QString());
+    SaveOwnAccounts(
+        FDb.ConnectionString(),
+        {TOwnAccount{QStringLiteral("ЗАО \"Василек\""), QStringLiteral("7809876549"),
+                     QStringLiteral("780901001"), QStringLiteral("40702810400000005678"),
+                     QStringLiteral("Северо-Западный банк"), QStringLiteral("044030653"),
+                     QStringLiteral("30101810500000000653"), false},
+         TOwnAccount{QStringLiteral("ООО \"Ромашка\""), QStringLiteral("7701234560"),
+                     QStringLiteral("770101001"), QStringLiteral("40702810600000001234"),
+                     QStringLiteral("АКБ \"Надежный\", г. Москва"), QStringLiteral("044525123"),
+                     QStringLiteral("30101810900000000123"), true}});
+    auto form = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    EXPECT_EQ(form->mmPlat->toPlainText(), QStringLiteral("ООО \"Ромашка\""));
+    EXPECT_EQ(form->edInnPlat->text(), QStringLiteral("7701234560"));
+    EXPECT_EQ(form->edKppPlat->text(), QStringLiteral("770101001"));
+    EXPECT_EQ(form->edSchPlat->text(), QStringLiteral("40702810600000001234"));
+    EXPECT_EQ(form->mmBankPlat->toPlainText(), QStringLiteral("АКБ \"Надежный\", г. Москва"));
+    EXPECT_EQ(form->edBIKBankPlat->text(), QStringLiteral("044525123"));
+    EXPECT_EQ(form->edSchBankPlat->text(), QStringLiteral("30101810900000000123"));
+    EXPECT_FALSE(form->HasUnsavedChanges());
+    for (QWidget* payer :
+         {static_cast<QWidget*>(form->edInnPlat), static_cast<QWidget*>(form->edSchPlat),
+          static_cast<QWidget*>(form->mmPlat)}) {
+        EXPECT_FALSE(form->RequisiteFails(payer)) << payer->objectName().toStdString();
+    }
 }
 
 // The buttons' keys work from any field of the window, and the hints name them.
@@ -590,6 +625,35 @@ TEST_F(PPOnlyWindow, TheReasonOfARedFrameIsShownUnderTheForm) {
     QTest::keyClicks(FForm.CESumma, QStringLiteral("x"));
     EXPECT_EQ(FForm.LabelReason->text(),
               QStringLiteral("Вводятся только цифры и один десятичный знак"));
+}
+
+// The boxes that had a hint only show their field's number, clear of the box's text; the names
+// are in the form's one font; the direction combo says what it holds before a choice.
+TEST_F(PPOnlyWindow, EveryBoxHasAVisibleCaptionAndTheNamesOneFont) {
+    FForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&FForm));
+    const std::pair<const char*, QWidget*> boxes[] = {
+        {"101", FForm.edStatus},      {"104", FForm.edKBK},
+        {"105", FForm.edOKTMO},       {"106", FForm.edOsnPlat},
+        {"107", FForm.edNalogPeriod}, {"108", FForm.edNomDoc},
+        {"109", FForm.edDateDoc},     {"110", nullptr},
+    };
+    for (const auto& [number, box] : boxes) {
+        auto* caption = FForm.findChild<QLabel*>(QStringLiteral("Caption") + number);
+        ASSERT_NE(caption, nullptr) << number;
+        EXPECT_TRUE(caption->isVisible()) << number;
+        EXPECT_EQ(caption->text(), QString::fromLatin1(number));
+        if (box) {
+            EXPECT_FALSE(caption->geometry().intersects(box->geometry())) << number;
+            EXPECT_LT(qAbs(caption->x() - box->x()), 8) << number;
+        }
+    }
+    EXPECT_EQ(FForm.mmPlat->font().family(), FForm.mmPoluch->font().family());
+    EXPECT_NE(QFontInfo(FForm.mmPlat->font()).fixedPitch(), true);
+    const QString placeholder = FForm.CBDebetCredit->placeholderText();
+    EXPECT_FALSE(placeholder.isEmpty());
+    EXPECT_LT(FForm.CBDebetCredit->fontMetrics().horizontalAdvance(placeholder),
+              FForm.CBDebetCredit->width() - 24);
 }
 
 TEST_F(PPOnlyWindow, WithoutATemplatePrintingIsDisabledWithTheMessage) {
