@@ -11,6 +11,13 @@ namespace platdoc {
 
 namespace {
 
+// A high surrogate followed by a low one, in UTF-16LE bytes.
+bool IsSurrogatePairLE(const char* bytes) {
+    const auto high = static_cast<unsigned char>(bytes[1]);
+    const auto low = static_cast<unsigned char>(bytes[3]);
+    return (high & 0xFC) == 0xD8 && (low & 0xFC) == 0xDC;
+}
+
 // One iconv conversion; an unconvertible input unit is replaced and skipped.
 class IconvConverter {
   public:
@@ -39,8 +46,12 @@ class IconvConverter {
             const std::size_t rc = iconv(FHandle, &in, &inLeft, &out, &outLeft);
             output.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
             if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-                // EILSEQ or EINVAL: replace one input unit and go on.
-                const std::size_t skip = inLeft < inputUnit ? inLeft : inputUnit;
+                // EILSEQ or EINVAL: replace one input unit and go on; a UTF-16 surrogate pair
+                // is one character and gets one replacement.
+                std::size_t skip = inLeft < inputUnit ? inLeft : inputUnit;
+                if (inputUnit == 2 && inLeft >= 4 && IsSurrogatePairLE(in)) {
+                    skip = 4;
+                }
                 in += skip;
                 inLeft -= skip;
                 output.append(replacement);

@@ -38,23 +38,24 @@ TPrintFrmBrix::TPrintFrmBrix(int pageCount, const TQueueList& queues, QWidget* p
         return;
     }
     {
-        const QSignalBlocker block(CB);
+        const QSignalBlocker block(PrinterBox);
         int current = -1;
         for (const TPrintQueue& queue : queues.Queues) {
-            CB->addItem(queue.Caption(), queue.Name);
+            PrinterBox->addItem(queue.Caption(), queue.Name);
             if (queue.Name == Printer().QueueName() || (current < 0 && queue.IsDefault))
-                current = CB->count() - 1;
+                current = PrinterBox->count() - 1;
         }
-        CB->setCurrentIndex(std::max(0, current));
+        PrinterBox->setCurrentIndex(std::max(0, current));
     }
-    CB->show();
-    Edit1->hide();
-    connect(CB, qOverload<int>(&QComboBox::currentIndexChanged), this, &TPrintFrmBrix::CBChange);
+    PrinterBox->show();
+    PrinterEdit->hide();
+    connect(PrinterBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &TPrintFrmBrix::PrinterChange);
 }
 
 QString TPrintFrmBrix::PrinterAt(int index) const {
-    const QVariant name = CB->itemData(index);
-    return name.isValid() ? name.toString() : CB->itemText(index);
+    const QVariant name = PrinterBox->itemData(index);
+    return name.isValid() ? name.toString() : PrinterBox->itemText(index);
 }
 
 TPrintFrmBrix::TPrintFrmBrix(int pageCount, const QStringList& printers, QWidget* parent)
@@ -64,104 +65,104 @@ TPrintFrmBrix::TPrintFrmBrix(int pageCount, const QStringList& printers, QWidget
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(303, 163);
 
-    Label2 = new QLabel(QStringLiteral("Вывести на принтер"), this);
-    Label2->setGeometry(8, 8, 200, 16);
-    Edit1 = new QLineEdit(CurrentPrinterText(), this);
-    Edit1->setReadOnly(true);
-    Edit1->setGeometry(8, 26, 287, 22);
-    QPalette face = Edit1->palette();
+    PrinterLabel = new QLabel(QStringLiteral("Вывести на принтер"), this);
+    PrinterLabel->setGeometry(8, 8, 200, 16);
+    PrinterEdit = new QLineEdit(CurrentPrinterText(), this);
+    PrinterEdit->setReadOnly(true);
+    PrinterEdit->setGeometry(8, 26, 287, 22);
+    QPalette face = PrinterEdit->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
-    Edit1->setPalette(face);
-    CB = new QComboBox(this);
-    CB->setGeometry(8, 26, 287, 22);
-    CB->hide();
+    PrinterEdit->setPalette(face);
+    PrinterBox = new QComboBox(this);
+    PrinterBox->setGeometry(8, 26, 287, 22);
+    PrinterBox->hide();
 
     AllRB = new QRadioButton(QStringLiteral("Печатать все"), this);
     AllRB->setGeometry(8, 56, 200, 18);
     AllRB->setChecked(true);
     PartRB = new QRadioButton(QStringLiteral("Печатать страницы с"), this);
     PartRB->setGeometry(8, 80, 162, 18);
-    SpinEdit1 = new QSpinBox(this);
-    SpinEdit1->setGeometry(172, 78, 48, 22);
-    Label1 = new QLabel(QStringLiteral("по"), this);
-    Label1->setGeometry(226, 80, 18, 18);
-    SpinEdit2 = new QSpinBox(this);
-    SpinEdit2->setGeometry(245, 78, 50, 22);
-    for (QSpinBox* spin : {SpinEdit1, SpinEdit2}) {
+    FromPageEdit = new QSpinBox(this);
+    FromPageEdit->setGeometry(172, 78, 48, 22);
+    ToPageLabel = new QLabel(QStringLiteral("по"), this);
+    ToPageLabel->setGeometry(226, 80, 18, 18);
+    ToPageEdit = new QSpinBox(this);
+    ToPageEdit->setGeometry(245, 78, 50, 22);
+    for (QSpinBox* spin : {FromPageEdit, ToPageEdit}) {
         spin->setRange(1, FPageCount);
         spin->setValue(1);
     }
-    Label3 = new QLabel(QStringLiteral("Количество копий"), this);
-    Label3->setGeometry(8, 108, 150, 18);
-    SpinEdit3 = new QSpinBox(this);
-    SpinEdit3->setGeometry(172, 106, 48, 22);
-    SpinEdit3->setRange(1, 99);
-    SpinEdit3->setValue(1);
+    CopiesLabel = new QLabel(QStringLiteral("Количество копий"), this);
+    CopiesLabel->setGeometry(8, 108, 150, 18);
+    CopiesEdit = new QSpinBox(this);
+    CopiesEdit->setGeometry(172, 106, 48, 22);
+    CopiesEdit->setRange(1, 99);
+    CopiesEdit->setValue(1);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setGeometry(136, 134, 75, 24);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button2->setGeometry(220, 134, 75, 24);
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton->setGeometry(136, 134, 75, 24);
+    OkButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelButton->setGeometry(220, 134, 75, 24);
 
-    Sync1 = new TDeferredClick(this);
-    Sync1->OnClick = [this] { Sync1Click(); };
+    ShowPrinterLater = new TDeferredClick(this);
+    ShowPrinterLater->OnClick = [this] { ShowPrinterInUse(); };
 
     OnSelectPrinter = SelectCurrentPrinter;
     if (!printers.isEmpty()) {
-        CB->addItems(printers);
-        const int current = CB->findText(Printer().QueueName());
-        CB->setCurrentIndex(current >= 0 ? current : 0);
-        CB->show();
-        Edit1->hide();
-        connect(CB, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                &TPrintFrmBrix::CBChange);
+        PrinterBox->addItems(printers);
+        const int current = PrinterBox->findText(Printer().QueueName());
+        PrinterBox->setCurrentIndex(current >= 0 ? current : 0);
+        PrinterBox->show();
+        PrinterEdit->hide();
+        connect(PrinterBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                &TPrintFrmBrix::PrinterChange);
     }
     // Choosing a page means printing a range.
-    for (QSpinBox* spin : {SpinEdit1, SpinEdit2}) {
+    for (QSpinBox* spin : {FromPageEdit, ToPageEdit}) {
         connect(spin, qOverload<int>(&QSpinBox::valueChanged), PartRB,
                 [this] { PartRB->setChecked(true); });
     }
-    connect(Button1, &QPushButton::clicked, this, &TPrintFrmBrix::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TPrintFrmBrix::Button2Click);
+    connect(OkButton, &QPushButton::clicked, this, &TPrintFrmBrix::OkClick);
+    connect(CancelButton, &QPushButton::clicked, this, &TPrintFrmBrix::CancelClick);
 }
 
-void TPrintFrmBrix::CBChange(int index) {
+void TPrintFrmBrix::PrinterChange(int index) {
     if (index >= 0 && OnSelectPrinter) {
         OnSelectPrinter(PrinterAt(index));
     }
-    Edit1->setText(CurrentPrinterText());
+    PrinterEdit->setText(CurrentPrinterText());
 }
 
-void TPrintFrmBrix::Button1Click() {
-    if (!CB->isHidden() && CB->currentIndex() >= 0 && OnSelectPrinter) {
-        OnSelectPrinter(PrinterAt(CB->currentIndex()));
+void TPrintFrmBrix::OkClick() {
+    if (!PrinterBox->isHidden() && PrinterBox->currentIndex() >= 0 && OnSelectPrinter) {
+        OnSelectPrinter(PrinterAt(PrinterBox->currentIndex()));
     }
     if (PartRB->isChecked()) {
-        FFirst = std::min(SpinEdit1->value(), SpinEdit2->value()) - 1;
-        FLast = std::max(SpinEdit1->value(), SpinEdit2->value()) - 1;
+        FFirst = std::min(FromPageEdit->value(), ToPageEdit->value()) - 1;
+        FLast = std::max(FromPageEdit->value(), ToPageEdit->value()) - 1;
     } else {
         FFirst = 0;
         FLast = FPageCount - 1;
     }
-    FCopies = SpinEdit3->value();
+    FCopies = CopiesEdit->value();
     if (OnPrint) {
         OnPrint(FFirst, FLast, FCopies);
     }
     accept();
 }
 
-void TPrintFrmBrix::Button2Click() {
+void TPrintFrmBrix::CancelClick() {
     reject();
 }
 
-void TPrintFrmBrix::Sync1Click() {
-    Edit1->setText(CurrentPrinterText());
+void TPrintFrmBrix::ShowPrinterInUse() {
+    PrinterEdit->setText(CurrentPrinterText());
 }
 
 void TPrintFrmBrix::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    Sync1->Trigger();
+    ShowPrinterLater->Trigger();
 }
 
 bool ExecPrintDialog(TPaginator& pages, bool selectPrinter, QWidget* parent) {

@@ -31,19 +31,19 @@ class TPrintFrmBrix : public QDialog {
     // Offers the server's queues by description, location and state.
     TPrintFrmBrix(int pageCount, const TQueueList& queues, QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLineEdit* Edit1;
-    QComboBox* CB;
+    QLabel* ToPageLabel;
+    QLabel* PrinterLabel;
+    QLabel* CopiesLabel;
+    QLineEdit* PrinterEdit;
+    QComboBox* PrinterBox;
     QRadioButton* AllRB;
     QRadioButton* PartRB;
-    QSpinBox* SpinEdit1;
-    QSpinBox* SpinEdit2;
-    QSpinBox* SpinEdit3;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    TDeferredClick* Sync1;  // shows the printer in use once the dialog is on the screen
+    QSpinBox* FromPageEdit;
+    QSpinBox* ToPageEdit;
+    QSpinBox* CopiesEdit;
+    QPushButton* OkButton;
+    QPushButton* CancelButton;
+    TDeferredClick* ShowPrinterLater;  // runs ShowPrinterInUse once the dialog is on the screen
 
     // Prints 0-based pages first..last, copies times; the dialog closes after it.
     std::function<void(int first, int last, int copies)> OnPrint;
@@ -55,10 +55,10 @@ class TPrintFrmBrix : public QDialog {
     int LastPage() const { return FLast; }
     int Copies() const { return FCopies; }
 
-    void CBChange(int index);
-    void Button1Click();
-    void Button2Click();
-    void Sync1Click();
+    void PrinterChange(int index);
+    void OkClick();
+    void CancelClick();
+    void ShowPrinterInUse();
 
   protected:
     void showEvent(QShowEvent* event) override;

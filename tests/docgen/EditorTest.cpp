@@ -542,8 +542,8 @@ TEST(DocumentComponent, PreviewPrintButtonPrintsWhatTheDialogChose) {
     doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
     doc.OnExecuteQuery = AnswerOrders(2);
     auto dialogWatch = WhenShown<TPrintFrmBrix>([](TPrintFrmBrix& dialog) {
-        dialog.SpinEdit3->setValue(3);
-        dialog.Button1->click();
+        dialog.CopiesEdit->setValue(3);
+        dialog.OkButton->click();
     });
     auto previewWatch = WhenShown<TPrevFrm>(
         [](TPrevFrm& preview) {

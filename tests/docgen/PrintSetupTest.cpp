@@ -217,24 +217,24 @@ TEST(PrintDialog, PageRangeAndCopiesOfALandscapeTemplate) {
 
     TPrintFrmBrix dialog(doc.Pages.PageCount(), false);
     EXPECT_EQ(dialog.windowTitle(), "Печать");
-    EXPECT_EQ(dialog.Label3->text(), "Количество копий");
+    EXPECT_EQ(dialog.CopiesLabel->text(), "Количество копий");
     EXPECT_TRUE(dialog.AllRB->isChecked());
-    EXPECT_EQ(dialog.SpinEdit1->maximum(), 3);
-    EXPECT_EQ(dialog.SpinEdit3->maximum(), 99);
-    EXPECT_TRUE(dialog.CB->isHidden());
-    EXPECT_FALSE(dialog.Edit1->text().isEmpty());
+    EXPECT_EQ(dialog.FromPageEdit->maximum(), 3);
+    EXPECT_EQ(dialog.CopiesEdit->maximum(), 99);
+    EXPECT_TRUE(dialog.PrinterBox->isHidden());
+    EXPECT_FALSE(dialog.PrinterEdit->text().isEmpty());
     int runs = 0;
     dialog.OnPrint = [&](int first, int last, int copies) {
         ++runs;
         EXPECT_TRUE(doc.Pages.PrintPages(copies, first, last));
     };
-    dialog.SpinEdit1->setValue(3);  // a range given backwards is put in order
-    dialog.SpinEdit2->setValue(2);
-    dialog.SpinEdit3->setValue(2);
+    dialog.FromPageEdit->setValue(3);  // a range given backwards is put in order
+    dialog.ToPageEdit->setValue(2);
+    dialog.CopiesEdit->setValue(2);
     EXPECT_TRUE(dialog.PartRB->isChecked());
     dialog.grab().save(qEnvironmentVariable("PLATDOC_TEST_FIXTURES") +
                        "/../../build/screenshots/print_dialog.png");
-    dialog.Button1->click();
+    dialog.OkButton->click();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.FirstPage(), 1);
@@ -257,7 +257,7 @@ TEST(PrintDialog, AllPagesAndCancel) {
         TPrintFrmBrix dialog(3, false);
         int runs = 0;
         dialog.OnPrint = [&](int, int, int) { ++runs; };
-        dialog.Button2->click();
+        dialog.CancelButton->click();
         EXPECT_EQ(runs, 0);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
@@ -267,11 +267,11 @@ TEST(PrintDialog, AllPagesAndCancel) {
         auto* dialog = qobject_cast<TPrintFrmBrix*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         QCoreApplication::processEvents();  // the deferred start after showing
-        shownPrinter = dialog->Edit1->text();
-        dialog->SpinEdit1->setValue(2);
+        shownPrinter = dialog->PrinterEdit->text();
+        dialog->FromPageEdit->setValue(2);
         dialog->AllRB->setChecked(true);  // all pages, whatever the range says
-        dialog->SpinEdit3->setValue(2);
-        dialog->Button1->click();
+        dialog->CopiesEdit->setValue(2);
+        dialog->OkButton->click();
     });
     EXPECT_TRUE(ExecPrintDialog(doc.Pages, false));
     if (!Printer().Installed()) {
@@ -284,22 +284,22 @@ TEST(PrintDialog, AllPagesAndCancel) {
 
 TEST(PrintDialog, PrinterListStandsInForThePrinterName) {
     TPrintFrmBrix dialog(1, QStringList{"Бухгалтерия", "Касса"});
-    EXPECT_FALSE(dialog.CB->isHidden());
-    EXPECT_TRUE(dialog.Edit1->isHidden());
+    EXPECT_FALSE(dialog.PrinterBox->isHidden());
+    EXPECT_TRUE(dialog.PrinterEdit->isHidden());
     QStringList chosen;
     dialog.OnSelectPrinter = [&](const QString& name) {
         chosen << name;
         return true;
     };
-    dialog.CB->setCurrentIndex(1);
+    dialog.PrinterBox->setCurrentIndex(1);
     EXPECT_EQ(chosen, QStringList{"Касса"});
     dialog.OnPrint = [](int, int, int) {};
-    dialog.Button1->click();
+    dialog.OkButton->click();
     EXPECT_EQ(chosen, QStringList({"Касса", "Касса"}));
 
     TPrintFrmBrix none(1, QStringList());
-    EXPECT_TRUE(none.CB->isHidden());
-    EXPECT_FALSE(none.Edit1->isHidden());
+    EXPECT_TRUE(none.PrinterBox->isHidden());
+    EXPECT_FALSE(none.PrinterEdit->isHidden());
 }
 
 TEST(PrinterSelection, ChosenPrinterBecomesCurrentOnOk) {

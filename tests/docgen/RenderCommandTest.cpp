@@ -278,6 +278,33 @@ TEST_F(RenderCommandRun, FailuresExitNonZeroWithTheMessage) {
     }
 }
 
+// Only a database file the SQLite driver would make is reported; braces may hold ";" and "}}".
+TEST(RenderConnection, NamesTheSqliteFileThatIsNotThere) {
+    QTemporaryDir dir;
+    const QString there = dir.filePath(QStringLiteral("a;b}.db"));
+    ASSERT_TRUE(test::WriteBytes(there, QByteArray()));
+    const QString missing = dir.filePath(QStringLiteral("new;db"));
+    const struct {
+        QString ConnectionString;
+        QString Missing;
+    } cases[] = {
+        {QStringLiteral("DRIVER={SQLite3};Database={%1};").arg(missing), missing},
+        {QStringLiteral("driver=SQLite3; database = %1").arg(dir.filePath("x.db")),
+         dir.filePath("x.db")},
+        {QStringLiteral("DRIVER={SQLite3};Database={%1};Timeout=2000;")
+             .arg(QString(there).replace(QStringLiteral("}"), QStringLiteral("}}"))),
+         QString()},
+        {QStringLiteral("DRIVER={SQLite3};Database=:memory:;"), QString()},
+        {QStringLiteral("DRIVER={PostgreSQL Unicode};Database=none;"), QString()},
+        {QStringLiteral("DSN=Платежное поручение - Demo;"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MissingSqliteDatabase(c.ConnectionString), c.Missing)
+            << c.ConnectionString.toStdString();
+    }
+}
+
 TEST(CsvData, ParsesQuotedFieldsAndLineEnds) {
     const TCsvTable table = ParseCsv(QStringLiteral(
         "N, S\r\n\"a, b\",1\r\n\r\n\"say \"\"hi\"\"\",\"two\nlines\"\nООО \"Р\",\n"));
