@@ -185,80 +185,6 @@ QString MissingSqliteDatabase(const QString& connectionString) {
     return file;
 }
 
-TCsvTable ParseCsv(const QString& text) {
-    TCsvTable table;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;  // the field holds a character or a quoted part
-    int line = 1, quoteLine = 0;
-    const auto endRecord = [&] {
-        if (fieldStarted || !record.isEmpty()) {
-            record << field;
-            if (table.Header.isEmpty()) {
-                for (QString& name : record)
-                    name = name.trimmed();
-                table.Header = record;
-            } else {
-                table.Rows.push_back(record);
-            }
-        }
-        record.clear();
-        field.clear();
-        fieldStarted = false;
-    };
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                field += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && !fieldStarted) {
-            // Only a quote that opens a field quotes it; later ones are ordinary characters.
-            quoted = true;
-            fieldStarted = true;
-            quoteLine = line;
-        } else if (c == QLatin1Char(',')) {
-            record << field;
-            field.clear();
-            fieldStarted = false;
-        } else if (c == QLatin1Char('\r')) {
-            // CR LF and LF end a line alike.
-        } else if (c == QLatin1Char('\n')) {
-            endRecord();
-            ++line;
-        } else {
-            field += c;
-            fieldStarted = true;
-        }
-    }
-    if (quoted) {
-        throw Exception(QStringLiteral("unclosed quote from line %1").arg(quoteLine));
-    }
-    endRecord();
-    return table;
-}
-
-void AppendCsvValues(const TCsvTable& table, TVarList& varsOut) {
-    for (TVar* var : varsOut) {
-        const int column = static_cast<int>(table.Header.indexOf(var->Name.trimmed()));
-        for (const QStringList& row : table.Rows) {
-            var->Values << (column >= 0 && column < row.size() ? row[column] : QString());
-        }
-    }
-}
-
 QString CommandQueue(const QString& requested, QTextStream& err) {
     const TQueueList list = ReadPrintQueues();
     if (!list.Error.isEmpty()) {
@@ -396,22 +322,20 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     job.PdfFile = options.PdfFile;
     job.DcmFile = options.DcmFile;
     job.Copies = options.Copies;
+    // What reading the data found is told first, then what the run found.
+    TDiagnostics read;
     for (auto it = options.DataFiles.cbegin(); it != options.DataFiles.cend(); ++it) {
-        QFile file(it.value());
-        if (!file.open(QIODevice::ReadOnly)) {
-            err << it.value() << QStringLiteral(": ") << file.errorString() << Qt::endl;
-            return 1;
-        }
         try {
-            const TCsvTable table = ParseCsv(QString::fromUtf8(file.readAll()));
-            job.DataSources[it.key()] = [table](TVarList& varsOut, TDiagnostics&) {
-                AppendCsvValues(table, varsOut);
-            };
-        } catch (const std::exception& failure) {
-            err << it.value() << QStringLiteral(": ") << QString::fromUtf8(failure.what())
-                << Qt::endl;
-            return 1;
+            job.DataSources[it.key()] = CsvDataSource(ReadCsvFile(it.value(), read), it.key());
+        } catch (const Exception& failure) {
+            read.Error(failure.Message());
         }
+    }
+    for (const TDiagnostic& diagnostic : read.List()) {
+        err << diagnostic.Text() << Qt::endl;
+    }
+    if (read.HasErrors()) {
+        return 1;
     }
     QString queue;
     if (options.Print) {
