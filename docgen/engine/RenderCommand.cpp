@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "Exceptions.h"
+#include "ODBCDataSources.h"
 #include "Prompt.h"
 #include "QueueDevice.h"
 #include "RenderJob.h"
@@ -163,10 +164,22 @@ QHash<QString, QString> ConnectionAttributes(const QString& text) {
 
 QString MissingSqliteDatabase(const QString& connectionString) {
     const QHash<QString, QString> attributes = ConnectionAttributes(connectionString);
-    const QString file = attributes.value(QStringLiteral("database"));
-    if (!attributes.value(QStringLiteral("driver"))
-             .contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ||
-        file.isEmpty() || file == QLatin1String(":memory:") || QFileInfo::exists(file)) {
+    QString driver = attributes.value(QStringLiteral("driver"));
+    QString file = attributes.value(QStringLiteral("database"));
+    // A data source by name: its driver and file from its section, unless the string names them.
+    const QString dsn = attributes.value(QStringLiteral("dsn"));
+    if (driver.isEmpty() && !dsn.isEmpty()) {
+        for (const auto& [key, value] : ReadDataSourceSection(dsn)) {
+            if (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0) {
+                driver = value;
+            } else if (file.isEmpty() &&
+                       key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0) {
+                file = value;
+            }
+        }
+    }
+    if (!driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) || file.isEmpty() ||
+        file == QLatin1String(":memory:") || QFileInfo::exists(file)) {
         return QString();
     }
     return file;

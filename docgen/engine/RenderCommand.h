@@ -26,7 +26,8 @@ struct TRenderHost {
 };
 
 // The database file a connection string gives the SQLite driver when that file does not
-// exist (the driver would make an empty database there); empty otherwise.
+// exist (the driver would make an empty database there); empty otherwise. A data source named
+// by DSN= gives its driver and file from its odbc.ini section.
 QString MissingSqliteDatabase(const QString& connectionString);
 
 // "platdoc render": runs a document without a display, to a PDF file ("Print") or a document

@@ -284,6 +284,12 @@ TEST(RenderConnection, NamesTheSqliteFileThatIsNotThere) {
     const QString there = dir.filePath(QStringLiteral("a;b}.db"));
     ASSERT_TRUE(test::WriteBytes(there, QByteArray()));
     const QString missing = dir.filePath(QStringLiteral("new;db"));
+    const QString braced = QString(there).replace(QStringLiteral("}"), QStringLiteral("}}"));
+    // The test's own odbc.ini: a data source of each driver whose file is not there.
+    ASSERT_TRUE(test::WriteBytes(
+        qEnvironmentVariable("ODBCINI"),
+        ("[platdoc-render-sqlite]\nDriver = SQLite3\nDatabase = " + missing.toUtf8() +
+         "\n\n[platdoc-render-server]\nDriver = PostgreSQL Unicode\nDatabase = none\n")));
     const struct {
         QString ConnectionString;
         QString Missing;
@@ -291,12 +297,15 @@ TEST(RenderConnection, NamesTheSqliteFileThatIsNotThere) {
         {QStringLiteral("DRIVER={SQLite3};Database={%1};").arg(missing), missing},
         {QStringLiteral("driver=SQLite3; database = %1").arg(dir.filePath("x.db")),
          dir.filePath("x.db")},
-        {QStringLiteral("DRIVER={SQLite3};Database={%1};Timeout=2000;")
-             .arg(QString(there).replace(QStringLiteral("}"), QStringLiteral("}}"))),
-         QString()},
+        {QStringLiteral("DRIVER={SQLite3};Database={%1};Timeout=2000;").arg(braced), QString()},
         {QStringLiteral("DRIVER={SQLite3};Database=:memory:;"), QString()},
         {QStringLiteral("DRIVER={PostgreSQL Unicode};Database=none;"), QString()},
-        {QStringLiteral("DSN=Платежное поручение - Demo;"), QString()},
+        {QStringLiteral("DSN=platdoc-no-such-source;"), QString()},
+        {QStringLiteral("DSN=platdoc-render-sqlite;"), missing},
+        {QStringLiteral("DSN=platdoc-render-sqlite;Database=%1;").arg(dir.filePath("x.db")),
+         dir.filePath("x.db")},
+        {QStringLiteral("DSN=platdoc-render-sqlite;Database={%1};").arg(braced), QString()},
+        {QStringLiteral("DSN=platdoc-render-server;"), QString()},
         {QString(), QString()},
     };
     for (const auto& c : cases) {
