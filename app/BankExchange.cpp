@@ -125,10 +125,11 @@ QStringList OrderProblems(const TExchangeOrder& order) {
             problems << QStringLiteral("сумма: ") + error.Message();
         }
     }
-    const QString outside = CharactersOutsideCp1251(order);
-    if (!outside.isEmpty()) {
-        problems
-            << QStringLiteral("знаки «%1» не записываются в файл банка (будут «?»)").arg(outside);
+    for (const TLostCharacters& lost : CharactersOutsideCp1251ByField(order)) {
+        problems << QStringLiteral(
+                        "%1: знаки «%2» не записываются в файл банка, в файле на месте "
+                        "каждого будет «?»")
+                        .arg(lost.Field, lost.Characters);
     }
     for (const TRequisiteFailure& failure : CheckOrderRequisites(RequisitesOf(order))) {
         problems << OrderFieldCaption(failure.Field) + QStringLiteral(": ") + failure.Reason;

@@ -44,4 +44,15 @@ QString CommandConnectString(QTextStream& err, const QString& noSource) {
     return UpgradeSchemaShowingErrors(connectStr) ? connectStr : QString();
 }
 
+QString ExistingConnectString() {
+    std::unique_ptr<IDataSourceRegistry> registry = CreateDataSourceRegistry();
+    if (ReadDataSourceEntry(*registry, DemoDataSourceName()).isEmpty()) {
+        return QString();
+    }
+    TODBCEnvironment env;
+    TODBCConnection conn;
+    conn.SetODBCEnvironment(&env);
+    return RunDataSourceStartUp(*registry, conn, ReadStartUpSettings());
+}
+
 }  // namespace platdoc

@@ -28,4 +28,8 @@ TCommandPrompt& InstallCommandPrompt();
 // failed (the prompt wrote why).
 QString CommandConnectString(QTextStream& err, const QString& noSource);
 
+// The connection string of the data source when the clerk has one already: nothing is created
+// and nothing upgraded. Empty when there is none.
+QString ExistingConnectString();
+
 }  // namespace platdoc

@@ -1,5 +1,7 @@
 #include "ExchangeCommands.h"
 
+#include "CheckCommand.h"
+
 #include <QDate>
 #include <algorithm>
 #include <cstring>
@@ -268,6 +270,29 @@ int RunImportStatementCommand(const QStringList& args, QTextStream& out, QTextSt
         }
         return 0;
     });
+}
+
+int RunCheckWithDirectoryCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    InstallCommandPrompt();
+    return RunCheckCommand(
+        args, out, err, [](TRequisiteKind kind, const QString& value, const QString& bik) {
+            const QString bankBik = kind == rkBik ? value : bik;
+            if ((kind != rkBik && kind != rkAccount && kind != rkCorr) ||
+                !CheckBik(bankBik).isEmpty()) {
+                return QStringList();
+            }
+            try {
+                const QString connectStr = ExistingConnectString();
+                if (connectStr.isEmpty()) {
+                    return QStringList();
+                }
+                const std::optional<TBankEntry> bank = TBankTable(connectStr).Find(bankBik);
+                return bank ? bank->Warnings(kind == rkBik ? QStringList() : QStringList{value})
+                            : QStringList();
+            } catch (const Exception&) {
+                return QStringList();  // no directory to ask: the form alone is checked
+            }
+        });
 }
 
 int RunBikCommand(const QStringList& args, QTextStream& out, QTextStream& err) {

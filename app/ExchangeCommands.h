@@ -15,6 +15,9 @@ namespace platdoc {
 int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 // "import-statement FILE"
 int RunImportStatementCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// "check KIND VALUE [--bik BIK]": the requisite's form, and for a BIK or an account what the BIK
+// directory of the clerk's data source holds against its bank (closed, restricted), as warnings.
+int RunCheckWithDirectoryCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 // "bik import FILE.xml" and "bik show BIK"
 int RunBikCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 

@@ -32,7 +32,8 @@ void TFormMain::ApplyExchangeRights() {
     }
     const std::pair<QAction*, TRight> actions[] = {{MMExport, TRight::BankExchange},
                                                    {MMStatement, TRight::BankExchange},
-                                                   {MMBikImport, TRight::Directories}};
+                                                   {MMBikImport, TRight::Directories},
+                                                   {MMOwnCompany, TRight::Directories}};
     for (const auto& [action, right] : actions) {
         action->setEnabled(rights.Has(right));
         action->setStatusTip(rights.Has(right) ? QString() : MissingRightText(right));

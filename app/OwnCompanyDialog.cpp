@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Prompt.h"
+#include "ServerRights.h"
 
 namespace platdoc {
 
@@ -142,7 +143,13 @@ bool TOwnCompanyDialog::Save() {
         ShowError(kCaption, QStringLiteral("Реквизиты не сохранены:\n") + problems);
         return false;
     }
-    return RunShowingErrors(kCaption, [&] { SaveOwnAccounts(FConnectStr, accounts); });
+    return RunShowingErrors(kCaption, [&] {
+        try {
+            SaveOwnAccounts(FConnectStr, accounts);
+        } catch (const Exception& failure) {
+            throw Exception(RefusalText(failure, TRight::Directories));
+        }
+    });
 }
 
 }  // namespace platdoc

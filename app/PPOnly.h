@@ -207,7 +207,9 @@ class TFormPPOnly : public TRForm {
     // Red frames and the reasons in the hints of the failing fields.
     void ShowRequisiteChecks();
     // True when every requisite passes or the clerk answers the question with yes.
-    bool ConfirmRequisites(const QString& question);
+    bool ConfirmRequisites(const QString& question, const QStringList& warnings = {});
+    // What the BIK directory holds against the order's banks and accounts (closed, restricted).
+    QStringList DirectoryWarnings() const;
     bool ConfirmSave();
     // An order the bank may hold (sent or executed) is saved changed only when the clerk says so.
     bool ConfirmChangeOfSentOrder();

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "BankTable.h"
 #include "CurrencyEdit.h"
+#include "Exceptions.h"
 #include "PPOnly.h"
 #include "PlatDoc.h"
 #include "Prompt.h"
@@ -244,18 +246,49 @@ void TFormPPOnly::ShowFocusedReason() {
                              : FHints[reason->first] + QStringLiteral(": ") + reason->second);
 }
 
-bool TFormPPOnly::ConfirmRequisites(const QString& question) {
+bool TFormPPOnly::ConfirmRequisites(const QString& question, const QStringList& warnings) {
     const std::vector<TRequisiteFailure> failures = RequisiteFailures();
-    if (failures.empty()) {
+    if (failures.empty() && warnings.isEmpty()) {
         return true;
     }
-    return AskYesNo(kQuestionCaption, QStringLiteral("Реквизиты с ошибками:\n") +
-                                          FailureList(failures) + QStringLiteral("\n\n") +
-                                          question);
+    QString text;
+    if (!failures.empty()) {
+        text += QStringLiteral("Реквизиты с ошибками:\n") + FailureList(failures) +
+                QStringLiteral("\n\n");
+    }
+    if (!warnings.isEmpty()) {
+        text += QStringLiteral("Справочник БИК предупреждает:\n") +
+                warnings.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+    }
+    return AskYesNo(kQuestionCaption, text + question);
+}
+
+QStringList TFormPPOnly::DirectoryWarnings() const {
+    QStringList warnings;
+    if (FConnectStr.isEmpty()) {
+        return warnings;
+    }
+    try {
+        TBankTable banks(FConnectStr);
+        const std::pair<QString, QStringList> sides[] = {
+            {edBIKBankPlat->text().trimmed(),
+             {edSchPlat->text().trimmed(), edSchBankPlat->text().trimmed()}},
+            {edBIKBankPoluch->text().trimmed(),
+             {edSchPoluch->text().trimmed(), edSchBankPoluch->text().trimmed()}}};
+        for (const auto& [bik, accounts] : sides) {
+            if (const std::optional<TBankEntry> bank = banks.Find(bik)) {
+                warnings << bank->Warnings(accounts);
+            }
+        }
+    } catch (const Exception&) {
+        // A database without the directory warns of nothing; the save itself reports its errors.
+    }
+    warnings.removeDuplicates();
+    return warnings;
 }
 
 bool TFormPPOnly::ConfirmSave() {
-    return ConfirmRequisites(kSaveAnyway);
+    return ConfirmRequisites(kSaveAnyway, DirectoryWarnings());
 }
 
 bool TFormPPOnly::ConfirmPrint() {

@@ -41,7 +41,7 @@ const std::vector<TSubcommand>& Subcommands() {
         {WordsCommandSyntax, cnCore, RunWordsCommand},
         {RenderCommandSyntax, cnGui, RunProgramRenderCommand},
         {PrintOrderCommandSyntax, cnOffscreen, RunPrintOrderCommand},
-        {CheckCommandSyntax, cnCore, RunCheckCommand},
+        {CheckCommandSyntax, cnCore, RunCheckWithDirectoryCommand},
         {ExportCommandSyntax, cnCore, RunExportCommand},
         {ImportStatementCommandSyntax, cnCore, RunImportStatementCommand},
         {BikCommandSyntax, cnCore, RunBikCommand},

@@ -11,6 +11,13 @@ namespace platdoc {
 
 namespace {
 
+// A high surrogate followed by a low one, in UTF-16LE bytes.
+bool IsSurrogatePairLE(const char* bytes) {
+    const auto high = static_cast<unsigned char>(bytes[1]);
+    const auto low = static_cast<unsigned char>(bytes[3]);
+    return (high & 0xFC) == 0xD8 && (low & 0xFC) == 0xDC;
+}
+
 // One iconv conversion; an unconvertible input unit is replaced and skipped.
 class IconvConverter {
   public:
@@ -39,8 +46,12 @@ class IconvConverter {
             const std::size_t rc = iconv(FHandle, &in, &inLeft, &out, &outLeft);
             output.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
             if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-                // EILSEQ or EINVAL: replace one input unit and go on.
-                const std::size_t skip = inLeft < inputUnit ? inLeft : inputUnit;
+                // EILSEQ or EINVAL: replace one input unit and go on; a UTF-16 surrogate pair
+                // is one character and gets one replacement.
+                std::size_t skip = inLeft < inputUnit ? inLeft : inputUnit;
+                if (inputUnit == 2 && inLeft >= 4 && IsSurrogatePairLE(in)) {
+                    skip = 4;
+                }
                 in += skip;
                 inLeft -= skip;
                 output.append(replacement);
@@ -56,7 +67,8 @@ class IconvConverter {
 }  // namespace
 
 QByteArray ToCp1251(const QString& text) {
-    static const IconvConverter converter("CP1251", "UTF-16LE");
+    // An iconv descriptor keeps state while it converts: one per thread.
+    thread_local const IconvConverter converter("CP1251", "UTF-16LE");
     const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     return converter.Convert(utf16, 2, QByteArray("?"));
 }
@@ -84,7 +96,7 @@ QString CharactersOutsideCp1251(const QString& text) {
 }
 
 QString FromCp1251(const QByteArray& bytes) {
-    static const IconvConverter converter("UTF-16LE", "CP1251");
+    thread_local const IconvConverter converter("UTF-16LE", "CP1251");
     const QByteArray utf16 = converter.Convert(bytes, 1, QByteArray("\xFD\xFF", 2));
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }

@@ -221,6 +221,27 @@ QString TBankRestriction::Text() const {
            since;
 }
 
+QStringList TBankEntry::Warnings(const QStringList& accounts) const {
+    QStringList warnings;
+    if (!Active) {
+        warnings << QStringLiteral("банк с БИК %1 исключен из справочника БИК").arg(Bik);
+    }
+    for (const TBankRestriction& restriction : Restrictions) {
+        const QString since =
+            restriction.Date.isValid()
+                ? QStringLiteral(" с ") + restriction.Date.toString(QStringLiteral("dd.MM.yyyy"))
+                : QString();
+        if (restriction.Account.isEmpty()) {
+            warnings << QStringLiteral("на банк с БИК %1 наложено ограничение %2%3")
+                            .arg(Bik, restriction.Code, since);
+        } else if (accounts.contains(restriction.Account)) {
+            warnings << QStringLiteral("на счет %1 в справочнике БИК наложено ограничение %2%3")
+                            .arg(restriction.Account, restriction.Code, since);
+        }
+    }
+    return warnings;
+}
+
 TBikDirectory ParseBikDirectoryFile(const QByteArray& bytes) {
     if (IsZipArchive(bytes)) {
         return ParseXml(SingleFileOfZip(bytes, QStringLiteral(".xml"), MaxBikDirectoryBytes));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace platdoc {
@@ -34,6 +35,10 @@ struct TBankEntry {
     std::vector<TBankRestriction> Restrictions{};
     TBankChange Change = bcNone;
 
+    // What the directory holds against a payment through this bank from or to one of `accounts`
+    // (the customer's, the bank's own): the bank excluded, a restriction on it or on one of those
+    // accounts. Warnings, since the clerk decides; empty when there is none.
+    QStringList Warnings(const QStringList& accounts) const;
     // The same bank as the table keeps it (the change mark aside).
     bool SameAs(const TBankEntry& other) const {
         return Bik == other.Bik && Name == other.Name && Settlement == other.Settlement &&

@@ -104,36 +104,59 @@ QString ExchangeValue(const QString& text) {
     return QString(text).replace(lineBreaks, QStringLiteral(" ")).trimmed();
 }
 
+namespace {
+
+// The order's texts with the captions of their fields, in the order of the form.
+std::vector<std::pair<QString, QString>> CaptionedTexts(const TExchangeOrder& order) {
+    return {{QStringLiteral("Номер"), order.Number},
+            {QStringLiteral("Сумма"), order.Amount},
+            {QStringLiteral("Счет плательщика"), order.Payer.Account},
+            {QStringLiteral("Плательщик"), order.Payer.Name},
+            {QStringLiteral("ИНН плательщика"), order.Payer.Inn},
+            {QStringLiteral("КПП плательщика"), order.Payer.Kpp},
+            {QStringLiteral("Банк плательщика"), order.Payer.BankName},
+            {QStringLiteral("БИК банка плательщика"), order.Payer.Bik},
+            {QStringLiteral("Счет банка плательщика"), order.Payer.CorrAccount},
+            {QStringLiteral("Счет получателя"), order.Recipient.Account},
+            {QStringLiteral("Получатель"), order.Recipient.Name},
+            {QStringLiteral("ИНН получателя"), order.Recipient.Inn},
+            {QStringLiteral("КПП получателя"), order.Recipient.Kpp},
+            {QStringLiteral("Банк получателя"), order.Recipient.BankName},
+            {QStringLiteral("БИК банка получателя"), order.Recipient.Bik},
+            {QStringLiteral("Счет банка получателя"), order.Recipient.CorrAccount},
+            {QStringLiteral("Вид платежа"), order.PaymentKind},
+            {QStringLiteral("Вид операции"), order.OperationKind},
+            {QStringLiteral("Код (УИН)"), order.Code},
+            {QStringLiteral("Статус составителя (101)"), order.Status},
+            {QStringLiteral("КБК (104)"), order.Kbk},
+            {QStringLiteral("ОКТМО (105)"), order.Oktmo},
+            {QStringLiteral("Основание платежа (106)"), order.Basis},
+            {QStringLiteral("Налоговый период (107)"), order.Period},
+            {QStringLiteral("Номер документа (108)"), order.DocNumber},
+            {QStringLiteral("Дата документа (109)"), order.DocDate},
+            {QStringLiteral("Очередность платежа"), order.Priority},
+            {QStringLiteral("Назначение платежа"), order.Purpose}};
+}
+
+}  // namespace
+
 QString CharactersOutsideCp1251(const TExchangeOrder& order) {
-    const QStringList values = {order.Number,
-                                order.Amount,
-                                order.Payer.Account,
-                                order.Payer.Name,
-                                order.Payer.Inn,
-                                order.Payer.Kpp,
-                                order.Payer.BankName,
-                                order.Payer.Bik,
-                                order.Payer.CorrAccount,
-                                order.Recipient.Account,
-                                order.Recipient.Name,
-                                order.Recipient.Inn,
-                                order.Recipient.Kpp,
-                                order.Recipient.BankName,
-                                order.Recipient.Bik,
-                                order.Recipient.CorrAccount,
-                                order.PaymentKind,
-                                order.OperationKind,
-                                order.Code,
-                                order.Status,
-                                order.Kbk,
-                                order.Oktmo,
-                                order.Basis,
-                                order.Period,
-                                order.DocNumber,
-                                order.DocDate,
-                                order.Priority,
-                                order.Purpose};
-    return platdoc::CharactersOutsideCp1251(values.join(QLatin1Char('\n')));
+    QStringList texts;
+    for (const auto& field : CaptionedTexts(order)) {
+        texts << field.second;
+    }
+    return platdoc::CharactersOutsideCp1251(texts.join(QLatin1Char('\n')));
+}
+
+std::vector<TLostCharacters> CharactersOutsideCp1251ByField(const TExchangeOrder& order) {
+    std::vector<TLostCharacters> fields;
+    for (const auto& [caption, text] : CaptionedTexts(order)) {
+        const QString lost = platdoc::CharactersOutsideCp1251(text);
+        if (!lost.isEmpty()) {
+            fields.push_back({caption, lost});
+        }
+    }
+    return fields;
 }
 
 QByteArray BuildClientBankFile(const TExchangeHeader& header,

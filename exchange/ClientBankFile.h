@@ -59,6 +59,13 @@ QString ExchangeValue(const QString& text);
 // The characters of the order's values that code page 1251 lacks (the file would carry "?" for
 // them), each once in the order met; empty when every value can be written.
 QString CharactersOutsideCp1251(const TExchangeOrder& order);
+// The same field by field: the caption and the characters of each field that holds any, each
+// character once, fields in the order of the form. The file holds one "?" for each occurrence.
+struct TLostCharacters {
+    QString Field;
+    QString Characters;
+};
+std::vector<TLostCharacters> CharactersOutsideCp1251ByField(const TExchangeOrder& order);
 
 // The whole file: "1CClientBankExchange", the header, one document section per order and
 // "КонецФайла", each line in code page 1251 followed by CR LF.

@@ -16,7 +16,8 @@ const TCommandSyntax& CheckCommandSyntax() {
     return syntax;
 }
 
-int RunCheckCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int RunCheckCommand(const QStringList& arguments, QTextStream& out, QTextStream& err,
+                    const TCheckWarnings& warnings) {
     TCommandLine line(CheckCommandSyntax());
     if (const std::optional<int> done = line.Parse(arguments, out, err)) {
         return *done;
@@ -45,6 +46,12 @@ int RunCheckCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     const QString reason = CheckRequisite(kind, positional[1], bik);
     out << (reason.isEmpty() ? QStringLiteral("ok") : reason) << '\n';
     out.flush();
+    if (warnings) {
+        for (const QString& warning : warnings(kind, positional[1], bik)) {
+            err << QStringLiteral("предупреждение: ") << warning << '\n';
+        }
+        err.flush();
+    }
     return reason.isEmpty() ? 0 : 1;
 }
 

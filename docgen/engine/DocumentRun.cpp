@@ -1,10 +1,12 @@
 #include "DocumentRun.h"
 
 #include "DocFile.h"
+#include "ExpressionFunctions.h"
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
 #include "PrintDevice.h"
+#include "Progress.h"
 #include "Sheet.h"
 #include "TemplateLoader.h"
 
@@ -89,6 +91,13 @@ bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const Q
         return false;
     }
     loader.BuildComponents();
+    // The document keeps its header and footer as first printed, also in its saved file,
+    // which holds neither the queries nor the variables.
+    TSheet& sheet = *loader.WP();
+    sheet.SetHeaderStr(
+        SubstitutePageIndependent(sheet.HeaderStr(), loader.Queries, loader.DocVars, loader.Fun));
+    sheet.SetFooterStr(
+        SubstitutePageIndependent(sheet.FooterStr(), loader.Queries, loader.DocVars, loader.Fun));
     return true;
 }
 
@@ -107,8 +116,9 @@ TDocumentRun::TDocumentRun(TPrintDevice* device)
 }
 
 TDocumentRun::~TDocumentRun() {
-    // The components notify the loader while they go.
+    // The components would call the loader while they go.
     FSheet->NotifyHandle = nullptr;
+    FSheet->TextHost = nullptr;
     FLoader.reset();
     FSheet.reset();
 }
@@ -123,8 +133,18 @@ void TDocumentRun::Connect(const QString& connectionString) {
 
 bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
                          const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
-    if (!BuildDocument(*FLoader, templateName, params, FStatement.get(), nullptr, onExecuteQuery,
-                       declined)) {
+    FCancelled = false;
+    FLoader->Progress = Progress;
+    FLoader->ProcessMessages = [this] {
+        if (Cancel && Cancel()) {
+            FCancelled = true;
+            FLoader->AbortRequested = true;
+        }
+    };
+    const bool built = BuildDocument(*FLoader, templateName, params, FStatement.get(), Progress,
+                                     onExecuteQuery, declined);
+    FLoader->ProcessMessages = nullptr;
+    if (!built) {
         return false;
     }
     FPaperSize = FLoader->PaperSize;
@@ -166,10 +186,33 @@ bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& bef
     pages.OnApplyPaper = [&device](int paperSize, int orientation) {
         device.ApplyPaper(paperSize, orientation);
     };
+    pages.OnSplitStart = [this](int maximum) {
+        if (Progress) {
+            Progress->ShowProgress(kSplittingTableText, maximum, 0);
+        }
+    };
+    pages.OnSplitStep = [this, &pages](int position) {
+        if (Progress) {
+            Progress->SetProgressPosition(position);
+        }
+        if (Cancel && Cancel()) {
+            FCancelled = true;
+            pages.AbortRequested = true;
+        }
+    };
+    pages.OnSplitEnd = [this] {
+        if (Progress) {
+            Progress->HideProgress();
+        }
+    };
     TPaginationSource source = PaginationSource();
     source.Title = Title;
+    FCancelled = false;
     pages.Paginate(source);
     FPageCount = pages.PageCount();
+    if (FCancelled) {
+        return false;
+    }
     if (beforePrint && !beforePrint(pages))
         return false;
     return pages.PrintPages(copies);

@@ -48,7 +48,7 @@ GRANT INSERT ON recipients TO platdoc_clerk;
 -- The accountant writes only the bank's answer; the trigger below holds the rest of the order.
 GRANT UPDATE ON Platechky TO platdoc_accountant;
 GRANT INSERT ON order_signatures TO platdoc_signer;
-GRANT INSERT, UPDATE, DELETE ON banks, storage TO platdoc_accountant;
+GRANT INSERT, UPDATE, DELETE ON banks, storage, own_accounts TO platdoc_accountant;
 
 -- What a member of the groups may do with an order. An order the bank has (any bank status:
 -- sent, executed) is neither changed nor deleted; its bank status is the accountant's, all the

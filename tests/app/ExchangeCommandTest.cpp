@@ -397,6 +397,26 @@ TEST_F(ExchangeCommand, BikImportAndShow) {
                        "Ограничение: счет 30101810100000000123: LMRS с 01.12.2026\n")))
         << run.Out.toStdString();
 
+    // The check warns of a restricted bank or account, and still passes the value.
+    run = test::RunPlatdoc(
+        {QStringLiteral("check"), QStringLiteral("bik"), QStringLiteral("044525123")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, QStringLiteral("ok\n"));
+    EXPECT_EQ(run.Err, QStringLiteral("предупреждение: на банк с БИК 044525123 наложено "
+                                      "ограничение URRS с 01.11.2026\n"));
+    run = test::RunPlatdoc({QStringLiteral("check"), QStringLiteral("corr"),
+                            QStringLiteral("30101810100000000123"), QStringLiteral("--bik"),
+                            QStringLiteral("044525123")});
+    EXPECT_TRUE(
+        run.Err.contains(QStringLiteral("на счет 30101810100000000123 в справочнике БИК "
+                                        "наложено ограничение LMRS с 01.12.2026")))
+        << run.Err.toStdString();
+    run = test::RunPlatdoc(
+        {QStringLiteral("check"), QStringLiteral("bik"), QStringLiteral("045004001")});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("исключен из справочника БИК")))
+        << run.Err.toStdString();
+
     // The same directory in its zip changes nothing; a changes file adds, changes and closes.
     run = test::RunPlatdoc(
         {QStringLiteral("bik"), QStringLiteral("import"), QStringLiteral(PLATDOC_BIK_ZIP)});

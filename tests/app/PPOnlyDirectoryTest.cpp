@@ -119,6 +119,24 @@ TEST_P(PPOnlyDirectory, DisagreeingBankFieldsAreKeptAndWarnedAbout) {
     EXPECT_TRUE(FPrompt->History()[0].Text.contains(QStringLiteral("исключен")));
 }
 
+// A bank under a restriction is warned of at the save; the clerk decides.
+TEST_P(PPOnlyDirectory, RestrictedBankIsWarnedOfAtTheSave) {
+    Form->edBIKBankPoluch->setText(QStringLiteral("044525123"));
+    Form->edSchBankPoluch->setText(QStringLiteral("30101810100000000123"));
+    const QStringList before = FDb.Column(QStringLiteral("SELECT count(*) FROM Platechky"));
+    FPrompt->Answer(PromptAnswer::No);
+    Form->SBSaveClick();
+    ASSERT_FALSE(FPrompt->History().empty());
+    const QString question = FPrompt->History().back().Text;
+    EXPECT_TRUE(question.contains(QStringLiteral(
+        "Справочник БИК предупреждает:\nна банк с БИК 044525123 наложено ограничение URRS с "
+        "01.11.2026\nна счет 30101810100000000123 в справочнике БИК наложено ограничение LMRS с "
+        "01.12.2026")))
+        << question.toStdString();
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT count(*) FROM Platechky")), before)
+        << "the clerk said no";
+}
+
 TEST_P(PPOnlyDirectory, LoadingAnOrderFillsNothing) {
     Form->edBIKBankPoluch->setText(QStringLiteral("044525225"));  // as a load writes it
     EXPECT_TRUE(Form->mmBankPoluch->toPlainText().isEmpty());

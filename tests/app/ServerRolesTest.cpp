@@ -5,7 +5,9 @@
 #include "DateTime.h"
 #include "Exceptions.h"
 #include "OrderHistory.h"
+#include "OwnCompany.h"
 #include "PlatDoc.h"
+#include "ServerRights.h"
 #include "ServerRoles.h"
 
 namespace platdoc {
@@ -52,6 +54,7 @@ TEST_F(ServerRoles, ThroughPsqlEachLoginDoesOnlyItsPart) {
         {"clerk", "INSERT INTO Platechky (PlatNum, Status_bank) VALUES ('4', 'Исполнено')",
          "не может быть уже отправленным"},
         {"clerk", "UPDATE banks SET Name = 'x'", "permission denied"},
+        {"clerk", "DELETE FROM own_accounts", "permission denied"},
         {"clerk", "INSERT INTO order_signatures VALUES (1, 1, 'x', LOCALTIMESTAMP)",
          "permission denied"},
         {"clerk", "DELETE FROM order_history", "permission denied"},
@@ -73,6 +76,7 @@ TEST_F(ServerRoles, ThroughPsqlEachLoginDoesOnlyItsPart) {
          nullptr},
         {"accountant", "DELETE FROM Platechky WHERE id = 1", "permission denied"},
         {"accountant", "DELETE FROM banks", nullptr},
+        {"accountant", "DELETE FROM own_accounts", nullptr},
         {"accountant", "INSERT INTO order_signatures VALUES (1, 1, 'x', LOCALTIMESTAMP)",
          "permission denied"},
     };
@@ -153,6 +157,19 @@ TEST_F(ServerRoles, ThroughTheProgramEachLoginDoesOnlyItsPart) {
                                          QStringLiteral("30101810400000000225"), true}};
     EXPECT_THROW(TBankTable(Roles->ConnectionString("clerk")).Replace(banks), Exception);
     EXPECT_NO_THROW(TBankTable(Roles->ConnectionString("accountant")).Replace(banks));
+    TOwnAccount own;
+    own.Name = QStringLiteral("ООО Ромашка");
+    own.Inn = QStringLiteral("7707083893");
+    own.Account = QStringLiteral("40702810938000000001");
+    try {
+        SaveOwnAccounts(Roles->ConnectionString("clerk"), {own});
+        ADD_FAILURE() << "a clerk changed the own company";
+    } catch (const Exception& e) {
+        EXPECT_EQ(RefusalText(e, TRight::Directories), MissingRightText(TRight::Directories));
+    }
+    EXPECT_NO_THROW(SaveOwnAccounts(Roles->ConnectionString("accountant"), {own}));
+    // The clerk's new order takes the payer from it.
+    EXPECT_EQ(DefaultOwnAccount(Roles->ConnectionString("clerk")).Name, own.Name);
 
     TBankStatement statement;
     TStatementDocument document;

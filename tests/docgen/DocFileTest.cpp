@@ -166,7 +166,8 @@ TEST(DocumentFile, CharactersOutsideTheCodePageAreNamedOnSaving) {
     EXPECT_EQ(prompt->History()[0].Text, expected.arg(file));
     QStringList lines;
     ASSERT_TRUE(ReadCp1251Lines(file, &lines));
-    EXPECT_TRUE(lines.contains("Смайл ?, ещё ? и ??? Рубль ?"));
+    // One "?" for each lost character, a character beyond 16 bits too, as the warning says.
+    EXPECT_TRUE(lines.contains("Смайл ?, ещё ? и ?? Рубль ?")) << lines.join('\n').toStdString();
 
     prompt->Clear();
     EditorSheet plain;

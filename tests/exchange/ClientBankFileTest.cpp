@@ -145,6 +145,22 @@ TEST(ClientBankFile, CharactersTheCodePageLacksAreNamedOnce) {
     order.Purpose += QStringLiteral(" 😀");
     order.Recipient.Name += QStringLiteral(" 😀");
     EXPECT_EQ(CharactersOutsideCp1251(order), QStringLiteral("ǱΩ😀"));
+
+    // Field by field, each character once; the file holds one "?" for each, as the warning says.
+    const std::vector<TLostCharacters> fields = CharactersOutsideCp1251ByField(order);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].Field, QStringLiteral("Плательщик"));
+    EXPECT_EQ(fields[0].Characters, QStringLiteral("Ǳ"));
+    EXPECT_EQ(fields[1].Field, QStringLiteral("Получатель"));
+    EXPECT_EQ(fields[1].Characters, QStringLiteral("Ω😀"));
+    EXPECT_EQ(fields[2].Field, QStringLiteral("Назначение платежа"));
+    EXPECT_EQ(fields[2].Characters, QStringLiteral("Ω😀"));
+    const test::TExchangeFile file =
+        test::ReadExchangeFileStrictly(BuildClientBankFile(Header(), {order}));
+    ASSERT_TRUE(file.Error.isEmpty()) << file.Error.toStdString();
+    EXPECT_EQ(file.Documents.at(0).Values.value(QStringLiteral("Получатель")),
+              QStringLiteral("ООО ? ?"));
+    EXPECT_EQ(ToCp1251(QStringLiteral("a😀b")), QByteArray("a?b"));
 }
 
 struct AmountCase {

@@ -6,6 +6,7 @@
 set -euo pipefail
 source=$1
 build=$2
+. "$source/scripts/utf8-locale.sh"  # the package's file names are UTF-8
 
 out=$(mktemp -d "${TMPDIR:-/tmp}"/platdoc-deb.XXXXXX)
 trap 'rm -rf "$out"' EXIT

@@ -2,15 +2,19 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "Doc.h"
 #include "Paginator.h"
 #include "PrevForm.h"
 #include "PrintFrmBrix.h"
+#include "PrintSelPrnFrm.h"
 #include "PrintSetup.h"
 #include "Printer.h"
 #include "ScriptedPrompt.h"
@@ -220,6 +224,97 @@ TEST(QueuePrint, RenderPrintsTheRegisterAsItsPdfOnTheQueue) {
     QFile info(kept + ".info");
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(info.readAll()).contains("title=Реестр платежных поручений\n"));
+}
+
+// A document printed from a window goes to the printer the clerk picks up front, under the
+// document's name, not the generator's.
+TEST(QueuePrint, TheDocumentPrintsOnThePrinterPickedUpFrontUnderItsName) {
+    PLATDOC_REQUIRE_PRINT_SERVER();
+    ScopedScriptedPrompt prompt;
+    Printer().SetPdfOutput(QString());
+    TDoc doc;
+    doc.SetTemplateName(qEnvironmentVariable("PLATDOC_TEST_FIXTURES") + "/../fixtures/pages.tpl");
+    doc.SetDocumentName("Платежное поручение № 1 от 12.05.1998");
+    QStringList offered;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<TSelPrnFrm*>(window);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            pick.stop();
+            for (int i = 0; i < dialog->CB->count(); ++i)
+                offered << dialog->CB->itemText(i);
+            dialog->CB->setCurrentIndex(dialog->CB->findData(QString("platdoc-letter-only")));
+            dialog->OKBtn->click();
+        }
+    });
+    pick.start(10);
+    doc.Print();
+    EXPECT_TRUE(offered.contains("Только Letter (platdoc-letter-only) — Комната 103"));
+    EXPECT_TRUE(
+        offered.contains("Остановленный (platdoc-stopped) — Склад, остановлен: Замятие бумаги"));
+    EXPECT_TRUE(prompt->History().empty()) << prompt->History().front().Text.toStdString();
+    EXPECT_EQ(Printer().QueueName(), "platdoc-letter-only");
+    QFile info(test::KeptJob("platdoc-letter-only", Printer().JobId()) + ".info");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly)) << info.fileName().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(info.readAll())
+                    .contains("title=Платежное поручение № 1 от 12.05.1998\n"));
+    Printer().SetPdfOutput(QString());
+}
+
+// A print server that stops while the program runs is told with its reason before the document
+// is offered as a PDF file instead; the printer it had is not kept.
+TEST(QueuePrint, AServerGoneMeanwhileIsToldBeforeThePdfIsOffered) {
+    PLATDOC_REQUIRE_PRINT_SERVER();
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    ASSERT_TRUE(PrepareOutput(QString(), QString(), {}, {}).Ready);
+    ASSERT_EQ(Printer().QueueName(), "platdoc-a4");
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    const QString gone = dir.filePath("gone.sock");
+    qputenv("CUPS_SERVER", gone.toLocal8Bit());
+    QStringList told;
+    const QString pdf = dir.filePath("order.pdf");
+    const TPrintOutput output =
+        PrepareOutput(QString(), dir.filePath("proposed.pdf"), {}, [&](const QString&) {
+            for (const auto& shown : prompt->History())
+                told << shown.Text;
+            return pdf;
+        });
+    qputenv("CUPS_SERVER", server);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Сервер печати \"" + gone + "\" недоступен: "))
+        << told[0].toStdString();
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Warning);
+    ASSERT_TRUE(output.Ready);
+    EXPECT_EQ(output.PdfFile, pdf);
+    EXPECT_FALSE(Printer().Installed());
+    Printer().SetPdfOutput(QString());
+}
+
+// A print server that takes connections and never answers, from the program's first print on:
+// making the printer does not wait on it, and the print run tells it after the bounded wait
+// before offering a PDF file. Qt's own printer support used to wait on it for minutes.
+TEST(QueuePrint, AServerThatNeverAnswersIsToldAfterTheBoundedWait) {
+    const test::TSilentServer silent;
+    ASSERT_FALSE(silent.Address().isEmpty());
+    ScopedScriptedPrompt prompt;
+    qputenv("CUPS_SERVER", silent.Address().toLatin1());
+    const int timeout = PrintServerTimeoutMs();
+    SetPrintServerTimeoutMs(1000);
+    QElapsedTimer clock;
+    clock.start();
+    Printer();  // the first use in this test program makes it
+    EXPECT_LT(clock.elapsed(), 1000);
+    const TPrintOutput output = PrepareOutput(QString(), QString(), {}, {});
+    EXPECT_LT(clock.elapsed(), 5000);
+    SetPrintServerTimeoutMs(timeout);
+    qunsetenv("CUPS_SERVER");
+    EXPECT_FALSE(output.Ready);  // no file was given when asked
+    ASSERT_FALSE(prompt->History().empty());
+    EXPECT_EQ(prompt->History()[0].Text,
+              "Сервер печати \"" + silent.Address() + "\" не ответил за 1 с");
 }
 
 }  // namespace
