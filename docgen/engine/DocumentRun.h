@@ -16,6 +16,7 @@ class TODBCEnvironment;
 class TODBCConnection;
 class TODBCStatement;
 class TPrintDevice;
+class IProgress;
 
 // The generator's own connection and statement, set up as every document run uses them.
 void ConfigureGeneratorConnection(TODBCConnection& connection, TODBCEnvironment* environment);
@@ -65,6 +66,12 @@ class TDocumentRun {
     int PageCount() const { return FPageCount; }
     // Lays out and prints on this device from now on; null: the current one of the process.
     void SetDevice(TPrintDevice* device);
+    // Long work (queries, inserting result rows, splitting tables) is told here; the host may
+    // run its own event loop in it. Not owned; none: nobody is told.
+    IProgress* Progress = nullptr;
+    // Asked between rows; true stops the work (Build and Print give false, Cancelled() says so).
+    std::function<bool()> Cancel;
+    bool Cancelled() const { return FCancelled; }
     // The printed document's title (the PDF's and the print job's); the generator's name when
     // empty.
     QString Title;
@@ -77,6 +84,7 @@ class TDocumentRun {
     std::unique_ptr<TTemplateLoader> FLoader;
     int FPaperSize = -1, FOrientation = -1;
     int FPageCount = 0;
+    bool FCancelled = false;
 };
 
 }  // namespace platdoc
