@@ -79,12 +79,20 @@ void ClearDocumentSheet(TSheet& sheet) {
 
 bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const QStringList& params,
                    TODBCStatement* statement, IQueryProgress* progress,
-                   const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
+                   const TExecuteQueryEvent& onExecuteQuery, bool& declined,
+                   const TAskParameter& askParameter) {
     declined = false;
     if (!loader.LoadTemplate(templateName)) {
         return false;
     }
     AssignDocumentParams(loader.DocVars, params);
+    if (askParameter) {
+        for (int i = static_cast<int>(params.size()); i < loader.DocVars.Count(); ++i) {
+            if (const std::optional<QString> value = askParameter(loader.DocVars[i]->Name, i)) {
+                loader.DocVars[i]->Value = *value;
+            }
+        }
+    }
     if (!RunDocumentQueries(loader.Queries, loader.DocVars, statement, progress, onExecuteQuery, {},
                             &loader.WP()->Diagnostics())) {
         declined = true;
@@ -142,7 +150,7 @@ bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
         }
     };
     const bool built = BuildDocument(*FLoader, templateName, params, FStatement.get(), Progress,
-                                     onExecuteQuery, declined);
+                                     onExecuteQuery, declined, AskParameter);
     FLoader->ProcessMessages = nullptr;
     if (!built) {
         return false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,9 +33,14 @@ void ClearDocumentSheet(TSheet& sheet);
 // parameters to the document variables, runs the queries (host-answered ones through
 // onExecuteQuery), then reads the components. False when the template could not be loaded or
 // the user declined a large result (declined tells which).
+// The value of a document variable the parameters do not give (its name, its 0-based place);
+// none leaves it empty.
+using TAskParameter = std::function<std::optional<QString>(const QString& name, int index)>;
+
 bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const QStringList& params,
                    TODBCStatement* statement, IQueryProgress* progress,
-                   const TExecuteQueryEvent& onExecuteQuery, bool& declined);
+                   const TExecuteQueryEvent& onExecuteQuery, bool& declined,
+                   const TAskParameter& askParameter = {});
 
 // A document made and printed without any window: its sheet, what was read into it, and the
 // generator's connection. Layout and printing use the given device, else the current one.
@@ -69,6 +77,8 @@ class TDocumentRun {
     // Long work (queries, inserting result rows, splitting tables) is told here; the host may
     // run its own event loop in it. Not owned; none: nobody is told.
     IProgress* Progress = nullptr;
+    // Asked for each document variable the parameters do not give; none: it stays empty.
+    TAskParameter AskParameter;
     // Asked between rows; true stops the work (Build and Print give false, Cancelled() says so).
     std::function<bool()> Cancel;
     bool Cancelled() const { return FCancelled; }

@@ -87,6 +87,9 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
             run.Progress = progress.get();
             run.Sheet().Progress = progress.get();
             run.Cancel = [&job] { return job.Host->Cancelled(); };
+            run.AskParameter = [&job](const QString& name, int index) {
+                return job.Host->MissingParameter(name, index);
+            };
         }
         run.Connect(job.ConnectionString);
         bool built = false;

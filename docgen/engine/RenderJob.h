@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "Diagnostics.h"
@@ -31,6 +32,13 @@ class IRunHost : public IDiagnosticsHost {
         (void)text;
         (void)position;
         (void)maximum;
+    }
+    // The value of a template parameter the job does not give (its name, its 0-based place);
+    // none leaves it empty.
+    virtual std::optional<QString> MissingParameter(const QString& name, int index) {
+        (void)name;
+        (void)index;
+        return std::nullopt;
     }
     // Asked between rows: true stops the run, which then fails with "the run was cancelled"
     // and writes nothing more.

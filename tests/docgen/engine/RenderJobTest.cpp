@@ -412,6 +412,29 @@ struct TRecordingHost : IRunHost {
     bool Cancelled() override { return StopAt >= 0 && Steps >= StopAt; }
 };
 
+// A template parameter the job does not give is asked of the host by its name and place.
+TEST(RenderJob, MissingParametersAreAskedOfTheHost) {
+    struct TAnsweringHost : IRunHost {
+        QStringList Asked;
+        std::optional<QString> MissingParameter(const QString& name, int index) override {
+            Asked << QStringLiteral("%1:%2").arg(index).arg(name);
+            return name == QStringLiteral("Дата")
+                       ? std::optional<QString>(QStringLiteral("05/01/2001"))
+                       : std::nullopt;
+        }
+    } host;
+    QTemporaryDir dir;
+    TRenderJob job;
+    job.TemplateName = Fixture(QStringLiteral("editor/invoice.tpl"));
+    job.Params = {QStringLiteral("17")};
+    job.DataSources[QStringLiteral("Orders")] = CsvSource(QStringLiteral("editor/orders.csv"));
+    job.PdfFile = dir.filePath(QStringLiteral("asked.pdf"));
+    job.Host = &host;
+    ASSERT_TRUE(RunRenderJob(job).Ok);
+    EXPECT_EQ(host.Asked, (QStringList{QStringLiteral("1:Дата"), QStringLiteral("2:Плательщик")}));
+    EXPECT_TRUE(PdfText(job.PdfFile).contains(QStringLiteral("Реестр № 17 от 05/01/2001")));
+}
+
 // The host is told of the long work as it goes and may stop it between rows: a stopped run
 // fails with its reason and leaves an earlier PDF as it was.
 TEST(RenderJob, HostSeesTheProgressAndMayCancel) {
