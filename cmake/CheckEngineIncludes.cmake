@@ -1,10 +1,15 @@
 # Fails when a file of the generator's engine includes a header of Qt's widget or print-support
 # modules, or a header of the project found outside the engine's own dependencies (the
-# generator's windows among them).
+# generator's windows among them), or runs the event loop (processEvents): the engine reports
+# progress to its host, which may pump its own loop there.
 #   cmake -DENGINE_DIR=... -DQT_HEADERS=... -DALLOWED_DIRS="a;b" -P CheckEngineIncludes.cmake
 file(GLOB sources "${ENGINE_DIR}/*.h" "${ENGINE_DIR}/*.cpp")
 set(failures "")
 foreach(source IN LISTS sources)
+    file(STRINGS "${source}" pumps REGEX "processEvents[ \t]*\\(")
+    foreach(line IN LISTS pumps)
+        list(APPEND failures "${source}: ${line} (the host runs its event loop, not the engine)")
+    endforeach()
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS includes)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header "${line}")
@@ -33,4 +38,4 @@ if(failures)
     list(JOIN failures "\n" text)
     message(FATAL_ERROR "${text}")
 endif()
-message(STATUS "${count} engine files include no widget header")
+message(STATUS "${count} engine files include no widget header and run no event loop")

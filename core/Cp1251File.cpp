@@ -67,7 +67,8 @@ class IconvConverter {
 }  // namespace
 
 QByteArray ToCp1251(const QString& text) {
-    static const IconvConverter converter("CP1251", "UTF-16LE");
+    // An iconv descriptor keeps state while it converts: one per thread.
+    thread_local const IconvConverter converter("CP1251", "UTF-16LE");
     const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     return converter.Convert(utf16, 2, QByteArray("?"));
 }
@@ -95,7 +96,7 @@ QString CharactersOutsideCp1251(const QString& text) {
 }
 
 QString FromCp1251(const QByteArray& bytes) {
-    static const IconvConverter converter("UTF-16LE", "CP1251");
+    thread_local const IconvConverter converter("UTF-16LE", "CP1251");
     const QByteArray utf16 = converter.Convert(bytes, 1, QByteArray("\xFD\xFF", 2));
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }

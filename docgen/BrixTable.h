@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QImage>
 
 #include "PlaceComponent.h"
@@ -31,7 +33,7 @@ class TBrixTable : public TPlaceComponent, public TSheetTable {
     // Not inside a paint: the events would paint the window inside it, which Qt refuses.
     void LetEventsRun() override {
         if (!Painting())
-            TSheetTable::LetEventsRun();
+            QCoreApplication::processEvents();
     }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

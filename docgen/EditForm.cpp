@@ -194,6 +194,8 @@ TEditFrm::TEditFrm(QWidget* parent)
     FLoader->Progress = this;
     FLoader->OnEnableHost = [this](bool enabled) { setEnabled(enabled); };
     FLoader->ProcessMessages = [] { QCoreApplication::processEvents(); };
+    // The window hears the texts set first: an edit of one text substitutes it itself.
+    FWP->TextHost = nullptr;
     FWP->NotifyHandle = this;
     FWP->Progress = this;
     Fun().Init(&Queries());

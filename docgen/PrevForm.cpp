@@ -162,6 +162,8 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     FPaginator->OnSplitStep = [this](int position) {
         if (FGauge.Due(position))
             GG->setValue(position);
+        // The abort button and the gauge's repaint run between the rows.
+        QCoreApplication::processEvents();
     };
     FPaginator->OnSplitEnd = [this] { ProgPanel->hide(); };
 

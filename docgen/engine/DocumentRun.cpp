@@ -1,6 +1,7 @@
 #include "DocumentRun.h"
 
 #include "DocFile.h"
+#include "ExpressionFunctions.h"
 #include "ODBCConn.h"
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
@@ -89,6 +90,13 @@ bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const Q
         return false;
     }
     loader.BuildComponents();
+    // The document keeps its header and footer as first printed, also in its saved file,
+    // which holds neither the queries nor the variables.
+    TSheet& sheet = *loader.WP();
+    sheet.SetHeaderStr(
+        SubstitutePageIndependent(sheet.HeaderStr(), loader.Queries, loader.DocVars, loader.Fun));
+    sheet.SetFooterStr(
+        SubstitutePageIndependent(sheet.FooterStr(), loader.Queries, loader.DocVars, loader.Fun));
     return true;
 }
 
@@ -107,8 +115,9 @@ TDocumentRun::TDocumentRun(TPrintDevice* device)
 }
 
 TDocumentRun::~TDocumentRun() {
-    // The components notify the loader while they go.
+    // The components would call the loader while they go.
     FSheet->NotifyHandle = nullptr;
+    FSheet->TextHost = nullptr;
     FLoader.reset();
     FSheet.reset();
 }

@@ -442,6 +442,28 @@ QString RewriteEditorText(const QString& text, const TQueList& queries, const TV
     return Rewrite(text, queries, docVars, fun, inserting, resultRow);
 }
 
+QString SubstitutePageIndependent(const QString& text, const TQueList& queries,
+                                  const TVarList& docVars, TExpressionFunctions& fun) {
+    static const QString pageNumbering = QStringLiteral("нумерация_страниц");
+    QString result = text;
+    int from = 0;
+    for (const QString& reference : FindReferences(text)) {
+        const QString braced = QLatin1Char('{') + reference + QLatin1Char('}');
+        const int position = static_cast<int>(result.indexOf(braced, from));
+        if (position < 0) {
+            continue;
+        }
+        if (reference.contains(pageNumbering, Qt::CaseInsensitive)) {
+            from = position + static_cast<int>(braced.size());
+            continue;
+        }
+        const QString value = ReferenceValue(reference, queries, docVars, fun, false, 0);
+        result.replace(position, braced.size(), value);
+        from = position + static_cast<int>(value.size());
+    }
+    return result;
+}
+
 QString RewriteHeaderFooterText(const QString& text, const TQueList& queries,
                                 const TVarList& docVars, TExpressionFunctions& previewFun) {
     const QString result = Rewrite(text, queries, docVars, previewFun, false, 0);

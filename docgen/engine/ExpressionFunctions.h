@@ -68,6 +68,11 @@ QStringList FindReferences(const QString& text);
 QString RewriteEditorText(const QString& text, const TQueList& queries, const TVarList& docVars,
                           TExpressionFunctions& fun, bool inserting, int resultRow);
 
+// A header or footer as a built document keeps it: every {reference} replaced by its value
+// except those numbering the pages, which only the page they print on can give.
+QString SubstitutePageIndependent(const QString& text, const TQueList& queries,
+                                  const TVarList& docVars, TExpressionFunctions& fun);
+
 // Rewrites a page header or footer for the preview: query columns give their first value, the
 // functions run in the preview's own module, and the text becomes its last "@"-separated field.
 QString RewriteHeaderFooterText(const QString& text, const TQueList& queries,

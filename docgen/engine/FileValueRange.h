@@ -36,6 +36,10 @@ inline constexpr TFloatRange kLineSpacing{0, 10};
 inline constexpr TValueRange kAlignment{0, 3};
 inline constexpr TValueRange kGroupMode{0, 3};
 inline constexpr TValueRange kVarKind{0, 3};
+// Columns and rows a table is saved with: as many columns as a table can have, and rows within
+// the grid's rows.
+inline constexpr TValueRange kTableColumns{1, 100};
+inline constexpr TValueRange kTableRows{1, 1000000};
 // Columns of a table; a column number (group column) and a column span.
 inline constexpr TValueRange kColumnIndex{0, 99};
 // Horizontal grid cells: positions and widths (wider than any paper; the sheet clamps them).

@@ -1,6 +1,5 @@
 #include "Paginator.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -13,6 +12,9 @@ namespace platdoc {
 namespace {
 
 const QString kPrintTitle = QStringLiteral("Генератор ZOL документов");
+const QString kColumnsBeyond = QStringLiteral(
+    "Таблица шире страницы: %1 из %2 столбцов, начиная с %3-го, не помещаются на лист и не "
+    "печатаются.");
 const QString kTextCut = QStringLiteral(
     "Строка таблицы или надпись выше страницы: её текст обрезан у нижнего колонтитула "
     "(страницы %1).");
@@ -63,11 +65,21 @@ void TPaginator::Clear() {
     FPageIndex.clear();
     FPages.clear();
     FPlacementIds.clear();
+    FSpills.clear();
 }
 
 const TSobj* TPaginator::Placement(int id) const {
     auto it = FPlacementIds.constFind(QString::number(id));
     return it == FPlacementIds.constEnd() ? nullptr : &it.value();
+}
+
+QString TPaginator::SubstituteText(TTextPlace place, const QString& text, TSheetLabel*,
+                                   TBrixCell*) {
+    if (!FSource || (place != TTextPlace::Header && place != TTextPlace::Footer)) {
+        return text;
+    }
+    return RewriteHeaderFooterText(text, FSource->Queries ? *FSource->Queries : NoQueries(),
+                                   FSource->DocVars ? *FSource->DocVars : NoVars(), FFun);
 }
 
 bool TPaginator::event(QEvent* e) {
@@ -105,6 +117,7 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         const int id = i + 1;
         if (auto* table = dynamic_cast<TSheetTable*>(components[i])) {
             SplitTable(id, *table);
+            WarnColumnsBeyondThePage(*table);
         } else if (auto* label = dynamic_cast<TSheetLabel*>(components[i])) {
             PlaceLabel(id, *label);
         }
@@ -119,6 +132,28 @@ void TPaginator::Paginate(const TPaginationSource& source) {
             pages << QString::number(page);
         }
         source.Sheet->Diagnostics().Warning(kTextCut.arg(pages.join(QStringLiteral(", "))));
+    }
+}
+
+void TPaginator::WarnColumnsBeyondThePage(const TSheetTable& table) {
+    TSheet& page = *FPages.front();
+    int gridX = table.GridX;
+    int right = page.GridColToX(gridX);
+    int beyond = 0, first = 0;
+    for (int c = 0; c < table.ColCount(); ++c) {
+        int width = table.ColGridWidth[c];
+        right += page.GridWidthToPx(width);
+        // What reaches into the margin still prints; what ends past the paper's edge is lost.
+        // A pixel of rounding is no column lost.
+        if (right > page.PhysWidth + 1) {
+            if (beyond++ == 0) {
+                first = c + 1;
+            }
+        }
+    }
+    if (beyond > 0) {
+        FSource->Sheet->Diagnostics().Warning(
+            kColumnsBeyond.arg(beyond).arg(table.ColCount()).arg(first));
     }
 }
 
@@ -145,7 +180,8 @@ TSheet* TPaginator::StartPage(TSheet* after) {
     page->SetDevice(&from.Device());
     page->SetOutScaleNet(false);
     page->FullPage = true;
-    page->NotifyHandle = this;
+    page->NotifyHandle = this;  // takes the pieces' progress messages
+    page->TextHost = this;
     page->SetScale(kParkedScale);
     page->SetNetConst(from.NetConst());
     page->SetBorderLeft(from.BorderLeft());
@@ -223,8 +259,19 @@ void TPaginator::PlaceLabel(int id, const TSheetLabel& source) {
     TSheet* page = nullptr;
     int gridY = 0;
     AnchorOf(source, page, gridY);
+    // Below an earlier label of the same anchor that went on to the next page, a label goes
+    // with it and keeps its distance from it.
+    const auto spill = FSpills.constFind(source.AnchorId);
+    if (spill != FSpills.constEnd() && spill->From == page && gridY >= spill->Top) {
+        page = spill->To;
+        gridY -= spill->Top;
+    }
     if (gridY + source.GridHeight >= page->NetHeight()) {
-        page = NextPage(page);
+        TSheet* next = NextPage(page);
+        if (!FSpills.contains(source.AnchorId)) {
+            FSpills.insert(source.AnchorId, TSpill{page, next, gridY});
+        }
+        page = next;
         gridY = 0;
     }
     TSheetLabel* label = CopyLabel(source, page, gridY);
@@ -268,10 +315,10 @@ void TPaginator::SplitTable(int id, const TSheetTable& source) {
     int s = 0;
     int piecePx = 0;  // running height of rows s..v-1: each row is added once
     auto stepDone = [&](int v) {
+        // The host may run its own event loop here (the preview's abort button).
         if (OnSplitStep) {
             OnSplitStep(v);
         }
-        QCoreApplication::processEvents();
         return !AbortRequested;
     };
     int v = 0;

@@ -37,7 +37,7 @@ struct TSobj {
 // labels go by their anchors, tables are split where a page is full with their header rows
 // repeated, and each page's header and footer are substituted for its page number. Pages are
 // owned here; the preview has them made as controls it can show.
-class TPaginator : public QObject {
+class TPaginator : public QObject, public ITextHost {
     Q_OBJECT
 
   public:
@@ -88,8 +88,14 @@ class TPaginator : public QObject {
   protected:
     // Substitutes the header and footer texts of a page being started.
     bool event(QEvent* event) override;
+    // Page headers and footers get their values; cell and label texts stay as the document
+    // has them.
+    QString SubstituteText(TTextPlace place, const QString& text, TSheetLabel* label,
+                           TBrixCell* cell) override;
 
   private:
+    // Warns once of the columns of a table that end beyond the paper's right edge.
+    void WarnColumnsBeyondThePage(const TSheetTable& table);
     struct TGroupMemory {
         std::array<QString, TSheetTable::kMaxCols> LastText;
         std::array<int, TSheetTable::kMaxCols> LastFrameTop{};
@@ -112,6 +118,14 @@ class TPaginator : public QObject {
     std::vector<std::unique_ptr<TSheet>> FPages;
     QHash<const TSheet*, int> FPageIndex;  // page -> its index in FPages
     QHash<QString, TSobj> FPlacementIds;   // decimal id text -> placement
+    // The first label of an anchor that did not fit below it: from the anchor's page to the
+    // next, from its row there.
+    struct TSpill {
+        TSheet* From;
+        TSheet* To;
+        int Top;
+    };
+    QHash<int, TSpill> FSpills;  // anchor id -> the spill
     TExpressionFunctions FFun;
 };
 

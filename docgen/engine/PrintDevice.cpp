@@ -6,6 +6,7 @@
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QThread>
 
 #include "OutputWriter.h"
 #include "Rounding.h"
@@ -200,11 +201,20 @@ TScopedPrintDevice::~TScopedPrintDevice() {
 }
 
 QFontMetrics PrinterFontMetrics(const QFont& font) {
+    if (QCoreApplication::instance() && QThread::currentThread() != qApp->thread()) {
+        thread_local QImage measureDevice(1, 1, QImage::Format_RGB32);
+        return QFontMetrics(font, &measureDevice);
+    }
     return QFontMetrics(font, &Globals().MeasureDevice);
 }
 
 TFontAdvances& FontAdvances(const QFont& font) {
-    auto& advances = Globals().Advances;
+    // Jobs on other threads measure with caches of their own: the cache grows as characters are
+    // met, and the application's is freed with the application.
+    thread_local QHash<QFont, std::shared_ptr<TFontAdvances>> threadAdvances;
+    const bool applicationThread =
+        !QCoreApplication::instance() || QThread::currentThread() == qApp->thread();
+    auto& advances = applicationThread ? Globals().Advances : threadAdvances;
     auto it = advances.find(font);
     if (it == advances.end()) {
         it = advances.insert(font, std::make_shared<TFontAdvances>(TFontAdvances{

@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "Exceptions.h"
+#include "ODBCDataSources.h"
 #include "Prompt.h"
 #include "QueueDevice.h"
 #include "RenderJob.h"
@@ -163,87 +164,25 @@ QHash<QString, QString> ConnectionAttributes(const QString& text) {
 
 QString MissingSqliteDatabase(const QString& connectionString) {
     const QHash<QString, QString> attributes = ConnectionAttributes(connectionString);
-    const QString file = attributes.value(QStringLiteral("database"));
-    if (!attributes.value(QStringLiteral("driver"))
-             .contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ||
-        file.isEmpty() || file == QLatin1String(":memory:") || QFileInfo::exists(file)) {
+    QString driver = attributes.value(QStringLiteral("driver"));
+    QString file = attributes.value(QStringLiteral("database"));
+    // A data source by name: its driver and file from its section, unless the string names them.
+    const QString dsn = attributes.value(QStringLiteral("dsn"));
+    if (driver.isEmpty() && !dsn.isEmpty()) {
+        for (const auto& [key, value] : ReadDataSourceSection(dsn)) {
+            if (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0) {
+                driver = value;
+            } else if (file.isEmpty() &&
+                       key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0) {
+                file = value;
+            }
+        }
+    }
+    if (!driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) || file.isEmpty() ||
+        file == QLatin1String(":memory:") || QFileInfo::exists(file)) {
         return QString();
     }
     return file;
-}
-
-TCsvTable ParseCsv(const QString& text) {
-    TCsvTable table;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;  // the field holds a character or a quoted part
-    int line = 1, quoteLine = 0;
-    const auto endRecord = [&] {
-        if (fieldStarted || !record.isEmpty()) {
-            record << field;
-            if (table.Header.isEmpty()) {
-                for (QString& name : record)
-                    name = name.trimmed();
-                table.Header = record;
-            } else {
-                table.Rows.push_back(record);
-            }
-        }
-        record.clear();
-        field.clear();
-        fieldStarted = false;
-    };
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                field += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && !fieldStarted) {
-            // Only a quote that opens a field quotes it; later ones are ordinary characters.
-            quoted = true;
-            fieldStarted = true;
-            quoteLine = line;
-        } else if (c == QLatin1Char(',')) {
-            record << field;
-            field.clear();
-            fieldStarted = false;
-        } else if (c == QLatin1Char('\r')) {
-            // CR LF and LF end a line alike.
-        } else if (c == QLatin1Char('\n')) {
-            endRecord();
-            ++line;
-        } else {
-            field += c;
-            fieldStarted = true;
-        }
-    }
-    if (quoted) {
-        throw Exception(QStringLiteral("unclosed quote from line %1").arg(quoteLine));
-    }
-    endRecord();
-    return table;
-}
-
-void AppendCsvValues(const TCsvTable& table, TVarList& varsOut) {
-    for (TVar* var : varsOut) {
-        const int column = static_cast<int>(table.Header.indexOf(var->Name.trimmed()));
-        for (const QStringList& row : table.Rows) {
-            var->Values << (column >= 0 && column < row.size() ? row[column] : QString());
-        }
-    }
 }
 
 QString CommandQueue(const QString& requested, QTextStream& err) {
@@ -383,22 +322,20 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     job.PdfFile = options.PdfFile;
     job.DcmFile = options.DcmFile;
     job.Copies = options.Copies;
+    // What reading the data found is told first, then what the run found.
+    TDiagnostics read;
     for (auto it = options.DataFiles.cbegin(); it != options.DataFiles.cend(); ++it) {
-        QFile file(it.value());
-        if (!file.open(QIODevice::ReadOnly)) {
-            err << it.value() << QStringLiteral(": ") << file.errorString() << Qt::endl;
-            return 1;
-        }
         try {
-            const TCsvTable table = ParseCsv(QString::fromUtf8(file.readAll()));
-            job.DataSources[it.key()] = [table](TVarList& varsOut, TDiagnostics&) {
-                AppendCsvValues(table, varsOut);
-            };
-        } catch (const std::exception& failure) {
-            err << it.value() << QStringLiteral(": ") << QString::fromUtf8(failure.what())
-                << Qt::endl;
-            return 1;
+            job.DataSources[it.key()] = CsvDataSource(ReadCsvFile(it.value(), read), it.key());
+        } catch (const Exception& failure) {
+            read.Error(failure.Message());
         }
+    }
+    for (const TDiagnostic& diagnostic : read.List()) {
+        err << diagnostic.Text() << Qt::endl;
+    }
+    if (read.HasErrors()) {
+        return 1;
     }
     QString queue;
     if (options.Print) {

@@ -9,25 +9,9 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "CsvData.h"
 
 namespace platdoc {
-
-class TVarList;
-
-// A table read from a CSV file: the header names the columns, one row per result row.
-struct TCsvTable {
-    QStringList Header;
-    std::vector<QStringList> Rows;
-};
-
-// Parses UTF-8 CSV text: comma-separated fields, double quotes around fields that hold commas,
-// quotes or line breaks, a doubled quote inside them. Blank lines are skipped. Raises Exception
-// with the line number for an unclosed quote.
-TCsvTable ParseCsv(const QString& text);
-
-// Appends the table's values to the output variables whose names its header holds, one per
-// row; a variable without a column gets an empty value per row.
-void AppendCsvValues(const TCsvTable& table, TVarList& varsOut);
 
 // What the program lends the render command; each part may be left empty.
 struct TRenderHost {
@@ -42,7 +26,8 @@ struct TRenderHost {
 };
 
 // The database file a connection string gives the SQLite driver when that file does not
-// exist (the driver would make an empty database there); empty otherwise.
+// exist (the driver would make an empty database there); empty otherwise. A data source named
+// by DSN= gives its driver and file from its odbc.ini section.
 QString MissingSqliteDatabase(const QString& connectionString);
 
 // "platdoc render": runs a document without a display, to a PDF file ("Print") or a document

@@ -163,13 +163,31 @@ void TSheet::SetNetConst(int value) {
     Repaint();
 }
 
+QString TSheet::HostText(TTextPlace place, const QString& text, TSheetLabel* label,
+                         TBrixCell* cell) {
+    if (TextHost) {
+        return TextHost->SubstituteText(place, text, label, cell);
+    }
+    switch (place) {
+        case TTextPlace::Header:
+            return NotifyText(NotifyHandle, WPM_HEADERSET, text, this, TWPMSender::WorkPlace);
+        case TTextPlace::Footer:
+            return NotifyText(NotifyHandle, WPM_FOOTERSET, text, this, TWPMSender::WorkPlace);
+        case TTextPlace::Label:
+            return NotifyText(NotifyHandle, WPM_TEXTSET, text, label, TWPMSender::Label);
+        case TTextPlace::Cell:
+            return NotifyText(NotifyHandle, WPM_TEXTSET, text, cell, TWPMSender::Cell);
+    }
+    return text;
+}
+
 void TSheet::SetHeaderStr(const QString& value) {
-    FHeaderStr = NotifyText(NotifyHandle, WPM_HEADERSET, value, this, TWPMSender::WorkPlace);
+    FHeaderStr = HostText(TTextPlace::Header, value, nullptr, nullptr);
     Repaint();
 }
 
 void TSheet::SetFooterStr(const QString& value) {
-    FFooterStr = NotifyText(NotifyHandle, WPM_FOOTERSET, value, this, TWPMSender::WorkPlace);
+    FFooterStr = HostText(TTextPlace::Footer, value, nullptr, nullptr);
     Repaint();
 }
 

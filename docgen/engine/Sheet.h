@@ -79,6 +79,23 @@ class TSheetComponent {
 // screen pixels, draws the paper with its grid and header and footer bands, prints the bands and
 // has its components print themselves. A screen shows the printer page reduced by the integer
 // factor RoundKoef; one logical unit of the screen canvas is one printer Y pixel.
+class TBrixCell;
+class TSheetLabel;
+
+// Where a text set on a sheet is shown: a label, a table cell, the page header or footer.
+enum class TTextPlace { Label, Cell, Header, Footer };
+
+// The host that substitutes the texts of a sheet as they are set: the template loader while it
+// reads (values, variables and functions), the paginator for page headers and footers. A plain
+// function call, not a message through the event queue.
+class ITextHost {
+  public:
+    virtual ~ITextHost() = default;
+    // The text shown for `text` as set; `label` or `cell` is the component it belongs to.
+    virtual QString SubstituteText(TTextPlace place, const QString& text, TSheetLabel* label,
+                                   TBrixCell* cell) = 0;
+};
+
 class TSheet {
   public:
     TSheet();
@@ -133,6 +150,11 @@ class TSheet {
     QColor HeaderFrameColor = Qt::black, FooterFrameColor = Qt::black;
     int HeaderFromPage = 0, FooterFromPage = 0;  // first 1-based page with the band
     QPointer<QObject> NotifyHandle;              // the host receiving notifications
+    // Substitutes the texts set on the sheet; without one they go to NotifyHandle as the
+    // editor window's text messages. Not owned.
+    ITextHost* TextHost = nullptr;
+    // The text shown for a text as set: through TextHost, else NotifyHandle, else as it is.
+    QString HostText(TTextPlace place, const QString& text, TSheetLabel* label, TBrixCell* cell);
     // The window showing the progress of long table work; without one the host is sent the
     // progress messages.
     IProgress* Progress = nullptr;

@@ -22,7 +22,7 @@ TSheetLabel::TSheetLabel(TSheet* owner) : TSheetComponent(owner) {
 TSheetLabel::~TSheetLabel() = default;
 
 void TSheetLabel::SetStr(const QString& value) {
-    FStr = NotifyText(Place()->NotifyHandle, WPM_TEXTSET, value, this, TWPMSender::Label);
+    FStr = Place()->HostText(TTextPlace::Label, value, this, nullptr);
     LayoutDirty = true;
     UpdateGeometry();
 }

@@ -1,6 +1,5 @@
 #include "SheetTable.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -29,7 +28,7 @@ constexpr qint64 kEventsIntervalMs = 16;
 TBrixCell::TBrixCell(TSheet* place) : Place(place) {}
 
 void TBrixCell::SetText(const QString& s) {
-    FText = NotifyText(Place->NotifyHandle, WPM_TEXTSET, s, this, TWPMSender::Cell);
+    FText = Place->HostText(TTextPlace::Cell, s, nullptr, this);
     FLinesValid = false;
     TextChanged();
 }
@@ -43,7 +42,7 @@ void TBrixCell::TextChanged() {
 }
 
 void TBrixCell::SetTextOf(const TBrixCell& from) {
-    FText = NotifyText(Place->NotifyHandle, WPM_TEXTSET, from.FText, this, TWPMSender::Cell);
+    FText = Place->HostText(TTextPlace::Cell, from.FText, nullptr, this);
     // A page's copy of a cell keeps the lines of its source (one list, shared) when the text
     // came through unchanged; Wrap still checks that they fit this cell.
     FLinesValid = from.FLinesValid && FText == from.FText;
@@ -265,7 +264,7 @@ void TSheetTable::ProgressStart(int steps, int phase) {
 }
 
 void TSheetTable::LetEventsRun() {
-    QCoreApplication::processEvents();
+    // The engine runs no event loop: a window showing the table runs its own here.
 }
 
 void TSheetTable::ProgressStep() {

@@ -1,6 +1,5 @@
 #include "TemplateLoader.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
@@ -31,7 +30,15 @@ const QString kQueryTag = QStringLiteral("@#^iquery:");
 const QString kLabelTag = QStringLiteral("@#^label:");
 const QString kTableTag = QStringLiteral("@#^table:");
 const QString kCellTag = QStringLiteral("@#^cell:");
+const QString kEndTable = QStringLiteral("@#^end_table");
 const QString kFontTag = QStringLiteral("@#^font:");
+const QString kEndFont = QStringLiteral("@#^end_font");
+const QString kStrTag = QStringLiteral("@#^str:");
+const QString kEndLabel = QStringLiteral("@#^end_label");
+const QString kWidthsTag = QStringLiteral("@#^widths:");
+const QString kEndWidths = QStringLiteral("@#^end_widths:");
+const QString kEndCell = QStringLiteral("@#^end_cell");
+const QString kCutOrDamaged = QStringLiteral("нет строки \"%1\": файл обрезан или повреждён");
 const QString kEndStr = QStringLiteral("@#^end_str");
 const QString kEndHeaderFooter = QStringLiteral("@#^end_headerfooter");
 
@@ -140,14 +147,16 @@ TTemplateLoader::TTemplateLoader(TSheet* place, QObject* parent) : QObject(paren
     OnApplyPaper = [this](int paperSize, int orientation) {
         FPlace->Device().ApplyPaper(paperSize, orientation);
     };
-    ProcessMessages = [] { QCoreApplication::processEvents(); };
-    if (FPlace->NotifyHandle.isNull()) {
-        FPlace->NotifyHandle = this;
+    if (FPlace->NotifyHandle.isNull() && !FPlace->TextHost) {
+        FPlace->TextHost = this;
     }
 }
 
 TTemplateLoader::~TTemplateLoader() {
     Clear();
+    if (FPlace->TextHost == this) {
+        FPlace->TextHost = nullptr;
+    }
 }
 
 void TTemplateLoader::Clear() {
@@ -187,6 +196,13 @@ const QString& TTemplateLoader::Line(int index) const {
 
 QString TTemplateLoader::NextLine() {
     return Line(LineIndex++);
+}
+
+void TTemplateLoader::Expect(const QString& tag) {
+    if (!SameTag(Line(LineIndex), tag)) {
+        Refuse(std::min(LineIndex, static_cast<int>(TemplateLines.size())), kCutOrDamaged.arg(tag));
+    }
+    ++LineIndex;
 }
 
 void TTemplateLoader::Refuse(int index, const QString& text) const {
@@ -335,7 +351,7 @@ void TTemplateLoader::ReadQueries() {
 }
 
 void TTemplateLoader::ReadFont(TDocFont& font) {
-    ++LineIndex;  // "@#^font:"
+    Expect(kFontTag);
     font.Name = NextLine();
     font.Size = ReadInt(file_ranges::kFontSize);
     font.Color = ReadColor();
@@ -346,16 +362,16 @@ void TTemplateLoader::ReadFont(TDocFont& font) {
             font.Style |= flag;
         }
     }
-    ++LineIndex;  // "@#^end_font"
+    Expect(kEndFont);
 }
 
 QString TTemplateLoader::ReadStr() {
-    ++LineIndex;  // "@#^str:"
+    Expect(kStrTag);
     QStringList text;
     while (LineIndex < TemplateLines.size() && Line(LineIndex) != kEndStr) {
         text << NextLine();
     }
-    ++LineIndex;  // "@#^end_str"
+    Expect(kEndStr);
     return TrimControls(text.join(QStringLiteral("\r\n")));
 }
 
@@ -429,11 +445,16 @@ void TTemplateLoader::ReadHeaderFooter() {
 void TTemplateLoader::ReadComponents() {
     const int start = FindSection(kComponents);
     if (start < 0) {
-        return;
+        // Every saved template and document has the section, empty or not: without it the file
+        // was cut.
+        Refuse(static_cast<int>(TemplateLines.size()), kCutOrDamaged.arg(kComponents));
     }
     LineIndex = start + 1;
-    while (!AbortRequested && LineIndex < TemplateLines.size() &&
-           !SameTag(Line(LineIndex), kEndComponents)) {
+    while (!AbortRequested && !SameTag(Line(LineIndex), kEndComponents)) {
+        // A file cut before the end of its components would print only part of them.
+        if (LineIndex >= TemplateLines.size()) {
+            Refuse(static_cast<int>(TemplateLines.size()), kCutOrDamaged.arg(kEndComponents));
+        }
         const QString& line = Line(LineIndex);
         if (line == kLabelTag || line == kTableTag) {
             const int id = ParseInt(LineIndex + 1, Line(LineIndex + 1), file_ranges::kAnyInt);
@@ -506,7 +527,7 @@ void TTemplateLoader::ReadLabel(int id) {
     label->Alignment = ReadInt(file_ranges::kAlignment);
     label->SetAutoHeight(TemplateBool(NextLine()));
     label->SetStr(ReadStr());
-    ++LineIndex;  // "@#^end_label"
+    Expect(kEndLabel);
     label->Repaint();
     GrowSheet();
     label->SetLocked(true);
@@ -514,11 +535,11 @@ void TTemplateLoader::ReadLabel(int id) {
 }
 
 void TTemplateLoader::ReadWidths(TSheetTable& table) {
-    ++LineIndex;  // "@#^widths:"
+    Expect(kWidthsTag);
     for (int c = 0; c < table.ColCount(); ++c) {
         table.ColGridWidth[c] = ReadInt(file_ranges::kGridWidth);
     }
-    ++LineIndex;  // "@#^end_widths:"
+    Expect(kEndWidths);
 }
 
 void TTemplateLoader::ReadCell(TBrixCell& cell) {
@@ -544,7 +565,7 @@ void TTemplateLoader::ReadCell(TBrixCell& cell) {
     cell.GroupMode = ReadInt(file_ranges::kGroupMode);
     cell.GroupColumn = ReadInt(file_ranges::kColumnIndex);
     const QString text = ReadStr();
-    ++LineIndex;  // "@#^end_cell"
+    Expect(kEndCell);
     cell.SetText(text);
 }
 
@@ -554,10 +575,10 @@ void TTemplateLoader::ReadTable(int id) {
     table->ShowProgress = true;
     LineIndex += 2;  // tag and id
     Place(*table);
-    // The table keeps its column count within 1..100 itself; the row count only bounds a loop
-    // that also stops at the end of the file.
-    table->SetColCount(ReadInt());
-    const int rows = ReadInt();
+    const int columns = ReadInt(file_ranges::kTableColumns);
+    table->SetColCount(columns);
+    const int rows = ReadInt(file_ranges::kTableRows);
+    const int rowsLine = LineIndex - 1;
     table->SetRowCount(1);
     table->GridX = ReadInt(file_ranges::kGridX);
     table->GridWidth = ReadInt(file_ranges::kGridWidth);
@@ -571,6 +592,16 @@ void TTemplateLoader::ReadTable(int id) {
     CurTable.DataRow = ReadInt(file_ranges::kGridRows);
     ReadWidths(*table);
     table->UpdateColumnWidths();
+    // Every row is a cell record per column: a count the records that follow cannot fill is a
+    // damaged file, refused before a row is made.
+    const qint64 cells = CellRecordsAhead();
+    if (qint64(rows) * columns > cells) {
+        Refuse(rowsLine, QStringLiteral("в таблице %1 строк по %2 столбцов, а в файле записей "
+                                        "ячеек за ней %3")
+                             .arg(rows)
+                             .arg(columns)
+                             .arg(cells));
+    }
 
     CurTable.ResultRow = 0;
     CurTable.Inserting = false;
@@ -600,12 +631,25 @@ void TTemplateLoader::ReadTable(int id) {
             table->SetRowCount(table->RowCount() + 1);
         }
     }
-    ++LineIndex;  // "@#^end_table"
+    Expect(kEndTable);
     table->EndUpdate();
     GrowSheet();
     table->SetLocked(true);
     Record(id, *table);
     table->ShowProgress = false;
+}
+
+qint64 TTemplateLoader::CellRecordsAhead() const {
+    qint64 count = 0;
+    for (int i = LineIndex; i < TemplateLines.size(); ++i) {
+        const QString& line = TemplateLines[i];
+        if (line == kCellTag) {
+            ++count;
+        } else if (line == kEndTable) {
+            break;
+        }
+    }
+    return count;
 }
 
 int TTemplateLoader::ExpansionCount() const {
@@ -769,11 +813,18 @@ bool TTemplateLoader::HandleTextEvent(QEvent* event) {
         return false;
     }
     auto* message = static_cast<TWPMEvent*>(event);
-    TStrObj* text = message->StrObj();
-    if (!text) {
-        return true;
+    if (TStrObj* text = message->StrObj()) {
+        text->Str = SubstituteText(message->SenderCell() ? TTextPlace::Cell : TTextPlace::Label,
+                                   text->Str, message->SenderLabel(), message->SenderCell());
     }
-    const QString raw = text->Str;
+    return true;
+}
+
+QString TTemplateLoader::SubstituteText(TTextPlace place, const QString& raw, TSheetLabel*,
+                                        TBrixCell* cell) {
+    if (place == TTextPlace::Header || place == TTextPlace::Footer) {
+        return raw;
+    }
     QString substituted = raw;
     try {
         substituted =
@@ -782,7 +833,6 @@ bool TTemplateLoader::HandleTextEvent(QEvent* event) {
         // The text stays as it was.
         FPlace->Diagnostics().Error(failure.Message(), FileName, LineIndex);
     }
-    TBrixCell* cell = message->SenderCell();
     if (cell && CurTable.Inserting && CurTable.ResultRow == 0 &&
         static_cast<int>(CurTable.Columns.size()) < FColumnLimit) {
         TColumnTemplate column;
@@ -798,8 +848,7 @@ bool TTemplateLoader::HandleTextEvent(QEvent* event) {
         column.Object.Style.LineSpacing = cell->LineSpacing;
         CurTable.Columns.push_back(std::move(column));
     }
-    text->Str = substituted;
-    return true;
+    return substituted;
 }
 
 bool TTemplateLoader::event(QEvent* event) {

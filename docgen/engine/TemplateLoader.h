@@ -75,10 +75,10 @@ QColor TemplateColor(const QString& line);
 
 // The loading state of a document: reads a template file into page setup, header and footer,
 // styles, variables, queries, labels and tables on a work place, and repeats table data rows
-// per result row. The editor window owns one and forwards its text notifications to it; without
-// a window it answers them itself when it is the work place's NotifyHandle (the constructor
-// makes it so).
-class TTemplateLoader : public QObject {
+// per result row. It substitutes the texts set on the work place as their text host (the
+// constructor makes it so when the work place has no window to tell); the editor window owns one
+// and forwards its text messages to it.
+class TTemplateLoader : public QObject, public ITextHost {
     Q_OBJECT
 
   public:
@@ -100,6 +100,10 @@ class TTemplateLoader : public QObject {
     // The editor's answer to WPM_TEXTSET: substitutes references, records column templates of a
     // data row. False for other events.
     bool HandleTextEvent(QEvent* event);
+    // A label's or a cell's text with its values; a cell of the data row being read is kept as
+    // its column's template. Header and footer texts stay as set.
+    QString SubstituteText(TTextPlace place, const QString& text, TSheetLabel* label,
+                           TBrixCell* cell) override;
 
     // What the document read here is paginated from: the sheet, its queries and variables, and
     // the given paper codes (-1: leave the printer's).
@@ -136,7 +140,7 @@ class TTemplateLoader : public QObject {
     IProgress* Progress = nullptr;
     // Disables the host window while rows are inserted, enables it after.
     std::function<void(bool enabled)> OnEnableHost;
-    // Lets pending window messages run between inserted rows.
+    // Called between inserted rows: a window runs its own event loop there; none by default.
     std::function<void()> ProcessMessages;
 
   protected:
@@ -170,6 +174,10 @@ class TTemplateLoader : public QObject {
     void ApplyStyleMarkup(TSheetTable& table);
 
     TSheet* FPlace;
+    // Steps over the tag the current line must be; a file without it is refused at that line.
+    void Expect(const QString& tag);
+    // The cell records from the current line to the end of the table being read.
+    qint64 CellRecordsAhead() const;
     int FColumnLimit = 0;  // columns of the table being read: one template each
 };
 

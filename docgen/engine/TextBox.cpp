@@ -1,6 +1,7 @@
 #include "TextBox.h"
 
 #include <QPainter>
+#include <vector>
 
 #include "PrintDevice.h"
 #include "Sheet.h"
@@ -83,16 +84,28 @@ QStringList TTextWrapper::Wrap(const QString& text) const {
 }
 
 QString TTextWrapper::BreakWord(QString word, QStringList& lines) const {
-    while (word.length() > 1 && MeasureLine(word) > FWidth) {
+    // Widths add up character by character: one pass of running sums finds every line's end,
+    // so a word of any length is broken in time linear in its length.
+    const int n = static_cast<int>(word.length());
+    std::vector<int> sum(static_cast<size_t>(n) + 1, 0);
+    for (int i = 0; i < n; ++i) {
+        sum[i + 1] = sum[i] + FMeasure.TextWidth(QString(word[i]));
+    }
+    const auto fits = [&](int from, int length) {
+        return sum[from + length] - sum[from] + FExtra <= FWidth;
+    };
+    int start = 0;
+    while (n - start > 1 && !fits(start, n - start)) {
+        // The longest part that fits, at least one character.
         int prefix = 1;
-        while (prefix < word.length() && MeasureLine(word.left(prefix)) <= FWidth) {
+        while (prefix < n - start && fits(start, prefix)) {
             ++prefix;
         }
         const int take = prefix == 1 ? 1 : prefix - 1;
-        lines.append(word.left(take));
-        word.remove(0, take);
+        lines.append(word.mid(start, take));
+        start += take;
     }
-    return word;
+    return word.mid(start);
 }
 
 QVector<int> JustifyGaps(const QString& line, int available, const TTextMeasure& measure) {

@@ -1312,6 +1312,29 @@ TEST_P(PPOnlyDb, ANewOrderGetsTheYearsNextNumber) {
     EXPECT_EQ(form->edNumber->text(), QStringLiteral("1000"));
 }
 
+// Two clerks start new orders at once and are proposed one number: the second save takes the
+// next free number of the year and says so, and its window shows the number saved.
+TEST_P(PPOnlyDb, TheSecondOfTwoNewOrdersOfOneNumberIsToldItsOwn) {
+    auto first = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    auto second = OpenWindow(FDb.ConnectionString(), amNewOrder);
+    for (TFormPPOnly* form : {first.get(), second.get()}) {
+        TypeOrder(*form);
+        form->edNumber->setText(QStringLiteral("41"));
+    }
+    ASSERT_TRUE(first->SBSaveClick());
+    FPrompt->Clear();
+    ASSERT_TRUE(second->SBSaveClick());
+    ASSERT_EQ(FPrompt->History().size(), 1u);
+    EXPECT_EQ(FPrompt->History()[0].Kind, PromptKind::Information);
+    EXPECT_EQ(FPrompt->History()[0].Text,
+              QStringLiteral("Номер 41 за 2026 год уже есть у другого платежного поручения: "
+                             "поручение сохранено под номером 42."));
+    EXPECT_EQ(second->edNumber->text(), QStringLiteral("42"));
+    EXPECT_FALSE(second->HasUnsavedChanges());
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT PlatNum FROM Platechky ORDER BY id")),
+              (QStringList{QStringLiteral("41"), QStringLiteral("42")}));
+}
+
 }  // namespace
 }  // namespace platdoc
 

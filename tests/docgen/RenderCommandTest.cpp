@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "Diagnostics.h"
 #include "EditorTestSupport.h"
 #include "TestDatabases.h"
 #include "VarsObj.h"
@@ -68,8 +69,51 @@ TEST_F(RenderCommandRun, TemplateWithCsvDataPrintsToPdf) {
     EXPECT_EQ(text.count(QStringLiteral("Реестр № 17 от 05/01/2001, плательщик:")), 2);
     EXPECT_TRUE(text.contains(QStringLiteral("ООО \"Ромашка\""))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Иванов, И.И.")));
-    EXPECT_TRUE(text.contains(QStringLiteral("100.50")));
+    // The money column is read as money and printed in the money form.
+    EXPECT_TRUE(text.contains(QStringLiteral("100=50"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2.000=00")));
     EXPECT_TRUE(text.contains(QStringLiteral("Строк: 3")));
+}
+
+// Data files as people save them are read as meant; what the command cannot be sure of, or a
+// column the template names that the file lacks, is told on the error stream and the document
+// still printed.
+TEST_F(RenderCommandRun, DataFilesInOtherFormsAreReadOrReported) {
+    const QByteArray cp1251Semicolons =
+        "N;S\r\n\xCE\xCE\xCE \xD0\xEE\xEC\xE0\xF8\xEA\xE0;237750,80\r\n";
+    const QByteArray noAmountColumn = "N,Sum\n\xD0\xB8,1.00\n";
+    const QByteArray strangeBytes = "N,S\n\x81\x83,1.00\n";
+    struct Case {
+        const char* Name;
+        QByteArray Csv;
+        QString Printed;  // in the PDF
+        QString Told;     // on the error stream; empty: nothing
+    } cases[] = {
+        {"Windows-1251 with semicolons", cp1251Semicolons, QStringLiteral("ООО Ромашка"), {}},
+        {"money in the decimal form", cp1251Semicolons, QStringLiteral("237.750=80"), {}},
+        {"column missing", noAmountColumn, QStringLiteral("Строк: 1"),
+         QStringLiteral(": warning: нет столбца \"S\" выборки \"Orders\": его значения пусты")},
+        {"encoding unsure", strangeBytes, QStringLiteral("Строк: 1"),
+         QStringLiteral(": warning: файл не в UTF-8 и прочитан в кодировке Windows-1251")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(test::WriteBytes(Out("data.csv"), c.Csv));
+        QStringList args = InvoiceArgs();
+        args.last() = QStringLiteral("Orders=") + Out("data.csv");
+        const RunResult run = Render(args + QStringList{QStringLiteral("--pdf"), Out("d.pdf")});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        const QString text = test::PdfLayoutText(Out("d.pdf"));
+        EXPECT_TRUE(text.contains(c.Printed)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0xFFFD)));
+        if (c.Told.isEmpty()) {
+            EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+        } else {
+            EXPECT_TRUE(run.Err.startsWith(Out("data.csv") + QStringLiteral(":")))
+                << run.Err.toStdString();
+            EXPECT_TRUE(run.Err.contains(c.Told)) << run.Err.toStdString();
+        }
+    }
 }
 
 TEST_F(RenderCommandRun, SavedDocumentPrintsTheSameText) {
@@ -240,6 +284,12 @@ TEST(RenderConnection, NamesTheSqliteFileThatIsNotThere) {
     const QString there = dir.filePath(QStringLiteral("a;b}.db"));
     ASSERT_TRUE(test::WriteBytes(there, QByteArray()));
     const QString missing = dir.filePath(QStringLiteral("new;db"));
+    const QString braced = QString(there).replace(QStringLiteral("}"), QStringLiteral("}}"));
+    // The test's own odbc.ini: a data source of each driver whose file is not there.
+    ASSERT_TRUE(test::WriteBytes(
+        qEnvironmentVariable("ODBCINI"),
+        ("[platdoc-render-sqlite]\nDriver = SQLite3\nDatabase = " + missing.toUtf8() +
+         "\n\n[platdoc-render-server]\nDriver = PostgreSQL Unicode\nDatabase = none\n")));
     const struct {
         QString ConnectionString;
         QString Missing;
@@ -247,12 +297,15 @@ TEST(RenderConnection, NamesTheSqliteFileThatIsNotThere) {
         {QStringLiteral("DRIVER={SQLite3};Database={%1};").arg(missing), missing},
         {QStringLiteral("driver=SQLite3; database = %1").arg(dir.filePath("x.db")),
          dir.filePath("x.db")},
-        {QStringLiteral("DRIVER={SQLite3};Database={%1};Timeout=2000;")
-             .arg(QString(there).replace(QStringLiteral("}"), QStringLiteral("}}"))),
-         QString()},
+        {QStringLiteral("DRIVER={SQLite3};Database={%1};Timeout=2000;").arg(braced), QString()},
         {QStringLiteral("DRIVER={SQLite3};Database=:memory:;"), QString()},
         {QStringLiteral("DRIVER={PostgreSQL Unicode};Database=none;"), QString()},
-        {QStringLiteral("DSN=Платежное поручение - Demo;"), QString()},
+        {QStringLiteral("DSN=platdoc-no-such-source;"), QString()},
+        {QStringLiteral("DSN=platdoc-render-sqlite;"), missing},
+        {QStringLiteral("DSN=platdoc-render-sqlite;Database=%1;").arg(dir.filePath("x.db")),
+         dir.filePath("x.db")},
+        {QStringLiteral("DSN=platdoc-render-sqlite;Database={%1};").arg(braced), QString()},
+        {QStringLiteral("DSN=platdoc-render-server;"), QString()},
         {QString(), QString()},
     };
     for (const auto& c : cases) {
@@ -270,6 +323,7 @@ TEST(CsvData, ParsesQuotedFieldsAndLineEnds) {
     EXPECT_EQ(table.Rows[1],
               (QStringList{QStringLiteral("say \"hi\""), QStringLiteral("two\nlines")}));
     EXPECT_EQ(table.Rows[2], (QStringList{QStringLiteral("ООО \"Р\""), QString()}));
+    EXPECT_EQ(table.RowLines, (std::vector<int>{2, 4, 6}));
     EXPECT_THROW(ParseCsv(QStringLiteral("N\n\"open\n")), std::exception);
 }
 
@@ -285,6 +339,28 @@ TEST(CsvData, FillsTheOutputVariablesByName) {
     EXPECT_EQ(vars[0]->Values, (QStringList{QStringLiteral("1"), QString()}));
     EXPECT_EQ(vars[1]->Values, (QStringList{QString(), QString()}));
     EXPECT_EQ(vars[2]->Values, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+}
+
+// A money column is read by the money reader, so a total over it is the sum of the amounts
+// written; what is no amount stays visible and is named with its line.
+TEST(CsvData, MoneyColumnsAreReadAsAmounts) {
+    TVarList vars(true);
+    auto* sum = new TVar;
+    sum->Name = QStringLiteral("S");
+    sum->Kind = vkMoney;
+    vars.Add(sum);
+    TCsvTable table =
+        ParseCsv(QStringLiteral("S\n237750.80\n\"1 234,05\"\n-5\n\n\"12.345.678,9\"\n0.005\n"));
+    table.File = QStringLiteral("pays.csv");
+    TDiagnostics found;
+    AppendCsvValues(table, vars, &found, QStringLiteral("Pays"));
+    EXPECT_EQ(sum->Values, (QStringList{QStringLiteral("237.750=80"), QStringLiteral("1.234=05"),
+                                        QStringLiteral("-5=00"), QStringLiteral("12.345.678,9"),
+                                        QStringLiteral("0.005")}));
+    ASSERT_EQ(found.List().size(), 2u);
+    EXPECT_EQ(found.List()[0].Where(), QStringLiteral("pays.csv:6"));
+    EXPECT_EQ(found.List()[1].Where(), QStringLiteral("pays.csv:7"));
+    EXPECT_TRUE(found.List()[0].Message.startsWith(QStringLiteral("столбец \"S\": ")));
 }
 
 }  // namespace

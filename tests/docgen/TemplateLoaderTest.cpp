@@ -333,6 +333,8 @@ TEST(TemplateLoading, FilesThatAreNoTemplates) {
     EXPECT_THROW(f.Loader.LoadTemplate(notNumber), EConvertError);
 }
 
+// A row count the records that follow cannot fill is refused at its line before any row is
+// made, however large.
 TEST(TemplateLoading, TableCutShortByTheEndOfTheFile) {
     QTemporaryDir dir;
     const QString cut = dir.filePath("cut.tpl");
@@ -341,13 +343,20 @@ TEST(TemplateLoading, TableCutShortByTheEndOfTheFile) {
                                        "1", "1", "0", "@#^widths:", "5", "@#^end_widths:"}));
     LoaderFixture f;
     ASSERT_TRUE(f.Loader.LoadTemplate(cut));
-    f.Loader.BuildComponents();
-    ASSERT_EQ(f.Loader.Tables.size(), 1u);
+    try {
+        f.Loader.BuildComponents();
+        FAIL() << "a table cut short was read";
+    } catch (const ETemplateFormatError& refused) {
+        EXPECT_EQ(refused.Line, 7);
+        EXPECT_EQ(refused.Reason,
+                  "в таблице 1000000 строк по 1 столбцов, а в файле записей ячеек за ней 0");
+    }
+    EXPECT_EQ(f.Loader.Tables.size(), 1u);
     EXPECT_EQ(f.Loader.Tables[0]->RowCount(), 1);
 }
 
-// A table whose row lacks a cell record is a cut or damaged file: it is refused at that line
-// once, instead of filling the rest of the table from the wrong lines.
+// A table whose rows lack a cell record is a cut or damaged file: it is refused once, at its row
+// count, instead of filling the rest of the table from the wrong lines.
 TEST(TemplateLoading, MissingCellRecordRefusesTheFileAtItsLine) {
     LoaderFixture f;
     ASSERT_TRUE(f.Loader.LoadTemplate(Fixture("missing_cell.tpl")));
@@ -356,8 +365,9 @@ TEST(TemplateLoading, MissingCellRecordRefusesTheFileAtItsLine) {
         FAIL() << "a table without its cell record was read";
     } catch (const ETemplateFormatError& refused) {
         EXPECT_EQ(refused.FileName, Fixture("missing_cell.tpl"));
-        EXPECT_EQ(refused.Line, 48);
-        EXPECT_EQ(refused.Reason, "@#^cell: not found!");
+        EXPECT_EQ(refused.Line, 7);
+        EXPECT_EQ(refused.Reason,
+                  "в таблице 1 строк по 2 столбцов, а в файле записей ячеек за ней 1");
     }
     EXPECT_TRUE(f.Prompt->History().empty());
 }

@@ -3,14 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <thread>
 
+#include "Cp1251File.h"
 #include "DocumentRun.h"
+#include "Paginator.h"
 #include "PrintDevice.h"
 #include "RenderCommand.h"
 #include "RenderJob.h"
 #include "ScriptedPrompt.h"
+#include "SheetLabel.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -216,6 +221,242 @@ TEST(RenderJob, PaperOfTheJobOverridesTheTemplates) {
     reopened.PdfFile = dir.filePath(QStringLiteral("reopened.pdf"));
     ASSERT_TRUE(RunRenderJob(reopened).Ok);
     EXPECT_EQ(PdfPageSize(reopened.PdfFile), QStringLiteral("595 x 420 pts (A5)"));
+}
+
+// A document saved and opened again prints its header as first printed: the values of the
+// variables and queries are kept in the file, the page numbers are still counted per page.
+TEST(RenderJob, SavedDocumentKeepsItsHeaderAsPrinted) {
+    QTemporaryDir dir;
+    QList<QByteArray> lines = ReadAll(Fixture(QStringLiteral("editor/invoice.tpl"))).split('\n');
+    ASSERT_EQ(lines[51], "@#^str:\r");
+    lines[52] = ToCp1251(QStringLiteral("Реестр {Номер} на {Количество_строк(Orders)} строки, "
+                                        "лист {Нумерация_страниц(1,1)}")) +
+                '\r';
+    lines[54] = "2\r";  // the header's height
+    const QString withHeader = dir.filePath(QStringLiteral("header.tpl"));
+    WriteAll(withHeader, lines.join('\n'));
+
+    TRenderJob first;
+    first.TemplateName = withHeader;
+    first.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
+    first.DataSources[QStringLiteral("Orders")] = CsvSource(QStringLiteral("editor/orders.csv"));
+    first.PdfFile = dir.filePath(QStringLiteral("first.pdf"));
+    first.DcmFile = dir.filePath(QStringLiteral("saved.dcm"));
+    const TRenderResult made = RunRenderJob(first);
+    ASSERT_TRUE(made.Ok) << (made.Diagnostics.empty()
+                                 ? std::string()
+                                 : made.Diagnostics.front().Text().toStdString());
+    TRenderJob again;
+    again.DocumentFile = first.DcmFile;
+    again.PdfFile = dir.filePath(QStringLiteral("again.pdf"));
+    ASSERT_TRUE(RunRenderJob(again).Ok);
+
+    const QString text = PdfText(first.PdfFile);
+    EXPECT_TRUE(text.contains(QStringLiteral("Реестр 17 на 3 строки, лист 1")))
+        << text.toStdString();
+    EXPECT_EQ(PdfText(again.PdfFile), text);
+}
+
+// A table wider than the page is printed with a warning that counts the columns left off;
+// one that fits prints without one.
+TEST(RenderJob, TableWiderThanThePageIsAWarning) {
+    QTemporaryDir dir;
+    QList<QByteArray> lines = ReadAll(Fixture(QStringLiteral("editor/invoice.tpl"))).split('\n');
+    const int widths = static_cast<int>(lines.indexOf("@#^widths:\r"));
+    ASSERT_GT(widths, 0);
+    for (const int second : {10, 1000}) {
+        SCOPED_TRACE(second);
+        lines[widths + 2] = QByteArray::number(second) + '\r';
+        const QString wide = dir.filePath(QStringLiteral("wide.tpl"));
+        WriteAll(wide, lines.join('\n'));
+        TRenderJob job;
+        job.TemplateName = wide;
+        job.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
+        job.DataSources[QStringLiteral("Orders")] = CsvSource(QStringLiteral("editor/orders.csv"));
+        job.PdfFile = dir.filePath(QStringLiteral("wide.pdf"));
+        const TRenderResult result = RunRenderJob(job);
+        EXPECT_TRUE(result.Ok);
+        if (second == 10) {
+            EXPECT_TRUE(result.Diagnostics.empty());
+        } else {
+            ASSERT_EQ(result.Diagnostics.size(), 1u);
+            EXPECT_EQ(result.Diagnostics[0].Severity, TSeverity::Warning);
+            EXPECT_EQ(result.Diagnostics[0].Message,
+                      QStringLiteral("Таблица шире страницы: 2 из 3 столбцов, начиная с 2-го, не "
+                                     "помещаются на лист и не печатаются."));
+        }
+    }
+}
+
+// The PDF without what differs between any two runs: the time it was made and its identifiers.
+QByteArray WithoutTimeAndIds(QByteArray pdf) {
+    static const QRegularExpression varying(QStringLiteral(
+        "(D:[0-9+\\-Z']{14,})|(uuid:[0-9a-fA-F-]+)|(/ID *\\[ *<[0-9a-fA-F]*> *<[0-9a-fA-F]*> *\\])|"
+        "(<xmp:[A-Za-z]*Date>[^<]*</xmp:[A-Za-z]*Date>)"));
+    QString text = QString::fromLatin1(pdf);
+    text.replace(varying, QStringLiteral("-"));
+    return text.toLatin1();
+}
+
+// Jobs share nothing: two run at once on two threads, each on its own paper, and give the
+// bytes each gives run alone.
+TEST(RenderJob, TwoJobsOnTwoThreadsGiveTheBytesOfEachAlone) {
+    QTemporaryDir dir;
+    const auto makeJob = [&](const QString& name, int paper, int orientation) {
+        TRenderJob job;
+        job.TemplateName = Fixture(QStringLiteral("editor/invoice.tpl"));
+        job.Params = {name, QStringLiteral("05/01/2001")};
+        job.DataSources[QStringLiteral("Orders")] = CsvSource(QStringLiteral("editor/orders.csv"));
+        job.PaperSize = paper;
+        job.Orientation = orientation;
+        job.PdfFile = dir.filePath(name + QStringLiteral(".pdf"));
+        return job;
+    };
+    const TRenderJob a4 = makeJob(QStringLiteral("a4"), 9, 1);
+    const TRenderJob a5 = makeJob(QStringLiteral("a5"), 11, 2);
+    ASSERT_TRUE(RunRenderJob(a4).Ok);
+    ASSERT_TRUE(RunRenderJob(a5).Ok);
+    const QByteArray aloneA4 = WithoutTimeAndIds(ReadAll(a4.PdfFile));
+    const QByteArray aloneA5 = WithoutTimeAndIds(ReadAll(a5.PdfFile));
+    ASSERT_NE(aloneA4, aloneA5);
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TRenderResult first, second;
+        std::thread one([&] { first = RunRenderJob(a4); });
+        std::thread two([&] { second = RunRenderJob(a5); });
+        one.join();
+        two.join();
+        EXPECT_TRUE(first.Ok && second.Ok);
+        EXPECT_EQ(WithoutTimeAndIds(ReadAll(a4.PdfFile)), aloneA4);
+        EXPECT_EQ(WithoutTimeAndIds(ReadAll(a5.PdfFile)), aloneA5);
+    }
+    EXPECT_EQ(PdfPageSize(a5.PdfFile), QStringLiteral("595 x 420 pts (A5)"));
+}
+
+// Two labels under one table keep their distance when the table's end pushes them onto the
+// next page, whatever the number of rows.
+TEST(RenderJob, LabelsUnderOneTableKeepTheirDistanceOnTheNextPage) {
+    QTemporaryDir dir;
+    QList<QByteArray> lines = ReadAll(Fixture(QStringLiteral("editor/invoice.tpl"))).split('\n');
+    const int label = static_cast<int>(lines.lastIndexOf("@#^label:\r"));
+    const int end = static_cast<int>(lines.indexOf("@#^end_label\r", label));
+    ASSERT_EQ(lines[label + 2], "2/1\r");  // under the table
+    const int height = lines[label + 3 + 9 + 3].trimmed().toInt();
+    const int distance = height + 2;
+    QList<QByteArray> second = lines.mid(label, end - label + 1);
+    second[1] = "4\r";
+    second[2] = "2/" + QByteArray::number(1 + distance) + '\r';
+    const int text = static_cast<int>(second.indexOf("@#^str:\r"));
+    second[text + 1] = ToCp1251(QStringLiteral("Подпись")) + '\r';
+    for (int i = 0; i < second.size(); ++i) {
+        lines.insert(end + 1 + i, second[i]);
+    }
+    const QString twoLabels = dir.filePath(QStringLiteral("labels.tpl"));
+    WriteAll(twoLabels, lines.join('\n'));
+
+    bool spilled = false;
+    for (int rows = 20; rows <= 90; ++rows) {
+        SCOPED_TRACE(rows);
+        QString csv = QStringLiteral("N,S\n");
+        for (int i = 0; i < rows; ++i) {
+            csv += QStringLiteral("Получатель %1,1.00\n").arg(i);
+        }
+        const TCsvTable table = ParseCsv(csv);
+        TPdfDevice pdf;
+        TDocumentRun run(&pdf);
+        bool declined = false;
+        ASSERT_TRUE(run.Build(
+            twoLabels, {QStringLiteral("17"), QStringLiteral("05/01/2001")},
+            [&](const QString&, TVarList& out) { AppendCsvValues(table, out); }, declined));
+        TPaginator pages;
+        const TPaginationSource source = run.PaginationSource();
+        pages.Paginate(source);
+        int countPage = -1, signPage = -1, countY = 0, signY = 0;
+        for (int p = 0; p < pages.PageCount(); ++p) {
+            for (TSheetComponent* component : pages.Page(p)->Components()) {
+                if (const auto* shown = dynamic_cast<const TSheetLabel*>(component)) {
+                    if (shown->Str().startsWith(QStringLiteral("Строк:"))) {
+                        countPage = p;
+                        countY = shown->GridY;
+                    } else if (shown->Str() == QStringLiteral("Подпись")) {
+                        signPage = p;
+                        signY = shown->GridY;
+                    }
+                }
+            }
+        }
+        ASSERT_GE(countPage, 0);
+        ASSERT_GE(signPage, countPage);
+        if (signPage == countPage) {
+            EXPECT_EQ(signY - countY, distance);
+        }
+        spilled = spilled || (countPage > 0 && countY == 0);
+    }
+    EXPECT_TRUE(spilled) << "no row count pushed the labels onto the next page";
+}
+
+// A saved document cut anywhere, or a table whose counts its records cannot fill, is refused
+// with its file and line: never printed in part with success.
+TEST(RenderJob, CutOrDamagedFilesAreRefused) {
+    QTemporaryDir dir;
+    TRenderJob save;
+    save.TemplateName = Fixture(QStringLiteral("editor/invoice.tpl"));
+    save.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
+    save.DataSources[QStringLiteral("Orders")] = CsvSource(QStringLiteral("editor/orders.csv"));
+    save.DcmFile = dir.filePath(QStringLiteral("whole.dcm"));
+    ASSERT_TRUE(RunRenderJob(save).Ok);
+    const QByteArray whole = ReadAll(save.DcmFile);
+    const QString earlier = dir.filePath(QStringLiteral("earlier.pdf"));
+
+    const auto refused = [&](const QString& file, int line) {
+        WriteAll(earlier, "earlier");
+        TRenderJob job;
+        job.DocumentFile = file;
+        job.PdfFile = earlier;
+        const TRenderResult result = RunRenderJob(job);
+        EXPECT_FALSE(result.Ok);
+        ASSERT_FALSE(result.Diagnostics.empty());
+        EXPECT_EQ(result.Diagnostics.front().File, file);
+        if (line > 0) {
+            EXPECT_EQ(result.Diagnostics.front().Line, line);
+        } else {
+            EXPECT_GT(result.Diagnostics.front().Line, 0);
+        }
+        EXPECT_EQ(ReadAll(earlier), "earlier");
+    };
+    const QString cut = dir.filePath(QStringLiteral("cut.dcm"));
+    for (int percent = 5; percent < 100; percent += 5) {
+        SCOPED_TRACE(percent);
+        WriteAll(cut, whole.left(whole.size() * percent / 100));
+        refused(cut, 0);
+    }
+    // Without its last line only.
+    WriteAll(cut, whole.left(whole.lastIndexOf("@#^end_components")));
+    refused(cut, 0);
+
+    // The table's column and row counts: out of their range, or more than its records.
+    QList<QByteArray> lines = whole.split('\n');
+    const int tableLine = static_cast<int>(lines.indexOf("@#^table:\r"));
+    ASSERT_GT(tableLine, 0);
+    const int columnsLine = tableLine + 3, rowsLine = tableLine + 4;  // 0-based
+    const QByteArray oneRowMore = QByteArray::number(lines[rowsLine].trimmed().toInt() + 1);
+    const QByteArray oneColumnMore = QByteArray::number(lines[columnsLine].trimmed().toInt() + 1);
+    struct Case {
+        int Line;
+        QByteArray Value;
+    } cases[] = {{rowsLine, "2147483647"},    {rowsLine, "-1"},   {rowsLine, "0"},
+                 {rowsLine, oneRowMore},      {columnsLine, "0"}, {columnsLine, "101"},
+                 {columnsLine, oneColumnMore}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value.toStdString());
+        QList<QByteArray> damaged = lines;
+        damaged[c.Line] = c.Value + '\r';
+        const QString file = dir.filePath(QStringLiteral("counts.dcm"));
+        WriteAll(file, damaged.join('\n'));
+        // One column more is found short where its widths are read.
+        refused(file, c.Value == oneColumnMore ? 0 : c.Line + 1);
+    }
 }
 
 }  // namespace
