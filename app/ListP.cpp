@@ -488,11 +488,24 @@ QString TListPP::FilterCondition(const QString& search, int status, std::vector<
             }
             escaped += ch;
         }
-        const QString pattern = QLatin1Char('%') + escaped + QLatin1Char('%');
+        const QString pattern = QLatin1Char('%') + escaped.toLower() + QLatin1Char('%');
+        // SQLite's lower() folds ASCII letters only: the search's other letters ("Л" of
+        // "лютик") are folded by replace(), so that a Russian search ignores case too.
+        QString small;
+        for (const QChar ch : pattern) {
+            if (ch.unicode() > 0x7f && ch.toUpper() != ch && !small.contains(ch)) {
+                small += ch;
+            }
+        }
         QStringList any;
         for (const char* column : {"PlatNum", "Name_credit", "Inn_credit", "description"}) {
-            any << QStringLiteral("lower(Platechky.%1) LIKE lower(?) ESCAPE '!'")
-                       .arg(QLatin1String(column));
+            QString folded = QStringLiteral("lower(Platechky.%1)").arg(QLatin1String(column));
+            for (const QChar ch : small) {
+                folded = QStringLiteral("replace(%1, ?, ?)").arg(folded);
+                values.emplace_back(QString(ch.toUpper()));
+                values.emplace_back(QString(ch));
+            }
+            any << folded + QStringLiteral(" LIKE ? ESCAPE '!'");
             values.emplace_back(pattern);
         }
         parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
