@@ -442,6 +442,20 @@ bool TListPP::eventFilter(QObject* watched, QEvent* event) {
         // The click moves the grid to its row first; that row is then taken in or out.
         QTimer::singleShot(0, this, [this] { ToggleChosen(); });
     }
+    if (watched == ODBCGrid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // A double click on an order opens it as Enter does (its press made it the current
+        // one); the blank below the orders opens nothing, the titles sort.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int y = mouse->position().toPoint().y();
+        for (int row = 1; row <= ODBCGrid->DataRowCount(); ++row) {
+            const QRect cell = ODBCGrid->CellRect(0, row);
+            if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier &&
+                y >= cell.top() && y <= cell.bottom() + 1) {
+                SBEditClick();
+                break;
+            }
+        }
+    }
     if (watched == ODBCGrid->viewport() && event->type() == QEvent::Resize) {
         StretchLastColumn();
     }
@@ -489,11 +503,24 @@ QString TListPP::FilterCondition(const QString& search, int status, std::vector<
             }
             escaped += ch;
         }
-        const QString pattern = QLatin1Char('%') + escaped + QLatin1Char('%');
+        const QString pattern = QLatin1Char('%') + escaped.toLower() + QLatin1Char('%');
+        // SQLite's lower() folds ASCII letters only: the search's other letters ("Л" of
+        // "лютик") are folded by replace(), so that a Russian search ignores case too.
+        QString small;
+        for (const QChar ch : pattern) {
+            if (ch.unicode() > 0x7f && ch.toUpper() != ch && !small.contains(ch)) {
+                small += ch;
+            }
+        }
         QStringList any;
         for (const char* column : {"PlatNum", "Name_credit", "Inn_credit", "description"}) {
-            any << QStringLiteral("lower(Platechky.%1) LIKE lower(?) ESCAPE '!'")
-                       .arg(QLatin1String(column));
+            QString folded = QStringLiteral("lower(Platechky.%1)").arg(QLatin1String(column));
+            for (const QChar ch : small) {
+                folded = QStringLiteral("replace(%1, ?, ?)").arg(folded);
+                values.emplace_back(QString(ch.toUpper()));
+                values.emplace_back(QString(ch));
+            }
+            any << folded + QStringLiteral(" LIKE ? ESCAPE '!'");
             values.emplace_back(pattern);
         }
         parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');

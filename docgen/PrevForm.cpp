@@ -27,7 +27,6 @@ namespace {
 const QString kCaption = QStringLiteral("Предварительный просмотр");
 const QString kCaptionBusy =
     QStringLiteral("Предварительный просмотр (ждите, идет разбивка на страницы...)");
-const QString kSplitting = QStringLiteral("идет разбиение таблицы...");
 const QString kPleaseWait = QStringLiteral("Пожалуйста, ждите");
 constexpr int kSpinMin = 1, kSpinMax = 999;
 
@@ -141,7 +140,7 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     bold.setBold(true);
     title->setFont(bold);
     progLayout->addWidget(title);
-    ProgLabel = new QLabel(kSplitting, ProgPanel);
+    ProgLabel = new QLabel(kSplittingTableText, ProgPanel);
     progLayout->addWidget(ProgLabel);
     GG = new QProgressBar(ProgPanel);
     progLayout->addWidget(GG);
@@ -249,7 +248,7 @@ void TPrevFrm::Paginate() {
 }
 
 void TPrevFrm::ShowSplitProgress(int maximum) {
-    ProgLabel->setText(kSplitting);
+    ProgLabel->setText(kSplittingTableText);
     GG->setRange(0, std::max(1, maximum));
     GG->setValue(0);
     FGauge.Reset(GG->maximum(), GG->width());

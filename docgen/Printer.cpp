@@ -9,6 +9,7 @@
 #include <QPageSize>
 
 #include "OutputWriter.h"
+#include "PrintServer.h"
 
 namespace platdoc {
 namespace {
@@ -35,8 +36,13 @@ void DestroyPrinter() {
 
 }  // namespace
 
-TPrinter::TPrinter() : FDevice(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    ConfigurePdf(*FDevice);
+TPrinter::TPrinter() {
+    // Qt asks the print server for its default printer here, on the window's thread and
+    // without a bound; jobs go to the server through PrintServer, never through QPrinter.
+    WithoutPrintServer([this] {
+        FDevice = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ConfigurePdf(*FDevice);
+    });
 }
 
 TPrinter::~TPrinter() {

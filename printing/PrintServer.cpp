@@ -288,6 +288,26 @@ QString PrintServerName() {
     return host + QLatin1Char(':') + QString::number(ippPort());
 }
 
+void WithoutPrintServer(const std::function<void()>& work) {
+    const bool named = qEnvironmentVariableIsSet("CUPS_SERVER");
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "/nonexistent/platdoc-no-print-server.sock");
+    // The library keeps the server it read for each thread: read again, now and after.
+    cupsSetServer(nullptr);
+    struct TRestore {
+        bool Named;
+        QByteArray Server;
+        ~TRestore() {
+            if (Named)
+                qputenv("CUPS_SERVER", Server);
+            else
+                qunsetenv("CUPS_SERVER");
+            cupsSetServer(nullptr);
+        }
+    } restore{named, server};
+    work();
+}
+
 TQueueList ReadPrintQueues() {
     TQueueList list;
     RunAwayFromEventLoop([&list] {

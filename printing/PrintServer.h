@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platdoc {
 
@@ -63,6 +64,11 @@ QString PrintServerName();
 // A server is named for the process (CUPS_SERVER) or answered before: failing to reach it is
 // news, not a machine without printers.
 bool PrintServerExpected();
+
+// Runs work on this thread with the print server out of reach: code that would ask the server
+// itself and wait on it without a bound (Qt's own printer support looks for a default printer
+// when a QPrinter is made) gets its answer at once instead.
+void WithoutPrintServer(const std::function<void()>& work);
 
 // Each call talks to the server on a thread of its own within the bounded wait; on the
 // application's thread its event loop keeps running meanwhile.

@@ -85,7 +85,9 @@ stop_server() {
         pid=$(cat "$dir/state/cupsd.pid")
         if kill "$pid" 2>/dev/null; then
             for _ in $(seq 50); do
+                # Gone, or ended and waiting to be reaped by an init that may never do it.
                 kill -0 "$pid" 2>/dev/null || break
+                [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = Z ] && break
                 sleep 0.1
             done
             kill -9 "$pid" 2>/dev/null || true

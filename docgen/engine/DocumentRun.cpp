@@ -6,6 +6,7 @@
 #include "ODBCEnvr.h"
 #include "ODBCStmt.h"
 #include "PrintDevice.h"
+#include "Progress.h"
 #include "Sheet.h"
 #include "TemplateLoader.h"
 
@@ -78,12 +79,20 @@ void ClearDocumentSheet(TSheet& sheet) {
 
 bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const QStringList& params,
                    TODBCStatement* statement, IQueryProgress* progress,
-                   const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
+                   const TExecuteQueryEvent& onExecuteQuery, bool& declined,
+                   const TAskParameter& askParameter) {
     declined = false;
     if (!loader.LoadTemplate(templateName)) {
         return false;
     }
     AssignDocumentParams(loader.DocVars, params);
+    if (askParameter) {
+        for (int i = static_cast<int>(params.size()); i < loader.DocVars.Count(); ++i) {
+            if (const std::optional<QString> value = askParameter(loader.DocVars[i]->Name, i)) {
+                loader.DocVars[i]->Value = *value;
+            }
+        }
+    }
     if (!RunDocumentQueries(loader.Queries, loader.DocVars, statement, progress, onExecuteQuery, {},
                             &loader.WP()->Diagnostics())) {
         declined = true;
@@ -132,8 +141,18 @@ void TDocumentRun::Connect(const QString& connectionString) {
 
 bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
                          const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
-    if (!BuildDocument(*FLoader, templateName, params, FStatement.get(), nullptr, onExecuteQuery,
-                       declined)) {
+    FCancelled = false;
+    FLoader->Progress = Progress;
+    FLoader->ProcessMessages = [this] {
+        if (Cancel && Cancel()) {
+            FCancelled = true;
+            FLoader->AbortRequested = true;
+        }
+    };
+    const bool built = BuildDocument(*FLoader, templateName, params, FStatement.get(), Progress,
+                                     onExecuteQuery, declined, AskParameter);
+    FLoader->ProcessMessages = nullptr;
+    if (!built) {
         return false;
     }
     FPaperSize = FLoader->PaperSize;
@@ -175,10 +194,33 @@ bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& bef
     pages.OnApplyPaper = [&device](int paperSize, int orientation) {
         device.ApplyPaper(paperSize, orientation);
     };
+    pages.OnSplitStart = [this](int maximum) {
+        if (Progress) {
+            Progress->ShowProgress(kSplittingTableText, maximum, 0);
+        }
+    };
+    pages.OnSplitStep = [this, &pages](int position) {
+        if (Progress) {
+            Progress->SetProgressPosition(position);
+        }
+        if (Cancel && Cancel()) {
+            FCancelled = true;
+            pages.AbortRequested = true;
+        }
+    };
+    pages.OnSplitEnd = [this] {
+        if (Progress) {
+            Progress->HideProgress();
+        }
+    };
     TPaginationSource source = PaginationSource();
     source.Title = Title;
+    FCancelled = false;
     pages.Paginate(source);
     FPageCount = pages.PageCount();
+    if (FCancelled) {
+        return false;
+    }
     if (beforePrint && !beforePrint(pages))
         return false;
     return pages.PrintPages(copies);

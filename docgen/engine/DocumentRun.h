@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +19,7 @@ class TODBCEnvironment;
 class TODBCConnection;
 class TODBCStatement;
 class TPrintDevice;
+class IProgress;
 
 // The generator's own connection and statement, set up as every document run uses them.
 void ConfigureGeneratorConnection(TODBCConnection& connection, TODBCEnvironment* environment);
@@ -29,9 +33,14 @@ void ClearDocumentSheet(TSheet& sheet);
 // parameters to the document variables, runs the queries (host-answered ones through
 // onExecuteQuery), then reads the components. False when the template could not be loaded or
 // the user declined a large result (declined tells which).
+// The value of a document variable the parameters do not give (its name, its 0-based place);
+// none leaves it empty.
+using TAskParameter = std::function<std::optional<QString>(const QString& name, int index)>;
+
 bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const QStringList& params,
                    TODBCStatement* statement, IQueryProgress* progress,
-                   const TExecuteQueryEvent& onExecuteQuery, bool& declined);
+                   const TExecuteQueryEvent& onExecuteQuery, bool& declined,
+                   const TAskParameter& askParameter = {});
 
 // A document made and printed without any window: its sheet, what was read into it, and the
 // generator's connection. Layout and printing use the given device, else the current one.
@@ -65,6 +74,14 @@ class TDocumentRun {
     int PageCount() const { return FPageCount; }
     // Lays out and prints on this device from now on; null: the current one of the process.
     void SetDevice(TPrintDevice* device);
+    // Long work (queries, inserting result rows, splitting tables) is told here; the host may
+    // run its own event loop in it. Not owned; none: nobody is told.
+    IProgress* Progress = nullptr;
+    // Asked for each document variable the parameters do not give; none: it stays empty.
+    TAskParameter AskParameter;
+    // Asked between rows; true stops the work (Build and Print give false, Cancelled() says so).
+    std::function<bool()> Cancel;
+    bool Cancelled() const { return FCancelled; }
     // The printed document's title (the PDF's and the print job's); the generator's name when
     // empty.
     QString Title;
@@ -77,6 +94,7 @@ class TDocumentRun {
     std::unique_ptr<TTemplateLoader> FLoader;
     int FPaperSize = -1, FOrientation = -1;
     int FPageCount = 0;
+    bool FCancelled = false;
 };
 
 }  // namespace platdoc

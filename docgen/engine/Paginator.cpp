@@ -9,6 +9,9 @@
 #include "SheetLabel.h"
 
 namespace platdoc {
+
+const QString kSplittingTableText = QStringLiteral("идет разбиение таблицы...");
+
 namespace {
 
 const QString kPrintTitle = QStringLiteral("Генератор ZOL документов");

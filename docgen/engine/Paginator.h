@@ -37,6 +37,8 @@ struct TSobj {
 // labels go by their anchors, tables are split where a page is full with their header rows
 // repeated, and each page's header and footer are substituted for its page number. Pages are
 // owned here; the preview has them made as controls it can show.
+extern const QString kSplittingTableText;  // "идет разбиение таблицы..."
+
 class TPaginator : public QObject, public ITextHost {
     Q_OBJECT
 

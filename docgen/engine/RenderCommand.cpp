@@ -25,7 +25,7 @@ const QString kDoesNotFit =
 
 // Whether a long run goes on is asked only at a terminal and without --yes; elsewhere it is a
 // warning on the error stream and the run goes on. The findings are printed with the result.
-class TCommandDiagnosticsHost : public IDiagnosticsHost {
+class TCommandDiagnosticsHost : public IRunHost {
   public:
     TCommandDiagnosticsHost(QTextStream& err, bool assumeYes) : FErr(err), FAssumeYes(assumeYes) {}
 

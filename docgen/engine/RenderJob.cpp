@@ -16,7 +16,26 @@ const QString kNothingToRender = QStringLiteral("give a template or a document f
 const QString kNoOutput = QStringLiteral("give a PDF file, a device or a document file");
 const QString kNotBuilt = QStringLiteral("the document was not made");
 const QString kNotPrinted = QStringLiteral("документ не напечатан");
+const QString kCancelled = QStringLiteral("the run was cancelled");
 const QString kDeclined = QStringLiteral("the run was stopped before a large result");
+// The engine's progress of one phase after another, told to the host as text and position.
+class THostProgress : public IProgress {
+  public:
+    explicit THostProgress(IRunHost& host) : FHost(host) {}
+    void ShowProgress(const QString& text, int maximum, int position) override {
+        FText = text;
+        FMaximum = maximum;
+        FHost.Progress(FText, position, FMaximum);
+    }
+    void SetProgressPosition(int position) override { FHost.Progress(FText, position, FMaximum); }
+    void HideProgress() override { FHost.Progress(FText, FMaximum, FMaximum); }
+
+  private:
+    IRunHost& FHost;
+    QString FText;
+    int FMaximum = 0;
+};
+
 }  // namespace
 
 TRenderResult RunRenderJob(const TRenderJob& job) {
@@ -62,6 +81,16 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
     try {
         TDocumentRun run(job.PdfFile.isEmpty() && job.Device ? job.Device : &pdf);
         run.Sheet().SetDiagnostics(&found);
+        std::unique_ptr<THostProgress> progress;
+        if (job.Host) {
+            progress = std::make_unique<THostProgress>(*job.Host);
+            run.Progress = progress.get();
+            run.Sheet().Progress = progress.get();
+            run.Cancel = [&job] { return job.Host->Cancelled(); };
+            run.AskParameter = [&job](const QString& name, int index) {
+                return job.Host->MissingParameter(name, index);
+            };
+        }
         run.Connect(job.ConnectionString);
         bool built = false;
         if (!job.DocumentFile.isEmpty()) {
@@ -81,7 +110,9 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
                 found.Error(kDeclined);
             }
         }
-        if (!built && !found.HasErrors()) {
+        if (run.Cancelled()) {
+            found.Error(kCancelled);
+        } else if (!built && !found.HasErrors()) {
             found.Error(kNotBuilt);
         }
         if (found.HasErrors()) {
@@ -95,17 +126,22 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
         if (!job.PdfFile.isEmpty()) {
             run.SetDevice(&pdf);
             if (!run.Print(job.Copies)) {
-                found.Error(CannotWriteText(job.PdfFile, pdf.OutputFailure().isEmpty()
-                                                             ? kNotPrinted
-                                                             : pdf.OutputFailure()),
-                            job.PdfFile);
+                if (run.Cancelled()) {
+                    found.Error(kCancelled);
+                } else {
+                    found.Error(CannotWriteText(job.PdfFile, pdf.OutputFailure().isEmpty()
+                                                                 ? kNotPrinted
+                                                                 : pdf.OutputFailure()),
+                                job.PdfFile);
+                }
             }
             result.Pages = run.PageCount();
         }
         if (job.Device && !found.HasErrors()) {
             run.SetDevice(job.Device);
             if (!run.Print(job.Copies, job.BeforePrint)) {
-                const QString problem = !job.Device->JobProblem().isEmpty()
+                const QString problem = run.Cancelled() ? kCancelled
+                                        : !job.Device->JobProblem().isEmpty()
                                             ? job.Device->JobProblem()
                                             : job.Device->OutputFailure();
                 found.Error(problem.isEmpty() ? kNotPrinted : problem);

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "Diagnostics.h"
@@ -21,6 +22,29 @@ using TDataSource = std::function<void(TVarList& varsOut, TDiagnostics& diagnost
 
 // One document to make and print: from a template with its parameters and data, or from a saved
 // document file, to a PDF file or a device, and optionally to a document file.
+// What a run tells its host as it goes and asks of it, beside its findings. Every call has a
+// default: a host implements what it shows.
+class IRunHost : public IDiagnosticsHost {
+  public:
+    // Long work: `text` names it ("идет вставка выборки в таблицу..."), at `position` of
+    // `maximum` steps; called between rows, so a host with a window may run its own event loop.
+    virtual void Progress(const QString& text, int position, int maximum) {
+        (void)text;
+        (void)position;
+        (void)maximum;
+    }
+    // The value of a template parameter the job does not give (its name, its 0-based place);
+    // none leaves it empty.
+    virtual std::optional<QString> MissingParameter(const QString& name, int index) {
+        (void)name;
+        (void)index;
+        return std::nullopt;
+    }
+    // Asked between rows: true stops the run, which then fails with "the run was cancelled"
+    // and writes nothing more.
+    virtual bool Cancelled() { return false; }
+};
+
 struct TRenderJob {
     QString TemplateName;  // the template to build from, or
     QString DocumentFile;  // a saved document (.dcm) to print as it was saved
@@ -43,7 +67,7 @@ struct TRenderJob {
     int PaperSize = -1, Orientation = -1;
     // Told of each finding as it is made and asked whether to go on; none: the result keeps
     // them and the run goes on.
-    IDiagnosticsHost* Host = nullptr;
+    IRunHost* Host = nullptr;
 };
 
 struct TRenderResult {

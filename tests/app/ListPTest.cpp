@@ -260,6 +260,9 @@ TEST_P(ListWindow, SearchAndStatusNarrowTheList) {
     const Case cases[] = {
         {"", 0, {"11", "12", "135"}},
         {"Лютик", 0, {"11"}},
+        {"лютик", 0, {"11"}},
+        {"РОМАШКА", 0, {"12"}},
+        {"ромАшка", 0, {"12"}},
         {"7701", 0, {"12"}},
         {"13", 0, {"135"}},
         {"5%", 0, {"12"}},
@@ -366,6 +369,23 @@ TEST_P(ListWindow, NewAndOpenPostToAnOrderWindow) {
             delete window;
         }
     }
+
+    // By mouse: a double click on the order's row opens it, one below the rows opens nothing.
+    const QRect cell = list->ODBCGrid->CellRect(2, 1);
+    QTest::mouseDClick(list->ODBCGrid->viewport(), Qt::LeftButton, {},
+                       QPoint(cell.center().x(), cell.bottom() + 20));
+    Deliver();
+    EXPECT_EQ(OrderWindows().size(), 1u);
+    QTest::mouseDClick(list->ODBCGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    Deliver();
+    ASSERT_EQ(OrderWindows().size(), 2u);
+    for (TFormPPOnly* window : OrderWindows()) {
+        if (window != order) {
+            EXPECT_EQ(window->PlatDoc()->id().Value(), key);
+            delete window;
+        }
+    }
+
     QTest::keyClick(list->ODBCGrid, Qt::Key_Insert);
     Deliver();
     ASSERT_EQ(OrderWindows().size(), 2u);

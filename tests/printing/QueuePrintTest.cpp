@@ -2,6 +2,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -290,6 +291,30 @@ TEST(QueuePrint, AServerGoneMeanwhileIsToldBeforeThePdfIsOffered) {
     EXPECT_EQ(output.PdfFile, pdf);
     EXPECT_FALSE(Printer().Installed());
     Printer().SetPdfOutput(QString());
+}
+
+// A print server that takes connections and never answers, from the program's first print on:
+// making the printer does not wait on it, and the print run tells it after the bounded wait
+// before offering a PDF file. Qt's own printer support used to wait on it for minutes.
+TEST(QueuePrint, AServerThatNeverAnswersIsToldAfterTheBoundedWait) {
+    const test::TSilentServer silent;
+    ASSERT_FALSE(silent.Address().isEmpty());
+    ScopedScriptedPrompt prompt;
+    qputenv("CUPS_SERVER", silent.Address().toLatin1());
+    const int timeout = PrintServerTimeoutMs();
+    SetPrintServerTimeoutMs(1000);
+    QElapsedTimer clock;
+    clock.start();
+    Printer();  // the first use in this test program makes it
+    EXPECT_LT(clock.elapsed(), 1000);
+    const TPrintOutput output = PrepareOutput(QString(), QString(), {}, {});
+    EXPECT_LT(clock.elapsed(), 5000);
+    SetPrintServerTimeoutMs(timeout);
+    qunsetenv("CUPS_SERVER");
+    EXPECT_FALSE(output.Ready);  // no file was given when asked
+    ASSERT_FALSE(prompt->History().empty());
+    EXPECT_EQ(prompt->History()[0].Text,
+              "Сервер печати \"" + silent.Address() + "\" не ответил за 1 с");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "RenderJob.h"
 #include "ScriptedPrompt.h"
 #include "SheetLabel.h"
+#include "TemplateLoader.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -394,6 +395,82 @@ TEST(RenderJob, LabelsUnderOneTableKeepTheirDistanceOnTheNextPage) {
         spilled = spilled || (countPage > 0 && countY == 0);
     }
     EXPECT_TRUE(spilled) << "no row count pushed the labels onto the next page";
+}
+
+// A host that records the progress it is told and stops the run at a given step.
+struct TRecordingHost : IRunHost {
+    int StopAt = -1;  // steps told before Cancelled says yes; -1: never
+    int Steps = 0;
+    QStringList Phases;
+    void Progress(const QString& text, int position, int maximum) override {
+        if (Phases.isEmpty() || Phases.back() != text) {
+            Phases << text;
+        }
+        EXPECT_LE(position, maximum) << text.toStdString();
+        ++Steps;
+    }
+    bool Cancelled() override { return StopAt >= 0 && Steps >= StopAt; }
+};
+
+// A template parameter the job does not give is asked of the host by its name and place.
+TEST(RenderJob, MissingParametersAreAskedOfTheHost) {
+    struct TAnsweringHost : IRunHost {
+        QStringList Asked;
+        std::optional<QString> MissingParameter(const QString& name, int index) override {
+            Asked << QStringLiteral("%1:%2").arg(index).arg(name);
+            return name == QStringLiteral("Дата")
+                       ? std::optional<QString>(QStringLiteral("05/01/2001"))
+                       : std::nullopt;
+        }
+    } host;
+    QTemporaryDir dir;
+    TRenderJob job;
+    job.TemplateName = Fixture(QStringLiteral("editor/invoice.tpl"));
+    job.Params = {QStringLiteral("17")};
+    job.DataSources[QStringLiteral("Orders")] = CsvSource(QStringLiteral("editor/orders.csv"));
+    job.PdfFile = dir.filePath(QStringLiteral("asked.pdf"));
+    job.Host = &host;
+    ASSERT_TRUE(RunRenderJob(job).Ok);
+    EXPECT_EQ(host.Asked, (QStringList{QStringLiteral("1:Дата"), QStringLiteral("2:Плательщик")}));
+    EXPECT_TRUE(PdfText(job.PdfFile).contains(QStringLiteral("Реестр № 17 от 05/01/2001")));
+}
+
+// The host is told of the long work as it goes and may stop it between rows: a stopped run
+// fails with its reason and leaves an earlier PDF as it was.
+TEST(RenderJob, HostSeesTheProgressAndMayCancel) {
+    QTemporaryDir dir;
+    QString csv = QStringLiteral("N,S\n");
+    for (int i = 0; i < 300; ++i) {
+        csv += QStringLiteral("Получатель %1,1.00\n").arg(i);
+    }
+    const TCsvTable table = ParseCsv(csv);
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    for (const int stopAt : {-1, 5, 400}) {
+        SCOPED_TRACE(stopAt);
+        WriteAll(pdf, "earlier");
+        TRecordingHost host;
+        host.StopAt = stopAt;
+        TRenderJob job;
+        job.TemplateName = Fixture(QStringLiteral("editor/invoice.tpl"));
+        job.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
+        job.DataSources[QStringLiteral("Orders")] = CsvDataSource(table, QStringLiteral("Orders"));
+        job.PdfFile = pdf;
+        job.Host = &host;
+        const TRenderResult result = RunRenderJob(job);
+        if (stopAt < 0) {
+            EXPECT_TRUE(result.Ok);
+            EXPECT_TRUE(host.Phases.contains(kInsertingSampleText))
+                << host.Phases.join('|').toStdString();
+            EXPECT_TRUE(host.Phases.contains(kSplittingTableText))
+                << host.Phases.join('|').toStdString();
+            EXPECT_GT(result.Pages, 1);
+        } else {
+            EXPECT_FALSE(result.Ok);
+            ASSERT_FALSE(result.Diagnostics.empty());
+            EXPECT_EQ(result.Diagnostics.back().Message, QStringLiteral("the run was cancelled"));
+            EXPECT_EQ(ReadAll(pdf), "earlier");
+        }
+    }
 }
 
 // A saved document cut anywhere, or a table whose counts its records cannot fill, is refused
