@@ -252,6 +252,7 @@ void TListPP::CreateControls() {
                                    &TListPP::SBCopyClick);
     PMNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     PMCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    CreatePrintAction();
     PMRegister = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Print),
                                        QStringLiteral("Р&еестр платежных поручений"), this,
                                        &TListPP::PrintRegister);
@@ -440,6 +441,20 @@ bool TListPP::eventFilter(QObject* watched, QEvent* event) {
         (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier)) {
         // The click moves the grid to its row first; that row is then taken in or out.
         QTimer::singleShot(0, this, [this] { ToggleChosen(); });
+    }
+    if (watched == ODBCGrid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // A double click on an order opens it as Enter does (its press made it the current
+        // one); the blank below the orders opens nothing, the titles sort.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int y = mouse->position().toPoint().y();
+        for (int row = 1; row <= ODBCGrid->DataRowCount(); ++row) {
+            const QRect cell = ODBCGrid->CellRect(0, row);
+            if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier &&
+                y >= cell.top() && y <= cell.bottom() + 1) {
+                SBEditClick();
+                break;
+            }
+        }
     }
     if (watched == ODBCGrid->viewport() && event->type() == QEvent::Resize) {
         StretchLastColumn();

@@ -18,7 +18,10 @@ TEST(PrintServer, QueuesCarryTheirDescriptionLocationAndState) {
     const TPrintQueue* a4 = list.Find("platdoc-a4");
     ASSERT_NE(a4, nullptr);
     EXPECT_TRUE(a4->IsDefault);
-    EXPECT_EQ(a4->Caption(), "Бухгалтерия, A4 (platdoc-a4) — Комната 101");
+    // Other tests print on this queue at the same time; a job under way adds its word.
+    EXPECT_EQ(a4->Caption(), a4->State == TQueueState::Printing
+                                 ? "Бухгалтерия, A4 (platdoc-a4) — Комната 101, печатает"
+                                 : "Бухгалтерия, A4 (platdoc-a4) — Комната 101");
     EXPECT_EQ(a4->Problem(), "");
 
     const TPrintQueue* stopped = list.Find("platdoc-stopped");
