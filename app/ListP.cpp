@@ -252,6 +252,7 @@ void TListPP::CreateControls() {
                                    &TListPP::SBCopyClick);
     PMNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     PMCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    CreatePrintAction();
     PMRegister = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Print),
                                        QStringLiteral("Р&еестр платежных поручений"), this,
                                        &TListPP::PrintRegister);

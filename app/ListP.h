@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -67,6 +68,10 @@ class TListPP : public TRForm {
     // Prints the register of payment orders for the list's range (the range the grid shows,
     // the date edits' before the first list) through the document generator's preview.
     void PrintRegister();
+    // Prints the chosen orders in the list's order, or the current one when none is chosen, from
+    // their saved records with one print setup: on the queue confirmed once (a job each), else
+    // into the one PDF file asked for. An order that fails is named with the reason.
+    void PMPrintClick();
     // Replaces the document run, for tests.
     void SetDocPrint(std::unique_ptr<TDocPrint> docPrint);
     void ODBCGridDrawDataCell(TCustomODBCGrid* Sender, int DataCol, TODBCField* Column,
@@ -93,7 +98,8 @@ class TListPP : public TRForm {
     QAction* PMList = nullptr;
     QAction* PMNew = nullptr;
     QAction* PMEdit = nullptr;
-    QAction* PMCopy = nullptr;  // Ctrl+D
+    QAction* PMCopy = nullptr;   // Ctrl+D
+    QAction* PMPrint = nullptr;  // Ctrl+P
     QAction* PMRegister = nullptr;
     QAction* PMDelete = nullptr;
     QAction* PMExit = nullptr;
@@ -118,6 +124,10 @@ class TListPP : public TRForm {
   private:
     void CreateControls();
     void CreateExchangeActions();
+    void CreatePrintAction();
+    // The keys of the chosen orders as the list shows them, or the current order's; the title
+    // of their printout.
+    QList<int> ChosenInListOrder(QString& title);
     // What the connection's user may not do is off, with the missing right as its hint.
     void ApplyRights();
     void FormCreate();

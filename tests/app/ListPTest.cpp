@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -774,6 +776,120 @@ TEST_P(ListWindow, ChosenOrdersAreDeletedOrExportedTogether) {
     EXPECT_EQ(
         bytes.count(QByteArray("\r\n\xD1\xE5\xEA\xF6\xE8\xFF\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2=")), 2)
         << "the two chosen orders";
+    FileChooser() = saved;
+}
+
+// The text of a PDF, read back with poppler.
+QString PdfText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What pdfinfo tells of a PDF: "Pages" gives the number of its pages, "Title" its title.
+QString PdfInfo(const QString& pdf, const QString& field) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(60000);
+    const QString info = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpressionMatch value =
+        QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(field),
+                           QRegularExpression::MultilineOption)
+            .match(info);
+    return value.hasMatch() ? value.captured(1).trimmed() : QString();
+}
+
+// Ctrl+P prints the chosen orders, whatever the order they were chosen in, in the list's order
+// into one PDF asked for once, page after page, and the list stays on its row. A chosen order
+// deleted meanwhile is named as not printed and the others are printed all the same.
+TEST_P(ListWindow, ChosenOrdersArePrintedTogether) {
+    ScopedScriptedPrompt prompt;
+    const test::TScopedDataHome home;
+    const QString templates = home.FilePath(QStringLiteral("platdoc/Шаблоны"));
+    QDir().mkpath(templates);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLATDOC_TEMPLATES_DIR "/PlatClnt.tpl"),
+                            templates + QStringLiteral("/PlatClnt.tpl")));
+    QTemporaryDir dir;
+    int asked = 0;
+    QString file;
+    const TFileChooser saved = FileChooser();
+    FileChooser() = [&](QWidget*, bool save, const QString&, const QString& suggested,
+                        const QString&) {
+        ++asked;
+        EXPECT_TRUE(save);
+        EXPECT_EQ(QFileInfo(suggested).fileName(), QStringLiteral("Платежные поручения (3).pdf"));
+        return file;
+    };
+    const int first =
+        InsertOrder(QStringLiteral("701"), EncodeDate(2020, 3, 2), QStringLiteral("1.50"));
+    InsertOrder(QStringLiteral("702"), EncodeDate(2020, 3, 3), QStringLiteral("2"));
+    const int third =
+        InsertOrder(QStringLiteral("703"), EncodeDate(2020, 3, 4), QStringLiteral("3"));
+    const int fourth =
+        InsertOrder(QStringLiteral("704"), EncodeDate(2020, 3, 5), QStringLiteral("4"));
+    auto list = OpenList();
+    list->ODBCGrid->setFocus();
+    const auto choose = [&](int key) {
+        list->PlatDocList()->ReadStatement()->First();
+        list->PlatDocList()->ReadRow();
+        while (CurrentId(*list) != key && !list->PlatDocList()->ReadStatement()->Eof()) {
+            list->PlatDocList()->MoveNext();
+        }
+        QTest::keyClick(list->ODBCGrid, Qt::Key_Space);
+    };
+    choose(fourth);
+    choose(first);
+    choose(third);
+    EXPECT_EQ(list->PMPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    const auto printed = [](const QString& text) {
+        QList<qsizetype> at;
+        for (const char* number : {"№ 701", "№ 702", "№ 703", "№ 704"}) {
+            at << text.indexOf(QString::fromUtf8(number));
+        }
+        return at;
+    };
+
+    file = dir.filePath(QStringLiteral("three.pdf"));
+    QDir().mkpath(QStringLiteral(PLATDOC_SCREENSHOT_DIR));
+    list->grab().save(QStringLiteral(PLATDOC_SCREENSHOT_DIR "/list-chosen-%1.png").arg(GetParam()));
+    list->PMPrint->trigger();
+    QProcess::execute(
+        QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), file,
+         QStringLiteral(PLATDOC_SCREENSHOT_DIR "/list-chosen-printed-%1").arg(GetParam())});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CurrentId(*list), third);
+    ASSERT_FALSE(prompt->History().empty());
+    EXPECT_EQ(prompt->History().back().Kind, PromptKind::Information);
+    EXPECT_EQ(prompt->History().back().Text,
+              QStringLiteral("Напечатано платежных поручений: 3, в файл \"%1\".").arg(file));
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Title")), QStringLiteral("Платежные поручения (3)"));
+    const QList<qsizetype> three = printed(PdfText(file));
+    EXPECT_GE(three[0], 0);
+    EXPECT_EQ(three[1], -1) << "not chosen";
+    EXPECT_GT(three[2], three[0]);
+    EXPECT_GT(three[3], three[2]);
+
+    // Deleted from another window: the list still shows it, the record is gone.
+    FDb.Exec(QStringLiteral("DELETE FROM Platechky WHERE id = %1").arg(third));
+    prompt->Clear();
+    file = dir.filePath(QStringLiteral("two.pdf"));
+    list->PMPrint->trigger();
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Warning);
+    EXPECT_EQ(prompt->History()[0].Text,
+              QStringLiteral("Напечатано платежных поручений: 2 из 3, в файл \"%1\".\n"
+                             "Не напечатаны:\nкод %2: платежного поручения больше нет")
+                  .arg(file)
+                  .arg(third));
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
+    const QList<qsizetype> two = printed(PdfText(file));
+    EXPECT_GE(two[0], 0);
+    EXPECT_GT(two[3], two[0]);
+    EXPECT_EQ(two[2], -1);
     FileChooser() = saved;
 }
 

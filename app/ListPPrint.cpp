@@ -1,0 +1,138 @@
+// The list window's printing of orders: the chosen ones (or the current one) with one print
+// setup for them all.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenu>
+
+#include "BankExchangeActions.h"
+#include "ListP.h"
+#include "ODBCField.h"
+#include "ODBCStmt.h"
+#include "OrderPrintValues.h"
+#include "OutputFile.h"
+#include "PPOnly.h"
+#include "PPOnlyIcons.h"
+#include "PrintOrders.h"
+#include "PrintSelPrnFrm.h"
+#include "PrintSetup.h"
+#include "Prompt.h"
+
+namespace platdoc {
+namespace {
+
+const QString kKey = QStringLiteral("id");
+const QString kNumber = QStringLiteral("Номер");
+const QString kDate = QStringLiteral("Дата");
+
+}  // namespace
+
+void TListPP::CreatePrintAction() {
+    PMPrint = PopupMenu1->addAction(PPOnlyIcon(TPPOnlyIcon::Print), QStringLiteral("&Печать…"),
+                                    this, &TListPP::PMPrintClick);
+    PMPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+}
+
+QList<int> TListPP::ChosenInListOrder(QString& title) {
+    TODBCStatement* statement = FPlatDocList->ReadStatement();
+    TODBCField* key = statement->FieldByName(kKey);
+    if (FChosen.isEmpty()) {
+        title = QStringLiteral("Платежное поручение № %1 от %2")
+                    .arg(statement->FieldByName(kNumber)->AsString(),
+                         PrintedDate(statement->FieldByName(kDate)->AsDateTime()));
+        return {static_cast<int>(key->AsInteger())};
+    }
+    // The list is walked from its start and put back on its row.
+    const qintptr current = key->AsInteger();
+    QList<int> ids;
+    int here = -1;
+    int row = 0;
+    statement->First();
+    while (!statement->Eof() && (ids.size() < FChosen.size() || here < 0)) {
+        const qintptr listed = key->AsInteger();
+        if (listed == current) {
+            here = row;
+        }
+        if (FChosen.contains(listed)) {
+            ids << static_cast<int>(listed);
+        }
+        statement->Next();
+        ++row;
+    }
+    statement->First();
+    statement->MoveBy(qMax(here, 0));
+    FPlatDocList->ReadRow();
+    // A chosen order the list no longer shows (deleted in another window) is still asked for,
+    // so that its failure is told rather than it being left out unseen.
+    for (const qintptr chosen : FChosen) {
+        if (!ids.contains(static_cast<int>(chosen))) {
+            ids << static_cast<int>(chosen);
+        }
+    }
+    title = QStringLiteral("Платежные поручения (%1)").arg(ids.size());
+    return ids;
+}
+
+void TListPP::PMPrintClick() {
+    if (!FPlatDocList) {
+        return;
+    }
+    TODBCStatement* statement = FPlatDocList->ReadStatement();
+    if (!statement->Active() || (statement->Bof() && statement->Eof())) {
+        return;
+    }
+    const QString caption = QApplication::applicationDisplayName();
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString templateName = TFormPPOnly::FindTemplate(programDir);
+    if (templateName.isEmpty()) {
+        ShowError(caption, TFormPPOnly::TemplateNotFoundMessage(programDir));
+        return;
+    }
+    QList<int> ids;
+    QString title;
+    if (!RunShowingErrors(caption, [&] { ids = ChosenInListOrder(title); }) || ids.isEmpty()) {
+        return;
+    }
+    // One setup for all the orders: a print queue confirmed once, or without one the PDF file
+    // that takes them all.
+    const auto askFile = [this](const QString& proposed) {
+        return FileChooser()(this, true, kNoPrinterToPdf, proposed, QStringLiteral("PDF (*.pdf)"));
+    };
+    TPrintOutput output = PrepareOutput(QString(), ProposedPdfFile(title), {}, askFile);
+    if (!output.Ready) {
+        return;
+    }
+    if (output.PdfFile.isEmpty() && !output.Chosen) {
+        const QString queue = ChooseQueue(output.Queues, this);
+        if (queue.isEmpty()) {
+            return;
+        }
+        output.Queue = queue;
+    }
+    TOrdersPrinted outcome;
+    if (!RunShowingErrors(caption, [&] {
+            outcome =
+                PrintOrders(FConnectStr, templateName, ids, output.PdfFile, output.Queue, title);
+        })) {
+        return;
+    }
+    const QString where = output.PdfFile.isEmpty()
+                              ? QStringLiteral("на принтер \"%1\"").arg(output.Queue)
+                              : QStringLiteral("в файл \"%1\"").arg(output.PdfFile);
+    if (outcome.Failures.isEmpty()) {
+        Prompt().Show(PromptKind::Information, PromptButtons::Ok, caption,
+                      QStringLiteral("Напечатано платежных поручений: %1, %2.")
+                          .arg(outcome.Printed)
+                          .arg(where));
+        return;
+    }
+    QString text = QStringLiteral("Напечатано платежных поручений: %1 из %2")
+                       .arg(outcome.Printed)
+                       .arg(ids.size());
+    if (outcome.Printed > 0) {
+        text += QStringLiteral(", ") + where;
+    }
+    text += QStringLiteral(".\nНе напечатаны:\n") + outcome.Failures.join(QLatin1Char('\n'));
+    Prompt().Show(PromptKind::Warning, PromptButtons::Ok, caption, text);
+}
+
+}  // namespace platdoc
