@@ -478,7 +478,8 @@ void TListPP::MessageReceived(const TWindowMessage& message) {
             break;
         case amOrderDeleted:
             if (FPlatDocList) {
-                RunShowingErrors(QApplication::applicationDisplayName(), [this] { Reload(0); });
+                RunShowingErrors(QApplication::applicationDisplayName(),
+                                 [this, &message] { Reload(KeyAfterDelete(message.LParam())); });
             }
             break;
         default:
@@ -744,18 +745,7 @@ void TListPP::SBDeleteClick() {
         if (!AskYesNo(QApplication::applicationDisplayName(), question)) {
             return;
         }
-        // The cursor goes to the order after the deleted one, else the one before.
-        qintptr neighbour = 0;
-        statement->Next();
-        if (!statement->Eof()) {
-            neighbour = statement->FieldByName(kKeyField)->AsInteger();
-        } else {
-            statement->Prior();
-            statement->Prior();
-            if (!statement->Bof() && statement->FieldByName(kKeyField)->AsInteger() != key) {
-                neighbour = statement->FieldByName(kKeyField)->AsInteger();
-            }
-        }
+        const qintptr neighbour = KeyAfterDelete(key);
         TPlatDocOne order(FConnectStr);
         order.id().SetValue(static_cast<std::int32_t>(key));
         try {
@@ -766,6 +756,28 @@ void TListPP::SBDeleteClick() {
         Reload(neighbour);
         PostToMainForm(amOrderDeleted, 0, key);
     });
+}
+
+qintptr TListPP::KeyAfterDelete(qintptr deleted) {
+    TODBCStatement* statement = FPlatDocList->ReadStatement();
+    if (!statement->Active() || (statement->Bof() && statement->Eof())) {
+        return 0;
+    }
+    const qintptr current = statement->FieldByName(kKeyField)->AsInteger();
+    if (current != deleted) {
+        return current;
+    }
+    // The cursor goes to the order after the deleted one, else the one before.
+    statement->Next();
+    if (!statement->Eof()) {
+        return statement->FieldByName(kKeyField)->AsInteger();
+    }
+    statement->Prior();
+    statement->Prior();
+    if (!statement->Bof() && statement->FieldByName(kKeyField)->AsInteger() != deleted) {
+        return statement->FieldByName(kKeyField)->AsInteger();
+    }
+    return 0;
 }
 
 void TListPP::SBExitClick() {

@@ -142,6 +142,9 @@ class TListPP : public TRForm {
     void StretchLastColumn();
     // Reads the list again with the range it has, stays on the order with this key (or the end).
     void Reload(qintptr key);
+    // Where the cursor stays when order `deleted` leaves the list: on its current order, or
+    // on the deleted one's neighbour.
+    qintptr KeyAfterDelete(qintptr deleted);
     void ShowTotals(const TPlatDocList::TTotals& totals);
 
     QString FConnectStr;

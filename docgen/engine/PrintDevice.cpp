@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QThread>
+#include <mutex>
 
 #include "OutputWriter.h"
 #include "Rounding.h"
@@ -148,8 +149,14 @@ bool TPdfDevice::BeginDoc() {
     writer->setTitle(FTitle);
     writer->setCreator(QCoreApplication::applicationName());
     auto canvas = std::make_unique<QPainter>();
-    if (!canvas->begin(writer.get())) {
-        return false;
+    {
+        // Starting a PDF reads the time zone, which the C library keeps for the whole process:
+        // jobs on other threads start theirs one at a time.
+        static std::mutex starting;
+        const std::lock_guard<std::mutex> lock(starting);
+        if (!canvas->begin(writer.get())) {
+            return false;
+        }
     }
     FWriter = std::move(writer);
     FCanvas = std::move(canvas);

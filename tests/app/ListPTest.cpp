@@ -612,6 +612,7 @@ class TMainRecorder : public QWidget {
 
 // Delete asks, deletes the current order, refreshes the lists and closes its open window.
 TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
+    InsertOrder(QStringLiteral("14"), EncodeDate(2019, 12, 31), QStringLiteral("50"));
     const int first =
         InsertOrder(QStringLiteral("15"), EncodeDate(2020, 1, 1), QStringLiteral("100"));
     const int next =
@@ -620,6 +621,7 @@ TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
     ScopedScriptedPrompt prompt;
     auto list = OpenList();
     auto other = OpenList();
+    list->PlatDocList()->ReadStatement()->Next();
     list->SBEdit->click();
     Deliver();
     ASSERT_EQ(OrderWindows().size(), 1u);
@@ -633,24 +635,30 @@ TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History()[0].Text, QStringLiteral("Удалить платежное поручение № 15 от %1?")
                                              .arg(FormatShortDate(EncodeDate(2020, 1, 1))));
-    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM Platechky")), QStringList{"2"});
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM Platechky")), QStringList{"3"});
 
     prompt->Clear();
     prompt->Answer(PromptAnswer::Yes);
     list->PMDelete->trigger();
-    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT PlatNum FROM Platechky")), QStringList{"16"});
-    EXPECT_EQ(list->ODBCGrid->RowCount(), 2);
-    EXPECT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 1, на сумму 200.00"));
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT PlatNum FROM Platechky ORDER BY PlatNum")),
+              (QStringList{"14", "16"}));
+    EXPECT_EQ(list->ODBCGrid->RowCount(), 3);
+    EXPECT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 2, на сумму 250.00"));
     EXPECT_EQ(CurrentId(*list), next);  // the cursor stays on the neighbour
     Deliver();
     ASSERT_EQ(main.Posted.size(), 1u);
     EXPECT_EQ(main.Posted[0], (std::pair<int, qintptr>(amOrderDeleted, first)));
-    // The main window's relay.
+    // The main window's relay, to the deleting list too: every list keeps its cursor on an
+    // order still there, one that stood on the deleted order moves to its neighbour.
+    other->PlatDocList()->ReadStatement()->Next();
+    PostMessage(list.get(), amOrderDeleted, 0, first);
     PostMessage(other.get(), amOrderDeleted, 0, first);
     PostMessage(order, amOrderDeleted, 0, first);
     Deliver();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(other->ODBCGrid->RowCount(), 2);
+    EXPECT_EQ(CurrentId(*list), next);
+    EXPECT_EQ(CurrentId(*other), next);
+    EXPECT_EQ(other->ODBCGrid->RowCount(), 3);
     EXPECT_TRUE(order.isNull());
     ASSERT_EQ(prompt->History().size(), 2u);  // the question, then the notice; no save question
     EXPECT_EQ(prompt->History()[1].Kind, PromptKind::Information);
