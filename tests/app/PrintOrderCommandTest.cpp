@@ -11,10 +11,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <map>
 
 #include "DateTime.h"
 #include "PlatDoc.h"
 #include "PrintOrderRun.h"
+#include "PrintOrders.h"
 #include "PrivateNodes.h"
 #include "TestDatabases.h"
 #include "TestPrintServer.h"
@@ -435,6 +437,50 @@ TEST_F(PrintOrderCommand, PrintsOnAQueueWhereItsPdfHasIt) {
             EXPECT_EQ(test::WordsDiffer(Pdf(), job + ".pdf", 0.1).toStdString(), "");
         }
     }
+}
+
+// Several orders on a queue (the list's printing of its chosen orders) are a job each, in the
+// order given and titled with its order; one that is not there is named and the others print.
+TEST_F(PrintOrderCommand, SeveralOrdersOnAQueueAreAJobEach) {
+    PLATDOC_REQUIRE_PRINT_SERVER();
+    const QString connect = test::SqliteConnectionString(FDatabase);
+    // Numbers of their own: other tests print on the same queue meanwhile.
+    const auto insert = [&connect](const char* number, int day) {
+        TPlatDocOne order(connect);
+        order.PlatNum().SetValue(QString::fromUtf8(number));
+        order.PlatDate().SetValue(EncodeDate(2026, 3, day));
+        order.summa().SetValue(QStringLiteral("10"));
+        order.Insert(-1);
+        return order.id().Value();
+    };
+    const int first = insert("5801", 4);
+    const int second = insert("5802", 5);
+    const TOrdersPrinted outcome =
+        PrintOrders(connect, QStringLiteral(PLATDOC_TEMPLATES_DIR "/PlatClnt.tpl"),
+                    {second, 999999, first}, QString(), QStringLiteral("platdoc-a4"), QString());
+    EXPECT_EQ(outcome.Printed, 2);
+    EXPECT_EQ(outcome.Failures,
+              QStringList{QStringLiteral("код 999999: платежного поручения больше нет")});
+    const QRegularExpression title(QStringLiteral("^title=(Платежное поручение № 580.*)$"),
+                                   QRegularExpression::MultilineOption);
+    std::map<int, QString> titles;  // by job id
+    const QDir jobs(test::KeptJobsDir());
+    for (const QString& name : jobs.entryList({QStringLiteral("platdoc-a4-*.info")})) {
+        QFile info(jobs.filePath(name));
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch match = title.match(QString::fromUtf8(info.readAll()));
+        if (match.hasMatch()) {
+            titles[name.section(QLatin1Char('-'), -1).section(QLatin1Char('.'), 0, 0).toInt()] =
+                match.captured(1);
+        }
+    }
+    QStringList inJobOrder;
+    for (const auto& [job, text] : titles) {
+        inJobOrder << text;
+    }
+    EXPECT_EQ(inJobOrder,
+              (QStringList{QStringLiteral("Платежное поручение № 5802 от 05.03.2026"),
+                           QStringLiteral("Платежное поручение № 5801 от 04.03.2026")}));
 }
 
 // Each way printing can fail exits 1 with the printer and the server's reason, within the
