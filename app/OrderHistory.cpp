@@ -4,7 +4,10 @@
 #include <unistd.h>
 #include <QDateTime>
 
+#include "DateTime.h"
+#include "MoneyFormat.h"
 #include "SqlSession.h"
+#include "VarsObj.h"
 #include "ZOLCustomObject.h"
 
 namespace platdoc {
@@ -50,8 +53,24 @@ const std::pair<const char*, const char*> ColumnCaptions[] = {
     {"date_otpravleno", "Отправлено в банк"},
 };
 
-QString ValueText(const QString& value) {
-    return value.isEmpty() ? QStringLiteral("(пусто)") : value;
+// Amounts and dates read as the list and the order window show them ("1 234,50",
+// "31.12.2026" in a Russian session), not as the database keeps them.
+QString ValueText(const QString& column, const QString& value) {
+    if (value.isEmpty()) {
+        return QStringLiteral("(пусто)");
+    }
+    if (column == QLatin1String("summa")) {
+        return FormatScreenAmount(value);
+    }
+    for (const char* dateColumn : {"platdate", "srok_plat", "date_spisano", "date_otpravleno"}) {
+        if (column == QLatin1String(dateColumn)) {
+            const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+            return date.isValid()
+                       ? FormatShortDate(EncodeDate(date.year(), date.month(), date.day()))
+                       : value;
+        }
+    }
+    return value;
 }
 
 }  // namespace
@@ -71,7 +90,7 @@ QString TOrderHistoryEntry::Description() const {
             .arg(SignatureTitle(Field.toInt()), OldValue);
     }
     return QStringLiteral("изменено «%1»: %2 → %3")
-        .arg(OrderColumnCaption(Field), ValueText(OldValue), ValueText(NewValue));
+        .arg(OrderColumnCaption(Field), ValueText(Field, OldValue), ValueText(Field, NewValue));
 }
 
 bool ServerKeepsOrderHistory(TDBMSKind kind) {

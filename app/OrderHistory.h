@@ -18,7 +18,8 @@ struct TOrderHistoryEntry {
     QString OldValue;
     QString NewValue;
 
-    // "изменено «Сумма»: 10.00 → 12.00", "подписано: руководитель (ivanova)", ...
+    // "изменено «Сумма»: 10,00 → 12,00" (amounts and dates in the session's form),
+    // "подписано: руководитель (ivanova)", ...
     QString Description() const;
 };
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include "BankExchange.h"
 #include "DateTime.h"
+#include "MoneyFormat.h"
 #include "OrderBankState.h"
 #include "OrderHistory.h"
 #include "PlatDoc.h"
@@ -83,7 +85,36 @@ TEST_P(OrderHistoryDb, EveryChangeOfTheOrderIsRecorded) {
     const TOrderHistoryEntry last = ReadOrderHistory(Schema.ConnectionString(), id).back();
     EXPECT_EQ(last.Description(), QStringLiteral("удалено"));
     EXPECT_EQ(ReadOrderHistory(Schema.ConnectionString(), id)[1].Description(),
-              QStringLiteral("изменено «Сумма»: 10.00 → 12.50"));
+              QStringLiteral("изменено «Сумма»: %1 → %2")
+                  .arg(FormatScreenAmount(QStringLiteral("10.00")),
+                       FormatScreenAmount(QStringLiteral("12.50"))));
+}
+
+// Amounts and dates read as the list and the window show them, "1 234,50" and "31.12.2026" in
+// a Russian session; other values as they were typed.
+TEST(OrderHistoryEntry, AmountsAndDatesReadInTheSessionsForm) {
+    const bool russian = QLocale::system().language() == QLocale::Russian;
+    const auto update = [](const char* field, const char* before, const char* after) {
+        TOrderHistoryEntry entry;
+        entry.Action = QStringLiteral("update");
+        entry.Field = QString::fromUtf8(field);
+        entry.OldValue = QString::fromUtf8(before);
+        entry.NewValue = QString::fromUtf8(after);
+        return entry.Description();
+    };
+    EXPECT_EQ(update("summa", "1234.50", "2000"),
+              russian ? QStringLiteral("изменено «Сумма»: 1\u00a0234,50 → 2\u00a0000,00")
+                      : QStringLiteral("изменено «Сумма»: 1,234.50 → 2,000.00"));
+    EXPECT_EQ(update("date_otpravleno", "", "2026-12-02"),
+              russian ? QStringLiteral("изменено «Отправлено в банк»: (пусто) → 02.12.2026")
+                      : QStringLiteral("изменено «Отправлено в банк»: (пусто) → 02/12/2026"));
+    EXPECT_EQ(update("platdate", "2026-12-01 00:00:00", "2026-12-31"),
+              russian ? QStringLiteral("изменено «Дата»: 01.12.2026 → 31.12.2026")
+                      : QStringLiteral("изменено «Дата»: 01/12/2026 → 31/12/2026"));
+    // The document's date (109) and the number are texts of the form, kept as typed.
+    EXPECT_EQ(update("date_doc", "0", "2026-12-01"),
+              QStringLiteral("изменено «Дата документа (109)»: 0 → 2026-12-01"));
+    EXPECT_EQ(update("platnum", "7", "8"), QStringLiteral("изменено «Номер»: 7 → 8"));
 }
 
 // A write that fails leaves no history behind: the rows go in its own transaction.
