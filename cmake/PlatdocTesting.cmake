@@ -5,6 +5,8 @@ include(GoogleTest)
 # with CTest. Tests run on Qt's offscreen platform with an isolated HOME so the user's odbc.ini is
 # never touched. SERIAL runs each test of the suite alone (tests that stop the shared database
 # server); FIXTURE names a CTest fixture every test of the suite needs (a server of the tests).
+# The tests of one such server take turns: they add and delete its queues and print on them, and a
+# job under way changes what another test reads of a queue.
 function(platdoc_add_test name)
     cmake_parse_arguments(ARG "SERIAL" "FIXTURE" "SOURCES;LIBS" ${ARGN})
     set(serial "")
@@ -12,7 +14,7 @@ function(platdoc_add_test name)
         set(serial RUN_SERIAL TRUE)
     endif()
     if(ARG_FIXTURE)
-        list(APPEND serial FIXTURES_REQUIRED ${ARG_FIXTURE})
+        list(APPEND serial FIXTURES_REQUIRED ${ARG_FIXTURE} RESOURCE_LOCK ${ARG_FIXTURE})
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} platdoc_testsupport GTest::gtest)
