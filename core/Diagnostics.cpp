@@ -16,8 +16,13 @@ QString TDiagnostic::Where() const {
 }
 
 QString TDiagnostic::Text() const {
-    // A message that names its file already ("F is corrupt!") needs no place before it.
-    const QString place = !File.isEmpty() && Message.startsWith(File) ? QString() : Where();
+    // A message that names its file already ("F is corrupt!", 'файл "F"') needs no place
+    // before it, unless the place says the line.
+    const bool named =
+        !File.isEmpty() &&
+        (Message.startsWith(File) ||
+         (Line <= 0 && Message.contains(QLatin1Char('"') + File + QLatin1Char('"'))));
+    const QString place = named ? QString() : Where();
     const QString severity =
         Severity == TSeverity::Error ? QStringLiteral("error: ") : QStringLiteral("warning: ");
     return (place.isEmpty() ? QString() : place + QStringLiteral(": ")) + severity + Message;
