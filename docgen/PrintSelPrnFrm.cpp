@@ -23,8 +23,7 @@ TSelPrnFrm::TSelPrnFrm(const TQueueList& queues, QWidget* parent)
     }
     CB->setCurrentIndex(std::max(0, current));
     // Descriptions are longer than bare names.
-    setFixedSize(std::max(width(), CB->sizeHint().width() + 16), height());
-    CB->resize(width() - 16, CB->height());
+    FitWidth(CB->sizeHint().width() + 16);
     FSelected = CB->currentData().toString();
 }
 
@@ -41,6 +40,8 @@ TSelPrnFrm::TSelPrnFrm(const QStringList& printers, QWidget* parent) : QDialog(p
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setGeometry(124, 62, 75, 24);
     OKBtn->setDefault(true);
+    // The label is read whole whatever the font's width.
+    FitWidth(Label1->sizeHint().width() + 16);
     OnSelectPrinter = SelectCurrentPrinter;
     FSelected = CB->currentText();
     connect(CB, qOverload<int>(&QComboBox::currentIndexChanged), this, &TSelPrnFrm::CBChange);
@@ -50,6 +51,13 @@ TSelPrnFrm::TSelPrnFrm(const QStringList& printers, QWidget* parent) : QDialog(p
         }
         accept();
     });
+}
+
+void TSelPrnFrm::FitWidth(int wanted) {
+    setFixedSize(std::max(width(), wanted), height());
+    Label1->resize(width() - 16, Label1->height());
+    CB->resize(width() - 16, CB->height());
+    OKBtn->move((width() - OKBtn->width()) / 2, OKBtn->y());
 }
 
 void TSelPrnFrm::CBChange(int index) {

@@ -35,6 +35,9 @@ class TSelPrnFrm : public QDialog {
     void CBChange(int index);
 
   private:
+    // Widens the dialog to `wanted` pixels when it is narrower; the label, the list and OK follow.
+    void FitWidth(int wanted);
+
     QString FSelected;
 };
 

@@ -317,5 +317,28 @@ TEST(PrinterSelection, ChosenPrinterBecomesCurrentOnOk) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// The question and the printers' descriptions are read whole, whatever the font's width.
+TEST(PrinterSelection, TheLabelAndTheListAreShownWhole) {
+    TPrintQueue queue;
+    queue.Name = QStringLiteral("platdoc-a4");
+    queue.Description = QStringLiteral("Бухгалтерия, A4, второй этаж");
+    queue.Location = QStringLiteral("Комната 101");
+    queue.IsDefault = true;
+    TQueueList queues;
+    queues.Queues = {queue};
+    TSelPrnFrm names(QStringList{"Касса"});
+    TSelPrnFrm described(queues);
+    for (TSelPrnFrm* dialog : {&names, &described}) {
+        EXPECT_GE(dialog->Label1->width(), dialog->Label1->sizeHint().width());
+        EXPECT_GE(dialog->CB->width(), dialog->CB->sizeHint().width());
+        for (QWidget* child :
+             {static_cast<QWidget*>(dialog->Label1), static_cast<QWidget*>(dialog->CB),
+              static_cast<QWidget*>(dialog->OKBtn)}) {
+            EXPECT_TRUE(dialog->rect().contains(child->geometry()))
+                << child->metaObject()->className();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platdoc
