@@ -58,6 +58,11 @@ QString ParseExportOptions(const TCommandLine& line, TExportOptions& options) {
     if (!options.From.isValid() || !options.To.isValid()) {
         return QStringLiteral("--from and --to are both needed");
     }
+    if (options.From > options.To) {
+        return QStringLiteral("--from %1 is after --to %2")
+            .arg(options.From.toString(QStringLiteral("dd.MM.yyyy")),
+                 options.To.toString(QStringLiteral("dd.MM.yyyy")));
+    }
     if (options.Out.isEmpty()) {
         return QStringLiteral("no --out given");
     }

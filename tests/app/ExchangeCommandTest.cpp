@@ -235,6 +235,8 @@ TEST_F(ExchangeCommand, WrongUsageAndFailuresWriteNothing) {
     const QList<Case> cases = {
         {{"export", "--from", "1998-01-01", "--to", "31.12.2026", "--out", Path("x.txt")}, 2},
         {{"export", "--from", "01.01.1998", "--to", "31.12.2026"}, 2},
+        // A range that ends before it starts is a slip of the hand, not an empty range.
+        {{"export", "--from", "01.01.2027", "--to", "01.12.2026", "--out", Path("x.txt")}, 2},
         {{"export", "--from", "01.01.1998", "--to", "31.12.2026", "--out", Path("x.txt"), "--id",
           "x"},
          2},
