@@ -56,12 +56,27 @@ void TPrinter::SetPdfOutput(const QString& fileName) {
     if (FDevice->outputFormat() != QPrinter::PdfFormat) {
         ConfigurePdf(*FDevice);
     }
-    if (!FScratch) {
-        FScratch = std::make_unique<QTemporaryDir>();
-    }
     FPdfOutput = fileName;
-    FDevice->setOutputFileName(
-        fileName.isEmpty() ? QString() : FScratch->filePath(QStringLiteral("document.pdf")));
+    // The name only keeps the device on PDF output: BeginDoc points it at a scratch file.
+    FDevice->setOutputFileName(fileName);
+}
+
+bool TPrinter::BeginScratch() {
+    // The scratch folder lives only while a document is written: a program that ends without
+    // destroying the printer (an early exit) leaves nothing behind.
+    auto scratch = std::make_unique<QTemporaryDir>();
+    if (!scratch->isValid()) {
+        FOutputFailure = QStringLiteral("не удалось создать временную папку");
+        return false;
+    }
+    FScratch = std::move(scratch);
+    FDevice->setOutputFileName(FScratch->filePath(QStringLiteral("document.pdf")));
+    return true;
+}
+
+void TPrinter::EndScratch() {
+    FScratch.reset();
+    FDevice->setOutputFileName(FPdfOutput);
 }
 
 void TPrinter::SelectQueue(const QString& name) {
@@ -119,8 +134,15 @@ bool TPrinter::BeginDoc() {
     }
     FOutputFailure.clear();
     FDevice->setDocName(FTitle);
+    const bool toFile = FDevice->outputFormat() == QPrinter::PdfFormat && !FPdfOutput.isEmpty();
+    if (toFile && !BeginScratch()) {
+        return false;
+    }
     auto canvas = std::make_unique<QPainter>();
     if (!canvas->begin(FDevice.get())) {
+        if (toFile) {
+            EndScratch();
+        }
         return false;
     }
     FCanvas = std::move(canvas);
@@ -144,13 +166,13 @@ bool TPrinter::EndDoc() {
     }
     const bool ended = FCanvas->end();
     FCanvas.reset();
-    if (FDevice->outputFormat() != QPrinter::PdfFormat || FPdfOutput.isEmpty()) {
+    if (!FScratch) {
         return ended;
     }
-    QFile scratch(FDevice->outputFileName());
+    QFile scratch(FScratch->filePath(QStringLiteral("document.pdf")));
     const QByteArray bytes = scratch.open(QIODevice::ReadOnly) ? scratch.readAll() : QByteArray();
     scratch.close();
-    scratch.remove();
+    EndScratch();
     // The printer reports no failure of its own: a document without its end was cut short.
     const bool whole = ended && bytes.startsWith("%PDF") && bytes.right(1024).contains("%%EOF");
     FOutputFailure =

@@ -63,6 +63,9 @@ class TPrinter : public TPrintDevice {
   private:
     // The queue's job takes the document's paper and orientation.
     void PaperToQueue();
+    // The scratch file the device writes a PDF document to, made and removed around each job.
+    bool BeginScratch();
+    void EndScratch();
 
     std::unique_ptr<QPrinter> FDevice;
     std::unique_ptr<QPainter> FCanvas;
@@ -70,7 +73,7 @@ class TPrinter : public TPrintDevice {
     QString FTitle;
     QString FPdfOutput;
     QString FOutputFailure;
-    std::unique_ptr<QTemporaryDir> FScratch;  // holds the PDF while the printer writes it
+    std::unique_ptr<QTemporaryDir> FScratch;  // only while a PDF document is written
 };
 
 // The process-wide printer object (created on first use; needs the Qt application).

@@ -96,11 +96,14 @@ bool TQueueDevice::BeginDoc() {
     FSpool = std::make_unique<QTemporaryDir>();
     if (!FSpool->isValid()) {
         FProblem = kCannotWrite.arg(FQueue);
+        FSpool.reset();
         return false;
     }
     SetFileName(FSpool->filePath(QStringLiteral("job.pdf")));
     if (!TPdfDevice::BeginDoc()) {
         FProblem = kCannotWrite.arg(FQueue);
+        // The spool folder lives only while a job is written.
+        FSpool.reset();
         return false;
     }
     return true;
