@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "DocGenMessages.h"
+#include "DocGenUnits.h"
 #include "PlaceComponent.h"
 #include "PrintSetup.h"
 #include "WorkPlace.h"
@@ -121,6 +122,8 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     FRealHost = new QWidget;
     RealSB->setWidget(FRealHost);
     RealSB->setWidgetResizable(false);
+    // A page narrower than the area stands in its middle, not against the left edge.
+    RealSB->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     layout->addWidget(RealSB, 1);
 
     SB = new QWidget(this);
@@ -188,6 +191,17 @@ void TPrevFrm::showEvent(QShowEvent* event) {
     if (!FStarted) {
         FStarted = true;
         QMetaObject::invokeMethod(this, &TPrevFrm::StartPaginating, Qt::QueuedConnection);
+    } else if (FFitWidth && !FPaginating) {
+        FitWholeWidth();
+    }
+}
+
+void TPrevFrm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The window may reach its final size only after the first fit (window manager, maximising).
+    if (FFitWidth && !FPaginating && FCurrentPage) {
+        layout()->activate();
+        FitWholeWidth();
     }
 }
 
@@ -233,17 +247,8 @@ void TPrevFrm::Paginate() {
     }
     SPEChange();
     layout()->activate();  // the page area has its size before the window is first shown
-    if (const int fit = WholeWidthZoom(); fit != FZoom) {
-        FZoom = fit;
-        ApplyZoom();
-    }
-    // Page widths round at each scale: step down until the page is no wider than the area.
-    for (int tries = 0;
-         tries < 5 && FCurrentPage && FZoom > kMinZoom && FCurrentPage->width() > PageAreaWidth();
-         ++tries) {
-        --FZoom;
-        ApplyZoom();
-    }
+    FFitWidth = true;
+    FitWholeWidth();
     setWindowTitle(kCaption);
 }
 
@@ -316,17 +321,52 @@ int TPrevFrm::WholeWidthZoom() const {
     return std::clamp(zoom, kMinZoom, kMaxZoom);
 }
 
+void TPrevFrm::FitWholeWidth() {
+    if (!FCurrentPage) {
+        return;
+    }
+    // The page is its printer width reduced by a whole factor, so only some widths exist: take
+    // the largest zoom whose factor gives a page no wider than the area.
+    const TWorkPlace& page = *FCurrentPage;
+    const int area = PageAreaWidth();
+    int fit = WholeWidthZoom();
+    if (page.ScreenDpiY > 0 && page.PrinterDpiY > 0) {
+        fit = kMinZoom;
+        for (int zoom = kMaxZoom; zoom > kMinZoom; --zoom) {
+            const int factor =
+                std::max(1, units::Round(page.PrinterDpiY / (zoom / 100.0L * page.ScreenDpiY)));
+            if (units::Round(page.PhysWidth * page.AspectRatio / factor) <= area) {
+                fit = zoom;
+                break;
+            }
+        }
+    }
+    if (fit != FZoom) {
+        FZoom = fit;
+        ApplyZoom();
+    }
+    // Page widths round at each scale: step down until the page is no wider than the area.
+    for (int tries = 0;
+         tries < 5 && FCurrentPage && FZoom > kMinZoom && FCurrentPage->width() > PageAreaWidth();
+         ++tries) {
+        --FZoom;
+        ApplyZoom();
+    }
+}
+
 void TPrevFrm::SetPageNumber(int value) {
     SPE->setValue(std::clamp(value, kSpinMin, FPageMax));
     SPEChange();
 }
 
 void TPrevFrm::ZoomOutClick() {
+    FFitWidth = false;
     FZoom = std::max(kMinZoom, FZoom - kZoomStep);
     ApplyZoom();
 }
 
 void TPrevFrm::ZoomInClick() {
+    FFitWidth = false;
     FZoom = std::min(kMaxZoom, FZoom + kZoomStep);
     ApplyZoom();
 }

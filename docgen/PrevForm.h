@@ -84,6 +84,7 @@ class TPrevFrm : public QWidget {
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Esc closes the preview.
     void keyPressEvent(QKeyEvent* event) override;
@@ -95,6 +96,8 @@ class TPrevFrm : public QWidget {
     void ApplyZoom();
     // The zoom at which the current page's width fills the page area.
     int WholeWidthZoom() const;
+    // Sets the zoom at which the current page's whole width fills the page area.
+    void FitWholeWidth();
     // Width for the page beside the vertical scroll bar (pixels).
     int PageAreaWidth() const;
     void Park(TWorkPlace* page);
@@ -104,6 +107,8 @@ class TPrevFrm : public QWidget {
     QWidget* FRealHost;  // the shown page's parent inside RealSB
     TWorkPlace* FCurrentPage = nullptr;
     int FZoom = kMaxZoom;
+    // The zoom follows the page area's width until the user zooms by hand.
+    bool FFitWidth = false;
     int FPageMax = 1;  // SPE's maximum: the page count
     bool FStarted = false;
     bool FPaginating = false;

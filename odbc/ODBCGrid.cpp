@@ -688,7 +688,8 @@ void TCustomODBCGrid::paintEvent(QPaintEvent*) {
     painter.fillRect(viewport()->rect(), FColor);
     FCanvas = &painter;
     const int width = viewport()->width();
-    // Without rows only the titles are drawn: an empty data row would read as an order.
+    // Without rows only the title row is drawn, its cells filled like every cell of an empty
+    // result (no labels); an empty data row would read as an order.
     const int paintedRows = StatementShowsRows() ? RowCount() : std::min(RowCount(), 1);
     for (int row = 0; row < paintedRows; ++row) {
         for (int col = 0; col < ColCount(); ++col) {

@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <cstdlib>
+#include <utility>
 
 #include "PaginationFixture.h"
 
@@ -151,6 +153,38 @@ TEST(PreviewWindow, NavigationAndZoomStopAtTheirLimits) {
     QCoreApplication::sendEvent(&w, &escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+}
+
+// The window may reach its final size only after the first fit: the page keeps its whole width
+// and stands in the middle of the page area, until the user zooms by hand.
+TEST(PreviewWindow, PageFollowsTheWindowWidthAndStaysCentred) {
+    ThreePages doc;
+    Preview preview(doc);
+    preview.ShowAndWait();
+    TPrevFrm& w = *preview.Window;
+    ASSERT_NE(w.CurrentPage(), nullptr);
+    auto margins = [&] {
+        QCoreApplication::processEvents();
+        const int left = w.CurrentPage()->mapTo(w.RealSB->viewport(), QPoint(0, 0)).x();
+        return std::pair{left, w.RealSB->viewport()->width() - left - w.CurrentPage()->width()};
+    };
+    for (const QSize size : {QSize(1300, 900), QSize(760, 700), QSize(1000, 800)}) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        const auto [left, right] = margins();
+        EXPECT_GE(left, 0);
+        EXPECT_GE(right, 0);
+        EXPECT_LE(std::abs(left - right), 2);
+        EXPECT_GT(w.CurrentPage()->width(), w.RealSB->viewport()->width() * 7 / 10);
+    }
+    // A zoom chosen by hand stays when the window grows; the smaller page is centred.
+    w.ZoomOutButton->click();
+    const int zoom = w.Zoom();
+    w.resize(1300, 900);
+    const auto [left, right] = margins();
+    EXPECT_EQ(w.Zoom(), zoom);
+    EXPECT_GT(left, 50);
+    EXPECT_LE(std::abs(left - right), 2);
 }
 
 TEST(PreviewWindow, PictureOfTheFirstPage) {
