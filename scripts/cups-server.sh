@@ -51,29 +51,29 @@ write_ppd() {
 *OrderDependency: 10 AnySetup *PageSize
 *DefaultPageSize: $default
 EOF
-        local spec name w h m
-        for spec in "$@"; do
-            IFS=: read -r name w h m <<<"$spec"
+        local paper name w h m
+        for paper in "$@"; do
+            IFS=: read -r name w h m <<<"$paper"
             echo "*PageSize $name/$name: \"<</PageSize[$w $h]>>setpagedevice\""
         done
         echo "*CloseUI: *PageSize"
         echo "*OpenUI *PageRegion: PickOne"
         echo "*OrderDependency: 10 AnySetup *PageRegion"
         echo "*DefaultPageRegion: $default"
-        for spec in "$@"; do
-            IFS=: read -r name w h m <<<"$spec"
+        for paper in "$@"; do
+            IFS=: read -r name w h m <<<"$paper"
             echo "*PageRegion $name/$name: \"<</PageSize[$w $h]>>setpagedevice\""
         done
         echo "*CloseUI: *PageRegion"
         echo "*DefaultImageableArea: $default"
-        for spec in "$@"; do
-            IFS=: read -r name w h m <<<"$spec"
+        for paper in "$@"; do
+            IFS=: read -r name w h m <<<"$paper"
             awk -v n="$name" -v w="$w" -v h="$h" -v m="$m" \
                 'BEGIN { printf "*ImageableArea %s/%s: \"%s %s %.2f %.2f\"\n", n, n, m, m, w - m, h - m }'
         done
         echo "*DefaultPaperDimension: $default"
-        for spec in "$@"; do
-            IFS=: read -r name w h m <<<"$spec"
+        for paper in "$@"; do
+            IFS=: read -r name w h m <<<"$paper"
             echo "*PaperDimension $name/$name: \"$w $h\""
         done
     } >"$file"
