@@ -216,6 +216,12 @@ bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& bef
     TPaginationSource source = PaginationSource();
     source.Title = Title;
     FCancelled = false;
+    if (!beforePrint && copies <= 1) {
+        // Nobody looks at the pages first: each goes out as soon as it is finished.
+        const bool printed = pages.PaginateAndPrint(source);
+        FPageCount = pages.PageCount();
+        return printed && !FCancelled;
+    }
     pages.Paginate(source);
     FPageCount = pages.PageCount();
     if (FCancelled) {
