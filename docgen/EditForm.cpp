@@ -447,65 +447,20 @@ void TEditFrm::ShowPreview(bool print) {
         if (editor)
             editor->close();
     };
-    // The preview outlives this window: it keeps the run's component and user pointer.
-    QPointer<TDoc> doc = Doc;
-    preview->UserData = UserData;
-    preview->OnClosedPrev = [doc](void* userData) {
-        if (doc && doc->OnClosedPrev)
-            doc->OnClosedPrev(userData);
-    };
-    const bool selectPrinter = doc ? doc->SelectPrinter() : true;
-    // Every click of the print button is a printing run of its own, with its own output.
-    preview->OnPrintClick = [doc, selectPrinter](TPrevFrm& form) {
-        if (doc && !doc->EnsurePrinter())
-            return;
-        TPrintOutput output;
-        output.Ready = true;
-        if (doc)
-            output = doc->Output();
-        else
-            output.Queues = ReadPrintQueues();
-        if (output.Asked) {
-            // The file was chosen in the save dialog just now: the whole document goes to it.
-            PrintToOutput(output, form.Paginator(), 1);
-            return;
-        }
-        TPrintFrmBrix dialog(form.PageCount(), selectPrinter ? output.Queues : TQueueList(), &form);
-        dialog.OnPrint = [&form, output](int first, int last, int copies) {
-            PrintToOutput(output, form.Paginator(), copies, first, last);
-        };
-        dialog.exec();
-    };
-    if (print) {
-        preview->PrintAfter = true;
-        preview->Copies = Copies;
-        const TPrintOutput output = Output;
-        preview->OnPrintAll = [output](TPaginator& pages, int copies) {
-            return PrintToOutput(output, pages, copies);
-        };
-    }
+    ConnectPreviewToRun(*preview, Doc, UserData, print, Copies, Output);
+    QMdiArea* area = nullptr;
     if (Mdi) {
-        QMdiArea* area = nullptr;
         for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget()) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
                 area = sub->mdiArea();
         }
-        if (area) {
-            AddGeneratorMdiChild(area, preview)->show();
-        } else {
+        if (!area) {
             preview->show();
+            return;
         }
-        return;
     }
-    // Modal: the preview runs its own loop until it is closed and freed.
-    QPointer<TPrevFrm> guard(preview);
-    preview->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
-    preview->show();
-    if (guard)
-        loop.exec();
-    if (editor)
+    ShowGeneratorWindow(preview, area);
+    if (editor && !area)
         editor->setEnabled(true);
 }
 
