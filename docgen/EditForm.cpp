@@ -22,7 +22,6 @@
 #include "Doc.h"
 #include "DocFile.h"
 #include "DocFileDialogs.h"
-#include "DocGenMessages.h"
 #include "DocumentRun.h"
 #include "Exceptions.h"
 #include "MemoF.h"
@@ -195,9 +194,9 @@ TEditFrm::TEditFrm(QWidget* parent)
     FLoader->OnEnableHost = [this](bool enabled) { setEnabled(enabled); };
     FLoader->ProcessMessages = [] { QCoreApplication::processEvents(); };
     // The window hears the texts set first: an edit of one text substitutes it itself.
-    FWP->TextHost = nullptr;
-    FWP->NotifyHandle = this;
+    FWP->TextHost = this;
     FWP->Progress = this;
+    FWP->OnEditText = [this] { EditText(); };
     Fun().Init(&Queries());
     Clear();
 
@@ -208,9 +207,10 @@ TEditFrm::TEditFrm(QWidget* parent)
 }
 
 TEditFrm::~TEditFrm() {
-    // The sheet's components notify the window while they go: direct them nowhere first.
-    FWP->NotifyHandle = nullptr;
+    // The sheet's components would call the window while they go: direct them nowhere first.
+    FWP->TextHost = nullptr;
     FWP->Progress = nullptr;
+    FWP->OnEditText = nullptr;
     FLoader->Clear();
     Fun().Done();
 }
@@ -295,7 +295,6 @@ void TEditFrm::showEvent(QShowEvent* event) {
 
 void TEditFrm::RunModeOnceShown() {
     setEnabled(false);
-    FWP->NotifyHandle = this;
     QPointer<TEditFrm> self(this);
     try {
         RunMode();
@@ -534,7 +533,7 @@ void TEditFrm::EditText() {
     if (memo.exec() != QDialog::Accepted)
         return;
     component->Model().SetLocked(false);
-    // A failed substitution keeps the component's previous text (see the WPM_TEXTSET case).
+    // A failed substitution keeps the component's previous text (see EditedText).
     FEditPrevious = cell ? cell->Text() : label->Str();
     FEditError.clear();
     FEditing = true;
@@ -552,64 +551,30 @@ void TEditFrm::EditText() {
     component->Model().SetLocked(true);
 }
 
-void TEditFrm::EditedTextSet(TWPMEvent& message) {
-    TStrObj* text = message.StrObj();
-    if (!text)
-        return;
+QString TEditFrm::EditedText(const QString& text) {
     try {
-        text->Str = RewriteEditorText(text->Str, FLoader->Queries, FLoader->DocVars, Fun(),
-                                      FLoader->CurTable.Inserting, FLoader->CurTable.ResultRow);
+        return RewriteEditorText(text, FLoader->Queries, FLoader->DocVars, Fun(),
+                                 FLoader->CurTable.Inserting, FLoader->CurTable.ResultRow);
     } catch (const Exception& failure) {
-        text->Str = FEditPrevious;
         FEditError = failure.Message();
     } catch (const std::exception& failure) {
-        text->Str = FEditPrevious;
         FEditError = QString::fromUtf8(failure.what());
     }
+    return FEditPrevious;
 }
 
-bool TEditFrm::event(QEvent* event) {
-    if (!IsWPMEvent(event)) {
-        return QDialog::event(event);
+QString TEditFrm::SubstituteText(TTextPlace place, const QString& text, TSheetLabel* label,
+                                 TBrixCell* cell) {
+    if (FEditing && (place == TTextPlace::Label || place == TTextPlace::Cell)) {
+        return EditedText(text);
     }
-    auto* message = static_cast<TWPMEvent*>(event);
-    switch (message->Message()) {
-        case WPM_EDITTEXT:
-            EditText();
-            return true;
-        case WPM_TEXTSET:
-            if (FEditing) {
-                EditedTextSet(*message);
-                return true;
-            }
-            return FLoader->HandleTextEvent(event);
-        case WPM_ABORT:
-            AbortRequested = true;
-            FLoader->AbortRequested = true;
-            close();
-            return true;
-        case WPM_PROGRESSSTART: {
-            const TPanelUpdatesAfterPaint wait(FProgPanel);
-            const auto phase = reinterpret_cast<qintptr>(message->LParam());
-            if (phase == 0)
-                FProgLabel->setText(kFormattingTableText);
-            if (phase == 1)
-                FProgLabel->setText(kDrawingTableText);
-            FGG->setMaximum(std::max<int>(1, static_cast<int>(message->WParam())));
-            FGG->setValue(0);
-            FGauge.Reset(FGG->maximum(), FGG->width());
-            PlaceProgressPanel();
-            return true;
-        }
-        case WPM_PROGRESSSTEP:
-            SetProgressPosition(static_cast<int>(message->WParam()));
-            return true;
-        case WPM_PROGRESSEND:
-            HideProgress();
-            return true;
-        default:
-            return QDialog::event(event);
-    }
+    return FLoader->SubstituteText(place, text, label, cell);
+}
+
+void TEditFrm::Abort() {
+    AbortRequested = true;
+    FLoader->AbortRequested = true;
+    close();
 }
 
 }  // namespace platdoc

@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "DocGenMessages.h"
 #include "DocGenUnits.h"
 #include "PlaceComponent.h"
 #include "PrintSetup.h"
@@ -59,14 +58,6 @@ QToolButton* ToolButton(QWidget* parent, QHBoxLayout* row, const QString& hint, 
     button->setMinimumSize(28, 26);
     row->addWidget(button);
     return button;
-}
-
-// Sends the rescale message to every component of a page, so that locked pieces redraw at the
-// page's new scale.
-void Rescale(TWorkPlace& page) {
-    for (TSheetComponent* component : page.Components()) {
-        SendWPM(dynamic_cast<TPlaceComponent*>(component), WPM_RESCALE);
-    }
 }
 
 }  // namespace
@@ -338,7 +329,7 @@ void TPrevFrm::Park(TWorkPlace* page) {
     page->hide();
     page->setParent(SB);
     page->SetScale(TPaginator::kParkedScale);
-    Rescale(*page);
+    page->RescaleControls();
 }
 
 void TPrevFrm::SPEChange() {
@@ -370,7 +361,8 @@ void TPrevFrm::ApplyZoom() {
     // label sized at the parked scale (empty) its new size.
     FCurrentPage->hide();
     FCurrentPage->SetScale(FZoom);
-    Rescale(*FCurrentPage);
+    // Locked pieces redraw at the page's new scale.
+    FCurrentPage->RescaleControls();
     FRealHost->resize(FCurrentPage->size());
     FCurrentPage->show();
     RealSB->viewport()->update();
@@ -466,20 +458,16 @@ void TPrevFrm::PrintBtnClick() {
     }
 }
 
-bool TPrevFrm::event(QEvent* e) {
-    if (e->type() == static_cast<QEvent::Type>(WPM_ABORT)) {
-        FPaginator->AbortRequested = true;
-        if (FHost)
-            FHost->Cancel();
-        // Splitting stops at its next row; the window is freed only after it has returned.
-        if (FPaginating) {
-            FCloseWhenDone = true;
-        } else {
-            close();
-        }
-        return true;
+void TPrevFrm::Abort() {
+    FPaginator->AbortRequested = true;
+    if (FHost)
+        FHost->Cancel();
+    // Splitting stops at its next row; the window is freed only after it has returned.
+    if (FPaginating) {
+        FCloseWhenDone = true;
+    } else {
+        close();
     }
-    return QWidget::event(e);
 }
 
 void TPrevFrm::closeEvent(QCloseEvent* event) {

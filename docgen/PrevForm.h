@@ -94,9 +94,10 @@ class TPrevFrm : public QWidget {
     void PrintBtnClick();
     // Shows the page SPE names, or page 1 when SPE is out of range.
     void SPEChange();
+    // Stops the splitting of tables at its next row and closes the window once it stopped.
+    void Abort();
 
   protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

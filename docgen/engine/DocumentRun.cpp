@@ -125,7 +125,6 @@ TDocumentRun::TDocumentRun(TPrintDevice* device)
 
 TDocumentRun::~TDocumentRun() {
     // The components would call the loader while they go.
-    FSheet->NotifyHandle = nullptr;
     FSheet->TextHost = nullptr;
     FLoader.reset();
     FSheet.reset();

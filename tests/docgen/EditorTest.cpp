@@ -131,20 +131,18 @@ TEST(EditorWindow, ZoomStepsByTwentyBetweenTwentyAndHundred) {
     EXPECT_EQ(editor.WP()->Scale(), 100);
 }
 
-TEST(EditorWindow, ProgressMessagesShowTheTextForTheirPhase) {
+TEST(EditorWindow, ProgressShowsItsTextAndAGaugeOfAtLeastOneStep) {
     TEditFrm editor;
     editor.show();
-    SendWPM(&editor, WPM_PROGRESSSTART, 0, reinterpret_cast<void*>(qintptr(0)));
+    editor.ShowProgress(kFormattingTableText, 0, 0);
     EXPECT_TRUE(editor.ProgPanel()->isVisible());
     EXPECT_EQ(editor.ProgLabel()->text(), "идет форматирование таблицы...");
     EXPECT_EQ(editor.GG()->maximum(), 1);  // a maximum below 1 is raised to 1
-    SendWPM(&editor, WPM_PROGRESSSTART, 40, reinterpret_cast<void*>(qintptr(1)));
+    editor.ShowProgress(kDrawingTableText, 40, 0);
     EXPECT_EQ(editor.ProgLabel()->text(), "идет отрисовка таблицы...");
-    SendWPM(&editor, WPM_PROGRESSSTART, 40, reinterpret_cast<void*>(qintptr(7)));
-    EXPECT_EQ(editor.ProgLabel()->text(), "идет отрисовка таблицы...");
-    SendWPM(&editor, WPM_PROGRESSSTEP, 12);
+    editor.SetProgressPosition(12);
     EXPECT_EQ(editor.GG()->value(), 12);
-    SendWPM(&editor, WPM_PROGRESSEND);
+    editor.HideProgress();
     EXPECT_FALSE(editor.ProgPanel()->isVisible());
 }
 
@@ -213,14 +211,14 @@ TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
     };
     {
         auto watch = type(QStringLiteral("{Нумерация_выборки(1,1)}"), true);
-        SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(table), table, TWPMSender::Table);
+        editor.EditText();
     }
     EXPECT_EQ(table->GetCell(1, 1)->Text(), "1");
     EXPECT_EQ(table->GetCell(0, 1)->Text(), "");
     EXPECT_TRUE(table->Locked());
     {
         auto watch = type(QStringLiteral("{Нумерация_выборки(5,1)}"), false);
-        SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(table), table, TWPMSender::Table);
+        editor.EditText();
     }
     EXPECT_EQ(table->GetCell(1, 1)->Text(), "1");
 
@@ -236,7 +234,7 @@ TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
             memo.SetText(QStringLiteral("Лист {Нумерация_страниц(1,1)}\r\nвторая"));
             memo.accept();
         });
-        SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(label), label, TWPMSender::Label);
+        editor.EditText();
     }
     EXPECT_EQ(shown, "Было");
     EXPECT_EQ(label->Str(), "Лист 1\r\nвторая");
@@ -249,7 +247,6 @@ TEST(EditorWindow, TextEditorFailureKeepsTheText) {
     editor.TemplateName = InvoiceTemplate();
     editor.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
     editor.show();
-    editor.WP()->NotifyHandle = &editor;
     ASSERT_TRUE(editor.Build());
     ASSERT_TRUE(prompt->History().empty());
     editor.Loader().DocVars[1]->Value = QStringLiteral("не дата");
@@ -260,17 +257,17 @@ TEST(EditorWindow, TextEditorFailureKeepsTheText) {
         memo.SetText(QStringLiteral("от {Дата}"));
         memo.accept();
     });
-    SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(label), label, TWPMSender::Label);
+    editor.EditText();
     EXPECT_EQ(label->Str(), before);
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
     EXPECT_TRUE(label->Locked());
 }
 
-TEST(EditorWindow, AbortMessageClosesTheWindow) {
+TEST(EditorWindow, AbortClosesTheWindow) {
     TEditFrm editor;
     editor.show();
-    SendWPM(&editor, WPM_ABORT);
+    editor.Abort();
     EXPECT_TRUE(editor.AbortRequested);
     EXPECT_FALSE(editor.isVisible());
 }
@@ -745,7 +742,6 @@ TEST(EditorScreenshots, EditorAndPreviewHoldingAGeneratedDocument) {
     editor.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001"),
                      QStringLiteral("ООО \"Ромашка\"")};
     editor.show();
-    editor.WP()->NotifyHandle = &editor;
     editor.SB()->hide();  // as a run starts
     ASSERT_TRUE(editor.Build());
     QApplication::processEvents();
