@@ -12,6 +12,7 @@
 #include "PrintSetup.h"
 #include "Progress.h"
 #include "QueryMaker.h"
+#include "RenderJob.h"
 #include "Text.h"
 #include "VarsObj.h"
 
@@ -32,7 +33,7 @@ class TODBCEnvironment;
 class TODBCConnection;
 class TODBCStatement;
 class TTemplateLoader;
-class TWPMEvent;
+class TWindowRunHost;
 
 // The modes a run of the document component starts the editor window in.
 namespace EditModes {
@@ -47,11 +48,11 @@ inline const QString ExecuteEdit = QStringLiteral("ExecuteEdit");
 
 // The document editor window: it owns the sheet the generator builds a document on, the
 // generator's own ODBC connection and statement, what was read from a template, and the
-// progress display. Its components notify it with the generator's messages (text to
-// substitute, double click, progress); its toolbar loads and saves document files, zooms and
+// progress display. It is the sheet's text host and progress display, and edits a
+// component's text on a double click; its toolbar loads and saves document files, zooms and
 // opens the preview. Not freed on close by itself in a modal run: the run that created it frees
 // it after the modal loop returned.
-class TEditFrm : public QDialog, public IProgress {
+class TEditFrm : public QDialog, public IProgress, public ITextHost {
     Q_OBJECT
 
   public:
@@ -67,8 +68,9 @@ class TEditFrm : public QDialog, public IProgress {
 
     // Empties the sheet and everything read from a template or document.
     void Clear();
-    // Builds a document from the template: false when the template could not be loaded or the
-    // user declined a large result (Declined() tells which).
+    // Builds the template's document on this window's own sheet, to be edited here (the runs
+    // that save, show or print a document make it through the render job): false when the
+    // template could not be loaded or the user declined a large result (Declined() tells which).
     bool Build();
     bool Declined() const { return FDeclined; }
     // Clears, opens a document file, clears again when that failed.
@@ -125,18 +127,30 @@ class TEditFrm : public QDialog, public IProgress {
     void SetProgressPosition(int position) override;
     void HideProgress() override;
 
+    // The texts set on the sheet: substituted by the loader, or while the text editor sets one,
+    // by the window itself.
+    QString SubstituteText(TTextPlace place, const QString& text, TSheetLabel* label,
+                           TBrixCell* cell) override;
+    // Opens the text editor on the work place's current component (a label, or the table's
+    // cell last double-clicked); what is typed is substituted at once.
+    void EditText();
+    // Stops the running build at its next row and closes the window.
+    void Abort();
+
   protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // The run of the window's mode, once the window is on the screen.
     void RunModeOnceShown();
     void RunMode();
     void ShowPreview(bool print);
-    void EditText();
+    // Makes the job's document with its progress in the panel; false (its errors told) when it
+    // did not succeed.
+    bool MakeDocument(TRenderJob job);
     // The text the text editor sets: substituted, or the previous text when that fails.
-    void EditedTextSet(TWPMEvent& message);
+    QString EditedText(const QString& text);
     // Shows or hides the sheet while a document file is read.
     std::function<void(bool)> ShowSheet();
     // Raises OnSaveDocum of the run's component with the run's user pointer.
@@ -158,6 +172,9 @@ class TEditFrm : public QDialog, public IProgress {
     std::unique_ptr<TTemplateLoader> FLoader;
     int FZoom = 100;
     bool FDeclined = false;
+    bool FStoppedByUser = false;      // the latest job was cancelled or declined
+    bool FCloseWhenDone = false;      // closed while a job ran
+    TWindowRunHost* FHost = nullptr;  // while a job runs
     bool FShownOnce = false;
     bool FEditing = false;  // the text editor's text is being set
     QString FEditPrevious;  // the edited component's text before

@@ -6,6 +6,7 @@
 #include "PaginationFixture.h"
 #include "Printer.h"
 #include "ScriptedPrompt.h"
+#include "VarsTestSupport.h"
 
 namespace platdoc {
 namespace {
@@ -184,6 +185,27 @@ TEST(Pagination, RowTallerThanAPageGetsAPageOfItsOwn) {
     EXPECT_EQ(doc.Paginator.Placement(1)->PageIndex, 2);
 }
 
+// Pages substitute their headers and footers; the texts of labels and cells stay as the
+// document has them.
+TEST(Pagination, PagesSubstituteTheirHeadersNotTheTextsOfTheirComponents) {
+    EditorSheet doc;
+    TVarList vars{true};
+    test::AddVar(vars, QStringLiteral("Client"), vkString, QStringLiteral("ООО Ромашка"));
+    doc.Source.DocVars = &vars;
+    const QString text = QStringLiteral("a@{Client}");
+    doc.Sheet.SetHeaderStr(text);
+    doc.AddLabel(text, 0, 0);
+    doc.AddTable(1, 1, 1, 1, [&](int, int) { return text; });
+    doc.Paginate();
+    ASSERT_EQ(doc.Paginator.PageCount(), 1);
+    const TSheet& page = *doc.Paginator.Page(0);
+    EXPECT_EQ(page.HeaderStr(), "ООО Ромашка");  // the last "@" field of the substituted text
+    ASSERT_EQ(LabelsOn(page).size(), 1);
+    EXPECT_EQ(LabelsOn(page)[0]->Str(), text);
+    ASSERT_EQ(TablesOn(page).size(), 1);
+    EXPECT_EQ(TablesOn(page)[0]->GetCell(0, 0)->Text(), text);
+}
+
 // The tall row is cut where the footer band starts: the band keeps its page number and its
 // white paper, and the user is told on which page text was cut.
 TEST(Pagination, RowTallerThanAPageIsCutAtTheFooterWithAWarning) {
@@ -269,6 +291,35 @@ TEST(Pagination, CopiesPrintCollatedWithoutATrailingSheet) {
         EXPECT_TRUE(text.endsWith(QStringLiteral("Страница %1").arg(page))) << text.toStdString();
         EXPECT_EQ(text.contains("Реестр (продолжение)"), page > 1) << "sheet " << sheet;
     }
+}
+
+// Printing page by page as the pages are made gives the pages of a whole pagination, also when
+// components placed after a long table go back to its first page (anchored to the sheet's top
+// or to a label placed there after the table), and frees the pages it printed.
+TEST(Pagination, PagesPrintedAsTheyAreMadeAreThoseOfTheWholePagination) {
+    PagedBands doc;  // a table of 100 rows over three pages
+    doc.AddLabel("Под таблицей", 1, 1);
+    doc.AddLabel("Наверху первой страницы", 0, 40);
+    doc.AddLabel("Под подписью", 3, 1);
+    doc.Paginate();
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole.pdf");
+    Printer().SetPdfOutput(whole);
+    ASSERT_TRUE(doc.Paginator.PrintPages(1));
+    const int pages = doc.Paginator.PageCount();
+    ASSERT_GE(pages, 3);
+
+    const QString byPage = dir.filePath("by-page.pdf");
+    Printer().SetPdfOutput(byPage);
+    TPaginator printing;
+    ASSERT_TRUE(printing.PaginateAndPrint(doc.Source));
+    EXPECT_EQ(printing.PageCount(), pages);
+    EXPECT_EQ(printing.Page(0), nullptr);
+    ASSERT_EQ(test::PdfPageCount(byPage), pages);
+    for (int p = 1; p <= pages; ++p) {
+        EXPECT_EQ(test::PdfPageText(byPage, p), test::PdfPageText(whole, p)) << "page " << p;
+    }
+    EXPECT_TRUE(test::PdfPageText(byPage, 1).contains("Наверху первой страницы"));
 }
 
 }  // namespace
