@@ -41,26 +41,8 @@ QList<int> TListPP::ChosenInListOrder(QString& title) {
                          PrintedDate(statement->FieldByName(kDate)->AsDateTime()));
         return {static_cast<int>(key->AsInteger())};
     }
-    // The list is walked from its start and put back on its row.
-    const qintptr current = key->AsInteger();
-    QList<int> ids;
-    int here = -1;
-    int row = 0;
-    statement->First();
-    while (!statement->Eof() && (ids.size() < FChosen.size() || here < 0)) {
-        const qintptr listed = key->AsInteger();
-        if (listed == current) {
-            here = row;
-        }
-        if (FChosen.contains(listed)) {
-            ids << static_cast<int>(listed);
-        }
-        statement->Next();
-        ++row;
-    }
-    statement->First();
-    statement->MoveBy(qMax(here, 0));
-    FPlatDocList->ReadRow();
+    // The database puts them in the list's order; the grid stays where it is.
+    QList<int> ids = FPlatDocList->InListOrder(QList<int>(FChosen.begin(), FChosen.end()));
     // A chosen order the list no longer shows (deleted in another window) is still asked for,
     // so that its failure is told rather than it being left out unseen.
     for (const qintptr chosen : FChosen) {
@@ -118,11 +100,18 @@ void TListPP::PMPrintClick() {
     const QString where = output.PdfFile.isEmpty()
                               ? QStringLiteral("на принтер \"%1\"").arg(output.Queue)
                               : QStringLiteral("в файл \"%1\"").arg(output.PdfFile);
+    // What the printed orders warned of is told with the count, not lost.
+    const QString warnings =
+        outcome.Warnings.isEmpty()
+            ? QString()
+            : QStringLiteral("\nПредупреждения:\n") + outcome.Warnings.join(QLatin1Char('\n'));
     if (outcome.Failures.isEmpty()) {
-        Prompt().Show(PromptKind::Information, PromptButtons::Ok, caption,
+        Prompt().Show(warnings.isEmpty() ? PromptKind::Information : PromptKind::Warning,
+                      PromptButtons::Ok, caption,
                       QStringLiteral("Напечатано платежных поручений: %1, %2.")
-                          .arg(outcome.Printed)
-                          .arg(where));
+                              .arg(outcome.Printed)
+                              .arg(where) +
+                          warnings);
         return;
     }
     QString text = QStringLiteral("Напечатано платежных поручений: %1 из %2")
@@ -131,7 +120,8 @@ void TListPP::PMPrintClick() {
     if (outcome.Printed > 0) {
         text += QStringLiteral(", ") + where;
     }
-    text += QStringLiteral(".\nНе напечатаны:\n") + outcome.Failures.join(QLatin1Char('\n'));
+    text +=
+        QStringLiteral(".\nНе напечатаны:\n") + outcome.Failures.join(QLatin1Char('\n')) + warnings;
     Prompt().Show(PromptKind::Warning, PromptButtons::Ok, caption, text);
 }
 
