@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ExpressionFunctions.h"
+#include "PrintDevice.h"
 #include "SheetTable.h"
 #include "VarsObj.h"
 
@@ -25,6 +26,9 @@ struct TPaginationSource {
     const TVarList* DocVars = nullptr;     // null: none
     int PaperSize = -1, Orientation = -1;  // printer codes, -1: leave the printer as it is
     QString Title;  // the print job's and the PDF's title; the generator's name when empty
+    // The anchor ids of the components in order, for components given one by one as they are
+    // read; empty: those of the sheet's components.
+    std::vector<int> Anchors;
 };
 
 // Where a component ended up: the page and the grid row just below it there.
@@ -54,11 +58,24 @@ class TPaginator : public QObject, public ITextHost {
 
     // Frees the pages and placement records, then builds the pages of the source.
     void Paginate(const TPaginationSource& source);
+    // Paginates and prints one copy as it goes: a page goes to the device and is freed as soon
+    // as no component still to place can land on it, so that a long document is never held
+    // whole. False as for PrintPages, or when the splitting was stopped (the job is then broken
+    // off and its output goes nowhere).
+    bool PaginateAndPrint(const TPaginationSource& source);
+    // The same for a document whose components are given one by one as they are read: a
+    // component whole, or a table's rows as they are made (whole false; the finished rows are
+    // split onto pages and the printed ones taken away from it, all but its last), then that
+    // table whole. The source must stay until EndPrinting, whose result is PaginateAndPrint's.
+    void BeginPrinting(const TPaginationSource& source);
+    void TakeComponent(TSheetComponent& component, bool whole);
+    bool EndPrinting();
     // Frees every page and placement record.
     void Clear();
 
     const std::vector<std::unique_ptr<TSheet>>& Pages() const { return FPages; }
     int PageCount() const { return static_cast<int>(FPages.size()); }
+    // The page, or null for a page PaginateAndPrint already printed and freed.
     TSheet* Page(int index) const { return FPages.at(static_cast<size_t>(index)).get(); }
     // The placement of the component with this 1-based id, or null.
     const TSobj* Placement(int id) const;
@@ -102,19 +119,50 @@ class TPaginator : public QObject, public ITextHost {
         std::array<bool, TSheetTable::kMaxCols> Known{};
     };
 
+    // Starts the pages of the source; Place puts each component on them, Finish ends them.
+    void Begin(const TPaginationSource& source);
+    void Place(TSheetComponent& component, bool whole);
+    void Finish();
+    // While printing as it goes: the lowest page a component still to place may land on, when
+    // the component being placed stands on page `current`.
+    int LowestPageAhead(int current) const;
+    // Prints and frees the pages before `current` that nothing can land on any more.
+    void PrintFinishedPages(int current);
+    void PrintPage(TSheet& page, const TPrinterMetrics& job);
     TSheet* StartPage(TSheet* after);
     TSheet* NextPage(TSheet* page);
     int IndexOf(const TSheet* page) const;
     void AnchorOf(const TSheetComponent& component, TSheet*& page, int& gridY);
     void PlaceLabel(int id, const TSheetLabel& source);
     TSheetLabel* CopyLabel(const TSheetLabel& source, TSheet* page, int gridY);
-    void SplitTable(int id, const TSheetTable& source);
+    struct TSplit;
+    void BeginSplit(int id, TSheetTable& source, bool whole);
+    // Walks the rows of the table being split: all when it is whole, else all but its last.
+    void AdvanceSplit(bool whole);
+    // Emits the last piece of a table walked whole and records where it ended.
+    void FinishSplit();
+    void DropPrintedRows();
+    void LayOutFinishedRows();
+    // Lets the source go when a pagination ends, also by an exception.
+    struct TLetGo {
+        TPaginator* Self;
+        ~TLetGo() { Self->FSource = nullptr; }
+    };
     TSheetTable* EmitPiece(const TSheetTable& source, int s, int v, TSheet* page, int gridY,
                            bool first, TGroupMemory& memory);
     void CopyCell(const TBrixCell& from, TBrixCell& to, int col, bool groupRow,
                   TGroupMemory& memory);
 
     const TPaginationSource* FSource = nullptr;
+    // Printing as it goes: the component being placed (0-based), the pages printed so far, and
+    // whether the job could be started and its pages printed.
+    bool FPrinting = false;
+    int FComponent = 0;
+    int FPrinted = 0;
+    bool FJobStarted = false, FJobFailed = false;
+    TPrinterMetrics FJob;
+    TPrintDevice* FJobDevice = nullptr;
+    std::unique_ptr<TSplit> FSplit;
     std::vector<std::unique_ptr<TSheet>> FPages;
     QHash<const TSheet*, int> FPageIndex;  // page -> its index in FPages
     QHash<QString, TSobj> FPlacementIds;   // decimal id text -> placement

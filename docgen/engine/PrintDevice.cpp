@@ -7,6 +7,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QThread>
+#include <array>
+#include <atomic>
 #include <mutex>
 
 #include "OutputWriter.h"
@@ -45,10 +47,13 @@ struct TEngineGlobals {
 };
 
 TEngineGlobals* GGlobals = nullptr;
+// Counts the application's font caches made: what a thread remembers of an earlier one is gone.
+std::atomic<unsigned> GGeneration{1};
 
 void DestroyGlobals() {
     delete GGlobals;
     GGlobals = nullptr;
+    ++GGeneration;
 }
 
 TEngineGlobals& Globals() {
@@ -116,6 +121,7 @@ TPdfDevice::~TPdfDevice() {
     // A job still open here was broken off: its half document is not written anywhere.
     FCanvas.reset();
     FWriter.reset();
+    FOutput.reset();
 }
 
 void TPdfDevice::ApplyPaper(int paperSize, int orientation) {
@@ -139,10 +145,12 @@ bool TPdfDevice::BeginDoc() {
     if (FFileName.isEmpty()) {
         return false;
     }
-    FBytes.clear();
-    FBuffer = std::make_unique<QBuffer>(&FBytes);
-    FBuffer->open(QIODevice::WriteOnly);
-    auto writer = std::make_unique<QPdfWriter>(FBuffer.get());
+    auto output = std::make_unique<TOutputFileWriter>(FFileName);
+    FOutputFailure = output->Open();
+    if (!FOutputFailure.isEmpty()) {
+        return false;
+    }
+    auto writer = std::make_unique<QPdfWriter>(output->Device());
     writer->setResolution(kPdfDpi);
     FJobLayout = JobLayout();
     writer->setPageLayout(FJobLayout);
@@ -158,6 +166,7 @@ bool TPdfDevice::BeginDoc() {
             return false;
         }
     }
+    FOutput = std::move(output);
     FWriter = std::move(writer);
     FCanvas = std::move(canvas);
     return true;
@@ -176,11 +185,15 @@ bool TPdfDevice::EndDoc() {
     const bool ended = FCanvas->end();
     FCanvas.reset();
     FWriter.reset();
-    FBuffer.reset();
-    FOutputFailure =
-        ended ? WriteOutputFile(FFileName, FBytes) : QStringLiteral("документ не напечатан");
-    FBytes.clear();
+    FOutputFailure = ended ? FOutput->Commit() : QStringLiteral("документ не напечатан");
+    FOutput.reset();
     return FOutputFailure.isEmpty();
+}
+
+void TPdfDevice::AbandonDoc() {
+    FCanvas.reset();
+    FWriter.reset();
+    FOutput.reset();
 }
 
 TPrinterMetrics TPdfDevice::JobDeviceMetrics() const {
@@ -216,6 +229,25 @@ QFontMetrics PrinterFontMetrics(const QFont& font) {
 }
 
 TFontAdvances& FontAdvances(const QFont& font) {
+    // Every cell asks for its font's advances each time it is measured or drawn: the few fonts
+    // asked for last are found without hashing the font (a font shared with the one asked for
+    // compares at once).
+    struct TRecent {
+        unsigned Generation = 0;
+        std::array<TFontAdvances*, 4> Fonts{};
+        size_t Next = 0;
+    };
+    thread_local TRecent recent;
+    if (recent.Generation == GGeneration) {
+        for (TFontAdvances* known : recent.Fonts) {
+            if (known && known->Key == font) {
+                return *known;
+            }
+        }
+    } else {
+        recent = TRecent();
+        recent.Generation = GGeneration;
+    }
     // Jobs on other threads measure with caches of their own: the cache grows as characters are
     // met, and the application's is freed with the application.
     thread_local QHash<QFont, std::shared_ptr<TFontAdvances>> threadAdvances;
@@ -224,9 +256,14 @@ TFontAdvances& FontAdvances(const QFont& font) {
     auto& advances = applicationThread ? Globals().Advances : threadAdvances;
     auto it = advances.find(font);
     if (it == advances.end()) {
+        QFont measured = font;
+        measured.setKerning(false);
+        const QFontMetrics metrics = PrinterFontMetrics(measured);
         it = advances.insert(font, std::make_shared<TFontAdvances>(TFontAdvances{
-                                       PrinterFontMetrics(font), QHash<char16_t, int>()}));
+                                       font, measured, metrics, metrics.height(), {}, {}}));
     }
+    recent.Fonts[recent.Next] = it->get();
+    recent.Next = (recent.Next + 1) % recent.Fonts.size();
     return **it;
 }
 

@@ -4,15 +4,17 @@
 #include <QHash>
 #include <QPageLayout>
 #include <QPainter>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <memory>
 #include <optional>
 
-class QBuffer;
 class QPdfWriter;
 
 namespace platdoc {
+
+class TOutputFileWriter;
 
 // Metrics of the printer in printer pixels; a missing value means the printer could not be
 // asked for it.
@@ -67,6 +69,9 @@ class TPrintDevice {
     virtual void NewPage() = 0;
     // False when the job did not reach its paper (JobProblem or OutputFailure says why).
     virtual bool EndDoc() = 0;
+    // Breaks the running job off: what it printed goes nowhere, as far as the device can take
+    // it back (a printer cannot); by default the job is ended.
+    virtual void AbandonDoc() { EndDoc(); }
     // Why the last job's output could not be written where it goes; empty when it was.
     virtual QString OutputFailure() const { return QString(); }
     // The painter of the running job; null outside a job.
@@ -100,8 +105,10 @@ class TPdfDevice : public TPrintDevice {
     const QString& Title() const { return FTitle; }
     bool BeginDoc() override;
     void NewPage() override;
-    // Writes the finished document to the file through the one output writer.
+    // The pages go to the output writer's temporary file as they are finished; EndDoc makes it
+    // the file, AbandonDoc removes it and leaves an earlier file whole.
     bool EndDoc() override;
+    void AbandonDoc() override;
     QString OutputFailure() const override { return FOutputFailure; }
     QPainter* Canvas() const override { return FCanvas.get(); }
 
@@ -117,8 +124,7 @@ class TPdfDevice : public TPrintDevice {
     QString FFileName;
     QString FTitle;
     QString FOutputFailure;
-    QByteArray FBytes;  // the document being printed, written out whole at its end
-    std::unique_ptr<QBuffer> FBuffer;
+    std::unique_ptr<TOutputFileWriter> FOutput;  // the document being printed
     std::unique_ptr<QPdfWriter> FWriter;
     std::unique_ptr<QPainter> FCanvas;
 };
@@ -141,17 +147,39 @@ class TScopedPrintDevice {
     TPrintDevice* FPrevious;
 };
 
+// The glyphs of a font as it draws plain text, filled as characters are met.
+struct TFontGlyphs {
+    struct TGlyph {
+        quint32 Index = 0;  // 0: the font has none for the character
+        qreal Advance = 0;
+        qreal Overhang = 0;  // how far its ink reaches beyond its advance
+    };
+    bool Made = false;
+    // Shaping plain text in this font gives each character its own glyph at its own advance
+    // (the font substitutes and positions nothing once kerning is off).
+    bool OneByOne = false;
+    QRawFont Raw;
+    qreal Ascent = 0;      // of a line of text, as laid out
+    qreal LineHeight = 0;  // the same
+    QHash<char16_t, TGlyph> Glyphs;
+};
+
 // Whole-pixel character advances of one font at printer resolution, filled as characters are
 // met.
 struct TFontAdvances {
+    QFont Key;   // the font as asked for
+    QFont Font;  // as measured and drawn: kerning off
     QFontMetrics Metrics;
+    int Height = 0;  // of a line, as of "W"
     QHash<char16_t, int> Advances;
+    TFontGlyphs Glyphs;
 };
 
 // Text metrics at printer resolution: fonts come in already sized in printer pixels, so the
 // extents are the same on the printer and on the reduced screen image.
 QFontMetrics PrinterFontMetrics(const QFont& font);
-// The advances of a font, kept for the process (a document uses few fonts).
+// The advances of a font (as measured: kerning off), kept for the process (a document uses few
+// fonts).
 TFontAdvances& FontAdvances(const QFont& font);
 
 // Test seam: the current device answers with the given metrics while the guard lives.
