@@ -101,6 +101,8 @@ class TPaginator : public QObject, public ITextHost {
     std::function<void(int maximum)> OnSplitStart;
     std::function<void(int position)> OnSplitStep;
     std::function<void()> OnSplitEnd;
+    // Told after each page PrintPages printed: how many of how many (copies counted).
+    std::function<void(int printed, int total)> OnPagePrinted;
 
     TExpressionFunctions& Fun() { return FFun; }
 
