@@ -120,7 +120,9 @@ class THistory {
             rows << QStringLiteral("(%1, %2, 'г. Москва', %3, 1)")
                         .arg(Quoted(bank.Bik), Quoted(bank.Name), Quoted(bank.Corr));
         }
-        Db.Exec(QStringLiteral("INSERT INTO banks VALUES ") + rows.join(QLatin1Char(',')));
+        Db.Exec(QStringLiteral("INSERT INTO banks (BIK, Name, Settlement, Corr_account, Active) "
+                               "VALUES ") +
+                rows.join(QLatin1Char(',')));
         Db.Exec(QStringLiteral(
             "CREATE TABLE bench_recipients (k INTEGER PRIMARY KEY, inn VARCHAR(12), kpp "
             "VARCHAR(9), name VARCHAR(160), acc VARCHAR(20), bank VARCHAR(160), bik VARCHAR(9), "
