@@ -696,7 +696,9 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
             const qint64 kopecks = statement->Fields(1)->IsNull()
                                        ? 0
                                        : statement->Fields(1)->AsString().toLongLong(&whole);
-            const bool others = statement->Fields(2)->AsInteger() > 0;
+            // NULL when every amount is.
+            const bool others =
+                !statement->Fields(2)->IsNull() && statement->Fields(2)->AsInteger() > 0;
             statement->Close();
             if (whole && !others) {
                 totals.Sum = KopecksText(kopecks);
