@@ -118,11 +118,18 @@ void TListPP::PMPrintClick() {
     const QString where = output.PdfFile.isEmpty()
                               ? QStringLiteral("на принтер \"%1\"").arg(output.Queue)
                               : QStringLiteral("в файл \"%1\"").arg(output.PdfFile);
+    // What the printed orders warned of is told with the count, not lost.
+    const QString warnings =
+        outcome.Warnings.isEmpty()
+            ? QString()
+            : QStringLiteral("\nПредупреждения:\n") + outcome.Warnings.join(QLatin1Char('\n'));
     if (outcome.Failures.isEmpty()) {
-        Prompt().Show(PromptKind::Information, PromptButtons::Ok, caption,
+        Prompt().Show(warnings.isEmpty() ? PromptKind::Information : PromptKind::Warning,
+                      PromptButtons::Ok, caption,
                       QStringLiteral("Напечатано платежных поручений: %1, %2.")
-                          .arg(outcome.Printed)
-                          .arg(where));
+                              .arg(outcome.Printed)
+                              .arg(where) +
+                          warnings);
         return;
     }
     QString text = QStringLiteral("Напечатано платежных поручений: %1 из %2")
@@ -131,7 +138,8 @@ void TListPP::PMPrintClick() {
     if (outcome.Printed > 0) {
         text += QStringLiteral(", ") + where;
     }
-    text += QStringLiteral(".\nНе напечатаны:\n") + outcome.Failures.join(QLatin1Char('\n'));
+    text +=
+        QStringLiteral(".\nНе напечатаны:\n") + outcome.Failures.join(QLatin1Char('\n')) + warnings;
     Prompt().Show(PromptKind::Warning, PromptButtons::Ok, caption, text);
 }
 

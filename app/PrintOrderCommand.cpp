@@ -138,7 +138,7 @@ int RunPrintOrderCommand(const QStringList& args, QTextStream& out, QTextStream&
     job.ConnectionString = connectStr;
     job.Copies = options.Copies;
     job.Title = PrintedOrderName(order);
-    job.OtherSources = [&values](TVarList& varsOut, TDiagnostics&) {
+    job.OtherSources = [&values](const QString&, TVarList& varsOut, TDiagnostics&) {
         AppendPrintValues(values, varsOut);
     };
     if (options.Print) {

@@ -92,7 +92,7 @@ TOrdersPrinted PrintOrders(const QString& connectStr, const QString& templateNam
             job.TemplateName = templateName;
             job.ConnectionString = connectStr;
             job.Title = PrintedOrderName(order);
-            job.OtherSources = [&values](TVarList& varsOut, TDiagnostics&) {
+            job.OtherSources = [&values](const QString&, TVarList& varsOut, TDiagnostics&) {
                 AppendPrintValues(values, varsOut);
             };
             std::unique_ptr<TQueueDevice> device;
@@ -106,6 +106,11 @@ TOrdersPrinted PrintOrders(const QString& connectStr, const QString& templateNam
             if (!result.Ok) {
                 outcome.Failures << name + QStringLiteral(": ") + ErrorsOf(result);
                 continue;
+            }
+            for (const TDiagnostic& diagnostic : result.Diagnostics) {
+                if (diagnostic.Severity == TSeverity::Warning) {
+                    outcome.Warnings << name + QStringLiteral(": ") + diagnostic.Message;
+                }
             }
             printed << name;
         } catch (const Exception& failure) {

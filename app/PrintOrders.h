@@ -10,6 +10,7 @@ namespace platdoc {
 struct TOrdersPrinted {
     int Printed = 0;       // orders that went onto the paper or into the file
     QStringList Failures;  // one line for each order that did not: "№ 12 от 31.12.2026: why"
+    QStringList Warnings;  // what the printed orders warned of, one line each, named likewise
 };
 
 // Prints the orders with these keys, in this order, from their records as saved (the values

@@ -160,7 +160,6 @@ int ShownPage(TPrevFrm& preview) {
 void MeasureEditor(TEditFrm& editor, TFigures& figures) {
     const auto start = Clock::now();
     editor.show();
-    editor.WP()->NotifyHandle = &editor;
     if (!editor.Build()) {
         throw std::runtime_error("the document was not built");
     }

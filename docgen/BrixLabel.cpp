@@ -51,8 +51,9 @@ void TBrixLabel::PaintScreen(QPainter& painter, const QRect&) {
 void TBrixLabel::mouseDoubleClickEvent(QMouseEvent*) {
     TWorkPlace& wp = *WorkPlace();
     wp.CurrentComponent = this;
-    SendWPM(wp.NotifyHandle, WPM_EDITTEXT, reinterpret_cast<qintptr>(this),
-            static_cast<TSheetLabel*>(this), TWPMSender::Label);
+    if (wp.OnEditText) {
+        wp.OnEditText();
+    }
 }
 
 }  // namespace platdoc

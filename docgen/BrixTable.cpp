@@ -52,8 +52,15 @@ void TBrixTable::mouseDoubleClickEvent(QMouseEvent*) {
                                units::Round(k * DownY));
     CurCol = cell.x();
     CurRow = cell.y();
-    PostWPM(wp.NotifyHandle, WPM_EDITTEXT, reinterpret_cast<qintptr>(this),
-            static_cast<TSheetTable*>(this), TWPMSender::Table);
+    // Once the mouse event has been handled.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (TWorkPlace& place = *WorkPlace(); place.OnEditText) {
+                place.OnEditText();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace platdoc

@@ -8,13 +8,19 @@
 #include <QWidget>
 #include <memory>
 
+#include <QEventLoop>
+
 #include "DocFileDialogs.h"
 #include "EditForm.h"
 #include "OutputFile.h"
+#include "PrevForm.h"
+#include "PrintFrmBrix.h"
 #include "PrintSelPrnFrm.h"
 #include "PrintSetup.h"
 #include "Printer.h"
 #include "Prompt.h"
+#include "RenderJob.h"
+#include "VarsObj.h"
 
 namespace platdoc {
 namespace {
@@ -47,6 +53,91 @@ TDoc::~TDoc() = default;
 
 TEditFrm* TDoc::Editor() const {
     return FEditor;
+}
+
+TPrevFrm* TDoc::Preview() const {
+    return FPreview;
+}
+
+TRenderJob TDoc::Job() const {
+    TRenderJob job;
+    job.TemplateName = TemplateName();
+    job.Params = FParams;
+    job.ConnectionString = ConnectionString();
+    if (OnExecuteQuery) {
+        job.OtherSources = [answer = OnExecuteQuery](const QString& name, TVarList& varsOut,
+                                                     TDiagnostics&) { answer(name, varsOut); };
+    }
+    job.Device = &platdoc::Printer();
+    job.Title = PrintTitle();
+    return job;
+}
+
+void ConnectPreviewToRun(TPrevFrm& preview, TDoc* run, void* userData, bool print, int copies,
+                         const TPrintOutput& output) {
+    // The preview may outlive the window that started it: it keeps the component and the user
+    // pointer.
+    QPointer<TDoc> doc = run;
+    preview.UserData = userData;
+    preview.OnClosedPrev = [doc](void* p) {
+        if (doc && doc->OnClosedPrev)
+            doc->OnClosedPrev(p);
+    };
+    const bool selectPrinter = doc ? doc->SelectPrinter() : true;
+    // Every click of the print button is a printing run of its own, with its own output.
+    preview.OnPrintClick = [doc, selectPrinter](TPrevFrm& form) {
+        if (doc && !doc->EnsurePrinter())
+            return;
+        TPrintOutput chosen;
+        chosen.Ready = true;
+        if (doc)
+            chosen = doc->Output();
+        else
+            chosen.Queues = ReadPrintQueues();
+        if (chosen.Asked) {
+            // The file was chosen in the save dialog just now: the whole document goes to it.
+            PrintToOutput(chosen, form.Paginator(), 1);
+            return;
+        }
+        TPrintFrmBrix dialog(form.PageCount(), selectPrinter ? chosen.Queues : TQueueList(), &form);
+        dialog.OnPrint = [&form, chosen](int first, int last, int count) {
+            PrintToOutput(chosen, form.Paginator(), count, first, last);
+        };
+        dialog.exec();
+    };
+    if (print) {
+        preview.PrintAfter = true;
+        preview.Copies = copies;
+        preview.OnPrintAll = [output](TPaginator& pages, int count) {
+            return PrintToOutput(output, pages, count);
+        };
+    }
+}
+
+void ShowGeneratorWindow(QWidget* window, QMdiArea* area) {
+    if (area) {
+        AddGeneratorMdiChild(area, window)->show();
+        return;
+    }
+    // Modal: the window runs its own loop until it is closed and freed.
+    QPointer<QWidget> guard(window);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    if (guard)
+        loop.exec();
+}
+
+void TDoc::RunInPreview(bool print) {
+    QMdiArea* area = nullptr;
+    if (MdiType() && FMainFormRef)
+        area = FMainFormRef->findChild<QMdiArea*>();
+    auto* preview = new TPrevFrm;
+    preview->Job = Job();
+    ConnectPreviewToRun(*preview, this, UserData, print, NumberCopies(), FOutput);
+    FPreview = preview;
+    ShowGeneratorWindow(preview, area);
 }
 
 void TDoc::Execute() {
@@ -117,6 +208,12 @@ QString TDoc::AskPdfFile(const QString& proposed) {
 void TDoc::Run(const QString& mode, const QString& documentFile) {
     if (IsPrintMode(mode) && !PrinterAvailable())
         return;
+    // A document made from its template and shown or printed needs no editor: the preview runs
+    // the job itself.
+    if (mode == EditModes::Execute || mode == EditModes::Print) {
+        RunInPreview(mode == EditModes::Print);
+        return;
+    }
     QMdiArea* area = nullptr;
     if (MdiType() && FMainFormRef)
         area = FMainFormRef->findChild<QMdiArea*>();

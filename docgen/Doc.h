@@ -10,11 +10,14 @@
 #include "PrintSetup.h"
 #include "QueryMaker.h"
 
+class QMdiArea;
 class QWidget;
 
 namespace platdoc {
 
 class TEditFrm;
+class TPrevFrm;
+struct TRenderJob;
 
 // Raised when the preview of a run closes and after a run wrote a document file.
 using TClosedPrevEvent = std::function<void(void* p)>;
@@ -70,9 +73,18 @@ class TDoc : public QObject, public TDocSettings {
 
     // The editor window of the latest run while it exists (tests, hosts that abort a run).
     TEditFrm* Editor() const;
+    // The preview window of the latest run while it exists.
+    TPrevFrm* Preview() const;
+
+    // The job of a run from this component's settings: the template and its parameters, the
+    // database, the host's queries answered by OnExecuteQuery, the title; laid out for the
+    // process's printer.
+    TRenderJob Job() const;
 
   private:
     void Run(const QString& mode, const QString& documentFile);
+    // Makes the document in the preview window, which shows it, or prints it and closes.
+    void RunInPreview(bool print);
     // Before a print mode: something to print to, and the printer the user picks.
     bool PrinterAvailable();
 
@@ -83,6 +95,16 @@ class TDoc : public QObject, public TDocSettings {
     bool FUnattended = false;
     QPointer<QWidget> FMainFormRef;
     QPointer<TEditFrm> FEditor;
+    QPointer<TPrevFrm> FPreview;
 };
+
+// Ties a preview to the run of a component (none: a preview of its own): its close event with
+// the user pointer, its print button's dialog and output, and for print the printing of all
+// pages once made.
+void ConnectPreviewToRun(TPrevFrm& preview, TDoc* doc, void* userData, bool print, int copies,
+                         const TPrintOutput& output);
+// Shows a generator window as the run wants it: an MDI child of the area when there is one,
+// else modal, returning once it was closed and freed.
+void ShowGeneratorWindow(QWidget* window, QMdiArea* area);
 
 }  // namespace platdoc

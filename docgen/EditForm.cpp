@@ -22,7 +22,6 @@
 #include "Doc.h"
 #include "DocFile.h"
 #include "DocFileDialogs.h"
-#include "DocGenMessages.h"
 #include "DocumentRun.h"
 #include "Exceptions.h"
 #include "MemoF.h"
@@ -195,9 +194,9 @@ TEditFrm::TEditFrm(QWidget* parent)
     FLoader->OnEnableHost = [this](bool enabled) { setEnabled(enabled); };
     FLoader->ProcessMessages = [] { QCoreApplication::processEvents(); };
     // The window hears the texts set first: an edit of one text substitutes it itself.
-    FWP->TextHost = nullptr;
-    FWP->NotifyHandle = this;
+    FWP->TextHost = this;
     FWP->Progress = this;
+    FWP->OnEditText = [this] { EditText(); };
     Fun().Init(&Queries());
     Clear();
 
@@ -208,9 +207,10 @@ TEditFrm::TEditFrm(QWidget* parent)
 }
 
 TEditFrm::~TEditFrm() {
-    // The sheet's components notify the window while they go: direct them nowhere first.
-    FWP->NotifyHandle = nullptr;
+    // The sheet's components would call the window while they go: direct them nowhere first.
+    FWP->TextHost = nullptr;
     FWP->Progress = nullptr;
+    FWP->OnEditText = nullptr;
     FLoader->Clear();
     Fun().Done();
 }
@@ -295,7 +295,6 @@ void TEditFrm::showEvent(QShowEvent* event) {
 
 void TEditFrm::RunModeOnceShown() {
     setEnabled(false);
-    FWP->NotifyHandle = this;
     QPointer<TEditFrm> self(this);
     try {
         RunMode();
@@ -447,65 +446,20 @@ void TEditFrm::ShowPreview(bool print) {
         if (editor)
             editor->close();
     };
-    // The preview outlives this window: it keeps the run's component and user pointer.
-    QPointer<TDoc> doc = Doc;
-    preview->UserData = UserData;
-    preview->OnClosedPrev = [doc](void* userData) {
-        if (doc && doc->OnClosedPrev)
-            doc->OnClosedPrev(userData);
-    };
-    const bool selectPrinter = doc ? doc->SelectPrinter() : true;
-    // Every click of the print button is a printing run of its own, with its own output.
-    preview->OnPrintClick = [doc, selectPrinter](TPrevFrm& form) {
-        if (doc && !doc->EnsurePrinter())
-            return;
-        TPrintOutput output;
-        output.Ready = true;
-        if (doc)
-            output = doc->Output();
-        else
-            output.Queues = ReadPrintQueues();
-        if (output.Asked) {
-            // The file was chosen in the save dialog just now: the whole document goes to it.
-            PrintToOutput(output, form.Paginator(), 1);
-            return;
-        }
-        TPrintFrmBrix dialog(form.PageCount(), selectPrinter ? output.Queues : TQueueList(), &form);
-        dialog.OnPrint = [&form, output](int first, int last, int copies) {
-            PrintToOutput(output, form.Paginator(), copies, first, last);
-        };
-        dialog.exec();
-    };
-    if (print) {
-        preview->PrintAfter = true;
-        preview->Copies = Copies;
-        const TPrintOutput output = Output;
-        preview->OnPrintAll = [output](TPaginator& pages, int copies) {
-            return PrintToOutput(output, pages, copies);
-        };
-    }
+    ConnectPreviewToRun(*preview, Doc, UserData, print, Copies, Output);
+    QMdiArea* area = nullptr;
     if (Mdi) {
-        QMdiArea* area = nullptr;
         for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget()) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
                 area = sub->mdiArea();
         }
-        if (area) {
-            AddGeneratorMdiChild(area, preview)->show();
-        } else {
+        if (!area) {
             preview->show();
+            return;
         }
-        return;
     }
-    // Modal: the preview runs its own loop until it is closed and freed.
-    QPointer<TPrevFrm> guard(preview);
-    preview->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
-    preview->show();
-    if (guard)
-        loop.exec();
-    if (editor)
+    ShowGeneratorWindow(preview, area);
+    if (editor && !area)
         editor->setEnabled(true);
 }
 
@@ -579,7 +533,7 @@ void TEditFrm::EditText() {
     if (memo.exec() != QDialog::Accepted)
         return;
     component->Model().SetLocked(false);
-    // A failed substitution keeps the component's previous text (see the WPM_TEXTSET case).
+    // A failed substitution keeps the component's previous text (see EditedText).
     FEditPrevious = cell ? cell->Text() : label->Str();
     FEditError.clear();
     FEditing = true;
@@ -597,64 +551,30 @@ void TEditFrm::EditText() {
     component->Model().SetLocked(true);
 }
 
-void TEditFrm::EditedTextSet(TWPMEvent& message) {
-    TStrObj* text = message.StrObj();
-    if (!text)
-        return;
+QString TEditFrm::EditedText(const QString& text) {
     try {
-        text->Str = RewriteEditorText(text->Str, FLoader->Queries, FLoader->DocVars, Fun(),
-                                      FLoader->CurTable.Inserting, FLoader->CurTable.ResultRow);
+        return RewriteEditorText(text, FLoader->Queries, FLoader->DocVars, Fun(),
+                                 FLoader->CurTable.Inserting, FLoader->CurTable.ResultRow);
     } catch (const Exception& failure) {
-        text->Str = FEditPrevious;
         FEditError = failure.Message();
     } catch (const std::exception& failure) {
-        text->Str = FEditPrevious;
         FEditError = QString::fromUtf8(failure.what());
     }
+    return FEditPrevious;
 }
 
-bool TEditFrm::event(QEvent* event) {
-    if (!IsWPMEvent(event)) {
-        return QDialog::event(event);
+QString TEditFrm::SubstituteText(TTextPlace place, const QString& text, TSheetLabel* label,
+                                 TBrixCell* cell) {
+    if (FEditing && (place == TTextPlace::Label || place == TTextPlace::Cell)) {
+        return EditedText(text);
     }
-    auto* message = static_cast<TWPMEvent*>(event);
-    switch (message->Message()) {
-        case WPM_EDITTEXT:
-            EditText();
-            return true;
-        case WPM_TEXTSET:
-            if (FEditing) {
-                EditedTextSet(*message);
-                return true;
-            }
-            return FLoader->HandleTextEvent(event);
-        case WPM_ABORT:
-            AbortRequested = true;
-            FLoader->AbortRequested = true;
-            close();
-            return true;
-        case WPM_PROGRESSSTART: {
-            const TPanelUpdatesAfterPaint wait(FProgPanel);
-            const auto phase = reinterpret_cast<qintptr>(message->LParam());
-            if (phase == 0)
-                FProgLabel->setText(kFormattingTableText);
-            if (phase == 1)
-                FProgLabel->setText(kDrawingTableText);
-            FGG->setMaximum(std::max<int>(1, static_cast<int>(message->WParam())));
-            FGG->setValue(0);
-            FGauge.Reset(FGG->maximum(), FGG->width());
-            PlaceProgressPanel();
-            return true;
-        }
-        case WPM_PROGRESSSTEP:
-            SetProgressPosition(static_cast<int>(message->WParam()));
-            return true;
-        case WPM_PROGRESSEND:
-            HideProgress();
-            return true;
-        default:
-            return QDialog::event(event);
-    }
+    return FLoader->SubstituteText(place, text, label, cell);
+}
+
+void TEditFrm::Abort() {
+    AbortRequested = true;
+    FLoader->AbortRequested = true;
+    close();
 }
 
 }  // namespace platdoc

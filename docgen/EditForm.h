@@ -32,7 +32,6 @@ class TODBCEnvironment;
 class TODBCConnection;
 class TODBCStatement;
 class TTemplateLoader;
-class TWPMEvent;
 
 // The modes a run of the document component starts the editor window in.
 namespace EditModes {
@@ -47,11 +46,11 @@ inline const QString ExecuteEdit = QStringLiteral("ExecuteEdit");
 
 // The document editor window: it owns the sheet the generator builds a document on, the
 // generator's own ODBC connection and statement, what was read from a template, and the
-// progress display. Its components notify it with the generator's messages (text to
-// substitute, double click, progress); its toolbar loads and saves document files, zooms and
+// progress display. It is the sheet's text host and progress display, and edits a
+// component's text on a double click; its toolbar loads and saves document files, zooms and
 // opens the preview. Not freed on close by itself in a modal run: the run that created it frees
 // it after the modal loop returned.
-class TEditFrm : public QDialog, public IProgress {
+class TEditFrm : public QDialog, public IProgress, public ITextHost {
     Q_OBJECT
 
   public:
@@ -125,8 +124,17 @@ class TEditFrm : public QDialog, public IProgress {
     void SetProgressPosition(int position) override;
     void HideProgress() override;
 
+    // The texts set on the sheet: substituted by the loader, or while the text editor sets one,
+    // by the window itself.
+    QString SubstituteText(TTextPlace place, const QString& text, TSheetLabel* label,
+                           TBrixCell* cell) override;
+    // Opens the text editor on the work place's current component (a label, or the table's
+    // cell last double-clicked); what is typed is substituted at once.
+    void EditText();
+    // Stops the running build at its next row and closes the window.
+    void Abort();
+
   protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -134,9 +142,8 @@ class TEditFrm : public QDialog, public IProgress {
     void RunModeOnceShown();
     void RunMode();
     void ShowPreview(bool print);
-    void EditText();
     // The text the text editor sets: substituted, or the previous text when that fails.
-    void EditedTextSet(TWPMEvent& message);
+    QString EditedText(const QString& text);
     // Shows or hides the sheet while a document file is read.
     std::function<void(bool)> ShowSheet();
     // Raises OnSaveDocum of the run's component with the run's user pointer.

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "DocGenMessages.h"
 #include "PrintDevice.h"
 #include "Sheet.h"
 #include "WorkPlace.h"
@@ -30,7 +29,7 @@ TPlaceComponent::TPlaceComponent(TWorkPlace* owner) : QWidget(owner), FWorkPlace
 
 void TPlaceComponent::RepaintView() {
     if (FInPaint) {
-        return;  // a notification handled inside our own paint; the running paint covers it
+        return;  // asked for inside our own paint; the running paint covers it
     }
     if (isVisible()) {
         repaint();
@@ -41,25 +40,12 @@ void TPlaceComponent::RepaintView() {
     }
 }
 
-bool TPlaceComponent::event(QEvent* e) {
-    switch (static_cast<int>(e->type())) {
-        case WPM_PRINT:
-            Model().Print();
-            return true;
-        case WPM_RELAYOUT:
-            RepaintView();
-            return true;
-        case WPM_RESCALE: {
-            TSheetComponent& model = Model();
-            const bool locked = model.Locked();
-            model.SetLocked(false);
-            RepaintView();
-            model.SetLocked(locked);
-            return true;
-        }
-        default:
-            return QWidget::event(e);
-    }
+void TPlaceComponent::Rescale() {
+    TSheetComponent& model = Model();
+    const bool locked = model.Locked();
+    model.SetLocked(false);
+    RepaintView();
+    model.SetLocked(locked);
 }
 
 void TPlaceComponent::paintEvent(QPaintEvent* event) {

@@ -9,9 +9,8 @@ class TWorkPlace;
 class TSheetComponent;
 
 // The control showing a label or table of a work place, positioned at its screen pixels. A
-// paint brings the component up to date and draws the part of it that is exposed. It answers
-// the work place's broadcasts: WPM_PRINT draws on the printer, WPM_RELAYOUT repaints,
-// WPM_RESCALE repaints even when locked.
+// paint brings the component up to date and draws the part of it that is exposed. The work
+// place has it lay out again (Relayout) or redraw at a new scale, even when locked (Rescale).
 class TPlaceComponent : public QWidget {
     Q_OBJECT
 
@@ -27,6 +26,10 @@ class TPlaceComponent : public QWidget {
 
     // Runs the paint routine now, also while the control is not shown.
     void RepaintView();
+    // The sheet's metrics changed: the component is brought up to date and redrawn.
+    void Relayout() { RepaintView(); }
+    // The sheet's scale changed: the component redraws, also when it is locked.
+    void Rescale();
 
     // A component control is inside its paint event: whatever would paint the window now (events
     // running, a repaint) must wait, as Qt refuses a paint inside a paint and loses the running
@@ -39,7 +42,6 @@ class TPlaceComponent : public QWidget {
     // Draws the part of the component within rect (screen pixels) on the control's painter.
     virtual void PaintScreen(QPainter& painter, const QRect& rect) = 0;
 
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
     // The size of a screen image of the control: the control's, cut to the top part of an

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -16,10 +17,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "DocGenMessages.h"
 #include "DocGenUnits.h"
 #include "PlaceComponent.h"
 #include "PrintSetup.h"
+#include "WindowRunHost.h"
 #include "WorkPlace.h"
 
 namespace platdoc {
@@ -57,14 +58,6 @@ QToolButton* ToolButton(QWidget* parent, QHBoxLayout* row, const QString& hint, 
     button->setMinimumSize(28, 26);
     row->addWidget(button);
     return button;
-}
-
-// Sends the rescale message to every component of a page, so that locked pieces redraw at the
-// page's new scale.
-void Rescale(TWorkPlace& page) {
-    for (TSheetComponent* component : page.Components()) {
-        SendWPM(dynamic_cast<TPlaceComponent*>(component), WPM_RESCALE);
-    }
 }
 
 }  // namespace
@@ -117,6 +110,16 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     ExitBtn = ToolButton(c, row, QStringLiteral("Закрыть"), QStringLiteral("Закрыть"));
     layout->addWidget(c);
 
+    WarningsLabel = new QLabel(this);
+    WarningsLabel->setObjectName(QStringLiteral("WarningsLabel"));
+    WarningsLabel->setWordWrap(true);
+    WarningsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    WarningsLabel->setStyleSheet(QStringLiteral(
+        "#WarningsLabel { background: #fff4c2; color: black; border-bottom: 1px solid #c8b560; "
+        "padding: 3px 6px; }"));
+    WarningsLabel->hide();
+    layout->addWidget(WarningsLabel);
+
     RealSB = new QScrollArea(this);
     RealSB->setBackgroundRole(QPalette::Dark);
     FRealHost = new QWidget;
@@ -147,6 +150,14 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     progLayout->addWidget(ProgLabel);
     GG = new QProgressBar(ProgPanel);
     progLayout->addWidget(GG);
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), ProgPanel);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    progLayout->addWidget(CancelButton, 0, Qt::AlignHCenter);
+    CancelButton->hide();
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        if (FHost)
+            FHost->Cancel();
+    });
     ProgPanel->resize(300, 100);
     ProgPanel->hide();
 
@@ -213,14 +224,19 @@ void TPrevFrm::SetInputEnabled(bool enabled) {
 void TPrevFrm::StartPaginating() {
     SetInputEnabled(false);
     FPaginating = true;
-    Paginate();
+    bool made = true;
+    if (Job) {
+        made = RunJob();
+    } else {
+        Paginate();
+    }
     FPaginating = false;
     if (OnCloseEditor) {
         OnCloseEditor();
     }
     HowLabel->setText(QStringLiteral("/%1").arg(PageCount()));
     SetInputEnabled(true);
-    if (FCloseWhenDone) {
+    if (FCloseWhenDone || !made) {
         close();
         return;
     }
@@ -238,6 +254,53 @@ void TPrevFrm::Paginate() {
     FZoom = 100;
     FCurrentPage = nullptr;
     FPaginator->Paginate(Source);
+    ShowPages();
+    setWindowTitle(kCaption);
+}
+
+bool TPrevFrm::RunJob() {
+    setWindowTitle(kCaptionBusy);
+    FZoom = 100;
+    FCurrentPage = nullptr;
+    TWindowRunHost host(ProgLabel, GG);
+    FHost = &host;
+    ProgLabel->clear();
+    GG->setRange(0, 1);
+    GG->setValue(0);
+    CancelButton->show();
+    ProgPanel->adjustSize();
+    ProgPanel->resize(std::max(300, ProgPanel->width()), ProgPanel->height());
+    ProgPanel->move((RealSB->width() - ProgPanel->width()) / 2,
+                    (RealSB->height() - ProgPanel->height()) / 2);
+    ProgPanel->show();
+    ProgPanel->raise();
+
+    TRenderJob job = *Job;
+    job.Host = &host;
+    // The pages are this window's controls, parked until shown.
+    job.NewPage = FPaginator->NewPage;
+    std::unique_ptr<TPaginator> made;
+    job.KeepPages = [&made](std::unique_ptr<TPaginator> pages) { made = std::move(pages); };
+    const TRenderResult result = RunRenderJob(job);
+    FHost = nullptr;
+    CancelButton->hide();
+    ProgPanel->hide();
+    if (!ShowRunFailure(Caption, result, host) || !made) {
+        return false;
+    }
+    FJobMade = true;
+    FPaginator = std::move(made);
+    FWarnings = FindingsOf(result, TSeverity::Warning);
+    if (!FWarnings.isEmpty()) {
+        WarningsLabel->setText(FWarnings.join(QLatin1Char('\n')));
+        WarningsLabel->show();
+    }
+    ShowPages();
+    setWindowTitle(kCaption);
+    return true;
+}
+
+void TPrevFrm::ShowPages() {
     FPageMax = std::max(1, PageCount());
     {
         const QSignalBlocker block(SPE);
@@ -249,7 +312,6 @@ void TPrevFrm::Paginate() {
     layout()->activate();  // the page area has its size before the window is first shown
     FFitWidth = true;
     FitWholeWidth();
-    setWindowTitle(kCaption);
 }
 
 void TPrevFrm::ShowSplitProgress(int maximum) {
@@ -267,7 +329,7 @@ void TPrevFrm::Park(TWorkPlace* page) {
     page->hide();
     page->setParent(SB);
     page->SetScale(TPaginator::kParkedScale);
-    Rescale(*page);
+    page->RescaleControls();
 }
 
 void TPrevFrm::SPEChange() {
@@ -299,7 +361,8 @@ void TPrevFrm::ApplyZoom() {
     // label sized at the parked scale (empty) its new size.
     FCurrentPage->hide();
     FCurrentPage->SetScale(FZoom);
-    Rescale(*FCurrentPage);
+    // Locked pieces redraw at the page's new scale.
+    FCurrentPage->RescaleControls();
     FRealHost->resize(FCurrentPage->size());
     FCurrentPage->show();
     RealSB->viewport()->update();
@@ -395,28 +458,30 @@ void TPrevFrm::PrintBtnClick() {
     }
 }
 
-bool TPrevFrm::event(QEvent* e) {
-    if (e->type() == static_cast<QEvent::Type>(WPM_ABORT)) {
-        FPaginator->AbortRequested = true;
-        // Splitting stops at its next row; the window is freed only after it has returned.
-        if (FPaginating) {
-            FCloseWhenDone = true;
-        } else {
-            close();
-        }
-        return true;
+void TPrevFrm::Abort() {
+    FPaginator->AbortRequested = true;
+    if (FHost)
+        FHost->Cancel();
+    // Splitting stops at its next row; the window is freed only after it has returned.
+    if (FPaginating) {
+        FCloseWhenDone = true;
+    } else {
+        close();
     }
-    return QWidget::event(e);
 }
 
 void TPrevFrm::closeEvent(QCloseEvent* event) {
     if (FPaginating) {
+        // Closing the window while its job runs stops the job; it closes once that returned.
         FCloseWhenDone = true;
+        if (FHost)
+            FHost->Cancel();
         event->ignore();
         return;
     }
     event->accept();
-    if (OnClosedPrev) {
+    // A job's window that shows no document closes without the run's close event.
+    if (OnClosedPrev && (!Job || FJobMade)) {
         OnClosedPrev(UserData);
     }
 }

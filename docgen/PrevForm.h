@@ -1,21 +1,26 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Paginator.h"
 #include "Progress.h"
+#include "RenderJob.h"
 
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
 
 namespace platdoc {
 
+class TWindowRunHost;
 class TWorkPlace;
 
 // The preview window: breaks the editor's sheet into printer pages once it is shown, shows one
@@ -31,7 +36,12 @@ class TPrevFrm : public QWidget {
     explicit TPrevFrm(QWidget* parent = nullptr);
     ~TPrevFrm() override;
 
-    // What the run gives the window before it is shown.
+    // What the run gives the window before it is shown: a job the window runs itself once shown,
+    // with its progress and a cancel button in the progress panel, its pages shown, its errors
+    // in a box (the window then closes without OnClosedPrev), its warnings in a line above the
+    // page; or, without a job, a sheet built already, paginated as it is.
+    std::optional<TRenderJob> Job;
+    QString Caption;                          // of the boxes the job's findings are shown in
     TPaginationSource Source;                 // the editor's sheet, queries and variables
     std::function<void()> OnCloseEditor;      // closes the editor window after paginating
     std::function<void(void*)> OnClosedPrev;  // the run's close event, with UserData
@@ -49,6 +59,8 @@ class TPrevFrm : public QWidget {
     TWorkPlace* CurrentPage() const { return FCurrentPage; }
     int PageCount() const { return FPaginator->PageCount(); }
     bool Paginating() const { return FPaginating; }
+    // The warnings of the job that made the pages, one a line; shown in WarningsLabel.
+    const QStringList& Warnings() const { return FWarnings; }
 
     // Toolbar and the two page boxes.
     QFrame* c;
@@ -67,6 +79,8 @@ class TPrevFrm : public QWidget {
     QFrame* ProgPanel;
     QLabel* ProgLabel;
     QProgressBar* GG;
+    QPushButton* CancelButton;  // in the progress panel while a job runs
+    QLabel* WarningsLabel;      // above the page, shown when the job warned
 
     // The deferred start: paginate, close the editor, print and close when asked to.
     void StartPaginating();
@@ -80,9 +94,10 @@ class TPrevFrm : public QWidget {
     void PrintBtnClick();
     // Shows the page SPE names, or page 1 when SPE is out of range.
     void SPEChange();
+    // Stops the splitting of tables at its next row and closes the window once it stopped.
+    void Abort();
 
   protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +107,10 @@ class TPrevFrm : public QWidget {
   private:
     // The window takes no input while it paginates; the progress panel stays readable.
     void SetInputEnabled(bool enabled);
+    // Runs Job, its progress in the panel; false when it made no pages.
+    bool RunJob();
+    // Shows page 1 of the pages made, the page's whole width in the window.
+    void ShowPages();
     void SetPageNumber(int value);
     void ApplyZoom();
     // The zoom at which the current page's width fills the page area.
@@ -113,6 +132,9 @@ class TPrevFrm : public QWidget {
     bool FStarted = false;
     bool FPaginating = false;
     bool FCloseWhenDone = false;
+    bool FJobMade = false;            // the job made the pages shown
+    TWindowRunHost* FHost = nullptr;  // while the job runs
+    QStringList FWarnings;
     TProgressThrottle FGauge;  // the splitting gauge repaints only when it visibly moves
 };
 

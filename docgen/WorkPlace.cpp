@@ -45,10 +45,26 @@ void TWorkPlace::ScreenDpi(int& x, int& y) const {
     y = logicalDpiY();
 }
 
-void TWorkPlace::Broadcast(TWPMessage message) {
+void TWorkPlace::RelayoutComponents() {
     for (TSheetComponent* component : Components()) {
         if (auto* control = dynamic_cast<TPlaceComponent*>(component)) {
-            PostWPM(control, message);
+            QMetaObject::invokeMethod(control, &TPlaceComponent::Relayout, Qt::QueuedConnection);
+        }
+    }
+}
+
+void TWorkPlace::RescaleComponents() {
+    for (TSheetComponent* component : Components()) {
+        if (auto* control = dynamic_cast<TPlaceComponent*>(component)) {
+            QMetaObject::invokeMethod(control, &TPlaceComponent::Rescale, Qt::QueuedConnection);
+        }
+    }
+}
+
+void TWorkPlace::RescaleControls() {
+    for (TSheetComponent* component : Components()) {
+        if (auto* control = dynamic_cast<TPlaceComponent*>(component)) {
+            control->Rescale();
         }
     }
 }

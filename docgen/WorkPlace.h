@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "Sheet.h"
 
@@ -19,6 +20,11 @@ class TWorkPlace : public QWidget, public TSheet {
     ~TWorkPlace() override;
 
     QPointer<TPlaceComponent> CurrentComponent;  // the component last double-clicked
+    // A double click on a component asks the host to edit the text of CurrentComponent.
+    std::function<void()> OnEditText;
+
+    // Has every component redraw at the sheet's scale now, locked ones too.
+    void RescaleControls();
 
     // Repaints when shown, otherwise only refreshes the metrics.
     void Repaint() override;
@@ -28,8 +34,10 @@ class TWorkPlace : public QWidget, public TSheet {
   protected:
     void ScreenDpi(int& x, int& y) const override;
     void ScreenSized(int width, int height) override { resize(width, height); }
-    // Posts the message to every component control.
-    void Broadcast(TWPMessage message) override;
+    // Each component control lays out again, or redraws at the new scale, once the current
+    // event is handled.
+    void RelayoutComponents() override;
+    void RescaleComponents() override;
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -125,7 +125,6 @@ TDocumentRun::TDocumentRun(TPrintDevice* device)
 
 TDocumentRun::~TDocumentRun() {
     // The components would call the loader while they go.
-    FSheet->NotifyHandle = nullptr;
     FSheet->TextHost = nullptr;
     FLoader.reset();
     FSheet.reset();
@@ -188,8 +187,7 @@ TPaginationSource TDocumentRun::PaginationSource() const {
     return FLoader->PaginationSource(FPaperSize, FOrientation);
 }
 
-bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& beforePrint) {
-    TPaginator pages;
+void TDocumentRun::Paginate(TPaginator& pages) {
     TPrintDevice& device = FSheet->Device();
     pages.OnApplyPaper = [&device](int paperSize, int orientation) {
         device.ApplyPaper(paperSize, orientation);
@@ -217,7 +215,26 @@ bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& bef
     source.Title = Title;
     FCancelled = false;
     pages.Paginate(source);
+    pages.OnSplitStart = nullptr;
+    pages.OnSplitStep = nullptr;
+    pages.OnSplitEnd = nullptr;
+    pages.OnApplyPaper = nullptr;
     FPageCount = pages.PageCount();
+}
+
+std::unique_ptr<TPaginator> TDocumentRun::Layout(
+    const std::function<std::unique_ptr<TSheet>()>& newPage) {
+    auto pages = std::make_unique<TPaginator>();
+    if (newPage) {
+        pages->NewPage = newPage;
+    }
+    Paginate(*pages);
+    return pages;
+}
+
+bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& beforePrint) {
+    TPaginator pages;
+    Paginate(pages);
     if (FCancelled) {
         return false;
     }

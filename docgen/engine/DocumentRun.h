@@ -70,7 +70,10 @@ class TDocumentRun {
     // when the device could not be opened or the job did not reach it. beforePrint sees the
     // pages first and may stop the print (false).
     bool Print(int copies, const std::function<bool(TPaginator&)>& beforePrint = {});
-    // The pages the last Print laid out for one copy.
+    // Paginates onto pages made by newPage (the engine's own sheets when unset) and gives them,
+    // printing nothing; Cancelled() says when the host stopped it.
+    std::unique_ptr<TPaginator> Layout(const std::function<std::unique_ptr<TSheet>()>& newPage);
+    // The pages the last Print or Layout laid out for one copy.
     int PageCount() const { return FPageCount; }
     // Lays out and prints on this device from now on; null: the current one of the process.
     void SetDevice(TPrintDevice* device);
@@ -87,6 +90,9 @@ class TDocumentRun {
     QString Title;
 
   private:
+    // Paginates the sheet on its device, telling the progress and asking Cancel between rows.
+    void Paginate(TPaginator& pages);
+
     std::unique_ptr<TODBCEnvironment> FEnvironment;
     std::unique_ptr<TODBCConnection> FConnection;
     std::unique_ptr<TODBCStatement> FStatement;

@@ -8,7 +8,6 @@
 #include "Cp1251File.h"
 #include "Decimal.h"
 #include "DecimalText.h"
-#include "DocGenMessages.h"
 #include "Exceptions.h"
 #include "MoneyWords.h"
 
@@ -469,34 +468,6 @@ QString RewriteHeaderFooterText(const QString& text, const TQueList& queries,
     const QString result = Rewrite(text, queries, docVars, previewFun, false, 0);
     const int fields = CountFields(result, QLatin1Char('@'));
     return fields > 1 ? ExtractField(result, QLatin1Char('@'), fields - 1) : result;
-}
-
-bool HandleEditorTextEvent(QEvent* event, const TQueList& queries, const TVarList& docVars,
-                           TExpressionFunctions& fun, bool inserting, int resultRow) {
-    if (!IsWPMEvent(event) || static_cast<TWPMEvent*>(event)->Message() != WPM_TEXTSET) {
-        return false;
-    }
-    TStrObj* text = static_cast<TWPMEvent*>(event)->StrObj();
-    if (text != nullptr) {
-        text->Str = RewriteEditorText(text->Str, queries, docVars, fun, inserting, resultRow);
-    }
-    return true;
-}
-
-bool HandlePreviewTextEvent(QEvent* event, const TQueList& queries, const TVarList& docVars,
-                            TExpressionFunctions& previewFun) {
-    if (!IsWPMEvent(event)) {
-        return false;
-    }
-    const TWPMessage message = static_cast<TWPMEvent*>(event)->Message();
-    if (message != WPM_HEADERSET && message != WPM_FOOTERSET) {
-        return false;
-    }
-    TStrObj* text = static_cast<TWPMEvent*>(event)->StrObj();
-    if (text != nullptr) {
-        text->Str = RewriteHeaderFooterText(text->Str, queries, docVars, previewFun);
-    }
-    return true;
 }
 
 }  // namespace platdoc

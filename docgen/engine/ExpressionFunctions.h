@@ -78,13 +78,4 @@ QString SubstitutePageIndependent(const QString& text, const TQueList& queries,
 QString RewriteHeaderFooterText(const QString& text, const TQueList& queries,
                                 const TVarList& docVars, TExpressionFunctions& previewFun);
 
-// The editor window's answer to WPM_TEXTSET: rewrites the text of the event's TStrObj with
-// RewriteEditorText. Returns false for any other event (header and footer texts stay as set).
-bool HandleEditorTextEvent(QEvent* event, const TQueList& queries, const TVarList& docVars,
-                           TExpressionFunctions& fun, bool inserting, int resultRow);
-
-// The preview window's answer to WPM_HEADERSET and WPM_FOOTERSET, with RewriteHeaderFooterText.
-bool HandlePreviewTextEvent(QEvent* event, const TQueList& queries, const TVarList& docVars,
-                            TExpressionFunctions& previewFun);
-
 }  // namespace platdoc

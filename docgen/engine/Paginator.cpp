@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "DocGenMessages.h"
 #include "PrintDevice.h"
 #include "Sheet.h"
 #include "SheetLabel.h"
@@ -83,18 +82,6 @@ QString TPaginator::SubstituteText(TTextPlace place, const QString& text, TSheet
     }
     return RewriteHeaderFooterText(text, FSource->Queries ? *FSource->Queries : NoQueries(),
                                    FSource->DocVars ? *FSource->DocVars : NoVars(), FFun);
-}
-
-bool TPaginator::event(QEvent* e) {
-    if (!FSource) {
-        return QObject::event(e);
-    }
-    if (HandlePreviewTextEvent(e, FSource->Queries ? *FSource->Queries : NoQueries(),
-                               FSource->DocVars ? *FSource->DocVars : NoVars(), FFun)) {
-        return true;
-    }
-    // Cell texts and the pieces' progress pass unanswered: texts stay as the editor left them.
-    return IsWPMEvent(e) ? true : QObject::event(e);
 }
 
 void TPaginator::Paginate(const TPaginationSource& source) {
@@ -183,7 +170,6 @@ TSheet* TPaginator::StartPage(TSheet* after) {
     page->SetDevice(&from.Device());
     page->SetOutScaleNet(false);
     page->FullPage = true;
-    page->NotifyHandle = this;  // takes the pieces' progress messages
     page->TextHost = this;
     page->SetScale(kParkedScale);
     page->SetNetConst(from.NetConst());

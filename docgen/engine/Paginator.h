@@ -69,7 +69,7 @@ class TPaginator : public QObject, public ITextHost {
     // its output was not written (OutputFailure says why).
     bool PrintPages(int copies, int first = 0, int last = -1);
 
-    // Stops the splitting of tables at the next row (the abort message).
+    // Stops the splitting of tables at the next row (the host aborted).
     bool AbortRequested = false;
     // The print job's and the PDF's title (the source's, taken by Paginate); the generator's
     // name when empty.
@@ -88,8 +88,6 @@ class TPaginator : public QObject, public ITextHost {
     TExpressionFunctions& Fun() { return FFun; }
 
   protected:
-    // Substitutes the header and footer texts of a page being started.
-    bool event(QEvent* event) override;
     // Page headers and footers get their values; cell and label texts stay as the document
     // has them.
     QString SubstituteText(TTextPlace place, const QString& text, TSheetLabel* label,

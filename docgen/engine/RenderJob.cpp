@@ -4,6 +4,7 @@
 #include "DocumentRun.h"
 #include "Exceptions.h"
 #include "OutputWriter.h"
+#include "Paginator.h"
 #include "PrintDevice.h"
 #include "Sheet.h"
 #include "TemplateLoader.h"
@@ -51,7 +52,7 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
         found.Error(kNothingToRender);
         return finish(false);
     }
-    const bool printing = job.Device || !job.PdfFile.isEmpty();
+    const bool printing = job.Device || !job.PdfFile.isEmpty() || job.KeepPages;
     if (!printing && job.DcmFile.isEmpty()) {
         found.Error(kNoOutput);
         return finish(false);
@@ -79,7 +80,11 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
     TPdfDevice pdf;
     pdf.SetFileName(job.PdfFile);
     try {
-        TDocumentRun run(job.PdfFile.isEmpty() && job.Device ? job.Device : &pdf);
+        // Kept pages live on with the host: they are laid out for its device (or the process's),
+        // never for the job's own PDF device.
+        TDocumentRun run(job.KeepPages                         ? job.Device
+                         : job.PdfFile.isEmpty() && job.Device ? job.Device
+                                                               : &pdf);
         run.Sheet().SetDiagnostics(&found);
         std::unique_ptr<THostProgress> progress;
         if (job.Host) {
@@ -101,7 +106,7 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
                 if (it != job.DataSources.end()) {
                     it->second(varsOut, found);
                 } else if (job.OtherSources) {
-                    job.OtherSources(varsOut, found);
+                    job.OtherSources(name, varsOut, found);
                 }
             };
             bool declined = false;
@@ -137,7 +142,23 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
             }
             result.Pages = run.PageCount();
         }
-        if (job.Device && !found.HasErrors()) {
+        if (job.KeepPages && !found.HasErrors()) {
+            run.SetDevice(job.Device);
+            std::unique_ptr<TPaginator> pages = run.Layout(job.NewPage);
+            result.Pages = run.PageCount();
+            if (run.Cancelled()) {
+                found.Error(kCancelled);
+            } else if (!found.HasErrors()) {
+                // The run's findings and sheet end here; the pages live on with the host.
+                for (const std::unique_ptr<TSheet>& page : pages->Pages()) {
+                    page->SetDiagnostics(nullptr);
+                }
+                if (pages->Fun().Module()) {
+                    pages->Fun().Module()->Diagnostics = nullptr;
+                }
+                job.KeepPages(std::move(pages));
+            }
+        } else if (job.Device && !found.HasErrors()) {
             run.SetDevice(job.Device);
             if (!run.Print(job.Copies, job.BeforePrint)) {
                 const QString problem = run.Cancelled() ? kCancelled

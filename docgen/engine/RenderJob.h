@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,11 +15,15 @@ namespace platdoc {
 
 class TPaginator;
 class TPrintDevice;
+class TSheet;
 class TVarList;
 
 // Rows of a host-answered query: appends one value per result row to the output variables it
 // knows, and reports to the findings what it could not give (a missing column, say).
 using TDataSource = std::function<void(TVarList& varsOut, TDiagnostics& diagnostics)>;
+// The same for any query by its name (a host that answers every query itself).
+using TNamedDataSource =
+    std::function<void(const QString& name, TVarList& varsOut, TDiagnostics& diagnostics)>;
 
 // One document to make and print: from a template with its parameters and data, or from a saved
 // document file, to a PDF file or a device, and optionally to a document file.
@@ -54,12 +59,19 @@ struct TRenderJob {
     // Host-answered queries by their name; one that none answers has no rows.
     std::map<QString, TDataSource> DataSources;
     // Answers the host queries DataSources has no entry for; none: they have no rows.
-    TDataSource OtherSources;
+    TNamedDataSource OtherSources;
     QString PdfFile;  // written whole at the end of printing; an earlier file stays until then
     // A device of the caller's (a print queue) printed on as well, after the PDF; not owned.
     TPrintDevice* Device = nullptr;
     // Sees the pages laid out for the device before they go there and may stop them (false).
     std::function<bool(TPaginator&)> BeforePrint;
+    // The laid-out document handed to the host (a preview that shows its pages and prints them
+    // later) instead of printing it on Device, which the pages are laid out for (the current one
+    // of the process when none). Called once, only when the run succeeded; the host owns the
+    // pages from then, and nothing in them refers to the job any more.
+    std::function<void(std::unique_ptr<TPaginator> pages)> KeepPages;
+    // Makes the kept pages (controls a preview can show); the engine's own sheets when unset.
+    std::function<std::unique_ptr<TSheet>()> NewPage;
     QString DcmFile;  // the document saved to this file as well; empty: not
     int Copies = 1;
     QString Title;  // the print job's and the PDF's title; the generator's name when empty

@@ -130,7 +130,7 @@ void TSheet::SetScale(int value) {
         FScale = value;
     }
     UpdateMetrics();
-    Broadcast(WPM_RESCALE);
+    RescaleComponents();
 }
 
 void TSheet::SetOutScaleNet(bool value) {
@@ -165,20 +165,7 @@ void TSheet::SetNetConst(int value) {
 
 QString TSheet::HostText(TTextPlace place, const QString& text, TSheetLabel* label,
                          TBrixCell* cell) {
-    if (TextHost) {
-        return TextHost->SubstituteText(place, text, label, cell);
-    }
-    switch (place) {
-        case TTextPlace::Header:
-            return NotifyText(NotifyHandle, WPM_HEADERSET, text, this, TWPMSender::WorkPlace);
-        case TTextPlace::Footer:
-            return NotifyText(NotifyHandle, WPM_FOOTERSET, text, this, TWPMSender::WorkPlace);
-        case TTextPlace::Label:
-            return NotifyText(NotifyHandle, WPM_TEXTSET, text, label, TWPMSender::Label);
-        case TTextPlace::Cell:
-            return NotifyText(NotifyHandle, WPM_TEXTSET, text, cell, TWPMSender::Cell);
-    }
-    return text;
+    return TextHost ? TextHost->SubstituteText(place, text, label, cell) : text;
 }
 
 void TSheet::SetHeaderStr(const QString& value) {
@@ -234,7 +221,7 @@ void TSheet::UpdateMetrics() {
     PadY = measure.TextHeight() / 10;
     PadX = measure.TextHeight() / 3;
 
-    Broadcast(WPM_RELAYOUT);
+    RelayoutComponents();
 }
 
 TSheet::TBounds TSheet::Bounds() const {

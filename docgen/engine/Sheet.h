@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QList>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -10,7 +9,6 @@
 
 #include "Diagnostics.h"
 #include "DocFont.h"
-#include "DocGenMessages.h"
 #include "PrintDevice.h"
 #include "TextBox.h"
 
@@ -123,7 +121,7 @@ class TSheet {
     // itself into NetTotal.
     int NetHeight() const { return NetTotal - FooterHeight - HeaderHeight - 2; }
     void SetNetHeight(int value) { NetTotal = value; }
-    // Header and footer texts pass through the host (WPM_HEADERSET, WPM_FOOTERSET).
+    // Header and footer texts pass through the text host.
     const QString& HeaderStr() const { return FHeaderStr; }
     void SetHeaderStr(const QString& value);
     const QString& FooterStr() const { return FFooterStr; }
@@ -149,14 +147,11 @@ class TSheet {
     QColor HeaderColor = Qt::white, FooterColor = Qt::white;
     QColor HeaderFrameColor = Qt::black, FooterFrameColor = Qt::black;
     int HeaderFromPage = 0, FooterFromPage = 0;  // first 1-based page with the band
-    QPointer<QObject> NotifyHandle;              // the host receiving notifications
-    // Substitutes the texts set on the sheet; without one they go to NotifyHandle as the
-    // editor window's text messages. Not owned.
+    // Substitutes the texts set on the sheet; none keeps them as set. Not owned.
     ITextHost* TextHost = nullptr;
-    // The text shown for a text as set: through TextHost, else NotifyHandle, else as it is.
+    // The text shown for a text as set: through TextHost, else as it is.
     QString HostText(TTextPlace place, const QString& text, TSheetLabel* label, TBrixCell* cell);
-    // The window showing the progress of long table work; without one the host is sent the
-    // progress messages.
+    // Shows the progress of long table work; none shows nothing. Not owned.
     IProgress* Progress = nullptr;
     // Where the sheet's findings go: its own list, or the one of the run it was given to.
     TDiagnostics& Diagnostics() const { return FDiagnostics ? *FDiagnostics : FOwnDiagnostics; }
@@ -222,10 +217,11 @@ class TSheet {
         Q_UNUSED(width);
         Q_UNUSED(height);
     }
-    // The components of a shown sheet are told to lay out (WPM_RELAYOUT) or redraw at a new
-    // scale (WPM_RESCALE) once the current event is handled; components nobody shows lay
-    // themselves out when they are printed.
-    virtual void Broadcast(TWPMessage message) { Q_UNUSED(message); }
+    // The components of a shown sheet are told to lay out again or to redraw at a new scale
+    // once the current event is handled; components nobody shows lay themselves out when they
+    // are printed.
+    virtual void RelayoutComponents() {}
+    virtual void RescaleComponents() {}
 
   private:
     mutable TDiagnostics FOwnDiagnostics;

@@ -18,7 +18,7 @@ class TSheetLabel : public TSheetComponent, public TTextBox {
     explicit TSheetLabel(TSheet* owner);
     ~TSheetLabel() override;
 
-    // The text; the setter passes it through the host (WPM_TEXTSET) and re-lays the label out.
+    // The text; the setter passes it through the text host and re-lays the label out.
     const QString& Str() const { return FStr; }
     void SetStr(const QString& value);
     // The height follows the text; the setter only marks the lines for rebuilding.

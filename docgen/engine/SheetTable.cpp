@@ -255,9 +255,6 @@ void TSheetTable::ProgressStart(int steps, int phase) {
     FProgress = 0;
     if (IProgress* progress = Place()->Progress) {
         progress->ShowProgress(phase == 0 ? kFormattingTableText : kDrawingTableText, steps, 0);
-    } else {
-        SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTART, steps,
-                reinterpret_cast<void*>(static_cast<qintptr>(phase)));
     }
     LetEventsRun();
     FEventsShown.start();
@@ -271,8 +268,6 @@ void TSheetTable::ProgressStep() {
     ++FProgress;
     if (IProgress* progress = Place()->Progress) {
         progress->SetProgressPosition(FProgress);
-    } else {
-        SendWPM(Place()->NotifyHandle, WPM_PROGRESSSTEP, FProgress);
     }
     // Pending events (a repaint, the abort button) run about once a frame: running them for
     // each of a long table's million cells cost more than laying the cells out.
@@ -285,8 +280,6 @@ void TSheetTable::ProgressStep() {
 void TSheetTable::ProgressEnd() {
     if (IProgress* progress = Place()->Progress) {
         progress->HideProgress();
-    } else {
-        SendWPM(Place()->NotifyHandle, WPM_PROGRESSEND);
     }
 }
 

@@ -35,7 +35,7 @@ class TBrixCell : public TTextBox {
     int GroupColumn = 0;
     int RefCol = 0, RefRow = 0;  // readers' bookkeeping
 
-    // Passes the text through the host (WPM_TEXTSET), stores it and wraps it; the cell's table
+    // Passes the text through the text host, stores it and wraps it; the cell's table
     // is marked for layout and repaints.
     void SetText(const QString& s);
     // The same with the text of another cell, whose wrapped lines it takes over when they fit.
@@ -113,7 +113,7 @@ class TSheetTable : public TSheetComponent {
     // Draws a cell as high as its PrnHeight (a cell spanning rows is drawn by Render over the
     // rows it covers).
     void RenderCell(QPainter& canvas, TBrixCell& cell, int top, int left);
-    // Lays out and draws on the printer canvas, without progress messages.
+    // Lays out and draws on the printer canvas, without reporting progress.
     void PrintOn();
 
     // Height of a row: the first visible cell without a row span, from the left; 0 if none.

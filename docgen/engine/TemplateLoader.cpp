@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "Cp1251File.h"
-#include "DocGenMessages.h"
 #include "FileValueRange.h"
 #include "PrintDevice.h"
 #include "QueryMaker.h"
@@ -147,7 +146,7 @@ TTemplateLoader::TTemplateLoader(TSheet* place, QObject* parent) : QObject(paren
     OnApplyPaper = [this](int paperSize, int orientation) {
         FPlace->Device().ApplyPaper(paperSize, orientation);
     };
-    if (FPlace->NotifyHandle.isNull() && !FPlace->TextHost) {
+    if (!FPlace->TextHost) {
         FPlace->TextHost = this;
     }
 }
@@ -808,18 +807,6 @@ void TTemplateLoader::ApplyStyleMarkup(TSheetTable& table) {
     }
 }
 
-bool TTemplateLoader::HandleTextEvent(QEvent* event) {
-    if (!IsWPMEvent(event) || static_cast<TWPMEvent*>(event)->Message() != WPM_TEXTSET) {
-        return false;
-    }
-    auto* message = static_cast<TWPMEvent*>(event);
-    if (TStrObj* text = message->StrObj()) {
-        text->Str = SubstituteText(message->SenderCell() ? TTextPlace::Cell : TTextPlace::Label,
-                                   text->Str, message->SenderLabel(), message->SenderCell());
-    }
-    return true;
-}
-
 QString TTemplateLoader::SubstituteText(TTextPlace place, const QString& raw, TSheetLabel*,
                                         TBrixCell* cell) {
     if (place == TTextPlace::Header || place == TTextPlace::Footer) {
@@ -849,19 +836,6 @@ QString TTemplateLoader::SubstituteText(TTextPlace place, const QString& raw, TS
         CurTable.Columns.push_back(std::move(column));
     }
     return substituted;
-}
-
-bool TTemplateLoader::event(QEvent* event) {
-    if (HandleTextEvent(event)) {
-        return true;
-    }
-    if (IsWPMEvent(event)) {
-        if (static_cast<TWPMEvent*>(event)->Message() == WPM_ABORT) {
-            AbortRequested = true;
-        }
-        return true;
-    }
-    return QObject::event(event);
 }
 
 }  // namespace platdoc

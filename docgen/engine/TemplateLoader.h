@@ -76,8 +76,8 @@ QColor TemplateColor(const QString& line);
 // The loading state of a document: reads a template file into page setup, header and footer,
 // styles, variables, queries, labels and tables on a work place, and repeats table data rows
 // per result row. It substitutes the texts set on the work place as their text host (the
-// constructor makes it so when the work place has no window to tell); the editor window owns one
-// and forwards its text messages to it.
+// constructor makes it so when the work place has none); the editor window owns one and passes
+// the texts it does not substitute itself on to it.
 class TTemplateLoader : public QObject, public ITextHost {
     Q_OBJECT
 
@@ -97,9 +97,6 @@ class TTemplateLoader : public QObject, public ITextHost {
     // of a document file).
     void BuildComponents();
 
-    // The editor's answer to WPM_TEXTSET: substitutes references, records column templates of a
-    // data row. False for other events.
-    bool HandleTextEvent(QEvent* event);
     // A label's or a cell's text with its values; a cell of the data row being read is kept as
     // its column's template. Header and footer texts stay as set.
     QString SubstituteText(TTextPlace place, const QString& text, TSheetLabel* label,
@@ -131,7 +128,7 @@ class TTemplateLoader : public QObject, public ITextHost {
     TExpressionFunctions Fun;
     // Page setup as read; -1 until a page-setup block is read.
     int PaperSize = -1, Orientation = -1;
-    // Set by the host's abort message; the expansion stops at its next row.
+    // Set when the host aborts; the expansion stops at its next row.
     bool AbortRequested = false;
 
     // Applies the page setup to the printer; SetPaperAndOrientation by default.
@@ -142,9 +139,6 @@ class TTemplateLoader : public QObject, public ITextHost {
     std::function<void(bool enabled)> OnEnableHost;
     // Called between inserted rows: a window runs its own event loop there; none by default.
     std::function<void()> ProcessMessages;
-
-  protected:
-    bool event(QEvent* event) override;
 
   private:
     int FindSection(const QString& tag) const;

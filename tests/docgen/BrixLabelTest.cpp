@@ -190,10 +190,9 @@ TEST(LabelText, HostRewritesTheTextBeforeItIsWrapped) {
     f.Label->SetStr("{Сумма}");
     EXPECT_EQ(f.Label->Str(), "100=00");
     EXPECT_EQ(f.Label->Lines, QStringList{"100=00\r"});
-    ASSERT_EQ(f.Host.Count(WPM_TEXTSET), 1);
-    EXPECT_EQ(f.Host.Messages.back().Text, "{Сумма}");
-    EXPECT_EQ(f.Host.Messages.back().Kind, TWPMSender::Label);
-    EXPECT_EQ(f.Host.Messages.back().LParam, static_cast<TSheetLabel*>(f.Label));
+    ASSERT_EQ(f.Host.Count(TTextPlace::Label), 1);
+    EXPECT_EQ(f.Host.Texts.back().Value, "{Сумма}");
+    EXPECT_EQ(f.Host.Texts.back().Label, static_cast<TSheetLabel*>(f.Label));
 }
 
 TEST(LabelGeometry, SheetWithoutMetricsReportsAndKeepsTheBounds) {
@@ -266,8 +265,7 @@ TEST(LabelMouse, DoubleClickMakesItCurrentAndAsksTheHostToEdit) {
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(f.Label, &click);
     EXPECT_EQ(f.Place->CurrentComponent, f.Label);
-    ASSERT_EQ(f.Host.Count(WPM_EDITTEXT), 1);
-    EXPECT_EQ(f.Host.Messages.back().LParam, static_cast<TSheetLabel*>(f.Label));
+    EXPECT_EQ(f.Host.Edits, 1);
 }
 
 }  // namespace

@@ -281,9 +281,9 @@ TEST(TableMouse, DoubleClickBesideTheCellsEditsTheFirstCell) {
     QCoreApplication::sendEvent(f.Table, &dbl);
     EXPECT_EQ(f.Place->CurrentComponent, f.Table);
     EXPECT_EQ(QPoint(f.Table->CurCol, f.Table->CurRow), QPoint(0, 0));
-    EXPECT_EQ(f.Host.Count(WPM_EDITTEXT), 0);  // posted
+    EXPECT_EQ(f.Host.Edits, 0);  // once the mouse event has been handled
     SheetFixture::Drain();
-    EXPECT_EQ(f.Host.Count(WPM_EDITTEXT), 1);
+    EXPECT_EQ(f.Host.Edits, 1);
 
     const QPointF beside(120, 5);
     QMouseEvent press2(QEvent::MouseButtonPress, beside, beside, Qt::LeftButton, Qt::LeftButton,
@@ -299,22 +299,23 @@ TEST(TableProgress, LayoutAndDrawingReportEveryCellPrintingNothing) {
     f.Table->SetColCount(3);
     f.Table->SetRowCount(2);
     f.Table->ShowProgress = true;
-    f.Host.Messages.clear();
+    f.Host.Progress.clear();
     f.Table->Repaint();  // layout and drawing on the image
-    ASSERT_EQ(f.Host.Count(WPM_PROGRESSSTART), 2);
-    EXPECT_EQ(f.Host.Count(WPM_PROGRESSSTEP), 12 + 6);
-    EXPECT_EQ(f.Host.Count(WPM_PROGRESSEND), 2);
-    EXPECT_EQ(f.Host.Messages.front().WParam, 12);
-    EXPECT_EQ(f.Host.Messages.front().LParam, nullptr);  // 0: laying out
-    const auto& drawing = f.Host.Messages[1 + 12 + 1];
-    EXPECT_EQ(drawing.Message, WPM_PROGRESSSTART);
-    EXPECT_EQ(drawing.WParam, 6);
-    EXPECT_EQ(reinterpret_cast<qintptr>(drawing.LParam), 1);
-    EXPECT_EQ(f.Host.Messages[1 + 12 + 1 + 6].WParam, 6);  // the last step's count
+    using TStep = test::RecordingHost::TStep;
+    ASSERT_EQ(f.Host.Count(TStep::Show), 2);
+    EXPECT_EQ(f.Host.Count(TStep::Position), 12 + 6);
+    EXPECT_EQ(f.Host.Count(TStep::Hide), 2);
+    EXPECT_EQ(f.Host.Progress.front().Value, 12);
+    EXPECT_EQ(f.Host.Progress.front().Text, kFormattingTableText);
+    const auto& drawing = f.Host.Progress[1 + 12 + 1];
+    EXPECT_EQ(drawing.Kind, TStep::Show);
+    EXPECT_EQ(drawing.Value, 6);
+    EXPECT_EQ(drawing.Text, kDrawingTableText);
+    EXPECT_EQ(f.Host.Progress[1 + 12 + 1 + 6].Value, 6);  // the last step's count
 
-    f.Host.Messages.clear();
+    f.Host.Progress.clear();
     f.Table->PrintOn();
-    EXPECT_TRUE(f.Host.Messages.empty());
+    EXPECT_TRUE(f.Host.Progress.empty());
     EXPECT_TRUE(f.Table->ShowProgress);
 }
 
@@ -323,14 +324,15 @@ TEST(TableUpdate, BulkFillingLaysOutOnceAtTheEnd) {
     f.Table->Repaint();  // cells learn their table
     f.Table->ShowProgress = true;
     f.Table->BeginUpdate();
-    f.Host.Messages.clear();
+    f.Host.Progress.clear();
     f.Table->SetRowCount(50);
     for (int r = 0; r < 50; ++r) {
         f.Table->GetCell(0, r)->SetText(QString::number(r));
     }
-    EXPECT_EQ(f.Host.Count(WPM_PROGRESSSTART), 0);
+    using TStep = test::RecordingHost::TStep;
+    EXPECT_EQ(f.Host.Count(TStep::Show), 0);
     f.Table->EndUpdate();
-    EXPECT_EQ(f.Host.Count(WPM_PROGRESSSTART), 2);
+    EXPECT_EQ(f.Host.Count(TStep::Show), 2);
     EXPECT_EQ(f.Table->PrnHeight, 50 * f.OneLineCell());
     EXPECT_EQ(f.Table->GridHeight, f.Place->PxToGridHeight(f.Table->PrnHeight) + 1);
 }
@@ -341,8 +343,8 @@ TEST(TableText, CellTextsPassThroughTheHost) {
     TBrixCell& cell = *f.Table->GetCell(0, 0);
     cell.SetText("итого");
     EXPECT_EQ(cell.Text(), "ИТОГО");
-    EXPECT_EQ(f.Host.Messages.back().Kind, TWPMSender::Cell);
-    EXPECT_EQ(f.Host.Messages.back().LParam, &cell);
+    EXPECT_EQ(f.Host.Texts.back().Place, TTextPlace::Cell);
+    EXPECT_EQ(f.Host.Texts.back().Cell, &cell);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -130,20 +131,18 @@ TEST(EditorWindow, ZoomStepsByTwentyBetweenTwentyAndHundred) {
     EXPECT_EQ(editor.WP()->Scale(), 100);
 }
 
-TEST(EditorWindow, ProgressMessagesShowTheTextForTheirPhase) {
+TEST(EditorWindow, ProgressShowsItsTextAndAGaugeOfAtLeastOneStep) {
     TEditFrm editor;
     editor.show();
-    SendWPM(&editor, WPM_PROGRESSSTART, 0, reinterpret_cast<void*>(qintptr(0)));
+    editor.ShowProgress(kFormattingTableText, 0, 0);
     EXPECT_TRUE(editor.ProgPanel()->isVisible());
     EXPECT_EQ(editor.ProgLabel()->text(), "идет форматирование таблицы...");
     EXPECT_EQ(editor.GG()->maximum(), 1);  // a maximum below 1 is raised to 1
-    SendWPM(&editor, WPM_PROGRESSSTART, 40, reinterpret_cast<void*>(qintptr(1)));
+    editor.ShowProgress(kDrawingTableText, 40, 0);
     EXPECT_EQ(editor.ProgLabel()->text(), "идет отрисовка таблицы...");
-    SendWPM(&editor, WPM_PROGRESSSTART, 40, reinterpret_cast<void*>(qintptr(7)));
-    EXPECT_EQ(editor.ProgLabel()->text(), "идет отрисовка таблицы...");
-    SendWPM(&editor, WPM_PROGRESSSTEP, 12);
+    editor.SetProgressPosition(12);
     EXPECT_EQ(editor.GG()->value(), 12);
-    SendWPM(&editor, WPM_PROGRESSEND);
+    editor.HideProgress();
     EXPECT_FALSE(editor.ProgPanel()->isVisible());
 }
 
@@ -212,14 +211,14 @@ TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
     };
     {
         auto watch = type(QStringLiteral("{Нумерация_выборки(1,1)}"), true);
-        SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(table), table, TWPMSender::Table);
+        editor.EditText();
     }
     EXPECT_EQ(table->GetCell(1, 1)->Text(), "1");
     EXPECT_EQ(table->GetCell(0, 1)->Text(), "");
     EXPECT_TRUE(table->Locked());
     {
         auto watch = type(QStringLiteral("{Нумерация_выборки(5,1)}"), false);
-        SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(table), table, TWPMSender::Table);
+        editor.EditText();
     }
     EXPECT_EQ(table->GetCell(1, 1)->Text(), "1");
 
@@ -235,7 +234,7 @@ TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
             memo.SetText(QStringLiteral("Лист {Нумерация_страниц(1,1)}\r\nвторая"));
             memo.accept();
         });
-        SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(label), label, TWPMSender::Label);
+        editor.EditText();
     }
     EXPECT_EQ(shown, "Было");
     EXPECT_EQ(label->Str(), "Лист 1\r\nвторая");
@@ -248,7 +247,6 @@ TEST(EditorWindow, TextEditorFailureKeepsTheText) {
     editor.TemplateName = InvoiceTemplate();
     editor.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
     editor.show();
-    editor.WP()->NotifyHandle = &editor;
     ASSERT_TRUE(editor.Build());
     ASSERT_TRUE(prompt->History().empty());
     editor.Loader().DocVars[1]->Value = QStringLiteral("не дата");
@@ -259,17 +257,17 @@ TEST(EditorWindow, TextEditorFailureKeepsTheText) {
         memo.SetText(QStringLiteral("от {Дата}"));
         memo.accept();
     });
-    SendWPM(&editor, WPM_EDITTEXT, reinterpret_cast<qintptr>(label), label, TWPMSender::Label);
+    editor.EditText();
     EXPECT_EQ(label->Str(), before);
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
     EXPECT_TRUE(label->Locked());
 }
 
-TEST(EditorWindow, AbortMessageClosesTheWindow) {
+TEST(EditorWindow, AbortClosesTheWindow) {
     TEditFrm editor;
     editor.show();
-    SendWPM(&editor, WPM_ABORT);
+    editor.Abort();
     EXPECT_TRUE(editor.AbortRequested);
     EXPECT_FALSE(editor.isVisible());
 }
@@ -320,20 +318,21 @@ TEST(DocumentComponent, ModalExecuteReturnsAfterThePreviewClosed) {
 }
 
 TEST(DocumentComponent, FewerParamsThanVariablesLeaveTheRestEmpty) {
+    PdfOutput output;
     TDoc doc;
+    output.GiveTo(doc);
     doc.SetTemplateName(InvoiceTemplate());
-    doc.SetParams({QStringLiteral("17")});
-    QStringList values;
-    doc.OnExecuteQuery = [&](const QString&, TVarList&) {
-        for (TVar* var : doc.Editor()->DocVars())
-            values << var->Value;
-    };
-    auto watch = ClosePreviewWhenPaginated();
-    doc.Execute();
-    EXPECT_EQ(values, (QStringList{QStringLiteral("17"), QString(), QString()}));
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001")});
+    doc.OnExecuteQuery = AnswerOrders(1);
+    doc.Print();
+    const QString text = test::PdfLayoutText(output.File());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("плательщик: *\n"))))
+        << text.toStdString();
 }
 
-TEST(DocumentComponent, DecliningALargeResultClosesTheEditorWithoutPreview) {
+// Declining the large result ends the run with the question as its one box: no document, no
+// preview left open, no close event.
+TEST(DocumentComponent, DecliningALargeResultEndsTheRunWithoutADocument) {
     ScopedScriptedPrompt prompt;
     prompt->Answer(PromptAnswer::No);
     TDoc doc;
@@ -341,17 +340,86 @@ TEST(DocumentComponent, DecliningALargeResultClosesTheEditorWithoutPreview) {
     doc.OnExecuteQuery = AnswerOrders(1001);
     int closedPrev = 0;
     doc.OnClosedPrev = [&](void*) { ++closedPrev; };
-    bool previewSeen = false;
-    auto watch = WhenShown<TPrevFrm>([&](TPrevFrm& preview) {
-        previewSeen = true;
-        preview.close();
-    });
-    doc.Execute();  // returns: the editor closed itself
+    bool pagesSeen = false;
+    auto watch = WhenShown<TPrevFrm>([&](TPrevFrm&) { pagesSeen = true; },
+                                     [](TPrevFrm& preview) { return preview.PageCount() > 0; });
+    doc.Execute();
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History()[0].Buttons, PromptButtons::YesNo);
-    EXPECT_FALSE(previewSeen);
+    EXPECT_FALSE(pagesSeen);
     EXPECT_EQ(closedPrev, 0);
+    EXPECT_EQ(doc.Preview(), nullptr);
     EXPECT_EQ(doc.Editor(), nullptr);
+}
+
+// A long run shows its phase and gauge in the preview with a cancel button; cancelling ends
+// the run without a box, a document or the close event.
+TEST(DocumentComponent, ALongRunShowsItsProgressAndCanBeCancelled) {
+    ScopedScriptedPrompt prompt;
+    prompt->Answer(PromptAnswer::Yes);  // the large result goes on
+    TDoc doc;
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001")});
+    doc.OnExecuteQuery = AnswerOrders(20000);
+    int closedPrev = 0;
+    doc.OnClosedPrev = [&](void*) { ++closedPrev; };
+    QString phase;
+    int position = 0;
+    auto watch = WhenShown<TPrevFrm>(
+        [&](TPrevFrm& preview) {
+            phase = preview.ProgLabel->text();
+            position = preview.GG->value();
+            preview.CancelButton->click();
+        },
+        [](TPrevFrm& preview) {
+            return preview.CancelButton->isVisible() && preview.GG->value() > 0 &&
+                   preview.GG->value() < preview.GG->maximum();
+        });
+    doc.Execute();
+    EXPECT_FALSE(phase.isEmpty());
+    EXPECT_GT(position, 0);
+    ASSERT_EQ(prompt->History().size(), 1u);  // the large-result question only
+    EXPECT_EQ(closedPrev, 0);
+    EXPECT_EQ(doc.Preview(), nullptr);
+}
+
+// A warning of the run (a table wider than the page) stands above the page the preview shows;
+// a run without one shows no such line.
+TEST(DocumentComponent, TheRunsWarningsStandAboveThePreviewsPage) {
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    QFile source(InvoiceTemplate());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = source.readAll().split('\n');
+    const int widths = static_cast<int>(lines.indexOf("@#^widths:\r"));
+    ASSERT_GT(widths, 0);
+    for (const int second : {10, 1000}) {
+        SCOPED_TRACE(second);
+        lines[widths + 2] = QByteArray::number(second) + '\r';
+        const QString wide = dir.filePath(QStringLiteral("wide%1.tpl").arg(second));
+        ASSERT_TRUE(test::WriteBytes(wide, lines.join('\n')));
+        TDoc doc;
+        doc.SetTemplateName(wide);
+        doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001")});
+        doc.OnExecuteQuery = AnswerOrders(2);
+        QStringList warnings;
+        bool shown = false;
+        auto watch = WhenShown<TPrevFrm>(
+            [&](TPrevFrm& preview) {
+                warnings = preview.Warnings();
+                shown = preview.WarningsLabel->isVisible();
+                preview.close();
+            },
+            [](TPrevFrm& preview) { return !preview.Paginating() && preview.PageCount() > 0; });
+        doc.Execute();
+        EXPECT_EQ(shown, second == 1000);
+        if (second == 1000) {
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Таблица шире страницы: 2 из 3")))
+                << warnings[0].toStdString();
+        }
+    }
+    EXPECT_TRUE(prompt->History().empty());
 }
 
 TEST(DocumentComponent, PrintModePrintsTheCopiesToTheOutput) {
@@ -503,34 +571,40 @@ TEST(DocumentComponent, EditModeLeavesAnEmptySheetOpen) {
     EXPECT_TRUE(empty);
 }
 
-TEST(DocumentComponent, AMissingTemplateLeavesTheEditorOpenAndEmpty) {
-    ScopedScriptedPrompt prompt;
-    TDoc doc;
-    doc.SetTemplateName(QStringLiteral("/nonexistent/none.tpl"));
-    bool queried = false;
-    doc.OnExecuteQuery = [&](const QString&, TVarList&) { queried = true; };
-    bool empty = false;
-    auto watch =
-        CloseEditorWhenIdle([&](TEditFrm& editor) { empty = editor.WP()->Components().isEmpty(); });
-    doc.Execute();
-    EXPECT_TRUE(empty);
-    EXPECT_FALSE(queried);
-    ASSERT_FALSE(prompt->History().empty());
-    EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("none.tpl")));
-}
-
-TEST(DocumentComponent, ARefusedConnectionRaisesToTheCaller) {
-    TDoc doc;
-    doc.SetTemplateName(InvoiceTemplate());
-    doc.SetConnectionString(QStringLiteral("DSN=platdoc-no-such-source"));
-    bool shown = false;
-    auto watch = WhenShown<TEditFrm>([&](TEditFrm& editor) {
-        shown = true;
-        editor.close();
-    });
-    EXPECT_ANY_THROW(doc.Execute());
-    QApplication::processEvents();
-    EXPECT_FALSE(shown);
+// A run that makes no document (a missing template, a refused connection) says why in an error
+// box and leaves no window and no close event behind.
+TEST(DocumentComponent, ARunThatMakesNoDocumentSaysWhyInAnErrorBox) {
+    struct Case {
+        const char* name;
+        QString templateName;
+        QString connection;
+        QString told;
+    };
+    const Case cases[] = {
+        {"missing template", QStringLiteral("/nonexistent/none.tpl"), QString(),
+         QStringLiteral("/nonexistent/none.tpl")},
+        {"refused connection", InvoiceTemplate(), QStringLiteral("DSN=platdoc-no-such-source"),
+         QStringLiteral("IM002")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedPrompt prompt;
+        TDoc doc;
+        doc.SetTemplateName(c.templateName);
+        doc.SetConnectionString(c.connection);
+        bool queried = false;
+        doc.OnExecuteQuery = [&](const QString&, TVarList&) { queried = true; };
+        int closedPrev = 0;
+        doc.OnClosedPrev = [&](void*) { ++closedPrev; };
+        doc.Execute();
+        EXPECT_FALSE(queried);
+        EXPECT_EQ(closedPrev, 0);
+        EXPECT_EQ(doc.Preview(), nullptr);
+        ASSERT_EQ(prompt->History().size(), 1u);
+        EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+        EXPECT_TRUE(prompt->History()[0].Text.contains(c.told))
+            << prompt->History()[0].Text.toStdString();
+    }
 }
 
 // The preview's print button opens the print dialog of the run; its copies reach the printer.
@@ -624,9 +698,9 @@ TEST(DocumentComponent, OpeningAFileThatIsNoDocumentLeavesAnEmptyEditor) {
     EXPECT_EQ(prompt->History()[0].Text, file + " is not ZOL Document File!");
 }
 
-// An MDI run returns at once; the editor and the preview are children of the main form, and
-// the preview's close still reaches the component.
-TEST(DocumentComponent, MdiRunOpensItsWindowsAsChildren) {
+// An MDI run returns at once; the preview making the document is a child of the main form,
+// and its close still reaches the component.
+TEST(DocumentComponent, MdiRunOpensItsWindowAsAChild) {
     QMainWindow main;
     auto* area = new QMdiArea;
     main.setCentralWidget(area);
@@ -636,23 +710,16 @@ TEST(DocumentComponent, MdiRunOpensItsWindowsAsChildren) {
     TDoc doc(host);
     doc.SetMdiType(true);
     doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001")});
     doc.OnExecuteQuery = AnswerOrders(2);
     int closedPrev = 0;
     doc.OnClosedPrev = [&](void*) { ++closedPrev; };
     doc.Execute();
-    ASSERT_NE(doc.Editor(), nullptr);
-    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(doc.Editor()->parentWidget()));
-    TPrevFrm* preview = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        for (QMdiSubWindow* sub : area->subWindowList()) {
-            if (auto* p = qobject_cast<TPrevFrm*>(sub->widget()); p && p->PageCount() > 0) {
-                preview = p;
-            }
-        }
-        return preview && !doc.Editor();
-    }));
-    EXPECT_EQ(preview->PageCount(), 1);
-    preview->close();
+    ASSERT_NE(doc.Preview(), nullptr);
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(doc.Preview()->parentWidget()));
+    ASSERT_TRUE(WaitFor([&] { return doc.Preview() && doc.Preview()->PageCount() > 0; }));
+    EXPECT_EQ(doc.Preview()->PageCount(), 1);
+    doc.Preview()->close();
     ASSERT_TRUE(WaitFor([&] { return closedPrev == 1; }));
     EXPECT_TRUE(WaitFor([&] { return area->subWindowList().size() == 1; }));
 }
@@ -675,7 +742,6 @@ TEST(EditorScreenshots, EditorAndPreviewHoldingAGeneratedDocument) {
     editor.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001"),
                      QStringLiteral("ООО \"Ромашка\"")};
     editor.show();
-    editor.WP()->NotifyHandle = &editor;
     editor.SB()->hide();  // as a run starts
     ASSERT_TRUE(editor.Build());
     QApplication::processEvents();

@@ -1,54 +1,65 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QObject>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "DocGenMessages.h"
 #include "Printer.h"
+#include "Progress.h"
 #include "WorkPlace.h"
 
 namespace platdoc::test {
 
-// A host window: records every generator message it receives and may rewrite notified texts.
-class RecordingHost : public QObject {
+// The host of a sheet: records the texts it is asked to substitute (and may rewrite them), the
+// progress it is shown and the double clicks asking it to edit a text.
+class RecordingHost : public ITextHost, public IProgress {
   public:
-    struct Received {
-        TWPMessage Message;
-        qintptr WParam;
-        void* LParam;
-        TWPMSender Kind;
-        QString Text;  // the notified text, for text notifications
+    struct Text {
+        TTextPlace Place;
+        QString Value;  // as set, before the rewrite
+        TSheetLabel* Label;
+        TBrixCell* Cell;
+    };
+    enum class TStep { Show, Position, Hide };
+    struct Step {
+        TStep Kind;
+        QString Text;  // of Show
+        int Value;     // the maximum of Show, the position of Position
     };
 
     std::function<QString(const QString&)> Rewrite;
-    std::vector<Received> Messages;
+    std::vector<Text> Texts;
+    std::vector<Step> Progress;
+    int Edits = 0;
 
-    int Count(TWPMessage message) const {
+    int Count(TStep kind) const {
         int n = 0;
-        for (const auto& m : Messages) {
-            n += m.Message == message ? 1 : 0;
+        for (const auto& step : Progress) {
+            n += step.Kind == kind ? 1 : 0;
+        }
+        return n;
+    }
+    int Count(TTextPlace place) const {
+        int n = 0;
+        for (const auto& text : Texts) {
+            n += text.Place == place ? 1 : 0;
         }
         return n;
     }
 
-    bool event(QEvent* e) override {
-        if (!IsWPMEvent(e)) {
-            return QObject::event(e);
-        }
-        auto* wpm = static_cast<TWPMEvent*>(e);
-        Received r{wpm->Message(), wpm->WParam(), wpm->LParam(), wpm->LParamKind(), QString()};
-        if (TStrObj* text = wpm->StrObj()) {
-            r.Text = text->Str;
-            if (Rewrite) {
-                text->Str = Rewrite(text->Str);
-            }
-        }
-        Messages.push_back(r);
-        return true;
+    QString SubstituteText(TTextPlace place, const QString& text, TSheetLabel* label,
+                           TBrixCell* cell) override {
+        Texts.push_back(Text{place, text, label, cell});
+        return Rewrite ? Rewrite(text) : text;
     }
+    void ShowProgress(const QString& text, int maximum, int) override {
+        Progress.push_back(Step{TStep::Show, text, maximum});
+    }
+    void SetProgressPosition(int position) override {
+        Progress.push_back(Step{TStep::Position, QString(), position});
+    }
+    void HideProgress() override { Progress.push_back(Step{TStep::Hide, QString(), 0}); }
 };
 
 // The printer answering like a printer of the given resolution and page, or (all empty) like
@@ -65,7 +76,9 @@ inline TPrinterMetrics PrinterOf(int dpiX, int dpiY, int width, int height, int 
 struct SheetFixture {
     explicit SheetFixture(const TPrinterMetrics& metrics = NoPrinter()) : Metrics(metrics) {
         Place = std::make_unique<TWorkPlace>();
-        Place->NotifyHandle = &Host;
+        Place->TextHost = &Host;
+        Place->Progress = &Host;
+        Place->OnEditText = [this] { ++Host.Edits; };
         Place->UpdateMetrics();
         Drain();
     }

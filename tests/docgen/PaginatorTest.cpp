@@ -6,6 +6,7 @@
 #include "PaginationFixture.h"
 #include "Printer.h"
 #include "ScriptedPrompt.h"
+#include "VarsTestSupport.h"
 
 namespace platdoc {
 namespace {
@@ -182,6 +183,27 @@ TEST(Pagination, RowTallerThanAPageGetsAPageOfItsOwn) {
         EXPECT_EQ(pieces[0]->GetCell(1, 0)->Text(), QStringLiteral("r%1c1").arg(p));
     }
     EXPECT_EQ(doc.Paginator.Placement(1)->PageIndex, 2);
+}
+
+// Pages substitute their headers and footers; the texts of labels and cells stay as the
+// document has them.
+TEST(Pagination, PagesSubstituteTheirHeadersNotTheTextsOfTheirComponents) {
+    EditorSheet doc;
+    TVarList vars{true};
+    test::AddVar(vars, QStringLiteral("Client"), vkString, QStringLiteral("ООО Ромашка"));
+    doc.Source.DocVars = &vars;
+    const QString text = QStringLiteral("a@{Client}");
+    doc.Sheet.SetHeaderStr(text);
+    doc.AddLabel(text, 0, 0);
+    doc.AddTable(1, 1, 1, 1, [&](int, int) { return text; });
+    doc.Paginate();
+    ASSERT_EQ(doc.Paginator.PageCount(), 1);
+    const TSheet& page = *doc.Paginator.Page(0);
+    EXPECT_EQ(page.HeaderStr(), "ООО Ромашка");  // the last "@" field of the substituted text
+    ASSERT_EQ(LabelsOn(page).size(), 1);
+    EXPECT_EQ(LabelsOn(page)[0]->Str(), text);
+    ASSERT_EQ(TablesOn(page).size(), 1);
+    EXPECT_EQ(TablesOn(page)[0]->GetCell(0, 0)->Text(), text);
 }
 
 // The tall row is cut where the footer band starts: the band keeps its page number and its

@@ -222,7 +222,9 @@ TEST(PreviewWindow, AbortDuringSplittingStopsTablesKeepsLabelsAndCloses) {
     preview.Window->Paginator().OnSplitStep = [&](int row) {
         step(row);
         if (row == 10) {
-            PostWPM(preview.Window, WPM_ABORT);
+            // As an abort button would: handled by the events run between the rows.
+            QMetaObject::invokeMethod(preview.Window.data(), &TPrevFrm::Abort,
+                                      Qt::QueuedConnection);
         }
     };
     const auto start = preview.Window->Paginator().OnSplitStart;

@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QThread>
 
-#include "DocGenMessages.h"
 #include "EditForm.h"
 
 namespace platdoc {
@@ -47,17 +46,17 @@ TEST(EditorProgress, ManyStepsRepaintTheGaugeAtMost25TimesASecond) {
     constexpr int kSteps = 200000;
     QElapsedTimer clock;
     clock.start();
-    SendWPM(&editor, WPM_PROGRESSSTART, kSteps, reinterpret_cast<void*>(qintptr(0)));
+    editor.ShowProgress(kFormattingTableText, kSteps, 0);
     const int afterStart = counter.Paints;
     for (int i = 1; i <= kSteps; ++i) {
-        SendWPM(&editor, WPM_PROGRESSSTEP, i);
+        editor.SetProgressPosition(i);
     }
     const int paints = counter.Paints - afterStart;
     EXPECT_GE(paints, 1);
     // A shown step paints the gauge as its value changes and again with the panel around it.
     EXPECT_LE(paints, 2 * (clock.elapsed() / TProgressThrottle::kMinIntervalMs + 1));
     EXPECT_GT(editor.GG()->value(), 0);
-    SendWPM(&editor, WPM_PROGRESSEND);
+    editor.HideProgress();
     EXPECT_FALSE(editor.ProgPanel()->isVisible());
 }
 

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QObject>
-
 #include "Diagnostics.h"
-#include "DocGenMessages.h"
 #include "Exceptions.h"
 #include "ExpressionFunctions.h"
 #include "MoneyWords.h"
 #include "ProcessSettings.h"
 #include "ScriptedPrompt.h"
+#include "Sheet.h"
+#include "TemplateLoader.h"
 #include "VarsTestSupport.h"
 
 using namespace platdoc;
@@ -105,35 +104,18 @@ TEST_F(Substitution, PreviewKeepsTheLastAtFieldAndNumbersPages) {
     EXPECT_EQ(Editor(QStringLiteral("{Нумерация_страниц(1,1)}")), QStringLiteral("1"));
 }
 
-// A window that answers the generator's text notifications the way the editor and the preview do.
-class TextHost : public QObject {
-  public:
-    TextHost(const TQueList& queries, const TVarList& docVars, TExpressionFunctions& fun,
-             bool preview)
-        : Queries(queries), DocVars(docVars), Fun(fun), Preview(preview) {}
-    bool event(QEvent* e) override {
-        if (Preview ? HandlePreviewTextEvent(e, Queries, DocVars, Fun)
-                    : HandleEditorTextEvent(e, Queries, DocVars, Fun, false, 0)) {
-            return true;
-        }
-        return QObject::event(e);
-    }
-    const TQueList& Queries;
-    const TVarList& DocVars;
-    TExpressionFunctions& Fun;
-    bool Preview;
-};
-
-TEST_F(Substitution, WindowsRewriteOnlyTheirOwnNotifications) {
-    TextHost editor(Queries, DocVars, Fun, false);
-    TextHost preview(Queries, DocVars, Fun, true);
+// The document's loader substitutes the texts of labels and cells as they are set; page headers
+// and footers stay as set, for each page to substitute with its own number.
+TEST_F(Substitution, LoaderSubstitutesLabelsAndCellsNotHeadersAndFooters) {
+    TSheet sheet;
+    TTemplateLoader loader(&sheet);
+    EXPECT_EQ(sheet.TextHost, &loader);
+    AddVar(loader.DocVars, QStringLiteral("Client"), vkString, QStringLiteral("ООО Ромашка"));
     const QString text = QStringLiteral("a@{Client}");
-    EXPECT_EQ(NotifyText(&editor, WPM_TEXTSET, text, nullptr, TWPMSender::Label),
-              QStringLiteral("a@ООО Ромашка"));
-    EXPECT_EQ(NotifyText(&editor, WPM_FOOTERSET, text, nullptr, TWPMSender::WorkPlace), text);
-    EXPECT_EQ(NotifyText(&preview, WPM_HEADERSET, text, nullptr, TWPMSender::WorkPlace),
-              QStringLiteral("ООО Ромашка"));
-    EXPECT_EQ(NotifyText(&preview, WPM_TEXTSET, text, nullptr, TWPMSender::Cell), text);
+    EXPECT_EQ(loader.SubstituteText(TTextPlace::Label, text, nullptr, nullptr), "a@ООО Ромашка");
+    EXPECT_EQ(loader.SubstituteText(TTextPlace::Cell, text, nullptr, nullptr), "a@ООО Ромашка");
+    EXPECT_EQ(loader.SubstituteText(TTextPlace::Header, text, nullptr, nullptr), text);
+    EXPECT_EQ(loader.SubstituteText(TTextPlace::Footer, text, nullptr, nullptr), text);
 }
 
 TEST_F(Substitution, ErrorTextsAndLetterCase) {

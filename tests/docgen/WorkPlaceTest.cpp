@@ -80,23 +80,27 @@ TEST(WorkPlaceMetrics, ScaleOutsideRangeIsIgnoredButStillRescales) {
     SheetFixture sheet;
     TWorkPlace& wp = *sheet.Place;
     auto* label = new TBrixLabel(&wp);
-    int rescales = 0;
-    struct Spy : QObject {
-        int* Count;
-        bool eventFilter(QObject*, QEvent* e) override {
-            *Count += e->type() == static_cast<QEvent::Type>(WPM_RESCALE) ? 1 : 0;
-            return false;
-        }
-    } spy;
-    spy.Count = &rescales;
-    label->installEventFilter(&spy);
     wp.SetScale(50);
-    wp.SetScale(0);
-    wp.SetScale(401);
     SheetFixture::Drain();
+    label->SetLocked(true);
+    const auto background = [label] {
+        return label->Bitmap().pixelColor(label->width() - 5, label->height() - 5);
+    };
+    // A locked label keeps its picture when the sheet lays out again, and redraws it when the
+    // scale is set, also to a value that is ignored.
+    label->BackColor = Qt::red;
+    wp.UpdateMetrics();
+    SheetFixture::Drain();
+    EXPECT_EQ(background(), QColor(Qt::white));
+    for (const int scale : {0, 401}) {
+        label->BackColor = scale == 0 ? Qt::red : Qt::blue;
+        wp.SetScale(scale);
+        SheetFixture::Drain();
+        EXPECT_EQ(background(), label->BackColor) << scale;
+    }
     EXPECT_EQ(wp.Scale(), 50);
     EXPECT_EQ(wp.RoundKoef(), 12);
-    EXPECT_EQ(rescales, 3);
+    EXPECT_TRUE(label->Locked());
     wp.SetRoundKoef(-3);
     EXPECT_EQ(wp.RoundKoef(), 1);
 }
@@ -195,13 +199,10 @@ TEST(WorkPlaceTexts, HeaderAndFooterPassThroughTheHost) {
     sheet.Place->SetFooterStr("{PAGE}");
     EXPECT_EQ(sheet.Place->HeaderStr(), "Страница 3");
     EXPECT_EQ(sheet.Place->FooterStr(), "3");
-    ASSERT_EQ(sheet.Host.Count(WPM_HEADERSET), 1);
-    ASSERT_EQ(sheet.Host.Count(WPM_FOOTERSET), 1);
-    EXPECT_EQ(sheet.Host.Messages[0].Kind, TWPMSender::WorkPlace);
-    // The sender as the message types it: the sheet.
-    EXPECT_EQ(sheet.Host.Messages[0].LParam, static_cast<TSheet*>(sheet.Place.get()));
+    EXPECT_EQ(sheet.Host.Count(TTextPlace::Header), 1);
+    EXPECT_EQ(sheet.Host.Count(TTextPlace::Footer), 1);
 
-    sheet.Place->NotifyHandle = nullptr;
+    sheet.Place->TextHost = nullptr;
     sheet.Place->SetHeaderStr("{PAGE}");
     EXPECT_EQ(sheet.Place->HeaderStr(), "{PAGE}");
 }

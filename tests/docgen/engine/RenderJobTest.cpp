@@ -258,6 +258,41 @@ TEST(RenderJob, SavedDocumentKeepsItsHeaderAsPrinted) {
     EXPECT_EQ(PdfText(again.PdfFile), text);
 }
 
+// A host that keeps the laid-out pages gets them whole once the job succeeded, and prints them
+// after the job is gone as the job would have; a failed job hands over nothing.
+TEST(RenderJob, KeptPagesOutliveTheJobAndPrintAsItsPdf) {
+    QTemporaryDir dir;
+    TRenderJob job;
+    job.TemplateName = Fixture(QStringLiteral("editor/invoice.tpl"));
+    job.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
+    job.DataSources[QStringLiteral("Orders")] = CsvSource(QStringLiteral("editor/orders.csv"));
+    job.PdfFile = dir.filePath(QStringLiteral("job.pdf"));
+    ASSERT_TRUE(RunRenderJob(job).Ok);
+
+    TPdfDevice device;
+    job.PdfFile.clear();
+    job.Device = &device;
+    std::unique_ptr<TPaginator> kept;
+    int handed = 0;
+    job.KeepPages = [&](std::unique_ptr<TPaginator> pages) {
+        ++handed;
+        kept = std::move(pages);
+    };
+    const TRenderResult result = RunRenderJob(job);
+    ASSERT_TRUE(result.Ok);
+    ASSERT_EQ(handed, 1);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->PageCount(), result.Pages);
+    device.SetFileName(dir.filePath(QStringLiteral("kept.pdf")));
+    ASSERT_TRUE(kept->PrintPages(1));
+    EXPECT_EQ(PdfText(dir.filePath(QStringLiteral("kept.pdf"))),
+              PdfText(dir.filePath(QStringLiteral("job.pdf"))));
+
+    job.TemplateName = dir.filePath(QStringLiteral("none.tpl"));
+    EXPECT_FALSE(RunRenderJob(job).Ok);
+    EXPECT_EQ(handed, 1);
+}
+
 // A table wider than the page is printed with a warning that counts the columns left off;
 // one that fits prints without one.
 TEST(RenderJob, TableWiderThanThePageIsAWarning) {
