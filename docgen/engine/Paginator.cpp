@@ -462,6 +462,8 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
         return false;
     }
     const TPrinterMetrics job = printer.JobMetrics();
+    const int total = copies * (last - first + 1);
+    int printed = 0;
     for (int copy = 1; copy <= copies; ++copy) {
         for (int i = first; i <= last; ++i) {
             TSheet& page = *Page(i);
@@ -483,6 +485,9 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
             canvas.setClipRect(QRect(-page.PhysOffsetX, -page.PhysOffsetY, page.PhysWidth, bottom));
             page.PrintPage();
             canvas.restore();
+            if (OnPagePrinted) {
+                OnPagePrinted(++printed, total);
+            }
             if (!(copy == copies && i == last)) {
                 printer.NewPage();
             }

@@ -84,6 +84,8 @@ class TPaginator : public QObject, public ITextHost {
     std::function<void(int maximum)> OnSplitStart;
     std::function<void(int position)> OnSplitStep;
     std::function<void()> OnSplitEnd;
+    // Told after each page PrintPages printed: the pages printed so far of all it prints.
+    std::function<void(int printed, int total)> OnPagePrinted;
 
     TExpressionFunctions& Fun() { return FFun; }
 
