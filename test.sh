@@ -78,7 +78,15 @@ configure_and_build() {
 }
 
 run_tests() {
-    (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300)
+    (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 300) || return 1
+    # The test programs send psqlODBC's logs, which they switch off, into this run's folder.
+    local left
+    left=$(find "$TMPDIR" -maxdepth 1 -name 'psqlodbc_*.log')
+    if [ -n "$left" ]; then
+        echo "The tests left the PostgreSQL driver's logs:"
+        echo "$left"
+        return 1
+    fi
 }
 
 stage dependencies scripts/install-deps.sh

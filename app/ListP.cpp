@@ -344,6 +344,7 @@ void TListPP::EnsureList() {
     if (!FPlatDocList) {
         FPlatDocList = std::make_unique<TPlatDocList>(FConnectStr);
         FPlatDocList->SetShownOnly(true);
+        FPlatDocList->SetPaged(true);
     }
     if (!ODBCGrid->ODBCStatement()) {
         ODBCGrid->SetODBCStatement(FPlatDocList->ReadStatement());
@@ -389,27 +390,23 @@ void TListPP::ShowTotals(const TPlatDocList::TTotals& totals) {
 }
 
 void TListPP::Reload(qintptr key) {
-    // Where the order stands is asked before the list is read again, so the move below is a
-    // single one and no row is read into values on the way; the totals come on the same
-    // connection.
+    // Where the order stands is counted before the list is read again, so the list moves there
+    // at once by the order's keys; the totals come on the same connection. The list then reads
+    // the rows the grid shows and no others.
     int position = 0;
+    std::vector<TODBCArg> keys;
     TPlatDocList::TTotals totals;
-    FPlatDocList->ReadTogether([this, key, &position, &totals] {
-        position = key == 0 ? 0 : FPlatDocList->PositionOf(static_cast<std::int32_t>(key));
+    FPlatDocList->ReadTogether([this, key, &position, &keys, &totals] {
+        position = key == 0 ? 0 : FPlatDocList->PositionOf(static_cast<std::int32_t>(key), &keys);
         totals = FPlatDocList->Totals();
     });
-    FPlatDocList->Load();
+    FPlatDocList->LoadCounted(totals.Count);
     SetColumnWidths();
     TODBCStatement* statement = FPlatDocList->ReadStatement();
     if (position > 0) {
-        statement->MoveBy(position);
+        statement->Locate(position, keys);
     } else if (position == -1) {
         statement->Last();  // not listed: the end, as a search through the list would leave it
-    } else if (position == -2) {
-        TODBCField* id = statement->FieldByName(kKeyField);
-        while (!statement->Eof() && id->AsInteger() != key) {
-            statement->Next();
-        }
     }
     FPlatDocList->ReadRow();
     ShowTotals(totals);
@@ -620,18 +617,31 @@ void TListPP::ApplyFilter() {
 void TListPP::SortByColumn(int gridColumn) {
     // The grid's columns: Номер, Дата, Сумма, Плательщик, Получатель, Состояние, Списано,
     // Отправлено. The amount is compared as a number, SQLite keeping it as text.
-    static const char* const columns[] = {
-        "Platechky.PlatNum",      "Platechky.PlatDate",       "CAST(Platechky.summa AS NUMERIC)",
-        "Platechky.Name_debet",   "Platechky.Name_credit",    "Platechky.Status_bank",
-        "Platechky.Date_spisano", "Platechky.Date_otpravleno"};
+    struct TColumn {
+        const char* Expression;
+        const char* Field;
+    };
+    static const TColumn columns[] = {{"Platechky.PlatNum", "Номер"},
+                                      {"Platechky.PlatDate", "Дата"},
+                                      {"CAST(Platechky.summa AS NUMERIC)", "Сумма"},
+                                      {"Platechky.Name_debet", "Плательщик"},
+                                      {"Platechky.Name_credit", "Получатель"},
+                                      {"Platechky.Status_bank", "Состояние"},
+                                      {"Platechky.Date_spisano", "Списано"},
+                                      {"Platechky.Date_otpravleno", "Отправлено"}};
     if (gridColumn < 1 || gridColumn > static_cast<int>(std::size(columns)) || !FPlatDocList) {
         return;
     }
     FSortDescending = gridColumn == FSortColumn && !FSortDescending;
     FSortColumn = gridColumn;
-    const QString direction = FSortDescending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    FPlatDocList->SetOrder(QLatin1String(columns[gridColumn - 1]) + direction +
-                           QStringLiteral(", Platechky.id") + direction);
+    const TColumn& column = columns[gridColumn - 1];
+    TODBCKey sorted{QString::fromUtf8(column.Expression), QString::fromUtf8(column.Field),
+                    FSortDescending, true};
+    if (gridColumn == kAmountColumn) {
+        sorted.Marker = QStringLiteral("CAST(? AS NUMERIC)");
+    }
+    FPlatDocList->SetOrder(
+        {sorted, {QStringLiteral("Platechky.id"), kKeyField, FSortDescending, false}});
     RunShowingErrors(QApplication::applicationDisplayName(), [this] {
         TODBCStatement* statement = FPlatDocList->ReadStatement();
         const qintptr key = statement->Active() && !statement->Eof()

@@ -41,26 +41,8 @@ QList<int> TListPP::ChosenInListOrder(QString& title) {
                          PrintedDate(statement->FieldByName(kDate)->AsDateTime()));
         return {static_cast<int>(key->AsInteger())};
     }
-    // The list is walked from its start and put back on its row.
-    const qintptr current = key->AsInteger();
-    QList<int> ids;
-    int here = -1;
-    int row = 0;
-    statement->First();
-    while (!statement->Eof() && (ids.size() < FChosen.size() || here < 0)) {
-        const qintptr listed = key->AsInteger();
-        if (listed == current) {
-            here = row;
-        }
-        if (FChosen.contains(listed)) {
-            ids << static_cast<int>(listed);
-        }
-        statement->Next();
-        ++row;
-    }
-    statement->First();
-    statement->MoveBy(qMax(here, 0));
-    FPlatDocList->ReadRow();
+    // The database puts them in the list's order; the grid stays where it is.
+    QList<int> ids = FPlatDocList->InListOrder(QList<int>(FChosen.begin(), FChosen.end()));
     // A chosen order the list no longer shows (deleted in another window) is still asked for,
     // so that its failure is told rather than it being left out unseen.
     for (const qintptr chosen : FChosen) {

@@ -531,23 +531,34 @@ void TPlatDocList::SetCondition(const QString& condition, const std::vector<TODB
     FConditionValues = values;
 }
 
-void TPlatDocList::SetOrder(const QString& orderBy) {
-    FOrder = orderBy;
+void TPlatDocList::SetOrder(const std::vector<TODBCKey>& keys) {
+    FOrder = keys;
 }
 
-int TPlatDocList::PositionOf(std::int32_t key) {
-    if (!FOrder.isEmpty()) {
-        return -2;
+std::vector<TODBCKey> TPlatDocList::OrderKeys() const {
+    if (!FOrder.empty()) {
+        return FOrder;
     }
+    // The range leaves out orders without a date.
+    return {{QStringLiteral("Platechky.PlatDate"), QStringLiteral("Дата"), false, false},
+            {QStringLiteral("Platechky.PlatNum"), QStringLiteral("Номер"), false, true},
+            {QStringLiteral("Platechky.id"), QStringLiteral("id"), false, false}};
+}
+
+int TPlatDocList::PositionOf(std::int32_t key, std::vector<TODBCArg>* keys) {
+    const std::vector<TODBCKey> order = OrderKeys();
     TODBCStatement* statement = WriteStatement();
     statement->Close();
-    // An order that does not meet the clerk's condition is not in the list.
-    QStringList find{QStringLiteral("SELECT PlatDate, PlatNum FROM Platechky WHERE id = ?")};
-    if (!FCondition.isEmpty()) {
-        find << QStringLiteral("And (") + FCondition + QLatin1Char(')');
+    // The order's keys, if it is listed: in the range and meeting the clerk's condition.
+    QStringList expressions;
+    for (const TODBCKey& item : order) {
+        expressions << item.Expression;
     }
-    std::vector<TODBCArg> findValues{TODBCArg(key)};
-    findValues.insert(findValues.end(), FConditionValues.begin(), FConditionValues.end());
+    QStringList find{QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", ")) +
+                     QStringLiteral(" FROM Platechky")};
+    find << PeriodCondition() << QStringLiteral("And Platechky.id = ?");
+    std::vector<TODBCArg> findValues = FConditionValues;
+    findValues.emplace_back(key);
     statement->SetSQL(find);
     statement->OpenWithParams(findValues);
     statement->First();
@@ -555,56 +566,81 @@ int TPlatDocList::PositionOf(std::int32_t key) {
         statement->Close();
         return -1;
     }
-    const TDateTime date = statement->Fields(0)->AsDateTime();
-    const bool numberIsNull = statement->Fields(1)->IsNull();
-    const QString number = statement->Fields(1)->AsString();
-    statement->Close();
-    if (date == NoDate || date < FPeriodStart || date > FPeriodEnd) {
-        return -1;
+    std::vector<TODBCArg> found;
+    for (int i = 0; i < statement->FieldCount(); ++i) {
+        found.push_back(KeyValue(*statement->Fields(i)));
     }
-    // The orders before it in "date, number (no number first), key" order; the date index
-    // bounds the rows counted by those of the range up to its day.
+    statement->Close();
+    // The orders before it; in the list's own order the date index bounds the rows counted by
+    // those of the range up to its day. The condition's markers come first in the text.
+    std::vector<TODBCArg> values = FConditionValues;
     QStringList sql{QStringLiteral("SELECT count(*) FROM Platechky")};
     sql << PeriodCondition()
-        << QStringLiteral("And (Platechky.PlatDate < ? Or (Platechky.PlatDate = ? And ") +
-               (numberIsNull ? QStringLiteral("Platechky.PlatNum IS NULL And Platechky.id < ?))")
-                             : QStringLiteral("(Platechky.PlatNum IS NULL Or Platechky.PlatNum "
-                                              "< ? Or (Platechky.PlatNum = ? And Platechky.id "
-                                              "< ?))))"));
-    // The condition's markers come first in the text, the position's after them.
-    std::vector<TODBCArg> values = FConditionValues;
-    values.push_back(TODBCArg::Date(date));
-    values.push_back(TODBCArg::Date(date));
-    if (!numberIsNull) {
-        values.emplace_back(number);
-        values.emplace_back(number);
-    }
-    values.emplace_back(key);
+        << QStringLiteral("And (") + KeysetCondition(order, found, ksBefore, values) +
+               QLatin1Char(')');
     statement->SetSQL(sql);
     statement->OpenWithParams(values);
     statement->First();
     const int before = statement->Fields(0)->AsInteger();
     statement->Close();
+    if (keys) {
+        *keys = found;
+    }
     return before;
 }
 
-TPlatDocList::TTotals TPlatDocList::Totals() {
+QList<int> TPlatDocList::InListOrder(const QList<int>& ids) {
+    constexpr int Part = 20000;  // markers a statement may have on both servers, with room
+    QList<int> ordered;
+    TODBCStatement* statement = WriteStatement();
+    for (int from = 0; from < ids.size(); from += Part) {
+        QStringList markers;
+        std::vector<TODBCArg> values = FConditionValues;
+        for (const int id : ids.mid(from, Part)) {
+            markers << QStringLiteral("?");
+            values.emplace_back(id);
+        }
+        statement->Close();
+        statement->SetSQL(QStringList{QStringLiteral("SELECT Platechky.id FROM Platechky")}
+                          << PeriodCondition()
+                          << QStringLiteral("And Platechky.id IN (") +
+                                 markers.join(QStringLiteral(", ")) + QLatin1Char(')')
+                          << QStringLiteral("ORDER BY ") + KeysetOrder(OrderKeys(), false));
+        statement->OpenWithParams(values);
+        for (statement->First(); !statement->Eof(); statement->Next()) {
+            ordered << statement->Fields(0)->AsInteger();
+        }
+        statement->Close();
+    }
+    if (ids.size() > Part) {
+        // Parts are put in one order by their places in the list.
+        std::vector<std::pair<int, int>> placed;
+        for (const int id : ordered) {
+            placed.emplace_back(PositionOf(id), id);
+        }
+        std::sort(placed.begin(), placed.end());
+        ordered.clear();
+        for (const auto& item : placed) {
+            ordered << item.second;
+        }
+    }
+    return ordered;
+}
+
+void TPlatDocList::AddAmounts(const QStringList& condition, TTotals& totals) {
     TODBCStatement* statement = WriteStatement();
     statement->Close();
-    // Summed here, not by the database: SQLite keeps the amount as text and would add doubles.
     statement->SetSQL(QStringList{QStringLiteral("SELECT Platechky.summa FROM Platechky")} +
-                      PeriodCondition());
+                      condition);
     if (FConditionValues.empty()) {
         statement->Open();
     } else {
         statement->OpenWithParams(FConditionValues);
     }
-    TTotals totals;
     // Amounts of at most two fraction digits add as whole kopecks; anything else exactly as text.
     __int128 kopecks = 0;
     QString rest = QStringLiteral("0");
     for (statement->First(); !statement->Eof(); statement->Next()) {
-        ++totals.Count;
         const QString amount = DecimalFromResultText(statement->Fields(0)->AsString());
         if (amount.isEmpty()) {
             continue;
@@ -614,7 +650,80 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
         }
     }
     statement->Close();
-    totals.Sum = AddDecimalTexts(KopecksText(kopecks), rest);
+    totals.Sum = AddDecimalTexts(totals.Sum, AddDecimalTexts(KopecksText(kopecks), rest));
+}
+
+TPlatDocList::TTotals TPlatDocList::Totals() {
+    TODBCStatement* statement = WriteStatement();
+    statement->Close();
+    WriteConnection()->Connect();
+    const TDBMSKind kind = WriteConnection()->DBMSKind();
+    TTotals totals;
+    const auto open = [this, statement](const QStringList& sql) {
+        statement->SetSQL(sql);
+        if (FConditionValues.empty()) {
+            statement->Open();
+        } else {
+            statement->OpenWithParams(FConditionValues);
+        }
+        statement->First();
+    };
+    if (kind == dkPostgreSQL) {
+        // The server's numeric column adds exactly.
+        open(QStringList{QStringLiteral("SELECT count(*), sum(Platechky.summa) FROM Platechky")} +
+             PeriodCondition());
+        totals.Count = statement->Fields(0)->AsInteger();
+        if (!statement->Fields(1)->IsNull()) {
+            totals.Sum = DecimalFromResultText(statement->Fields(1)->AsString());
+        }
+        statement->Close();
+        return totals;
+    }
+    if (kind == dkSQLite) {
+        // SQLite keeps the amount as text and would add doubles: amounts written as "[-]digits"
+        // with up to two fraction digits (and at most 12 integer places, exact as doubles) are
+        // added as whole kopecks, any other is read and added here.
+        const QString a = QStringLiteral("Platechky.summa");
+        const QString plain = QStringLiteral(
+                                  "((%1 GLOB '[0-9]*' OR %1 GLOB '-[0-9]*') AND "
+                                  "substr(%1, 2) NOT GLOB '*[^0-9.]*' AND %1 NOT GLOB '*.*.*' AND "
+                                  "%1 NOT GLOB '*.' AND (instr(%1, '.') = 0 OR "
+                                  "length(%1) - instr(%1, '.') <= 2) AND "
+                                  "(CASE WHEN instr(%1, '.') > 0 THEN instr(%1, '.') - 1 "
+                                  "ELSE length(%1) END) <= 12)")
+                                  .arg(a);
+        const QString odd = QStringLiteral("NOT (%1 IS NULL OR %1 = '' OR %2)").arg(a, plain);
+        try {
+            open(QStringList{QStringLiteral("SELECT count(*), sum(CASE WHEN %1 THEN "
+                                            "CAST(round(%2 * 100) AS INTEGER) END), "
+                                            "sum(CASE WHEN %3 THEN 1 ELSE 0 END) FROM Platechky")
+                                 .arg(plain, a, odd)} +
+                 PeriodCondition());
+            totals.Count = statement->Fields(0)->AsInteger();
+            bool whole = true;
+            const qint64 kopecks = statement->Fields(1)->IsNull()
+                                       ? 0
+                                       : statement->Fields(1)->AsString().toLongLong(&whole);
+            const bool others = statement->Fields(2)->AsInteger() > 0;
+            statement->Close();
+            if (!whole) {
+                throw Exception(QStringLiteral("Сумма копеек не целая"));
+            }
+            totals.Sum = KopecksText(kopecks);
+            if (others) {
+                AddAmounts(PeriodCondition() << QStringLiteral("And ") + odd, totals);
+            }
+            return totals;
+        } catch (const Exception&) {
+            // A sum beyond 64 bits: every amount is read, as on other servers.
+            statement->Close();
+            totals = TTotals();
+        }
+    }
+    open(QStringList{QStringLiteral("SELECT count(*) FROM Platechky")} + PeriodCondition());
+    totals.Count = statement->Fields(0)->AsInteger();
+    statement->Close();
+    AddAmounts(PeriodCondition(), totals);
     return totals;
 }
 
@@ -649,6 +758,10 @@ void TPlatDocList::ReadTogether(const std::function<void()>& reads) {
 }
 
 void TPlatDocList::Load() {
+    LoadCounted(-1);
+}
+
+void TPlatDocList::LoadCounted(std::int64_t rows) {
     TODBCStatement* statement = ReadStatement();
     // Closing keeps the driver's rows of the last result until the handle goes.
     statement->Unprepare();
@@ -666,18 +779,25 @@ void TPlatDocList::Load() {
     }
     BuildSQL(skSelect, -1);
     SelectList() = everything;
-    // A unique order: each order has one place, which PositionOf counts.
-    SQL() += PeriodCondition() +
-             QStringList{QStringLiteral("ORDER BY ") +
-                         (FOrder.isEmpty() ? QStringLiteral("Platechky.PlatDate, "
-                                                            "Platechky.PlatNum NULLS FIRST, "
-                                                            "Platechky.id")
-                                           : FOrder)};
-    statement->SetSQL(SQL());
-    if (FConditionValues.empty()) {
-        statement->Open();
+    const std::vector<TODBCKey> keys = OrderKeys();
+    if (FPaged) {
+        TODBCKeyset keyset;
+        keyset.Select = SQL() + PeriodCondition();
+        keyset.Args = FConditionValues;
+        keyset.Keys = keys;
+        keyset.Rows = rows;
+        // A unique order: each order has one place, which PositionOf counts.
+        SQL() = keyset.Select + QStringList{QStringLiteral("ORDER BY ") + KeysetOrder(keys, false)};
+        statement->OpenKeyset(keyset);
     } else {
-        statement->OpenWithParams(FConditionValues);
+        SQL() +=
+            PeriodCondition() + QStringList{QStringLiteral("ORDER BY ") + KeysetOrder(keys, false)};
+        statement->SetSQL(SQL());
+        if (FConditionValues.empty()) {
+            statement->Open();
+        } else {
+            statement->OpenWithParams(FConditionValues);
+        }
     }
     statement->First();
     // The grid shows the list's columns and the bank's, which no value holds.

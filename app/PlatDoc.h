@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "ODBCKeyset.h"
 #include "ODBCParam.h"
 #include "ZOLCustomObject.h"
 
@@ -166,9 +167,13 @@ class TPlatDocList : public TPlatDoc {
     // its values bound to its "?" markers in order, never spliced into the text. Empty: every
     // order of the range.
     void SetCondition(const QString& condition, const std::vector<TODBCArg>& values);
-    // The list's order, as an ORDER BY clause's items; empty for date, number and key. Every
-    // order must end in a unique key, so that each order has one place in the list.
-    void SetOrder(const QString& orderBy);
+    // The list's order by its keys, each with the result column that holds it; empty for date,
+    // number (none first) and key. The last key is unique (Platechky.id), so that each order
+    // has one place in the list.
+    void SetOrder(const std::vector<TODBCKey>& keys);
+    // The read statement holds a block of the list's rows, read by the list's keys as it moves,
+    // instead of the driver's whole result: a long range costs what is shown.
+    void SetPaged(bool value) { FPaged = value; }
     // Only what the list window uses is read: the key, the shown columns, the purpose and the
     // bank's columns; the other values stay empty. A long range then costs the driver a third
     // of the memory and time.
@@ -178,13 +183,16 @@ class TPlatDocList : public TPlatDoc {
     // recipient, the bank's status and debit day), and reads the first row. The previous
     // result is let go first, whatever its size.
     void Load() override;
+    // Load with the number of listed orders known (from Totals), which paging needs at the end.
+    void LoadCounted(std::int64_t rows);
     // The next row into the values.
     void MoveNext();
-    // How many listed orders come before the order with this key, counted by the database over
-    // the date index, the condition included: -1 when it is not in the list. Only for the
-    // list's own order (SetOrder empty); otherwise -2, and the caller looks for the key row by
-    // row.
-    int PositionOf(std::int32_t key);
+    // How many listed orders come before the order with this key, counted by the database in
+    // the list's order (over the date index in the list's own), the condition included: -1 when
+    // it is not in the list. `keys` gets the order's values of the list's keys.
+    int PositionOf(std::int32_t key, std::vector<TODBCArg>* keys = nullptr);
+    // The keys given, in the list's order; keys the list does not hold are left out.
+    QList<int> InListOrder(const QList<int>& ids);
 
     // The number of orders in the range and the exact sum of their amounts (a decimal text
     // with "."), read on the write connection so that the list keeps its row.
@@ -203,13 +211,18 @@ class TPlatDocList : public TPlatDoc {
 
   private:
     QStringList PeriodCondition() const;
+    // The order's keys: those set, or date, number and key.
+    std::vector<TODBCKey> OrderKeys() const;
+    // The old way of summing, row by row, for amounts the database cannot add exactly.
+    void AddAmounts(const QStringList& condition, TTotals& totals);
 
     TDateTime FPeriodStart = 0;
     TDateTime FPeriodEnd = 0;
     QString FCondition;
     std::vector<TODBCArg> FConditionValues;
-    QString FOrder;
+    std::vector<TODBCKey> FOrder;
     bool FShownOnly = false;
+    bool FPaged = false;
 };
 
 // The one order whose key is the current value of id; a missing key changes nothing.

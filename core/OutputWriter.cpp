@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -250,6 +251,117 @@ QString WriteOutputFile(const QString& path, const QByteArray& bytes,
             break;
     }
     return ReplaceByRename(target, path, bytes, options);
+}
+
+// The temporary file's descriptor as a device: unbuffered, and keeping the first error.
+class TOutputFileWriter::TFileDevice : public QIODevice {
+  public:
+    explicit TFileDevice(int fd) : FFd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    int Error() const { return FError; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (FError != 0) {
+            return -1;
+        }
+        if (!WriteAll(FFd, QByteArray::fromRawData(data, size), &FError)) {
+            return -1;
+        }
+        return size;
+    }
+
+  private:
+    int FFd;
+    int FError = 0;
+};
+
+TOutputFileWriter::TOutputFileWriter(const QString& path, const TWriteOptions& options)
+    : FPath(path), FOptions(options) {}
+
+TOutputFileWriter::~TOutputFileWriter() {
+    FFile.reset();
+    if (FFd >= 0) {
+        ::close(FFd);
+        ::unlink(Encoded(FTempPath).constData());
+    }
+}
+
+QString TOutputFileWriter::Open() {
+    FTarget = ResolveOutputTarget(FPath);
+    switch (FTarget.Kind) {
+        case TOutputKind::Refused:
+            return FTarget.Reason;
+        case TOutputKind::Stream: {
+            auto buffer = std::make_unique<QBuffer>(&FBytes);
+            buffer->open(QIODevice::WriteOnly);
+            FBuffer = std::move(buffer);
+            return QString();
+        }
+        case TOutputKind::NewFile:
+        case TOutputKind::RegularFile:
+            break;
+    }
+    struct stat old;
+    FExisted = ::stat(Encoded(FTarget.Path).constData(), &old) == 0;
+    if (FExisted) {
+        FOldUid = old.st_uid;
+        FOldGid = old.st_gid;
+        FOldMode = old.st_mode & 07777;
+    }
+    FFd = CreateTemporary(FTarget.Path, FExisted ? 0600 : FOptions.NewFileMode, &FTempPath);
+    if (FFd < 0) {
+        return ReasonOf(errno, FPath);
+    }
+    FFile = std::make_unique<TFileDevice>(FFd);
+    return QString();
+}
+
+QIODevice* TOutputFileWriter::Device() const {
+    return FFile ? static_cast<QIODevice*>(FFile.get()) : FBuffer.get();
+}
+
+QString TOutputFileWriter::Commit() {
+    if (FBuffer) {
+        FBuffer.reset();
+        const QString problem = WriteInPlace(FTarget, FPath, FBytes);
+        FBytes.clear();
+        return problem;
+    }
+    if (!FFile || FFd < 0) {
+        return ReasonOf(EBADF, FPath);
+    }
+    int error = FFile->Error();
+    bool ok = error == 0;
+    FFile.reset();
+    if (ok && FExisted) {
+        // The replaced file's owner and permissions stay; a user's chown failing is no error.
+        if (::geteuid() == 0 && (FOldUid != ::geteuid() || FOldGid != ::getegid()))
+            (void)!::fchown(FFd, FOldUid, FOldGid);
+        if (::fchmod(FFd, FOldMode) != 0) {
+            error = errno;
+            ok = false;
+        }
+    }
+    if (ok && ::fsync(FFd) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (::close(FFd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    FFd = -1;
+    if (ok && ::rename(Encoded(FTempPath).constData(), Encoded(FTarget.Path).constData()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(Encoded(FTempPath).constData());
+        return ReasonOf(error, FPath);
+    }
+    SyncFolder(QFileInfo(FTarget.Path).absolutePath());
+    return QString();
 }
 
 void WriteOutputFileOrThrow(const QString& path, const QByteArray& bytes,

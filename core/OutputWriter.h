@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+#include <memory>
 
 namespace platdoc {
 
@@ -48,6 +50,39 @@ QString WriteOutputFile(const QString& path, const QByteArray& bytes,
 // The same, raising Exception with CannotWriteText on failure.
 void WriteOutputFileOrThrow(const QString& path, const QByteArray& bytes,
                             const TWriteOptions& options = {});
+
+// An output written piece by piece by the same rule: a file's pieces go to its temporary file as
+// they come and Commit renames it over the name; destroyed without a commit, the temporary file
+// is removed and the old file stays whole. A stream (a pipe, a terminal) cannot take back what it
+// was given: its pieces are kept and written in place at the commit.
+class TOutputFileWriter {
+  public:
+    explicit TOutputFileWriter(const QString& path, const TWriteOptions& options = {});
+    ~TOutputFileWriter();
+    TOutputFileWriter(const TOutputFileWriter&) = delete;
+    TOutputFileWriter& operator=(const TOutputFileWriter&) = delete;
+
+    // Empty when the output is open, else the reason in the user's words.
+    QString Open();
+    // Where the pieces are written; null before Open.
+    QIODevice* Device() const;
+    // Makes what was written the file's whole content; empty on success, else the reason (the
+    // old file then stays).
+    QString Commit();
+
+  private:
+    QString FPath;
+    TWriteOptions FOptions;
+    TOutputTarget FTarget;
+    QString FTempPath;
+    int FFd = -1;
+    bool FExisted = false;
+    unsigned FOldUid = 0, FOldGid = 0, FOldMode = 0;
+    class TFileDevice;
+    std::unique_ptr<TFileDevice> FFile;
+    std::unique_ptr<QIODevice> FBuffer;
+    QByteArray FBytes;
+};
 
 // The reason for a failed write with this errno, about this file.
 QString WriteErrorReason(int error, const QString& fileName);

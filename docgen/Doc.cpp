@@ -129,12 +129,18 @@ void ShowGeneratorWindow(QWidget* window, QMdiArea* area) {
         loop.exec();
 }
 
-void TDoc::RunInPreview(bool print) {
+void TDoc::RunInPreview(const TRenderJob& job, bool print) {
     QMdiArea* area = nullptr;
     if (MdiType() && FMainFormRef)
         area = FMainFormRef->findChild<QMdiArea*>();
     auto* preview = new TPrevFrm;
-    preview->Job = Job();
+    preview->Job = job;
+    if (!job.DcmFile.isEmpty()) {
+        preview->OnJobMade = [doc = QPointer<TDoc>(this), userData = UserData] {
+            if (doc && doc->OnSaveDocum)
+                doc->OnSaveDocum(userData);
+        };
+    }
     ConnectPreviewToRun(*preview, this, UserData, print, NumberCopies(), FOutput);
     FPreview = preview;
     ShowGeneratorWindow(preview, area);
@@ -208,10 +214,23 @@ QString TDoc::AskPdfFile(const QString& proposed) {
 void TDoc::Run(const QString& mode, const QString& documentFile) {
     if (IsPrintMode(mode) && !PrinterAvailable())
         return;
-    // A document made from its template and shown or printed needs no editor: the preview runs
-    // the job itself.
+    // A document made and shown or printed needs no editor: the preview runs the job itself.
     if (mode == EditModes::Execute || mode == EditModes::Print) {
-        RunInPreview(mode == EditModes::Print);
+        RunInPreview(Job(), mode == EditModes::Print);
+        return;
+    }
+    if (mode == EditModes::ExecuteSaveNPrint) {
+        TRenderJob job = Job();
+        job.DcmFile = documentFile;
+        RunInPreview(job, true);
+        return;
+    }
+    if (mode == EditModes::ExecuteOpenNPrint) {
+        TRenderJob job;
+        job.DocumentFile = documentFile;
+        job.Device = &platdoc::Printer();
+        job.Title = PrintTitle();
+        RunInPreview(job, true);
         return;
     }
     QMdiArea* area = nullptr;

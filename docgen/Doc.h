@@ -83,8 +83,8 @@ class TDoc : public QObject, public TDocSettings {
 
   private:
     void Run(const QString& mode, const QString& documentFile);
-    // Makes the document in the preview window, which shows it, or prints it and closes.
-    void RunInPreview(bool print);
+    // Makes the job's document in the preview window, which shows it, or prints it and closes.
+    void RunInPreview(const TRenderJob& job, bool print);
     // Before a print mode: something to print to, and the printer the user picks.
     bool PrinterAvailable();
 

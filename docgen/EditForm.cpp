@@ -1,6 +1,7 @@
 #include "EditForm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,9 +34,11 @@
 #include "PrevForm.h"
 #include "PrintFrmBrix.h"
 #include "PrintSetup.h"
+#include "Printer.h"
 #include "ProcessSettings.h"
 #include "Prompt.h"
 #include "TemplateLoader.h"
+#include "WindowRunHost.h"
 #include "WorkPlace.h"
 
 namespace platdoc {
@@ -308,33 +312,56 @@ void TEditFrm::RunModeOnceShown() {
 }
 
 void TEditFrm::RunMode() {
-    if (Mode == EditModes::Execute || Mode == EditModes::Print) {
-        if (Build()) {
-            ShowPreview(Mode == EditModes::Print);
-        } else if (FDeclined) {
+    // The modes that show or print a document are runs of the component's preview; the editor
+    // saves one, or holds one to edit.
+    if (Mode == EditModes::ExecuteSave) {
+        TRenderJob job;
+        if (Doc)
+            job = Doc->Job();
+        job.TemplateName = TemplateName;
+        job.Params = Params;
+        job.Device = nullptr;
+        job.DcmFile = DocumentFile;
+        if (MakeDocument(job)) {
+            SavedEvent()();
             close();
-        }
-    } else if (Mode == EditModes::ExecuteSave || Mode == EditModes::ExecuteSaveNPrint) {
-        if (Build()) {
-            SaveDocument(DocumentFile);
-            if (Mode == EditModes::ExecuteSave) {
-                close();
-            } else {
-                ShowPreview(true);
-            }
-        } else if (FDeclined) {
+        } else if (FStoppedByUser || Unattended) {
             close();
         }
     } else if (Mode == EditModes::ExecuteOpen) {
         Open(DocumentFile);
-    } else if (Mode == EditModes::ExecuteOpenNPrint) {
-        if (Open(DocumentFile)) {
-            ShowPreview(true);
-        }
     } else if (Mode == EditModes::ExecuteEdit) {
         Clear();
         FSB->show();
     }
+}
+
+bool TEditFrm::MakeDocument(TRenderJob job) {
+    TWindowRunHost host(FProgLabel, FGG);
+    job.Host = &host;
+    FHost = &host;
+    FGG->setRange(0, 1);
+    FGG->setValue(0);
+    PlaceProgressPanel();
+    const TRenderResult result = RunRenderJob(job);
+    FHost = nullptr;
+    HideProgress();
+    FStoppedByUser = host.StoppedByUser();
+    if (FCloseWhenDone) {
+        FCloseWhenDone = false;
+        close();
+        return false;
+    }
+    if (!ShowRunFailure(QString(), result, host)) {
+        return false;
+    }
+    // The window closes after the job: its warnings are told in a box.
+    const QStringList warnings = FindingsOf(result, TSeverity::Warning);
+    if (!warnings.isEmpty()) {
+        Prompt().Show(PromptKind::Warning, PromptButtons::Ok, QString(),
+                      warnings.join(QLatin1Char('\n')));
+    }
+    return true;
 }
 
 void TEditFrm::Clear() {
@@ -433,14 +460,28 @@ TPaginationSource TEditFrm::PaginationSource() const {
 }
 
 void TEditFrm::ShowPreview(bool print) {
+    // The window's document is shown and printed as its document file prints: saved to a file
+    // of the preview's own, which the preview's job reads.
+    auto files = std::make_unique<QTemporaryDir>();
+    const QString file = files->filePath(QStringLiteral("document.dcm"));
+    if (!files->isValid() ||
+        !RunShowingErrors(QString(), [&] { platdoc::SaveDocument(*FWP, file, {}); })) {
+        return;
+    }
     setEnabled(false);
     // Owned by this window's parent; a top-level window without one.
     auto* preview = new TPrevFrm(parentWidget());
     preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->Source = PaginationSource();
+    TRenderJob job;
+    job.DocumentFile = file;
+    job.Device = &Printer();
+    job.PaperSize = PaperSize;
+    job.Orientation = Orientation;
     if (Doc) {
-        preview->Source.Title = Doc->PrintTitle();
+        job.Title = Doc->PrintTitle();
     }
+    preview->Job = job;
+    preview->JobFiles = std::move(files);
     QPointer<TEditFrm> editor(this);
     preview->OnCloseEditor = [editor] {
         if (editor)
@@ -574,7 +615,20 @@ QString TEditFrm::SubstituteText(TTextPlace place, const QString& text, TSheetLa
 void TEditFrm::Abort() {
     AbortRequested = true;
     FLoader->AbortRequested = true;
+    if (FHost)
+        FHost->Cancel();
     close();
+}
+
+void TEditFrm::closeEvent(QCloseEvent* event) {
+    // The window's job stops at its next row; the window closes once it has returned.
+    if (FHost) {
+        FHost->Cancel();
+        FCloseWhenDone = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 }  // namespace platdoc

@@ -12,6 +12,7 @@
 #include "PrintSetup.h"
 #include "Progress.h"
 #include "QueryMaker.h"
+#include "RenderJob.h"
 #include "Text.h"
 #include "VarsObj.h"
 
@@ -32,6 +33,7 @@ class TODBCEnvironment;
 class TODBCConnection;
 class TODBCStatement;
 class TTemplateLoader;
+class TWindowRunHost;
 
 // The modes a run of the document component starts the editor window in.
 namespace EditModes {
@@ -66,8 +68,9 @@ class TEditFrm : public QDialog, public IProgress, public ITextHost {
 
     // Empties the sheet and everything read from a template or document.
     void Clear();
-    // Builds a document from the template: false when the template could not be loaded or the
-    // user declined a large result (Declined() tells which).
+    // Builds the template's document on this window's own sheet, to be edited here (the runs
+    // that save, show or print a document make it through the render job): false when the
+    // template could not be loaded or the user declined a large result (Declined() tells which).
     bool Build();
     bool Declined() const { return FDeclined; }
     // Clears, opens a document file, clears again when that failed.
@@ -136,12 +139,16 @@ class TEditFrm : public QDialog, public IProgress, public ITextHost {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // The run of the window's mode, once the window is on the screen.
     void RunModeOnceShown();
     void RunMode();
     void ShowPreview(bool print);
+    // Makes the job's document with its progress in the panel; false (its errors told) when it
+    // did not succeed.
+    bool MakeDocument(TRenderJob job);
     // The text the text editor sets: substituted, or the previous text when that fails.
     QString EditedText(const QString& text);
     // Shows or hides the sheet while a document file is read.
@@ -165,6 +172,9 @@ class TEditFrm : public QDialog, public IProgress, public ITextHost {
     std::unique_ptr<TTemplateLoader> FLoader;
     int FZoom = 100;
     bool FDeclined = false;
+    bool FStoppedByUser = false;      // the latest job was cancelled or declined
+    bool FCloseWhenDone = false;      // closed while a job ran
+    TWindowRunHost* FHost = nullptr;  // while a job runs
     bool FShownOnce = false;
     bool FEditing = false;  // the text editor's text is being set
     QString FEditPrevious;  // the edited component's text before

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -290,6 +291,9 @@ bool TPrevFrm::RunJob() {
     }
     FJobMade = true;
     FPaginator = std::move(made);
+    if (OnJobMade) {
+        OnJobMade();
+    }
     FWarnings = FindingsOf(result, TSeverity::Warning);
     if (!FWarnings.isEmpty()) {
         WarningsLabel->setText(FWarnings.join(QLatin1Char('\n')));

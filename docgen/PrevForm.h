@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTemporaryDir;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
@@ -41,7 +42,11 @@ class TPrevFrm : public QWidget {
     // in a box (the window then closes without OnClosedPrev), its warnings in a line above the
     // page; or, without a job, a sheet built already, paginated as it is.
     std::optional<TRenderJob> Job;
-    QString Caption;                          // of the boxes the job's findings are shown in
+    QString Caption;  // of the boxes the job's findings are shown in
+    // Files the job reads, removed with the window.
+    std::unique_ptr<QTemporaryDir> JobFiles;
+    // Told once the job made the document (and wrote what it was asked to).
+    std::function<void()> OnJobMade;
     TPaginationSource Source;                 // the editor's sheet, queries and variables
     std::function<void()> OnCloseEditor;      // closes the editor window after paginating
     std::function<void(void*)> OnClosedPrev;  // the run's close event, with UserData

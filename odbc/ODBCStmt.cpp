@@ -158,6 +158,7 @@ void TODBCStatement::SetActive(bool value) {
 
 void TODBCStatement::SQLChanged() {
     Unprepare();
+    FKeyset.reset();
 }
 
 void TODBCStatement::SetSQL(const QStringList& lines) {
@@ -451,6 +452,7 @@ void TODBCStatement::ReleaseHandle() {
     FSQLText.clear();
     FHandle = nullptr;
     FPrepared = false;
+    FKeysetReprepare = false;
     FActualRowSetSize = 0;
     FActualRowCount = 0;
     FBof = FEof = true;
@@ -524,6 +526,12 @@ void TODBCStatement::RunWithReconnect(bool withResult) {
                 Unprepare();
             }
             Prepare();
+            if (FKeysetReprepare && FExecuteMethod == emPrepareThenExecute) {
+                // Block queries replaced the prepared text.
+                CheckResult(
+                    SQLPrepare(FHandle, reinterpret_cast<SQLCHAR*>(FSQLText.data()), SQL_NTS));
+            }
+            FKeysetReprepare = false;
             if (FExecuteMethod == emPrepareThenExecute) {
                 std::vector<std::unique_ptr<TParamHolder>> holders;
                 if (FOpenArgs) {
@@ -544,6 +552,13 @@ void TODBCStatement::RunWithReconnect(bool withResult) {
             SQLLEN rows = 0;
             CheckResult(SQLRowCount(FHandle, &rows));
             FRowsAffected = rows;
+            if (FKeyset) {
+                // The count is the whole result's, not the first block's.
+                FRowsAffected = FKeyset->Rows;
+                FKeysetFresh = true;
+                FKeysetFirstKeys.clear();
+                FKeysetFirstRow = 0;
+            }
             // Executed once: a reconnection that failed before this success asks no repeat.
             retry = false;
             if (withResult) {
@@ -877,6 +892,15 @@ void TODBCStatement::BindArgs(const std::vector<TODBCArg>& args,
                                      value, bufferLength, indicator));
         holders.push_back(std::move(holder));
     }
+}
+
+void TODBCStatement::ExecuteWithArgs(const std::vector<TODBCArg>& args) {
+    CheckResult(SQLFreeStmt(FHandle, SQL_RESET_PARAMS));
+    std::vector<std::unique_ptr<TParamHolder>> holders;
+    BindArgs(args, holders);
+    const TODBCReturn executed = SQLExecute(FHandle);
+    SQLFreeStmt(FHandle, SQL_RESET_PARAMS);
+    CheckResult(executed);
 }
 
 void TODBCStatement::OpenWithParams(const std::vector<TODBCArg>& args) {

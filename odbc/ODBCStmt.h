@@ -14,6 +14,7 @@
 #include "ODBCDiag.h"
 #include "ODBCExecThread.h"
 #include "ODBCField.h"
+#include "ODBCKeyset.h"
 #include "ODBCLink.h"
 #include "ODBCParam.h"
 
@@ -191,6 +192,17 @@ class TODBCStatement : public TODBCConnectionDependent {
     int MoveInRowSet(int count);
     void RestoreRowIndex() { FRowIndex = FSavedRowIndex; }
 
+    // ---- keyset paging ------------------------------------------------------------------------
+    // Opens `keyset` holding one block of its rows: each block fetch is a query for the rows
+    // after or before the keys of a row already read (far jumps count their way there), so a long
+    // result costs a block. Navigation, RecNo and the links behave as over the whole result.
+    void OpenKeyset(const TODBCKeyset& keyset);
+    bool KeysetPaging() const { return FKeyset != nullptr; }
+    // Makes the row at the 0-based `position`, whose key values are `keys`, the current one, the
+    // rows before it that the links show in the block; one notification of the rows moved.
+    // Without keyset paging: First() and MoveBy(position).
+    void Locate(std::int64_t position, const std::vector<TODBCArg>& keys);
+
     void AddLink(TODBCLink* control, int rows);
     void RemoveLink(TODBCLink* control);
     void SetLinkRows(TODBCLink* control, int rows);
@@ -232,6 +244,8 @@ class TODBCStatement : public TODBCConnectionDependent {
     struct TParamHolder;
     void BindArgs(const std::vector<TODBCArg>& args,
                   std::vector<std::unique_ptr<TParamHolder>>& holders);
+    // Executes the prepared text with the arguments bound to its markers for the execution.
+    void ExecuteWithArgs(const std::vector<TODBCArg>& args);
 
     // The check with the diagnostics of the given statement handle, or of the connection alone
     // when it is null.
@@ -260,6 +274,13 @@ class TODBCStatement : public TODBCConnectionDependent {
     std::int64_t CountRows();
     int FetchedAt(std::int64_t row);
     void RequireScrollable() const;
+    // Keyset paging (ODBCStmtKeyset.cpp).
+    TODBCReturn KeysetFetch(std::int16_t orientation, std::int64_t offset, int& delivered);
+    TODBCReturn KeysetQuery(const QStringList& text, const std::vector<TODBCArg>& args,
+                            int& delivered);
+    TODBCReturn FetchKeysetBlock(int& delivered);
+    std::vector<TODBCArg> KeysOfRow(int index);
+    std::int64_t KeysetCount();
 
     TODBCConnection* FConnection = nullptr;  // not owned
     bool FActive = false;
@@ -318,6 +339,12 @@ class TODBCStatement : public TODBCConnectionDependent {
     std::vector<TLinkRec> FLinks;
     bool FLinkNotify = true;
     TRowStatusHook FRowStatusHook;
+
+    std::unique_ptr<TODBCKeyset> FKeyset;    // while the result is read by its keys
+    bool FKeysetFresh = false;               // the opening's first block is still to be fetched
+    bool FKeysetReprepare = false;           // the handle holds a block query instead of SQL
+    std::vector<TODBCArg> FKeysetFirstKeys;  // of the first row of the block read last
+    std::int64_t FKeysetFirstRow = 0;        // its absolute number, -1 unknown
 };
 
 }  // namespace platdoc

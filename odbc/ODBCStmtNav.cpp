@@ -48,6 +48,11 @@ void TODBCStatement::Recount() {
 TODBCReturn TODBCStatement::FetchBlock(std::int16_t orientation, std::int64_t offset, bool check) {
     SQLULEN delivered = 0;
     TODBCReturn rc = SQL_STILL_EXECUTING;
+    if (FKeyset) {
+        int rows = 0;
+        rc = KeysetFetch(orientation, offset, rows);
+        delivered = SQLULEN(rows);
+    }
     while (rc == SQL_STILL_EXECUTING) {
         rc = SQLExtendedFetch(FHandle, SQLUSMALLINT(orientation), SQLLEN(offset), &delivered,
                               FRowStatus.data());
@@ -88,6 +93,9 @@ int TODBCStatement::FetchedAt(std::int64_t row) {
 
 // The number of result rows where the driver does not tell it: a search with absolute fetches.
 std::int64_t TODBCStatement::CountRows() {
+    if (FKeyset) {
+        return KeysetCount();
+    }
     const int size = FBoundRowSetSize;
     std::int64_t full = 0;  // a row whose block is full
     std::int64_t probe = 1;
@@ -351,7 +359,8 @@ int TODBCStatement::MoveInRowSet(int count) {
 // ---- reading unbound columns --------------------------------------------------------------------
 
 TODBCStatement::GetDataScope::GetDataScope(TODBCStatement& statement) : FStatement(statement) {
-    if (statement.FUniDirectional || statement.FRowStatus.empty() || statement.FBlockStart < 1) {
+    if (statement.FUniDirectional || statement.FRowStatus.empty() || statement.FBlockStart < 1 ||
+        statement.FKeyset) {
         return;  // a plain fetch leaves the cursor on the row
     }
     // Drivers disagree on which row of a block SQLGetData reads (and SQLSetPos is unreliable),

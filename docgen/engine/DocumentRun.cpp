@@ -189,7 +189,7 @@ TPaginationSource TDocumentRun::PaginationSource() const {
     return FLoader->PaginationSource(FPaperSize, FOrientation);
 }
 
-void TDocumentRun::Paginate(TPaginator& pages) {
+bool TDocumentRun::Paginate(TPaginator& pages, bool printing) {
     TPrintDevice& device = FSheet->Device();
     pages.OnApplyPaper = [&device](int paperSize, int orientation) {
         device.ApplyPaper(paperSize, orientation);
@@ -216,12 +216,18 @@ void TDocumentRun::Paginate(TPaginator& pages) {
     TPaginationSource source = PaginationSource();
     source.Title = Title;
     FCancelled = false;
-    pages.Paginate(source);
+    bool printed = true;
+    if (printing) {
+        printed = pages.PaginateAndPrint(source);
+    } else {
+        pages.Paginate(source);
+    }
     pages.OnSplitStart = nullptr;
     pages.OnSplitStep = nullptr;
     pages.OnSplitEnd = nullptr;
     pages.OnApplyPaper = nullptr;
     FPageCount = pages.PageCount();
+    return printed;
 }
 
 std::unique_ptr<TPaginator> TDocumentRun::Layout(
@@ -236,6 +242,10 @@ std::unique_ptr<TPaginator> TDocumentRun::Layout(
 
 bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& beforePrint) {
     TPaginator pages;
+    if (!beforePrint && copies <= 1) {
+        // Nobody looks at the pages first: each goes out as soon as it is finished.
+        return Paginate(pages, true) && !FCancelled;
+    }
     Paginate(pages);
     if (FCancelled) {
         return false;

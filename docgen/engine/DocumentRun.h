@@ -93,8 +93,9 @@ class TDocumentRun {
     QString Title;
 
   private:
-    // Paginates the sheet on its device, telling the progress and asking Cancel between rows.
-    void Paginate(TPaginator& pages);
+    // Paginates the sheet on its device, telling the progress and asking Cancel between rows;
+    // printing, each page is printed as soon as it is finished (false as PaginateAndPrint).
+    bool Paginate(TPaginator& pages, bool printing = false);
 
     std::unique_ptr<TODBCEnvironment> FEnvironment;
     std::unique_ptr<TODBCConnection> FConnection;

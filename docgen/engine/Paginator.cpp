@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "PrintDevice.h"
 #include "Sheet.h"
@@ -85,6 +86,38 @@ QString TPaginator::SubstituteText(TTextPlace place, const QString& text, TSheet
 }
 
 void TPaginator::Paginate(const TPaginationSource& source) {
+    FPrinting = false;
+    Build(source);
+}
+
+bool TPaginator::PaginateAndPrint(const TPaginationSource& source) {
+    FPrinting = true;
+    FPrinted = 0;
+    FJobStarted = FJobFailed = false;
+    FJobDevice = nullptr;
+    struct Reset {
+        TPaginator* self;
+        ~Reset() { self->FPrinting = false; }
+    } reset{this};
+    Build(source);
+    if (!FJobFailed && !AbortRequested) {
+        // Every component is placed (the source is let go): every page is finished.
+        PrintFinishedPages(PageCount());
+    }
+    if (FJobFailed || AbortRequested) {
+        if (FJobStarted) {
+            FJobDevice->AbandonDoc();
+        }
+        return false;
+    }
+    if (!FJobStarted) {
+        return true;  // no page
+    }
+    const bool ended = FJobDevice->EndDoc();
+    return ended && FJobDevice->OutputFailure().isEmpty();
+}
+
+void TPaginator::Build(const TPaginationSource& source) {
     Clear();
     if (!source.Sheet) {
         return;
@@ -101,16 +134,21 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         OnApplyPaper(source.PaperSize, source.Orientation);
     }
     StartPage(nullptr);
+    PlaceComponents();
+}
 
-    const QList<TSheetComponent*> components = source.Sheet->Components();
+void TPaginator::PlaceComponents() {
+    const QList<TSheetComponent*> components = FSource->Sheet->Components();
     for (int i = 0; i < components.size(); ++i) {
         const int id = i + 1;
+        FComponent = i;
         if (auto* table = dynamic_cast<TSheetTable*>(components[i])) {
             SplitTable(id, *table);
             WarnColumnsBeyondThePage(*table);
         } else if (auto* label = dynamic_cast<TSheetLabel*>(components[i])) {
             PlaceLabel(id, *label);
         }
+        PrintFinishedPages(PageCount() - 1);
     }
     if (FPages.size() > 1 && FPages.back()->Components().isEmpty()) {
         FPageIndex.remove(FPages.back().get());
@@ -121,12 +159,69 @@ void TPaginator::Paginate(const TPaginationSource& source) {
         for (const int page : CutPages) {
             pages << QString::number(page);
         }
-        source.Sheet->Diagnostics().Warning(kTextCut.arg(pages.join(QStringLiteral(", "))));
+        FSource->Sheet->Diagnostics().Warning(kTextCut.arg(pages.join(QStringLiteral(", "))));
+    }
+}
+
+int TPaginator::LowestPageAhead(int current) const {
+    if (!FSource) {
+        return current;
+    }
+    const QList<TSheetComponent*> components = FSource->Sheet->Components();
+    const int count = static_cast<int>(components.size());
+    // The page each component still to place goes from: its anchor's, which for a component
+    // placed later is where that one goes from; an anchor not placed by then means page 1.
+    std::vector<int> from(static_cast<size_t>(count), 0);
+    int lowest = current;
+    for (int k = FComponent + 1; k < count; ++k) {
+        const int anchor = components[k]->AnchorId;
+        int page = 0;
+        if (anchor != 0) {
+            if (const TSobj* placed = Placement(anchor)) {
+                page = placed->PageIndex;
+            } else if (anchor - 1 == FComponent) {
+                page = current;
+            } else if (anchor - 1 > FComponent && anchor - 1 < k) {
+                page = from[static_cast<size_t>(anchor - 1)];
+            }
+        }
+        from[static_cast<size_t>(k)] = page;
+        lowest = std::min(lowest, page);
+    }
+    return lowest;
+}
+
+void TPaginator::PrintFinishedPages(int current) {
+    if (!FPrinting || FJobFailed) {
+        return;
+    }
+    const int upTo = std::min(current, LowestPageAhead(current));
+    while (FPrinted < upTo) {
+        TSheet& page = *FPages[static_cast<size_t>(FPrinted)];
+        TPrintDevice& printer = page.Device();
+        if (!FJobStarted) {
+            printer.SetTitle(Title.isEmpty() ? kPrintTitle : Title);
+            if (!printer.BeginDoc()) {
+                FJobFailed = true;
+                AbortRequested = true;
+                return;
+            }
+            FJobStarted = true;
+            FJobDevice = &printer;
+            FJob = printer.JobMetrics();
+        } else {
+            printer.NewPage();
+        }
+        PrintPage(page, FJob);
+        FPageIndex.remove(&page);
+        FPages[static_cast<size_t>(FPrinted)].reset();
+        ++FPrinted;
     }
 }
 
 void TPaginator::WarnColumnsBeyondThePage(const TSheetTable& table) {
-    TSheet& page = *FPages.front();
+    // Every page has the same metrics; the last one is never printed while components are placed.
+    TSheet& page = *FPages.back();
     int gridX = table.GridX;
     int right = page.GridColToX(gridX);
     int beyond = 0, first = 0;
@@ -214,13 +309,17 @@ TSheet* TPaginator::StartPage(TSheet* after) {
 void TPaginator::AnchorOf(const TSheetComponent& component, TSheet*& page, int& gridY) {
     page = Page(0);
     gridY = component.AnchorOffset;
-    if (component.AnchorId == 0) {
-        return;
-    }
     // An anchor never placed (its table was aborted) leaves the component on the first page.
-    if (const TSobj* anchor = Placement(component.AnchorId)) {
-        page = Page(anchor->PageIndex);
-        gridY = anchor->Bottom + component.AnchorOffset;
+    if (component.AnchorId != 0) {
+        if (const TSobj* anchor = Placement(component.AnchorId)) {
+            page = Page(anchor->PageIndex);
+            gridY = anchor->Bottom + component.AnchorOffset;
+        }
+    }
+    if (!page) {
+        // Printed already: cannot happen, as a page is printed only when no anchor is left on
+        // it; the first page still held is the nearest.
+        page = Page(FPrinted);
     }
 }
 
@@ -325,6 +424,7 @@ void TPaginator::SplitTable(int id, const TSheetTable& source) {
         if (v > s) {
             EmitPiece(source, s, v - 1, page, first ? start : 0, first, memory);
             page = NextPage(page);
+            PrintFinishedPages(IndexOf(page));
             first = false;
             start = 0;
             s = v;
@@ -335,6 +435,7 @@ void TPaginator::SplitTable(int id, const TSheetTable& source) {
             // Not even the first row fits below the table's position: the table starts on the
             // next page rather than leaving an empty piece behind.
             page = NextPage(page);
+            PrintFinishedPages(IndexOf(page));
             start = 0;
             continue;
         }
@@ -347,6 +448,7 @@ void TPaginator::SplitTable(int id, const TSheetTable& source) {
             return;
         }
         page = NextPage(page);
+        PrintFinishedPages(IndexOf(page));
         first = false;
         start = 0;
         s = v + 1;
@@ -466,25 +568,7 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
     int printed = 0;
     for (int copy = 1; copy <= copies; ++copy) {
         for (int i = first; i <= last; ++i) {
-            TSheet& page = *Page(i);
-            QPainter& canvas = *printer.Canvas();
-            canvas.save();
-            // Pages are placed from the paper's edge: the canvas origin is the job's printable
-            // area, which may lie elsewhere and at another resolution than the page's layout.
-            const int jobDpiX = job.DpiX.value_or(page.PrinterDpiX);
-            const int jobDpiY = job.DpiY.value_or(page.PrinterDpiY);
-            canvas.translate(-job.PhysOffsetX.value_or(page.PhysOffsetX),
-                             -job.PhysOffsetY.value_or(page.PhysOffsetY));
-            canvas.scale(static_cast<qreal>(jobDpiX) / std::max(1, page.PrinterDpiX),
-                         static_cast<qreal>(jobDpiY) / std::max(1, page.PrinterDpiY));
-            canvas.translate(page.PhysOffsetX, page.PhysOffsetY);
-            // The clip is the paper above the bottom margin, which only a row taller than a page
-            // reaches.
-            const int bottom = units::Round(
-                page.PhysHeight - units::GridUnitsToPx(page.BorderBottom(), page.PrinterDpiY));
-            canvas.setClipRect(QRect(-page.PhysOffsetX, -page.PhysOffsetY, page.PhysWidth, bottom));
-            page.PrintPage();
-            canvas.restore();
+            PrintPage(*Page(i), job);
             if (OnPagePrinted) {
                 OnPagePrinted(++printed, total);
             }
@@ -495,6 +579,30 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
     }
     const bool ended = printer.EndDoc();
     return ended && printer.OutputFailure().isEmpty();
+}
+
+void TPaginator::PrintPage(TSheet& page, const TPrinterMetrics& job) {
+    // A page prints its texts as they were set: nothing is substituted again while it prints.
+    const TPaginationSource* source = std::exchange(FSource, nullptr);
+    QPainter& canvas = *page.Device().Canvas();
+    canvas.save();
+    // Pages are placed from the paper's edge: the canvas origin is the job's printable
+    // area, which may lie elsewhere and at another resolution than the page's layout.
+    const int jobDpiX = job.DpiX.value_or(page.PrinterDpiX);
+    const int jobDpiY = job.DpiY.value_or(page.PrinterDpiY);
+    canvas.translate(-job.PhysOffsetX.value_or(page.PhysOffsetX),
+                     -job.PhysOffsetY.value_or(page.PhysOffsetY));
+    canvas.scale(static_cast<qreal>(jobDpiX) / std::max(1, page.PrinterDpiX),
+                 static_cast<qreal>(jobDpiY) / std::max(1, page.PrinterDpiY));
+    canvas.translate(page.PhysOffsetX, page.PhysOffsetY);
+    // The clip is the paper above the bottom margin, which only a row taller than a page
+    // reaches.
+    const int bottom =
+        units::Round(page.PhysHeight - units::GridUnitsToPx(page.BorderBottom(), page.PrinterDpiY));
+    canvas.setClipRect(QRect(-page.PhysOffsetX, -page.PhysOffsetY, page.PhysWidth, bottom));
+    page.PrintPage();
+    canvas.restore();
+    FSource = source;
 }
 
 }  // namespace platdoc

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ExpressionFunctions.h"
+#include "PrintDevice.h"
 #include "SheetTable.h"
 #include "VarsObj.h"
 
@@ -54,11 +55,17 @@ class TPaginator : public QObject, public ITextHost {
 
     // Frees the pages and placement records, then builds the pages of the source.
     void Paginate(const TPaginationSource& source);
+    // Paginates and prints one copy as it goes: a page goes to the device and is freed as soon
+    // as no component still to place can land on it, so that a long document is never held
+    // whole. False as for PrintPages, or when the splitting was stopped (the job is then broken
+    // off and its output goes nowhere).
+    bool PaginateAndPrint(const TPaginationSource& source);
     // Frees every page and placement record.
     void Clear();
 
     const std::vector<std::unique_ptr<TSheet>>& Pages() const { return FPages; }
     int PageCount() const { return static_cast<int>(FPages.size()); }
+    // The page, or null for a page PaginateAndPrint already printed and freed.
     TSheet* Page(int index) const { return FPages.at(static_cast<size_t>(index)).get(); }
     // The placement of the component with this 1-based id, or null.
     const TSobj* Placement(int id) const;
@@ -104,6 +111,15 @@ class TPaginator : public QObject, public ITextHost {
         std::array<bool, TSheetTable::kMaxCols> Known{};
     };
 
+    void Build(const TPaginationSource& source);
+    // Places every component of the source on pages.
+    void PlaceComponents();
+    // While printing as it goes: the lowest page a component still to place may land on, when
+    // the component being placed stands on page `current`.
+    int LowestPageAhead(int current) const;
+    // Prints and frees the pages before `current` that nothing can land on any more.
+    void PrintFinishedPages(int current);
+    void PrintPage(TSheet& page, const TPrinterMetrics& job);
     TSheet* StartPage(TSheet* after);
     TSheet* NextPage(TSheet* page);
     int IndexOf(const TSheet* page) const;
@@ -117,6 +133,14 @@ class TPaginator : public QObject, public ITextHost {
                   TGroupMemory& memory);
 
     const TPaginationSource* FSource = nullptr;
+    // Printing as it goes: the component being placed (0-based), the pages printed so far, and
+    // whether the job could be started and its pages printed.
+    bool FPrinting = false;
+    int FComponent = 0;
+    int FPrinted = 0;
+    bool FJobStarted = false, FJobFailed = false;
+    TPrinterMetrics FJob;
+    TPrintDevice* FJobDevice = nullptr;
     std::vector<std::unique_ptr<TSheet>> FPages;
     QHash<const TSheet*, int> FPageIndex;  // page -> its index in FPages
     QHash<QString, TSobj> FPlacementIds;   // decimal id text -> placement

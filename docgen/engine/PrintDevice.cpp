@@ -116,6 +116,7 @@ TPdfDevice::~TPdfDevice() {
     // A job still open here was broken off: its half document is not written anywhere.
     FCanvas.reset();
     FWriter.reset();
+    FOutput.reset();
 }
 
 void TPdfDevice::ApplyPaper(int paperSize, int orientation) {
@@ -139,10 +140,12 @@ bool TPdfDevice::BeginDoc() {
     if (FFileName.isEmpty()) {
         return false;
     }
-    FBytes.clear();
-    FBuffer = std::make_unique<QBuffer>(&FBytes);
-    FBuffer->open(QIODevice::WriteOnly);
-    auto writer = std::make_unique<QPdfWriter>(FBuffer.get());
+    auto output = std::make_unique<TOutputFileWriter>(FFileName);
+    FOutputFailure = output->Open();
+    if (!FOutputFailure.isEmpty()) {
+        return false;
+    }
+    auto writer = std::make_unique<QPdfWriter>(output->Device());
     writer->setResolution(kPdfDpi);
     FJobLayout = JobLayout();
     writer->setPageLayout(FJobLayout);
@@ -158,6 +161,7 @@ bool TPdfDevice::BeginDoc() {
             return false;
         }
     }
+    FOutput = std::move(output);
     FWriter = std::move(writer);
     FCanvas = std::move(canvas);
     return true;
@@ -176,11 +180,15 @@ bool TPdfDevice::EndDoc() {
     const bool ended = FCanvas->end();
     FCanvas.reset();
     FWriter.reset();
-    FBuffer.reset();
-    FOutputFailure =
-        ended ? WriteOutputFile(FFileName, FBytes) : QStringLiteral("документ не напечатан");
-    FBytes.clear();
+    FOutputFailure = ended ? FOutput->Commit() : QStringLiteral("документ не напечатан");
+    FOutput.reset();
     return FOutputFailure.isEmpty();
+}
+
+void TPdfDevice::AbandonDoc() {
+    FCanvas.reset();
+    FWriter.reset();
+    FOutput.reset();
 }
 
 TPrinterMetrics TPdfDevice::JobDeviceMetrics() const {

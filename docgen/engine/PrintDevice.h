@@ -9,10 +9,11 @@
 #include <memory>
 #include <optional>
 
-class QBuffer;
 class QPdfWriter;
 
 namespace platdoc {
+
+class TOutputFileWriter;
 
 // Metrics of the printer in printer pixels; a missing value means the printer could not be
 // asked for it.
@@ -67,6 +68,9 @@ class TPrintDevice {
     virtual void NewPage() = 0;
     // False when the job did not reach its paper (JobProblem or OutputFailure says why).
     virtual bool EndDoc() = 0;
+    // Breaks the running job off: what it printed goes nowhere, as far as the device can take
+    // it back (a printer cannot); by default the job is ended.
+    virtual void AbandonDoc() { EndDoc(); }
     // Why the last job's output could not be written where it goes; empty when it was.
     virtual QString OutputFailure() const { return QString(); }
     // The painter of the running job; null outside a job.
@@ -100,8 +104,10 @@ class TPdfDevice : public TPrintDevice {
     const QString& Title() const { return FTitle; }
     bool BeginDoc() override;
     void NewPage() override;
-    // Writes the finished document to the file through the one output writer.
+    // The pages go to the output writer's temporary file as they are finished; EndDoc makes it
+    // the file, AbandonDoc removes it and leaves an earlier file whole.
     bool EndDoc() override;
+    void AbandonDoc() override;
     QString OutputFailure() const override { return FOutputFailure; }
     QPainter* Canvas() const override { return FCanvas.get(); }
 
@@ -117,8 +123,7 @@ class TPdfDevice : public TPrintDevice {
     QString FFileName;
     QString FTitle;
     QString FOutputFailure;
-    QByteArray FBytes;  // the document being printed, written out whole at its end
-    std::unique_ptr<QBuffer> FBuffer;
+    std::unique_ptr<TOutputFileWriter> FOutput;  // the document being printed
     std::unique_ptr<QPdfWriter> FWriter;
     std::unique_ptr<QPainter> FCanvas;
 };

@@ -181,8 +181,8 @@ TEST_P(PlatDocDb, ListsADateRangeOrderedByDateAndNumberText) {
     list.Load();
     EXPECT_EQ(list.SQL().mid(list.SQL().size() - 3),
               Lines("Where Platechky.PlatDate >= {d '2026-05-01'}\n"
-                    "And Platechky.PlatDate <= {d '2026-05-03'}\nORDER BY Platechky.PlatDate, "
-                    "Platechky.PlatNum NULLS FIRST, Platechky.id"));
+                    "And Platechky.PlatDate <= {d '2026-05-03'}\nORDER BY Platechky.PlatDate ASC, "
+                    "Platechky.PlatNum ASC NULLS FIRST, Platechky.id ASC"));
     QStringList numbers;
     while (!list.ReadStatement()->Eof()) {
         numbers.append(list.PlatNum().Value());
@@ -347,9 +347,27 @@ TEST_P(PlatDocDb, PositionOfAnOrderIsItsRowInTheList) {
             .toInt();
     EXPECT_EQ(list.PositionOf(tenth), -1);
     EXPECT_EQ(list.PositionOf(after), -1);
-    // A sort of the clerk's leaves the search to the caller.
-    list.SetOrder(QStringLiteral("Platechky.summa, Platechky.id"));
-    EXPECT_EQ(list.PositionOf(after), -2);
+    // A sort of the clerk's, by a column mostly empty, descending: counted in that order too,
+    // on the list read by its keys.
+    list.SetCondition(QString(), {});
+    list.SetOrder({{QStringLiteral("CAST(Platechky.summa AS NUMERIC)"), QStringLiteral("Сумма"),
+                    true, true, QStringLiteral("CAST(? AS NUMERIC)")},
+                   {QStringLiteral("Platechky.id"), QStringLiteral("id"), true, false}});
+    FDb.Exec(QStringLiteral("UPDATE Platechky SET summa = '15.50' WHERE PlatNum = '10'"));
+    list.SetPaged(true);
+    list.Load();
+    expected.clear();
+    counted.clear();
+    row = 0;
+    for (TODBCStatement* statement = list.ReadStatement(); !statement->Eof();
+         statement->Next(), ++row) {
+        const int key = statement->FieldByName(QStringLiteral("id"))->AsInteger();
+        expected << QStringLiteral("%1@%2").arg(key).arg(row);
+        counted << QStringLiteral("%1@%2").arg(key).arg(list.PositionOf(key));
+    }
+    EXPECT_EQ(row, 12);
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(list.PositionOf(after), -1);
 }
 
 TEST_P(PlatDocDb, LoadOfAMissingKeyChangesNothing) {

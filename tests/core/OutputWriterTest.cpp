@@ -95,6 +95,45 @@ TEST(OutputWriter, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_THROW(WriteOutputFileOrThrow(dir.filePath("нет/x.txt"), "x"), Exception);
 }
 
+// An output written piece by piece: until its commit the old file stays as it was, one
+// temporary file beside it; a writer given up, or one the disk runs full under, leaves the old
+// file byte for byte and nothing beside it.
+TEST(OutputWriter, AFileWrittenPieceByPieceReplacesTheOldOneOnlyAtItsCommit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.pdf");
+    ASSERT_TRUE(Write(path, "earlier"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    {
+        TOutputFileWriter given(path);
+        ASSERT_EQ(given.Open(), "");
+        given.Device()->write("half of a document");
+        EXPECT_EQ(Entries(dir.path()).size(), 2);
+    }
+    EXPECT_EQ(Read(path), "earlier");
+    EXPECT_EQ(Entries(dir.path()), QStringList{"long.pdf"});
+    {
+        ScopedFileSizeLimit limit(4096);
+        TOutputFileWriter full(path);
+        ASSERT_EQ(full.Open(), "");
+        for (int i = 0; i < 16; ++i) {
+            full.Device()->write(QByteArray(1024, 'x'));
+        }
+        EXPECT_EQ(full.Commit(), "файл больше, чем позволено записать");
+    }
+    EXPECT_EQ(Read(path), "earlier");
+    EXPECT_EQ(Entries(dir.path()), QStringList{"long.pdf"});
+
+    TOutputFileWriter written(path);
+    ASSERT_EQ(written.Open(), "");
+    written.Device()->write("page 1 ");
+    written.Device()->write("page 2");
+    EXPECT_EQ(Read(path), "earlier");
+    EXPECT_EQ(written.Commit(), "");
+    EXPECT_EQ(Read(path), "page 1 page 2");
+    EXPECT_EQ(ModeOf(path) & 07777, 0640u);
+    EXPECT_EQ(Entries(dir.path()), QStringList{"long.pdf"});
+}
+
 // What is not a regular file is never replaced: streams are written in place, the rest refused.
 TEST(OutputWriter, ATargetThatIsNotARegularFileIsNeverReplaced) {
     QTemporaryDir dir;

@@ -681,6 +681,33 @@ TEST(DocumentComponent, SaveRunsWriteTheDocumentAndOpenRunsReadItBack) {
     EXPECT_TRUE(prompt->History().empty());
 }
 
+// The editor prints what it holds, its edits included, as its document file would print.
+TEST(DocumentComponent, TheEditorPrintsWhatItHoldsWithItsEdits) {
+    ScopedScriptedPrompt prompt;
+    PdfOutput output;
+    const QString file = output.Dir(QStringLiteral("doc.dcm"));
+    TDoc doc;
+    output.GiveTo(doc);
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("Банк")});
+    doc.OnExecuteQuery = AnswerOrders(3);
+    doc.ExecuteSave(file);
+    ASSERT_TRUE(QFile::exists(file));
+    auto watch = WhenShown<TEditFrm>(
+        [](TEditFrm& editor) {
+            auto* label = dynamic_cast<TBrixLabel*>(editor.Loader().Labels.back());
+            ASSERT_NE(label, nullptr);
+            label->SetStr(QStringLiteral("Исправлено в редакторе"));
+            editor.PrintClick();  // the preview prints, then closes the editor and itself
+        },
+        [](TEditFrm& editor) { return editor.isEnabled(); });
+    doc.ExecuteOpen(file);
+    const QString text = test::PdfLayoutText(output.File());
+    EXPECT_TRUE(text.contains(QStringLiteral("Исправлено в редакторе"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Получатель 3")));
+    EXPECT_TRUE(prompt->History().empty());
+}
+
 TEST(DocumentComponent, OpeningAFileThatIsNoDocumentLeavesAnEmptyEditor) {
     ScopedScriptedPrompt prompt;
     QTemporaryDir dir;

@@ -293,5 +293,34 @@ TEST(Pagination, CopiesPrintCollatedWithoutATrailingSheet) {
     }
 }
 
+// Printing page by page as the pages are made gives the pages of a whole pagination, also when
+// components placed after a long table go back to its first page (anchored to the sheet's top
+// or to a label placed there after the table), and frees the pages it printed.
+TEST(Pagination, PagesPrintedAsTheyAreMadeAreThoseOfTheWholePagination) {
+    PagedBands doc;  // a table of 100 rows over three pages
+    doc.AddLabel("Под таблицей", 1, 1);
+    doc.AddLabel("Наверху первой страницы", 0, 40);
+    doc.AddLabel("Под подписью", 3, 1);
+    doc.Paginate();
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole.pdf");
+    Printer().SetPdfOutput(whole);
+    ASSERT_TRUE(doc.Paginator.PrintPages(1));
+    const int pages = doc.Paginator.PageCount();
+    ASSERT_GE(pages, 3);
+
+    const QString byPage = dir.filePath("by-page.pdf");
+    Printer().SetPdfOutput(byPage);
+    TPaginator printing;
+    ASSERT_TRUE(printing.PaginateAndPrint(doc.Source));
+    EXPECT_EQ(printing.PageCount(), pages);
+    EXPECT_EQ(printing.Page(0), nullptr);
+    ASSERT_EQ(test::PdfPageCount(byPage), pages);
+    for (int p = 1; p <= pages; ++p) {
+        EXPECT_EQ(test::PdfPageText(byPage, p), test::PdfPageText(whole, p)) << "page " << p;
+    }
+    EXPECT_TRUE(test::PdfPageText(byPage, 1).contains("Наверху первой страницы"));
+}
+
 }  // namespace
 }  // namespace platdoc

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
@@ -188,6 +193,32 @@ TEST_F(PostgresConnect, ConnectWarningIsDroppedOnlyWhenIgnoringWarnings) {
     Conn.SetConnectionString(ConnStr);
     Conn.Connect();
     EXPECT_TRUE(Conn.Connected());
+}
+
+// A test process that connected to the server and let go leaves no psqlODBC log behind: not in
+// the folder the driver writes to by default, nor in the tests' temporary folder.
+TEST_F(PostgresConnect, LeavesNoDriverLog) {
+    Conn.SetConnectionString(ConnStr);
+    for (int i = 0; i < 2; ++i) {
+        Conn.Connect();
+        Conn.Disconnect();
+    }
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    // psqlodbc_<program>_<user><process>.log
+    const QString ending = QStringLiteral("_%1%2.log")
+                               .arg(QString::fromLocal8Bit(account->pw_name))
+                               .arg(QCoreApplication::applicationPid());
+    QStringList folders{QStringLiteral("/tmp")};
+    if (QDir::tempPath() != folders.first()) {
+        folders << QDir::tempPath();
+    }
+    for (const QString& folder : folders) {
+        for (const QString& name :
+             QDir(folder).entryList({QStringLiteral("psqlodbc_*.log")}, QDir::Files)) {
+            EXPECT_FALSE(name.endsWith(ending)) << (folder + QLatin1Char('/') + name).toStdString();
+        }
+    }
 }
 
 }  // namespace

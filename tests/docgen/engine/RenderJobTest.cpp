@@ -508,6 +508,40 @@ TEST(RenderJob, HostSeesTheProgressAndMayCancel) {
     }
 }
 
+// Pages go to the PDF's temporary file as they are finished: a run stopped after some of them
+// were written leaves the earlier PDF byte for byte and no file beside it.
+TEST(RenderJob, RunStoppedAfterItsFirstPagesLeavesTheEarlierPdf) {
+    struct TStopWhileSplitting : IRunHost {
+        bool Splitting = false;
+        int Position = 0;
+        void Progress(const QString& text, int position, int) override {
+            Splitting = text == kSplittingTableText;
+            Position = position;
+        }
+        bool Cancelled() override { return Splitting && Position >= 250; }
+    } host;
+    QTemporaryDir dir;
+    QString csv = QStringLiteral("N,S\n");
+    for (int i = 0; i < 300; ++i) {
+        csv += QStringLiteral("Получатель %1,1.00\n").arg(i);
+    }
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    WriteAll(pdf, "earlier");
+    TRenderJob job;
+    job.TemplateName = Fixture(QStringLiteral("editor/invoice.tpl"));
+    job.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
+    job.DataSources[QStringLiteral("Orders")] =
+        CsvDataSource(ParseCsv(csv), QStringLiteral("Orders"));
+    job.PdfFile = pdf;
+    job.Host = &host;
+    const TRenderResult result = RunRenderJob(job);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_GT(result.Pages, 2);  // pages were made, and the first of them written
+    EXPECT_EQ(ReadAll(pdf), "earlier");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("long.pdf")});
+}
+
 // A saved document cut anywhere, or a table whose counts its records cannot fill, is refused
 // with its file and line: never printed in part with success.
 TEST(RenderJob, CutOrDamagedFilesAreRefused) {
