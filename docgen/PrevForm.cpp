@@ -31,6 +31,7 @@ const QString kCaption = QStringLiteral("Предварительный прос
 const QString kCaptionBusy =
     QStringLiteral("Предварительный просмотр (ждите, идет разбивка на страницы...)");
 const QString kPleaseWait = QStringLiteral("Пожалуйста, ждите");
+const QString kPrintingText = QStringLiteral("идет печать...");
 constexpr int kSpinMin = 1, kSpinMax = 999;
 
 // The page number edit: any number 1..999 (or up to the page count) may be typed (the page change
@@ -242,10 +243,11 @@ void TPrevFrm::StartPaginating() {
         return;
     }
     if (PrintAfter) {
-        const bool printed =
-            OnPrintAll ? OnPrintAll(*FPaginator, Copies) : FPaginator->PrintPages(Copies);
+        const bool printed = WhilePrinting([this] {
+            return OnPrintAll ? OnPrintAll(*FPaginator, Copies) : FPaginator->PrintPages(Copies);
+        });
         // A job that did not print leaves the pages on the screen to try again.
-        if (printed)
+        if (printed || FCloseWhenDone)
             close();
     }
 }
@@ -455,11 +457,39 @@ void TPrevFrm::LastPageClick() {
 }
 
 void TPrevFrm::PrintBtnClick() {
-    if (OnPrintClick) {
-        OnPrintClick(*this);
-    } else {
-        FPaginator->PrintPages(1);
+    WhilePrinting([this] {
+        if (OnPrintClick) {
+            OnPrintClick(*this);
+            return true;
+        }
+        return FPaginator->PrintPages(1);
+    });
+    if (FCloseWhenDone) {
+        close();
     }
+}
+
+bool TPrevFrm::WhilePrinting(const std::function<bool()>& print) {
+    TWindowRunHost host(ProgLabel, GG);
+    FPrinting = true;
+    FPaginator->OnPagePrinted = [this, &host](int printed, int total) {
+        if (!ProgPanel->isVisible()) {
+            // The panel comes with the first page, after any dialog of the printing.
+            SetInputEnabled(false);
+            CancelButton->hide();
+            ProgPanel->move((RealSB->width() - ProgPanel->width()) / 2,
+                            (RealSB->height() - ProgPanel->height()) / 2);
+            ProgPanel->show();
+            ProgPanel->raise();
+        }
+        host.Progress(kPrintingText, printed, total);
+    };
+    const bool printed = print();
+    FPaginator->OnPagePrinted = nullptr;
+    ProgPanel->hide();
+    SetInputEnabled(true);
+    FPrinting = false;
+    return printed;
 }
 
 void TPrevFrm::Abort() {
@@ -475,6 +505,12 @@ void TPrevFrm::Abort() {
 }
 
 void TPrevFrm::closeEvent(QCloseEvent* event) {
+    if (FPrinting) {
+        // Pages half sent cannot be taken back: the window closes once they are all out.
+        FCloseWhenDone = true;
+        event->ignore();
+        return;
+    }
     if (FPaginating) {
         // Closing the window while its job runs stops the job; it closes once that returned.
         FCloseWhenDone = true;

@@ -114,6 +114,10 @@ class TPrevFrm : public QWidget {
     void SetInputEnabled(bool enabled);
     // Runs Job, its progress in the panel; false when it made no pages.
     bool RunJob();
+    // Runs print with its pages' progress in the panel once the first page is out; the window
+    // takes no input meanwhile and a close waits until it is done (FCloseWhenDone). Gives what
+    // print gave.
+    bool WhilePrinting(const std::function<bool()>& print);
     // Shows page 1 of the pages made, the page's whole width in the window.
     void ShowPages();
     void SetPageNumber(int value);
@@ -137,6 +141,7 @@ class TPrevFrm : public QWidget {
     bool FStarted = false;
     bool FPaginating = false;
     bool FCloseWhenDone = false;
+    bool FPrinting = false;
     bool FJobMade = false;            // the job made the pages shown
     TWindowRunHost* FHost = nullptr;  // while the job runs
     QStringList FWarnings;

@@ -20,7 +20,8 @@ TWindowRunHost::TWindowRunHost(QLabel* text, QProgressBar* gauge) : FText(text),
 }
 
 void TWindowRunHost::Progress(const QString& text, int position, int maximum) {
-    if (maximum != FMaximum || text != FPhase) {
+    // The same text object again is the same phase: most calls need no comparison of texts.
+    if (maximum != FMaximum || (text.constData() != FPhase.constData() && text != FPhase)) {
         // A new phase is shown at once.
         FPhase = text;
         FMaximum = maximum;
@@ -38,7 +39,8 @@ void TWindowRunHost::Progress(const QString& text, int position, int maximum) {
     if (FGauge && FThrottle.Due(position)) {
         FGauge->setValue(std::clamp(position, 0, FGauge->maximum()));
     }
-    if (FLastPump.elapsed() >= kPumpIntervalMs) {
+    // The clock is read every few rows only: rows come in thousands a second.
+    if ((++FCalls & (kCallsPerClockRead - 1)) == 0 && FLastPump.elapsed() >= kPumpIntervalMs) {
         Pump();
     }
 }

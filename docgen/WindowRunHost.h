@@ -20,6 +20,7 @@ namespace platdoc {
 class TWindowRunHost : public IRunHost {
   public:
     static constexpr int kPumpIntervalMs = 40;
+    static constexpr unsigned kCallsPerClockRead = 8;
 
     // Either control may be null; both are only written while they exist.
     TWindowRunHost(QLabel* text, QProgressBar* gauge);
@@ -49,6 +50,7 @@ class TWindowRunHost : public IRunHost {
     bool FCancel = false;
     bool FDeclined = false;
     int FPumps = 0;
+    unsigned FCalls = 0;
 };
 
 // A finding as a clerk reads it: its place (file and line, when the message does not name the

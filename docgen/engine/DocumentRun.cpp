@@ -12,7 +12,7 @@
 
 namespace platdoc {
 
-const QString kPrintingPagesText = QStringLiteral("идет печать страниц...");
+const QString kPrintingPagesText = QStringLiteral("идет печать...");
 
 void ConfigureGeneratorConnection(TODBCConnection& connection, TODBCEnvironment* environment) {
     connection.SetODBCEnvironment(environment);
@@ -79,10 +79,13 @@ void ClearDocumentSheet(TSheet& sheet) {
         sheet.FooterFrameBottom = 0;
 }
 
-bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const QStringList& params,
-                   TODBCStatement* statement, IQueryProgress* progress,
-                   const TExecuteQueryEvent& onExecuteQuery, bool& declined,
-                   const TAskParameter& askParameter) {
+namespace {
+
+// Loads the template, gives the document variables their values and runs the queries.
+bool PrepareDocument(TTemplateLoader& loader, const QString& templateName,
+                     const QStringList& params, TODBCStatement* statement, IQueryProgress* progress,
+                     const TExecuteQueryEvent& onExecuteQuery, bool& declined,
+                     const TAskParameter& askParameter) {
     declined = false;
     if (!loader.LoadTemplate(templateName)) {
         return false;
@@ -100,14 +103,39 @@ bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const Q
         declined = true;
         return false;
     }
-    loader.BuildComponents();
-    // The document keeps its header and footer as first printed, also in its saved file,
-    // which holds neither the queries nor the variables.
+    return true;
+}
+
+// The document keeps its header and footer as first printed, also in its saved file, which
+// holds neither the queries nor the variables.
+void SubstituteBands(TTemplateLoader& loader) {
     TSheet& sheet = *loader.WP();
     sheet.SetHeaderStr(
         SubstitutePageIndependent(sheet.HeaderStr(), loader.Queries, loader.DocVars, loader.Fun));
     sheet.SetFooterStr(
         SubstitutePageIndependent(sheet.FooterStr(), loader.Queries, loader.DocVars, loader.Fun));
+}
+
+// A header or footer numbering result rows shows the number the tables' rows left, known only
+// once every component is read.
+bool BandsNumberRows(const TSheet& sheet) {
+    static const QString rowNumbering = QStringLiteral("нумерация_выборки");
+    return sheet.HeaderStr().contains(rowNumbering, Qt::CaseInsensitive) ||
+           sheet.FooterStr().contains(rowNumbering, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool BuildDocument(TTemplateLoader& loader, const QString& templateName, const QStringList& params,
+                   TODBCStatement* statement, IQueryProgress* progress,
+                   const TExecuteQueryEvent& onExecuteQuery, bool& declined,
+                   const TAskParameter& askParameter) {
+    if (!PrepareDocument(loader, templateName, params, statement, progress, onExecuteQuery,
+                         declined, askParameter)) {
+        return false;
+    }
+    loader.BuildComponents();
+    SubstituteBands(loader);
     return true;
 }
 
@@ -161,6 +189,78 @@ bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
     return !FLoader->AbortRequested;
 }
 
+bool TDocumentRun::BuildForPrint(const QString& templateName, const QStringList& params,
+                                 const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
+    FCancelled = false;
+    FReadAsPrinted = false;
+    FLoader->Progress = Progress;
+    FLoader->ProcessMessages = [this] {
+        if (Cancel && Cancel()) {
+            FCancelled = true;
+            FLoader->AbortRequested = true;
+        }
+    };
+    const bool built = PrepareDocument(*FLoader, templateName, params, FStatement.get(), Progress,
+                                       onExecuteQuery, declined, AskParameter);
+    if (built) {
+        FLoader->ReadPageParts();
+        FReadAsPrinted = !BandsNumberRows(*FLoader->WP());
+        if (!FReadAsPrinted) {
+            FLoader->ReadComponents();
+        }
+        SubstituteBands(*FLoader);
+    }
+    FLoader->ProcessMessages = nullptr;
+    if (!built) {
+        return false;
+    }
+    FPaperSize = FLoader->PaperSize;
+    FOrientation = FLoader->Orientation;
+    return !FLoader->AbortRequested;
+}
+
+bool TDocumentRun::PrintAsRead() {
+    if (!FReadAsPrinted) {
+        return Print(1);
+    }
+    FReadAsPrinted = false;
+    TPaginator pages;
+    ConnectPaginator(pages);
+    TPaginationSource source = PaginationSource();
+    source.Title = Title;
+    source.Anchors = FLoader->ComponentAnchors();
+    FCancelled = false;
+    FLoader->Progress = Progress;
+    FLoader->ProcessMessages = [this, &pages] {
+        if (Cancel && Cancel()) {
+            FCancelled = true;
+            FLoader->AbortRequested = true;
+            pages.AbortRequested = true;
+        }
+    };
+    FLoader->OnComponentRead = [this, &pages](TSheetComponent& component, bool whole) {
+        pages.TakeComponent(component, whole);
+        if (pages.AbortRequested) {
+            FLoader->AbortRequested = true;  // the pages cannot go out: reading on is in vain
+        }
+    };
+    struct Reset {
+        TTemplateLoader& Loader;
+        ~Reset() {
+            Loader.ProcessMessages = nullptr;
+            Loader.OnComponentRead = nullptr;
+        }
+    } reset{*FLoader};
+    pages.BeginPrinting(source);
+    FLoader->ReadComponents();
+    if (FLoader->AbortRequested) {
+        pages.AbortRequested = true;
+    }
+    const bool printed = pages.EndPrinting();
+    FPageCount = pages.PageCount();
+    return printed && !FCancelled;
+}
+
 bool TDocumentRun::Open(const QString& fileName) {
     if (!OpenDocument(*FLoader, fileName)) {
         return false;
@@ -190,6 +290,25 @@ TPaginationSource TDocumentRun::PaginationSource() const {
 }
 
 bool TDocumentRun::Paginate(TPaginator& pages, bool printing) {
+    ConnectPaginator(pages);
+    TPaginationSource source = PaginationSource();
+    source.Title = Title;
+    FCancelled = false;
+    bool printed = true;
+    if (printing) {
+        printed = pages.PaginateAndPrint(source);
+    } else {
+        pages.Paginate(source);
+    }
+    pages.OnSplitStart = nullptr;
+    pages.OnSplitStep = nullptr;
+    pages.OnSplitEnd = nullptr;
+    pages.OnApplyPaper = nullptr;
+    FPageCount = pages.PageCount();
+    return printed;
+}
+
+void TDocumentRun::ConnectPaginator(TPaginator& pages) {
     TPrintDevice& device = FSheet->Device();
     pages.OnApplyPaper = [&device](int paperSize, int orientation) {
         device.ApplyPaper(paperSize, orientation);
@@ -213,21 +332,6 @@ bool TDocumentRun::Paginate(TPaginator& pages, bool printing) {
             Progress->HideProgress();
         }
     };
-    TPaginationSource source = PaginationSource();
-    source.Title = Title;
-    FCancelled = false;
-    bool printed = true;
-    if (printing) {
-        printed = pages.PaginateAndPrint(source);
-    } else {
-        pages.Paginate(source);
-    }
-    pages.OnSplitStart = nullptr;
-    pages.OnSplitStep = nullptr;
-    pages.OnSplitEnd = nullptr;
-    pages.OnApplyPaper = nullptr;
-    FPageCount = pages.PageCount();
-    return printed;
 }
 
 std::unique_ptr<TPaginator> TDocumentRun::Layout(

@@ -22,7 +22,7 @@ class TPrintDevice;
 class IProgress;
 
 // The progress text while a run's pages go to its device.
-extern const QString kPrintingPagesText;  // "идет печать страниц..."
+extern const QString kPrintingPagesText;  // "идет печать..."
 
 // The generator's own connection and statement, set up as every document run uses them.
 void ConfigureGeneratorConnection(TODBCConnection& connection, TODBCEnvironment* environment);
@@ -62,6 +62,14 @@ class TDocumentRun {
     void Connect(const QString& connectionString);
     bool Build(const QString& templateName, const QStringList& params,
                const TExecuteQueryEvent& onExecuteQuery, bool& declined);
+    // As Build for a run that prints the document once and does nothing else with it: the
+    // components are read by PrintAsRead, which prints each page as soon as it is finished and
+    // takes a long table's rows as they are made, so that the table is never held whole. The
+    // sheet keeps only what is left of the document.
+    bool BuildForPrint(const QString& templateName, const QStringList& params,
+                       const TExecuteQueryEvent& onExecuteQuery, bool& declined);
+    // Prints one copy of what BuildForPrint prepared; false as Print.
+    bool PrintAsRead();
     // Reads a document file; an unreadable one is reported and gives false.
     bool Open(const QString& fileName);
 
@@ -96,6 +104,8 @@ class TDocumentRun {
     // Paginates the sheet on its device, telling the progress and asking Cancel between rows;
     // printing, each page is printed as soon as it is finished (false as PaginateAndPrint).
     bool Paginate(TPaginator& pages, bool printing = false);
+    // Applies the paper and tells the splitting's progress, asking Cancel between rows.
+    void ConnectPaginator(TPaginator& pages);
 
     std::unique_ptr<TODBCEnvironment> FEnvironment;
     std::unique_ptr<TODBCConnection> FConnection;
@@ -105,6 +115,7 @@ class TDocumentRun {
     int FPaperSize = -1, FOrientation = -1;
     int FPageCount = 0;
     bool FCancelled = false;
+    bool FReadAsPrinted = false;  // BuildForPrint left the components to PrintAsRead
 };
 
 }  // namespace platdoc

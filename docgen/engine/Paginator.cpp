@@ -57,6 +57,25 @@ int SourceRowHeight(const TSheetTable& table, int row) {
 
 }  // namespace
 
+// A table being split onto pages: where the piece being collected stands and which rows it
+// holds (rows s..v-1), for a table given whole or row by row as its rows are made.
+struct TPaginator::TSplit {
+    int Id = 0;
+    TSheetTable* Source = nullptr;
+    bool Streamed = false;  // its rows come as they are made and are taken away once printed
+    bool Progress = false;  // the walk tells its progress
+    bool Ended = false;     // stopped, or its last row placed on a page of its own
+    THeaderRows Header;
+    int HeaderPx = 0;
+    TGroupMemory Memory;
+    TSheet* Page = nullptr;
+    bool First = true;  // the piece being collected is the table's first
+    int Start = 0;      // grid row the piece being collected starts at
+    int S = 0, V = 0;
+    int PiecePx = 0;  // running height of rows s..v-1: each row is added once
+    int LaidOut = 0;  // rows laid out so far, of a streamed table
+};
+
 TPaginator::TPaginator() : NewPage([] { return std::make_unique<TSheet>(); }) {}
 
 TPaginator::~TPaginator() {
@@ -87,19 +106,50 @@ QString TPaginator::SubstituteText(TTextPlace place, const QString& text, TSheet
 
 void TPaginator::Paginate(const TPaginationSource& source) {
     FPrinting = false;
-    Build(source);
+    const TLetGo letGo{this};
+    Begin(source);
+    if (!FSource) {
+        return;
+    }
+    for (TSheetComponent* component : source.Sheet->Components()) {
+        Place(*component, true);
+    }
+    Finish();
 }
 
 bool TPaginator::PaginateAndPrint(const TPaginationSource& source) {
+    const TLetGo letGo{this};
+    BeginPrinting(source);
+    if (FSource) {
+        for (TSheetComponent* component : source.Sheet->Components()) {
+            TakeComponent(*component, true);
+        }
+    }
+    return EndPrinting();
+}
+
+void TPaginator::BeginPrinting(const TPaginationSource& source) {
     FPrinting = true;
     FPrinted = 0;
     FJobStarted = FJobFailed = false;
     FJobDevice = nullptr;
+    Begin(source);
+}
+
+void TPaginator::TakeComponent(TSheetComponent& component, bool whole) {
+    if (FSource && FPrinting) {
+        Place(component, whole);
+    }
+}
+
+bool TPaginator::EndPrinting() {
     struct Reset {
         TPaginator* self;
         ~Reset() { self->FPrinting = false; }
     } reset{this};
-    Build(source);
+    if (FSource) {
+        Finish();
+    }
     if (!FJobFailed && !AbortRequested) {
         // Every component is placed (the source is let go): every page is finished.
         PrintFinishedPages(PageCount());
@@ -117,39 +167,66 @@ bool TPaginator::PaginateAndPrint(const TPaginationSource& source) {
     return ended && FJobDevice->OutputFailure().isEmpty();
 }
 
-void TPaginator::Build(const TPaginationSource& source) {
+void TPaginator::Begin(const TPaginationSource& source) {
     Clear();
+    FSource = nullptr;
+    FComponent = 0;
+    FSplit.reset();
     if (!source.Sheet) {
         return;
     }
     FSource = &source;
     Title = source.Title;
-    struct Reset {
-        TPaginator* self;
-        ~Reset() { self->FSource = nullptr; }
-    } reset{this};
     FFun.Init(source.Queries);
     FFun.Module()->Diagnostics = &source.Sheet->Diagnostics();
     if (OnApplyPaper) {
         OnApplyPaper(source.PaperSize, source.Orientation);
     }
     StartPage(nullptr);
-    PlaceComponents();
 }
 
-void TPaginator::PlaceComponents() {
-    const QList<TSheetComponent*> components = FSource->Sheet->Components();
-    for (int i = 0; i < components.size(); ++i) {
-        const int id = i + 1;
-        FComponent = i;
-        if (auto* table = dynamic_cast<TSheetTable*>(components[i])) {
-            SplitTable(id, *table);
-            WarnColumnsBeyondThePage(*table);
-        } else if (auto* label = dynamic_cast<TSheetLabel*>(components[i])) {
-            PlaceLabel(id, *label);
+void TPaginator::Place(TSheetComponent& component, bool whole) {
+    const int id = FComponent + 1;
+    if (auto* table = dynamic_cast<TSheetTable*>(&component)) {
+        if (!FSplit || FSplit->Source != table) {
+            BeginSplit(id, *table, whole);
         }
-        PrintFinishedPages(PageCount() - 1);
+        if (!whole) {
+            // Rows as they are made: split those that are finished, give back those printed.
+            LayOutFinishedRows();
+            AdvanceSplit(false);
+            DropPrintedRows();
+            return;
+        }
+        if (FSplit->Streamed && !FSplit->Ended) {
+            // The rest of the table is laid out whole; the walk shows its progress from here.
+            if (OnSplitStart) {
+                OnSplitStart(std::max(1, table->RowCount() + table->DroppedRows - 1));
+            }
+            FSplit->Progress = true;
+        }
+        struct EndGuard {
+            TPaginator* self;
+            ~EndGuard() {
+                const bool shown = self->FSplit && self->FSplit->Progress;
+                self->FSplit.reset();
+                if (shown && self->OnSplitEnd) {
+                    self->OnSplitEnd();
+                }
+            }
+        } guard{this};
+        AdvanceSplit(true);
+        FinishSplit();
+        WarnColumnsBeyondThePage(*table);
+    } else if (auto* label = dynamic_cast<TSheetLabel*>(&component)) {
+        PlaceLabel(id, *label);
     }
+    PrintFinishedPages(PageCount() - 1);
+    ++FComponent;
+}
+
+void TPaginator::Finish() {
+    FSplit.reset();
     if (FPages.size() > 1 && FPages.back()->Components().isEmpty()) {
         FPageIndex.remove(FPages.back().get());
         FPages.pop_back();
@@ -161,20 +238,26 @@ void TPaginator::PlaceComponents() {
         }
         FSource->Sheet->Diagnostics().Warning(kTextCut.arg(pages.join(QStringLiteral(", "))));
     }
+    FSource = nullptr;
 }
 
 int TPaginator::LowestPageAhead(int current) const {
     if (!FSource) {
         return current;
     }
-    const QList<TSheetComponent*> components = FSource->Sheet->Components();
-    const int count = static_cast<int>(components.size());
+    std::vector<int> anchors = FSource->Anchors;
+    if (anchors.empty()) {
+        for (const TSheetComponent* component : FSource->Sheet->Components()) {
+            anchors.push_back(component->AnchorId);
+        }
+    }
+    const int count = static_cast<int>(anchors.size());
     // The page each component still to place goes from: its anchor's, which for a component
     // placed later is where that one goes from; an anchor not placed by then means page 1.
     std::vector<int> from(static_cast<size_t>(count), 0);
     int lowest = current;
     for (int k = FComponent + 1; k < count; ++k) {
-        const int anchor = components[k]->AnchorId;
+        const int anchor = anchors[static_cast<size_t>(k)];
         int page = 0;
         if (anchor != 0) {
             if (const TSobj* placed = Placement(anchor)) {
@@ -372,95 +455,134 @@ void TPaginator::PlaceLabel(int id, const TSheetLabel& source) {
                          TSobj{IndexOf(page), label->GridY + label->GridHeight});
 }
 
-void TPaginator::SplitTable(int id, const TSheetTable& source) {
-    TSheet* page = nullptr;
+void TPaginator::BeginSplit(int id, TSheetTable& source, bool whole) {
+    FSplit = std::make_unique<TSplit>();
+    TSplit& split = *FSplit;
+    split.Id = id;
+    split.Source = &source;
+    split.Streamed = !whole;
     int gridY = 0;
-    AnchorOf(source, page, gridY);
+    AnchorOf(source, split.Page, gridY);
+    split.Start = gridY;
     if (AbortRequested) {
+        split.Ended = true;
         return;
     }
-    const int rows = source.RowCount();
-    if (OnSplitStart) {
-        OnSplitStart(std::max(1, rows - 1));
-    }
-    struct EndGuard {
-        const TPaginator* self;
-        ~EndGuard() {
-            if (self->OnSplitEnd) {
-                self->OnSplitEnd();
-            }
+    if (whole) {
+        split.Progress = true;
+        if (OnSplitStart) {
+            OnSplitStart(std::max(1, source.RowCount() - 1));
         }
-    } guard{this};
-
-    const THeaderRows header = HeaderRowsOf(source);
-    int headerPx = 0;
-    for (int r = header.First; r <= header.Last; ++r) {
-        headerPx += SourceRowHeight(source, r);
+    } else {
+        // The header rows lie above the data row: laid out with the first rows made.
+        LayOutFinishedRows();
     }
-    TGroupMemory memory;
-    bool first = true;  // the piece being collected is the table's first
-    int start = gridY;  // grid row the piece being collected starts at
-    int s = 0;
-    int piecePx = 0;  // running height of rows s..v-1: each row is added once
+    split.Header = HeaderRowsOf(source);
+    for (int r = split.Header.First; r <= split.Header.Last; ++r) {
+        split.HeaderPx += SourceRowHeight(source, r);
+    }
+}
+
+void TPaginator::AdvanceSplit(bool whole) {
+    TSplit& t = *FSplit;
+    const TSheetTable& source = *t.Source;
+    const int rows = source.RowCount();
+    // Of a table still being made the last row may change yet (its frame, when the next comes).
+    const int limit = whole ? rows : rows - 1;
     auto stepDone = [&](int v) {
         // The host may run its own event loop here (the preview's abort button).
-        if (OnSplitStep) {
-            OnSplitStep(v);
+        if (t.Progress && OnSplitStep) {
+            OnSplitStep(v + source.DroppedRows);
         }
         return !AbortRequested;
     };
-    int v = 0;
-    while (v < rows) {
+    auto nextPage = [&] {
+        t.Page = NextPage(t.Page);
+        PrintFinishedPages(IndexOf(t.Page));
+    };
+    while (!t.Ended && t.V < limit) {
+        const int v = t.V;
         const int rowPx = SourceRowHeight(source, v);
-        const int needPx = piecePx + rowPx + (first ? 0 : headerPx);
-        if (start + page->PxToGridHeight(needPx) < page->NetHeight()) {
-            piecePx += rowPx;
+        const int needPx = t.PiecePx + rowPx + (t.First ? 0 : t.HeaderPx);
+        if (t.Start + t.Page->PxToGridHeight(needPx) < t.Page->NetHeight()) {
+            t.PiecePx += rowPx;
             if (!stepDone(v)) {
+                t.Ended = true;
                 return;
             }
-            ++v;
+            ++t.V;
             continue;
         }
-        if (v > s) {
-            EmitPiece(source, s, v - 1, page, first ? start : 0, first, memory);
-            page = NextPage(page);
-            PrintFinishedPages(IndexOf(page));
-            first = false;
-            start = 0;
-            s = v;
-            piecePx = 0;
+        if (v > t.S) {
+            EmitPiece(source, t.S, v - 1, t.Page, t.First ? t.Start : 0, t.First, t.Memory);
+            nextPage();
+            t.First = false;
+            t.Start = 0;
+            t.S = v;
+            t.PiecePx = 0;
             continue;  // row v again, at the top of the new page
         }
-        if (first && start > 0) {
+        if (t.First && t.Start > 0) {
             // Not even the first row fits below the table's position: the table starts on the
             // next page rather than leaving an empty piece behind.
-            page = NextPage(page);
-            PrintFinishedPages(IndexOf(page));
-            start = 0;
+            nextPage();
+            t.Start = 0;
             continue;
         }
         // A row taller than a whole page: a page of its own, cut at the footer band.
-        TSheetTable* piece = EmitPiece(source, v, v, page, 0, first, memory);
-        CutPages.push_back(IndexOf(page) + 1);
+        TSheetTable* piece = EmitPiece(source, v, v, t.Page, 0, t.First, t.Memory);
+        CutPages.push_back(IndexOf(t.Page) + 1);
         if (v == rows - 1) {
-            FPlacementIds.insert(QString::number(id),
-                                 TSobj{IndexOf(page), piece->GridY + piece->GridHeight});
+            FPlacementIds.insert(QString::number(t.Id),
+                                 TSobj{IndexOf(t.Page), piece->GridY + piece->GridHeight});
+            t.Ended = true;
             return;
         }
-        page = NextPage(page);
-        PrintFinishedPages(IndexOf(page));
-        first = false;
-        start = 0;
-        s = v + 1;
-        piecePx = 0;
+        nextPage();
+        t.First = false;
+        t.Start = 0;
+        t.S = v + 1;
+        t.PiecePx = 0;
         if (!stepDone(v)) {
+            t.Ended = true;
             return;
         }
-        ++v;
+        ++t.V;
     }
-    TSheetTable* piece = EmitPiece(source, s, rows - 1, page, first ? start : 0, first, memory);
-    FPlacementIds.insert(QString::number(id),
-                         TSobj{IndexOf(page), piece->GridY + piece->GridHeight});
+}
+
+void TPaginator::FinishSplit() {
+    TSplit& t = *FSplit;
+    if (t.Ended) {
+        return;
+    }
+    const int rows = t.Source->RowCount();
+    TSheetTable* piece =
+        EmitPiece(*t.Source, t.S, rows - 1, t.Page, t.First ? t.Start : 0, t.First, t.Memory);
+    FPlacementIds.insert(QString::number(t.Id),
+                         TSobj{IndexOf(t.Page), piece->GridY + piece->GridHeight});
+}
+
+void TPaginator::LayOutFinishedRows() {
+    TSplit& t = *FSplit;
+    // The last row may still change: its frame, when the next row comes.
+    t.Source->LayoutRows(t.LaidOut, t.Source->RowCount() - 2);
+    t.LaidOut = std::max(t.LaidOut, t.Source->RowCount() - 1);
+}
+
+void TPaginator::DropPrintedRows() {
+    TSplit& t = *FSplit;
+    // The header rows stay for the pages to come; rows above the piece being collected are on
+    // their pages already.
+    const int from = t.Header.Repeat ? t.Header.Last + 1 : 0;
+    const int count = t.S - from;
+    if (count <= 0) {
+        return;
+    }
+    t.Source->DropRows(from, count);
+    t.S -= count;
+    t.V -= count;
+    t.LaidOut -= count;
 }
 
 void TPaginator::CopyCell(const TBrixCell& from, TBrixCell& to, int col, bool groupRow,

@@ -26,6 +26,9 @@ struct TPaginationSource {
     const TVarList* DocVars = nullptr;     // null: none
     int PaperSize = -1, Orientation = -1;  // printer codes, -1: leave the printer as it is
     QString Title;  // the print job's and the PDF's title; the generator's name when empty
+    // The anchor ids of the components in order, for components given one by one as they are
+    // read; empty: those of the sheet's components.
+    std::vector<int> Anchors;
 };
 
 // Where a component ended up: the page and the grid row just below it there.
@@ -60,6 +63,13 @@ class TPaginator : public QObject, public ITextHost {
     // whole. False as for PrintPages, or when the splitting was stopped (the job is then broken
     // off and its output goes nowhere).
     bool PaginateAndPrint(const TPaginationSource& source);
+    // The same for a document whose components are given one by one as they are read: a
+    // component whole, or a table's rows as they are made (whole false; the finished rows are
+    // split onto pages and the printed ones taken away from it, all but its last), then that
+    // table whole. The source must stay until EndPrinting, whose result is PaginateAndPrint's.
+    void BeginPrinting(const TPaginationSource& source);
+    void TakeComponent(TSheetComponent& component, bool whole);
+    bool EndPrinting();
     // Frees every page and placement record.
     void Clear();
 
@@ -91,7 +101,7 @@ class TPaginator : public QObject, public ITextHost {
     std::function<void(int maximum)> OnSplitStart;
     std::function<void(int position)> OnSplitStep;
     std::function<void()> OnSplitEnd;
-    // Told after each page PrintPages printed: the pages printed so far of all it prints.
+    // Told after each page PrintPages printed: how many of how many (copies counted).
     std::function<void(int printed, int total)> OnPagePrinted;
 
     TExpressionFunctions& Fun() { return FFun; }
@@ -111,9 +121,10 @@ class TPaginator : public QObject, public ITextHost {
         std::array<bool, TSheetTable::kMaxCols> Known{};
     };
 
-    void Build(const TPaginationSource& source);
-    // Places every component of the source on pages.
-    void PlaceComponents();
+    // Starts the pages of the source; Place puts each component on them, Finish ends them.
+    void Begin(const TPaginationSource& source);
+    void Place(TSheetComponent& component, bool whole);
+    void Finish();
     // While printing as it goes: the lowest page a component still to place may land on, when
     // the component being placed stands on page `current`.
     int LowestPageAhead(int current) const;
@@ -126,7 +137,19 @@ class TPaginator : public QObject, public ITextHost {
     void AnchorOf(const TSheetComponent& component, TSheet*& page, int& gridY);
     void PlaceLabel(int id, const TSheetLabel& source);
     TSheetLabel* CopyLabel(const TSheetLabel& source, TSheet* page, int gridY);
-    void SplitTable(int id, const TSheetTable& source);
+    struct TSplit;
+    void BeginSplit(int id, TSheetTable& source, bool whole);
+    // Walks the rows of the table being split: all when it is whole, else all but its last.
+    void AdvanceSplit(bool whole);
+    // Emits the last piece of a table walked whole and records where it ended.
+    void FinishSplit();
+    void DropPrintedRows();
+    void LayOutFinishedRows();
+    // Lets the source go when a pagination ends, also by an exception.
+    struct TLetGo {
+        TPaginator* Self;
+        ~TLetGo() { Self->FSource = nullptr; }
+    };
     TSheetTable* EmitPiece(const TSheetTable& source, int s, int v, TSheet* page, int gridY,
                            bool first, TGroupMemory& memory);
     void CopyCell(const TBrixCell& from, TBrixCell& to, int col, bool groupRow,
@@ -141,6 +164,7 @@ class TPaginator : public QObject, public ITextHost {
     bool FJobStarted = false, FJobFailed = false;
     TPrinterMetrics FJob;
     TPrintDevice* FJobDevice = nullptr;
+    std::unique_ptr<TSplit> FSplit;
     std::vector<std::unique_ptr<TSheet>> FPages;
     QHash<const TSheet*, int> FPageIndex;  // page -> its index in FPages
     QHash<QString, TSobj> FPlacementIds;   // decimal id text -> placement

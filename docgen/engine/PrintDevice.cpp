@@ -7,6 +7,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QThread>
+#include <array>
+#include <atomic>
 #include <mutex>
 
 #include "OutputWriter.h"
@@ -45,10 +47,13 @@ struct TEngineGlobals {
 };
 
 TEngineGlobals* GGlobals = nullptr;
+// Counts the application's font caches made: what a thread remembers of an earlier one is gone.
+std::atomic<unsigned> GGeneration{1};
 
 void DestroyGlobals() {
     delete GGlobals;
     GGlobals = nullptr;
+    ++GGeneration;
 }
 
 TEngineGlobals& Globals() {
@@ -224,6 +229,25 @@ QFontMetrics PrinterFontMetrics(const QFont& font) {
 }
 
 TFontAdvances& FontAdvances(const QFont& font) {
+    // Every cell asks for its font's advances each time it is measured or drawn: the few fonts
+    // asked for last are found without hashing the font (a font shared with the one asked for
+    // compares at once).
+    struct TRecent {
+        unsigned Generation = 0;
+        std::array<TFontAdvances*, 4> Fonts{};
+        size_t Next = 0;
+    };
+    thread_local TRecent recent;
+    if (recent.Generation == GGeneration) {
+        for (TFontAdvances* known : recent.Fonts) {
+            if (known && known->Key == font) {
+                return *known;
+            }
+        }
+    } else {
+        recent = TRecent();
+        recent.Generation = GGeneration;
+    }
     // Jobs on other threads measure with caches of their own: the cache grows as characters are
     // met, and the application's is freed with the application.
     thread_local QHash<QFont, std::shared_ptr<TFontAdvances>> threadAdvances;
@@ -232,9 +256,14 @@ TFontAdvances& FontAdvances(const QFont& font) {
     auto& advances = applicationThread ? Globals().Advances : threadAdvances;
     auto it = advances.find(font);
     if (it == advances.end()) {
+        QFont measured = font;
+        measured.setKerning(false);
+        const QFontMetrics metrics = PrinterFontMetrics(measured);
         it = advances.insert(font, std::make_shared<TFontAdvances>(TFontAdvances{
-                                       PrinterFontMetrics(font), QHash<char16_t, int>()}));
+                                       font, measured, metrics, metrics.height(), {}, {}}));
     }
+    recent.Fonts[recent.Next] = it->get();
+    recent.Next = (recent.Next + 1) % recent.Fonts.size();
     return **it;
 }
 

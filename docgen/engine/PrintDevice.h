@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPageLayout>
 #include <QPainter>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <memory>
@@ -146,17 +147,39 @@ class TScopedPrintDevice {
     TPrintDevice* FPrevious;
 };
 
+// The glyphs of a font as it draws plain text, filled as characters are met.
+struct TFontGlyphs {
+    struct TGlyph {
+        quint32 Index = 0;  // 0: the font has none for the character
+        qreal Advance = 0;
+        qreal Overhang = 0;  // how far its ink reaches beyond its advance
+    };
+    bool Made = false;
+    // Shaping plain text in this font gives each character its own glyph at its own advance
+    // (the font substitutes and positions nothing once kerning is off).
+    bool OneByOne = false;
+    QRawFont Raw;
+    qreal Ascent = 0;      // of a line of text, as laid out
+    qreal LineHeight = 0;  // the same
+    QHash<char16_t, TGlyph> Glyphs;
+};
+
 // Whole-pixel character advances of one font at printer resolution, filled as characters are
 // met.
 struct TFontAdvances {
+    QFont Key;   // the font as asked for
+    QFont Font;  // as measured and drawn: kerning off
     QFontMetrics Metrics;
+    int Height = 0;  // of a line, as of "W"
     QHash<char16_t, int> Advances;
+    TFontGlyphs Glyphs;
 };
 
 // Text metrics at printer resolution: fonts come in already sized in printer pixels, so the
 // extents are the same on the printer and on the reduced screen image.
 QFontMetrics PrinterFontMetrics(const QFont& font);
-// The advances of a font, kept for the process (a document uses few fonts).
+// The advances of a font (as measured: kerning off), kept for the process (a document uses few
+// fonts).
 TFontAdvances& FontAdvances(const QFont& font);
 
 // Test seam: the current device answers with the given metrics while the guard lives.

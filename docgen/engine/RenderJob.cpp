@@ -97,6 +97,10 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
             };
         }
         run.Connect(job.ConnectionString);
+        // A template printed once to a PDF and nothing else is read as it is printed: its long
+        // tables are never held whole.
+        const bool readAsPrinted = !job.TemplateName.isEmpty() && !job.PdfFile.isEmpty() &&
+                                   !job.Device && job.DcmFile.isEmpty() && job.Copies <= 1;
         bool built = false;
         if (!job.DocumentFile.isEmpty()) {
             built = run.Open(job.DocumentFile);
@@ -110,7 +114,9 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
                 }
             };
             bool declined = false;
-            built = run.Build(job.TemplateName, job.Params, answer, declined);
+            built = readAsPrinted
+                        ? run.BuildForPrint(job.TemplateName, job.Params, answer, declined)
+                        : run.Build(job.TemplateName, job.Params, answer, declined);
             if (declined) {
                 found.Error(kDeclined);
             }
@@ -130,7 +136,7 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
         }
         if (!job.PdfFile.isEmpty()) {
             run.SetDevice(&pdf);
-            if (!run.Print(job.Copies)) {
+            if (!(readAsPrinted ? run.PrintAsRead() : run.Print(job.Copies))) {
                 if (run.Cancelled()) {
                     found.Error(kCancelled);
                 } else {

@@ -361,6 +361,66 @@ void TSheetTable::Layout() {
     FBusy = false;
 }
 
+void TSheetTable::DropRows(int first, int count) {
+    first = std::clamp(first, 0, FRowCount - 1);
+    count = std::clamp(count, 0, FRowCount - 1 - first);  // a table keeps a row
+    if (count == 0) {
+        return;
+    }
+    for (int c = 0; c < FColCount; ++c) {
+        FCells[c].erase(FCells[c].begin() + first, FCells[c].begin() + first + count);
+    }
+    FRowCount -= count;
+    DroppedRows += count;
+}
+
+void TSheetTable::LayoutRows(int first, int last) {
+    TSheet& wp = *Place();
+    first = std::max(0, first);
+    last = std::min(last, FRowCount - 1);
+    for (int r = first; r <= last; ++r) {
+        for (int c = 0; c < FColCount; ++c) {
+            FCells[c][r]->Visible = true;
+            FCells[c][r]->GridWidth = ColGridWidth[c];
+        }
+        for (int c = 0; c < FColCount; ++c) {
+            TBrixCell& cell = *FCells[c][r];
+            if (cell.Visible && cell.MergeCols > 0) {
+                const int end = std::min(c + cell.MergeCols, FColCount - 1);
+                for (int i = c + 1; i <= end; ++i) {
+                    FCells[i][r]->Visible = false;
+                }
+            }
+        }
+        for (int c = 0; c < FColCount; ++c) {
+            TBrixCell& cell = *FCells[c][r];
+            if (cell.Visible && cell.MergeCols > 0) {
+                int width = 0;
+                for (int i = c; i <= std::min(c + cell.MergeCols, FColCount - 1); ++i) {
+                    width += ColGridWidth[i];
+                }
+                cell.GridWidth = width;
+                cell.Wrap();
+            }
+        }
+        int h = 0;
+        for (int c = 0; c < FColCount; ++c) {
+            TBrixCell& cell = *FCells[c][r];
+            if (!cell.Visible) {
+                PrepareCellFont(cell);
+                cell.PrnHeight = units::CellMinimalHeightPx(wp.PadY, cell.FrameTop,
+                                                            cell.FrameBottom, wp.PrinterDpiY);
+            } else if (LayoutDirty) {
+                cell.Wrap();
+            }
+            h = std::max(h, cell.PrnHeight);
+        }
+        for (int c = 0; c < FColCount; ++c) {
+            FCells[c][r]->PrnHeight = h;
+        }
+    }
+}
+
 int TSheetTable::LastSpannedRow(int col, int row) const {
     return std::min(row + FCells[col][row]->MergeRows, FRowCount - 1);
 }

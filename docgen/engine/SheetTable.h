@@ -87,6 +87,15 @@ class TSheetTable : public TSheetComponent {
     // A new cell formatted like the given one, stored at (col, row).
     TBrixCell* NewCellLike(const TBrixCell& model, int col, int row);
 
+    // Takes rows first..first+count-1 away (a print that took them as they were made has printed
+    // them); DroppedRows counts them.
+    void DropRows(int first, int count);
+    // Rows taken away so far: the table's rows as read are RowCount() + DroppedRows.
+    int DroppedRows = 0;
+    // Lays out rows first..last as Layout does, for a table whose rows are printed as they are
+    // made (no cell spans rows); the rest of the table is left alone.
+    void LayoutRows(int first, int last);
+
     void BeginUpdate() { UpdateLock = true; }
     void EndUpdate();
 

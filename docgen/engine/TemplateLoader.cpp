@@ -375,10 +375,42 @@ QString TTemplateLoader::ReadStr() {
 }
 
 void TTemplateLoader::BuildComponents() {
+    ReadPageParts();
+    ReadComponents();
+}
+
+void TTemplateLoader::ReadPageParts() {
     ReadPageSetup();
     ReadHeaderFooter();
     FPlace->UpdateMetrics();
-    ReadComponents();
+}
+
+std::vector<int> TTemplateLoader::ComponentAnchors() const {
+    std::vector<int> anchors;
+    const int start = FindSection(kComponents);
+    if (start < 0) {
+        return anchors;
+    }
+    for (int i = start + 1; i < TemplateLines.size() && !SameTag(Line(i), kEndComponents); ++i) {
+        const QString& line = Line(i);
+        if (line == kStrTag) {
+            // A text's lines are no records, whatever they read.
+            while (i + 1 < TemplateLines.size() && Line(i + 1) != kEndStr) {
+                ++i;
+            }
+        } else if (line == kLabelTag || line == kTableTag) {
+            const QString anchor = Line(i + 2);
+            int id = 0;
+            try {
+                id = TemplateInt(anchor.left(anchor.indexOf(QLatin1Char('/'))));
+            } catch (const ETemplateFormatError&) {
+                id = 0;  // refused when the record is read
+            }
+            anchors.push_back(id);
+            i += 2;
+        }
+    }
+    return anchors;
 }
 
 void TTemplateLoader::ReadPageSetup() {
@@ -459,8 +491,14 @@ void TTemplateLoader::ReadComponents() {
             const int id = ParseInt(LineIndex + 1, Line(LineIndex + 1), file_ranges::kAnyInt);
             if (line == kLabelTag) {
                 ReadLabel(id);
+                if (OnComponentRead) {
+                    OnComponentRead(*Labels.back(), true);
+                }
             } else {
                 ReadTable(id);
+                if (OnComponentRead && !AbortRequested) {
+                    OnComponentRead(*Tables.back(), true);
+                }
             }
         } else {
             ++LineIndex;  // not a record: written by a newer design tool, or damaged
@@ -681,6 +719,7 @@ void TTemplateLoader::ExpandDataRow(TSheetTable& table) {
     if (OnEnableHost) {
         OnEnableHost(false);
     }
+    const bool taken = OnComponentRead && RowsTakenAsMade(table);
     for (int k = 1; k <= count - 1; ++k) {
         Fun.Module()->RowNumber = CurTable.ResultRow;
         table.SetRowCount(table.RowCount() + 1);
@@ -705,6 +744,9 @@ void TTemplateLoader::ExpandDataRow(TSheetTable& table) {
         for (int c = 0; c < table.ColCount(); ++c) {
             table.GetCell(c, row - 1)->FrameBottom = 0;
         }
+        if (taken) {
+            OnComponentRead(table, false);
+        }
         if (Progress) {
             Progress->SetProgressPosition(k);
         }
@@ -724,6 +766,20 @@ void TTemplateLoader::ExpandDataRow(TSheetTable& table) {
     }
 }
 
+bool TTemplateLoader::RowsTakenAsMade(const TSheetTable& table) const {
+    if (table.RepeatHeader && table.HeaderLast >= CurTable.DataRow) {
+        return false;
+    }
+    for (int r = 0; r < table.RowCount(); ++r) {
+        for (int c = 0; c < table.ColCount(); ++c) {
+            if (table.GetCell(c, r)->MergeRows > 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void TTemplateLoader::ApplyGroupModes(TSheetTable& table) {
     const int row = table.RowCount() - 1;
     const int columns = std::min(table.ColCount(), static_cast<int>(CurTable.Columns.size()));
@@ -731,7 +787,7 @@ void TTemplateLoader::ApplyGroupModes(TSheetTable& table) {
         return CurTable.Columns[static_cast<size_t>(c)].Object;
     };
     auto valid = [columns](int c) { return c >= 0 && c < columns; };
-    if (table.RowCount() == CurTable.HeaderLast - CurTable.HeaderFirst + 2) {
+    if (table.RowCount() + table.DroppedRows == CurTable.HeaderLast - CurTable.HeaderFirst + 2) {
         for (int i = 0; i < columns; ++i) {
             TBrixCell& cell = *table.GetCell(i, row);
             if (cell.GroupMode != 0 && cell.Text().isEmpty()) {

@@ -96,6 +96,12 @@ class TTemplateLoader : public QObject, public ITextHost {
     // Reads page setup, header and footer and the components from the loaded lines (also those
     // of a document file).
     void BuildComponents();
+    // The two halves of it: page setup, header and footer; then the components.
+    void ReadPageParts();
+    void ReadComponents();
+    // The anchor id of every component record of the loaded lines, in order (0 for one that
+    // cannot be read), before they are read.
+    std::vector<int> ComponentAnchors() const;
 
     // A label's or a cell's text with its values; a cell of the data row being read is kept as
     // its column's template. Header and footer texts stay as set.
@@ -139,6 +145,11 @@ class TTemplateLoader : public QObject, public ITextHost {
     std::function<void(bool enabled)> OnEnableHost;
     // Called between inserted rows: a window runs its own event loop there; none by default.
     std::function<void()> ProcessMessages;
+    // Takes each component as soon as it is read (whole true), and a table's rows as they are
+    // made (whole false) when no cell of its rows above the data row spans rows and its
+    // repeated header lies above the data row: the taker may take the finished rows away, all
+    // but the last. None: the components stay on the sheet.
+    std::function<void(TSheetComponent& component, bool whole)> OnComponentRead;
 
   private:
     int FindSection(const QString& tag) const;
@@ -158,7 +169,8 @@ class TTemplateLoader : public QObject, public ITextHost {
     void ReadVar(TVar& var);
     void ReadPageSetup();
     void ReadHeaderFooter();
-    void ReadComponents();
+    // Whether the rows of the table being read may be given to OnComponentRead as they are made.
+    bool RowsTakenAsMade(const TSheetTable& table) const;
     void Place(TSheetComponent& component);
     void Record(int id, const TSheetComponent& component);
     void GrowSheet();

@@ -1,6 +1,10 @@
 #include "TextBox.h"
 
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTextLayout>
+#include <cmath>
 #include <vector>
 
 #include "PrintDevice.h"
@@ -11,33 +15,101 @@ namespace {
 const QChar kCR(0x0D);
 const QChar kSpace(0x20);
 
-QFont WithoutKerning(QFont font) {
-    font.setKerning(false);
-    return font;
+// Characters that HarfBuzz gives a glyph of their own at the font's advance, unless the font's
+// tables say otherwise: letters, digits, punctuation and signs of the Latin and Cyrillic
+// alphabets. Not marks, spaces of other widths, separators, controls, the fraction slash or the
+// soft hyphen and no-break space, which shaping treats apart.
+bool PlainChar(char16_t c) {
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0x24F && c != 0xAD) ||
+           (c >= 0x400 && c <= 0x52F && !(c >= 0x483 && c <= 0x489)) ||
+           (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E && c != 0x2044) ||
+           (c >= 0x20A0 && c <= 0x20C0) || (c >= 0x2100 && c <= 0x214F);
+}
+
+// The feature tags of an OpenType layout table (GSUB or GPOS); none when it has none.
+QList<QByteArray> FeatureTags(const QByteArray& table) {
+    QList<QByteArray> tags;
+    const auto u16 = [&table](int at) {
+        return at + 2 <= table.size()
+                   ? (static_cast<uchar>(table[at]) << 8) | static_cast<uchar>(table[at + 1])
+                   : -1;
+    };
+    const int list = u16(6);
+    const int count = list < 0 ? -1 : u16(list);
+    for (int i = 0; i < count; ++i) {
+        const int record = list + 2 + 6 * i;
+        if (record + 4 > table.size()) {
+            break;
+        }
+        tags.append(table.mid(record, 4));
+    }
+    return tags;
+}
+
+// Whether shaping plain text in the font, kerning off, leaves each character its glyph at its
+// advance: the font has no substitution or positioning that shaping applies by default.
+bool ShapesOneByOne(const QRawFont& raw) {
+    if (!raw.isValid() || !raw.fontTable("morx").isEmpty() || !raw.fontTable("mort").isEmpty()) {
+        return false;
+    }
+    static const QList<QByteArray> applied = {
+        "abvm", "blwm", "calt", "ccmp", "clig", "curs", "dist", "frac", "liga", "locl", "ltra",
+        "ltrm", "mark", "mkmk", "rand", "rclt", "rlig", "rvrn", "trak", "dnom", "numr"};
+    for (const char* table : {"GSUB", "GPOS"}) {
+        for (const QByteArray& tag : FeatureTags(raw.fontTable(table))) {
+            if (applied.contains(tag)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
-TTextMeasure::TTextMeasure(const QFont& font) : FFont(WithoutKerning(font)) {
-    TFontAdvances& advances = FontAdvances(FFont);
-    FAdvances = &advances.Advances;
-    FMetrics = &advances.Metrics;
-    FHeight = advances.Metrics.height();
+TTextMeasure::TTextMeasure(const QFont& font) : FFont(&FontAdvances(font)) {}
+
+const QFont& TTextMeasure::Font() const {
+    return FFont->Font;
+}
+
+int TTextMeasure::TextHeight() const {
+    return FFont->Height;
 }
 
 int TTextMeasure::TextWidth(const QString& s) const {
+    QHash<char16_t, int>& advances = FFont->Advances;
     int width = 0;
     for (const QChar c : s) {
         if (c == kCR) {
             continue;
         }
-        auto it = FAdvances->constFind(c.unicode());
-        if (it == FAdvances->constEnd()) {
-            it = FAdvances->insert(c.unicode(), FMetrics->horizontalAdvance(c));
+        auto it = advances.constFind(c.unicode());
+        if (it == advances.constEnd()) {
+            it = advances.insert(c.unicode(), FFont->Metrics.horizontalAdvance(c));
         }
         width += *it;
     }
     return width;
+}
+
+TFontGlyphs& TTextMeasure::Glyphs() const {
+    TFontGlyphs& glyphs = FFont->Glyphs;
+    if (!glyphs.Made) {
+        glyphs.Made = true;
+        const QFont& font = FFont->Font;
+        glyphs.Raw = QRawFont::fromFont(font);
+        glyphs.OneByOne = !font.underline() && !font.strikeOut() && !font.overline() &&
+                          ShapesOneByOne(glyphs.Raw);
+        // Where a line of text puts its baseline and how high it is, as the painter lays it out.
+        QTextLayout probe(QStringLiteral("0"), font);
+        probe.beginLayout();
+        const QTextLine line = probe.createLine();
+        probe.endLayout();
+        glyphs.Ascent = line.ascent();
+        glyphs.LineHeight = line.ascent() + line.descent();
+    }
+    return glyphs;
 }
 
 QStringList TTextWrapper::Wrap(const QString& text) const {
@@ -123,6 +195,85 @@ QVector<int> JustifyGaps(const QString& line, int available, const TTextMeasure&
     return gaps;
 }
 
+void DrawLineText(QPainter& canvas, const TTextMeasure& measure, const QRect& rect, int alignment,
+                  const QString& text) {
+    if (text.isEmpty() || canvas.pen().style() == Qt::NoPen) {
+        return;
+    }
+    // Only engines known to keep a glyph run as text get one: others (a picture or SVG file, a
+    // recording device) take the characters, which they keep.
+    const QPaintEngine* engine = canvas.paintEngine();
+    const bool takesGlyphs =
+        engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::Raster);
+    TFontGlyphs& font = measure.Glyphs();
+    bool plain = takesGlyphs && font.OneByOne;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    qreal advance = 0, overhang = 0;
+    if (plain) {
+        indexes.reserve(text.size());
+        positions.reserve(text.size());
+        for (const QChar c : text) {
+            if (!PlainChar(c.unicode())) {
+                plain = false;
+                break;
+            }
+            auto it = font.Glyphs.constFind(c.unicode());
+            if (it == font.Glyphs.constEnd()) {
+                TFontGlyphs::TGlyph glyph;
+                const QList<quint32> found = font.Raw.glyphIndexesForString(QString(c));
+                if (found.size() == 1 && found[0] != 0) {
+                    glyph.Index = found[0];
+                    glyph.Advance = font.Raw.advancesForGlyphIndexes(found).value(0).x();
+                    glyph.Overhang =
+                        std::max<qreal>(0, font.Raw.boundingRect(found[0]).right() - glyph.Advance);
+                }
+                it = font.Glyphs.insert(c.unicode(), glyph);
+            }
+            if (it->Index == 0) {
+                plain = false;  // another font draws it
+                break;
+            }
+            indexes.append(it->Index);
+            positions.append(QPointF(advance, font.Ascent));
+            overhang = std::max(overhang, it->Overhang);
+            advance += it->Advance;
+        }
+    }
+    // The painter clips a line whose ink (its advance and the overhang of its last glyph, in
+    // whole pixels) does not fit the rectangle: near that edge it decides itself.
+    const QRectF r(rect);
+    const bool fits = advance + overhang + 1 <= r.width();
+    const bool overflows = advance > r.width();
+    const bool fitsHeight = std::ceil(font.LineHeight) <= r.height();
+    const bool overflowsHeight = font.LineHeight > r.height();
+    if (!plain || !(fits || overflows) || !(fitsHeight || overflowsHeight)) {
+        canvas.drawText(rect, alignment | Qt::AlignTop, text);
+        return;
+    }
+    // Placed as the painter places a line: its start in 1/64 pixels, cut towards zero.
+    qreal x = r.x();
+    if (alignment & Qt::AlignRight) {
+        x += r.width() - advance;
+    } else if (alignment & Qt::AlignHCenter) {
+        x += (r.width() - advance) / 2;
+    }
+    x = std::trunc(x * 64) / 64;
+    QGlyphRun run;
+    run.setRawFont(font.Raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    const bool clip = overflows || overflowsHeight;
+    if (clip) {
+        canvas.save();
+        canvas.setClipRect(r, Qt::IntersectClip);
+    }
+    canvas.drawGlyphRun(QPointF(x, r.y()), run);
+    if (clip) {
+        canvas.restore();
+    }
+}
+
 void DrawTextLines(QPainter& canvas, const TTextMeasure& measure, const TTextBox& box,
                    const TLinePlacement& placement) {
     canvas.setFont(measure.Font());
@@ -142,7 +293,7 @@ void DrawTextLines(QPainter& canvas, const TTextMeasure& measure, const TTextBox
                 const QVector<int> gaps = JustifyGaps(line, placement.Available, measure);
                 const QStringList words = line.split(kSpace);
                 for (int i = 0; i < words.size(); ++i) {
-                    canvas.drawText(rect, Qt::AlignLeft | Qt::AlignTop, words[i]);
+                    DrawLineText(canvas, measure, rect, Qt::AlignLeft, words[i]);
                     rect.setLeft(
                         units::Round(measure.TextWidth(words[i]) * s + rect.left() + gaps[i] * s));
                     if (rect.width() <= 0) {
@@ -156,7 +307,7 @@ void DrawTextLines(QPainter& canvas, const TTextMeasure& measure, const TTextBox
                 } else if (box.Alignment == taCenter) {
                     flags = Qt::AlignHCenter;
                 }
-                canvas.drawText(rect, flags | Qt::AlignTop, visible);
+                DrawLineText(canvas, measure, rect, flags, visible);
             }
         }
         y = y + h * box.LineSpacing + h;

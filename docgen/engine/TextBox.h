@@ -13,7 +13,9 @@ class QPainter;
 
 namespace platdoc {
 class TSheet;
-}
+struct TFontAdvances;
+struct TFontGlyphs;
+}  // namespace platdoc
 
 namespace platdoc {
 
@@ -36,17 +38,16 @@ class TTextMeasure {
   public:
     explicit TTextMeasure(const QFont& font);
     // The font as drawn: kerning off, like the measurement.
-    const QFont& Font() const { return FFont; }
+    const QFont& Font() const;
     // Advance of s; carriage returns take no room.
     int TextWidth(const QString& s) const;
     // Height of a line, as of "W".
-    int TextHeight() const { return FHeight; }
+    int TextHeight() const;
+    // The font's glyphs for drawing plain text, made when first asked for.
+    TFontGlyphs& Glyphs() const;
 
   private:
-    QFont FFont;
-    QHash<char16_t, int>* FAdvances;  // shared by every measure of the same font
-    const QFontMetrics* FMetrics;
-    int FHeight;
+    TFontAdvances* FFont;  // shared by every measure of the same font
 };
 
 // The word wrap of labels and cells. Measure gives the pixels a line with a text needs, frames
@@ -84,6 +85,13 @@ struct TLinePlacement {
     int Available = 0;       // width a justified line fills
     long double Scale = 1;   // X scale of the canvas (AspectRatio on screen, 1 on the printer)
 };
+
+// Draws one line of text into a rectangle as the painter's drawText(rect, alignment |
+// Qt::AlignTop, text) does, clipped to it when it does not fit. Plain text in a font that shapes
+// it character by character is drawn on a PDF or an image from the font's glyphs without laying
+// it out again.
+void DrawLineText(QPainter& canvas, const TTextMeasure& measure, const QRect& rect, int alignment,
+                  const QString& text);
 
 // Draws the lines one below the other with pitch h * (1 + LineSpacing).
 void DrawTextLines(QPainter& canvas, const TTextMeasure& measure, const TTextBox& box,

@@ -383,6 +383,38 @@ TEST(DocumentComponent, ALongRunShowsItsProgressAndCanBeCancelled) {
     EXPECT_EQ(doc.Preview(), nullptr);
 }
 
+// Printing many pages shows their progress; closing the window meanwhile waits for the last
+// page, so the file holds the whole document.
+TEST(DocumentComponent, PrintingShowsItsProgressAndACloseWaitsForTheLastPage) {
+    ScopedScriptedPrompt prompt;
+    prompt->Answer(PromptAnswer::Yes);  // the large result goes on
+    PdfOutput output;
+    TDoc doc;
+    output.GiveTo(doc);
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001")});
+    doc.OnExecuteQuery = AnswerOrders(3000);
+    int closedPrev = 0;
+    doc.OnClosedPrev = [&](void*) { ++closedPrev; };
+    int position = -1, maximum = 0;
+    auto watch = WhenShown<TPrevFrm>(
+        [&](TPrevFrm& preview) {
+            position = preview.GG->value();
+            maximum = preview.GG->maximum();
+            preview.close();
+        },
+        [](TPrevFrm& preview) {
+            return preview.ProgPanel->isVisible() &&
+                   preview.ProgLabel->text() == QStringLiteral("идет печать...");
+        });
+    doc.Print();
+    EXPECT_GE(position, 1);
+    EXPECT_LT(position, maximum);
+    EXPECT_EQ(closedPrev, 1);
+    EXPECT_EQ(test::PdfPageCount(output.File()), maximum);
+    EXPECT_EQ(doc.Preview(), nullptr);
+}
+
 // A warning of the run (a table wider than the page) stands above the page the preview shows;
 // a run without one shows no such line.
 TEST(DocumentComponent, TheRunsWarningsStandAboveThePreviewsPage) {

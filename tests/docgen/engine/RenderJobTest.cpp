@@ -16,6 +16,7 @@
 #include "RenderJob.h"
 #include "ScriptedPrompt.h"
 #include "SheetLabel.h"
+#include "SheetTable.h"
 #include "TemplateLoader.h"
 #include "VarsObj.h"
 
@@ -540,6 +541,67 @@ TEST(RenderJob, RunStoppedAfterItsFirstPagesLeavesTheEarlierPdf) {
     EXPECT_EQ(ReadAll(pdf), "earlier");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("long.pdf")});
+}
+
+// A template printed as it is read gives the pages of the whole document, the same text on as
+// many pages, and lets go of the rows it printed: group values blanked as repeats come back at
+// the top of a page, header rows repeat, tables and labels under a long table follow it.
+TEST(RenderJob, TemplateReadAsPrintedGivesThePagesOfTheWholeDocument) {
+    struct TCase {
+        QString Template, Query;
+        QStringList Params;
+        QString Csv;
+    };
+    QString group = QStringLiteral("K,N,Z\n");
+    QString orders = QStringLiteral("N,S\n");
+    for (int i = 0; i < 400; ++i) {
+        group += QStringLiteral("группа %1,n%2,%3\n")
+                     .arg(i / 7)
+                     .arg(i)
+                     .arg(i % 5 == 0 ? QStringLiteral("z%1").arg(i) : QString());
+        orders += QStringLiteral("Получатель %1,1.00\n").arg(i);
+    }
+    const std::vector<TCase> cases = {
+        {QStringLiteral("../fixtures/group.tpl"), QStringLiteral("G"), {}, group},
+        {QStringLiteral("editor/invoice.tpl"),
+         QStringLiteral("Orders"),
+         {QStringLiteral("17"), QStringLiteral("05/01/2001")},
+         orders},
+    };
+    QTemporaryDir dir;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Template.toStdString());
+        const TCsvTable table = ParseCsv(c.Csv);
+        const TExecuteQueryEvent answer = [&](const QString&, TVarList& out) {
+            AppendCsvValues(table, out);
+        };
+        bool declined = false;
+        const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+        TPdfDevice wholePdf;
+        wholePdf.SetFileName(whole);
+        TDocumentRun held(&wholePdf);
+        ASSERT_TRUE(held.Build(Fixture(c.Template), c.Params, answer, declined));
+        ASSERT_TRUE(held.Print(1, [](TPaginator&) { return true; }));
+
+        const QString read = dir.filePath(QStringLiteral("read.pdf"));
+        TPdfDevice readPdf;
+        readPdf.SetFileName(read);
+        TDocumentRun streamed(&readPdf);
+        ASSERT_TRUE(streamed.BuildForPrint(Fixture(c.Template), c.Params, answer, declined));
+        ASSERT_TRUE(streamed.PrintAsRead());
+
+        EXPECT_EQ(streamed.PageCount(), held.PageCount());
+        EXPECT_GE(held.PageCount(), 3);
+        const QStringList wholePages = PdfText(whole).split(QLatin1Char('\f'));
+        const QStringList readPages = PdfText(read).split(QLatin1Char('\f'));
+        ASSERT_EQ(readPages.size(), wholePages.size());
+        for (int p = 0; p < wholePages.size(); ++p) {
+            EXPECT_EQ(readPages[p], wholePages[p]) << "page " << p + 1;
+        }
+        const TSheetTable& long_ = *streamed.Loader().Tables.front();
+        EXPECT_GT(long_.DroppedRows, 300);
+        EXPECT_LT(long_.RowCount(), 100);
+    }
 }
 
 // A saved document cut anywhere, or a table whose counts its records cannot fill, is refused
