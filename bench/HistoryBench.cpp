@@ -120,7 +120,9 @@ class THistory {
             rows << QStringLiteral("(%1, %2, 'г. Москва', %3, 1)")
                         .arg(Quoted(bank.Bik), Quoted(bank.Name), Quoted(bank.Corr));
         }
-        Db.Exec(QStringLiteral("INSERT INTO banks VALUES ") + rows.join(QLatin1Char(',')));
+        Db.Exec(QStringLiteral(
+                    "INSERT INTO banks (BIK, Name, Settlement, Corr_account, Active) VALUES ") +
+                rows.join(QLatin1Char(',')));
         Db.Exec(QStringLiteral(
             "CREATE TABLE bench_recipients (k INTEGER PRIMARY KEY, inn VARCHAR(12), kpp "
             "VARCHAR(9), name VARCHAR(160), acc VARCHAR(20), bank VARCHAR(160), bik VARCHAR(9), "
@@ -357,6 +359,24 @@ std::vector<TStep> Steps() {
                  Saved(*list, order.id().Value());
              });
          }});
+    // The order's own part of that: its number and its save, no window re-reading its list.
+    steps.push_back({"save a new order (numbered, no list)", 5, false, 0,
+                     [](THistory& h, bench::TChildUsage&, int&) {
+                         return std::function<void()>([&h] {
+                             TPlatDocOne order(h.Db.ConnectionString());
+                             const TRecipient& r = h.Payer;
+                             order.PlatNum().SetValue(
+                                 order.NextNumber(QDate::currentDate().year()));
+                             order.PlatDate().SetValue(DateTimeFromQDate(QDate::currentDate()));
+                             order.summa().SetValue(QStringLiteral("1500.00"));
+                             order.description().SetValue(QStringLiteral("Новое поручение"));
+                             order.Inn_credit().SetValue(r.Inn);
+                             order.Name_credit().SetValue(r.Name);
+                             order.Acc_credit().SetValue(r.Account);
+                             order.BIK_bank_credit().SetValue(r.Bank->Bik);
+                             order.Insert(-1);
+                         });
+                     }});
     steps.push_back({"recipient completion (first focus)", 5, false, 0,
                      [](THistory& h, bench::TChildUsage&, int& rows) {
                          auto form = std::make_shared<TFormPPOnly>();

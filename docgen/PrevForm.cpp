@@ -164,11 +164,13 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     ProgPanel->hide();
 
     FPaginator = std::make_unique<TPaginator>();
-    // Pages are controls parked in the hidden box until shown.
+    // Each page is shown by a control parked in the hidden box until shown.
     FPaginator->NewPage = [this] {
-        auto page = std::make_unique<TWorkPlace>(SB);
+        auto sheet = std::make_unique<TSheet>();
+        auto* page = new TWorkPlace(*sheet, SB);
         page->setEnabled(false);
-        return std::unique_ptr<TSheet>(std::move(page));
+        FPageViews.push_back(page);
+        return sheet;
     };
     FPaginator->OnApplyPaper = [](int paperSize, int orientation) {
         SetPaperAndOrientation(paperSize, orientation);
@@ -196,7 +198,15 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
 TPrevFrm::~TPrevFrm() {
     // Pages first: they live in the boxes the widget tree is about to free.
     FCurrentPage = nullptr;
+    FreePageViews();
     FPaginator.reset();
+}
+
+void TPrevFrm::FreePageViews() {
+    for (TWorkPlace* page : FPageViews) {
+        delete page;
+    }
+    FPageViews.clear();
 }
 
 void TPrevFrm::showEvent(QShowEvent* event) {
@@ -256,6 +266,7 @@ void TPrevFrm::Paginate() {
     setWindowTitle(kCaptionBusy);
     FZoom = 100;
     FCurrentPage = nullptr;
+    FreePageViews();
     FPaginator->Paginate(Source);
     ShowPages();
     setWindowTitle(kCaption);
@@ -265,6 +276,7 @@ bool TPrevFrm::RunJob() {
     setWindowTitle(kCaptionBusy);
     FZoom = 100;
     FCurrentPage = nullptr;
+    FreePageViews();
     TWindowRunHost host(ProgLabel, GG);
     FHost = &host;
     ProgLabel->clear();
@@ -334,7 +346,7 @@ void TPrevFrm::ShowSplitProgress(int maximum) {
 void TPrevFrm::Park(TWorkPlace* page) {
     page->hide();
     page->setParent(SB);
-    page->SetScale(TPaginator::kParkedScale);
+    page->Sheet().SetScale(TPaginator::kParkedScale);
     page->RescaleControls();
 }
 
@@ -346,7 +358,7 @@ void TPrevFrm::SPEChange() {
         }
         return;
     }
-    auto* page = dynamic_cast<TWorkPlace*>(FPaginator->Page(value - 1));
+    TWorkPlace* page = FPageViews.at(static_cast<size_t>(value - 1));
     if (page == FCurrentPage) {
         return;
     }
@@ -366,7 +378,7 @@ void TPrevFrm::ApplyZoom() {
     // Hidden while it rescales: a component repaints itself directly then, which also gives a
     // label sized at the parked scale (empty) its new size.
     FCurrentPage->hide();
-    FCurrentPage->SetScale(FZoom);
+    FCurrentPage->Sheet().SetScale(FZoom);
     // Locked pieces redraw at the page's new scale.
     FCurrentPage->RescaleControls();
     FRealHost->resize(FCurrentPage->size());
@@ -380,12 +392,12 @@ int TPrevFrm::PageAreaWidth() const {
 }
 
 int TPrevFrm::WholeWidthZoom() const {
-    if (!FCurrentPage || FCurrentPage->Scale() <= 0 || FCurrentPage->width() <= 0) {
+    if (!FCurrentPage || FCurrentPage->Sheet().Scale() <= 0 || FCurrentPage->width() <= 0) {
         return FZoom;
     }
     // The page is taller than the area: the vertical scroll bar takes its part of the width.
     const int area = PageAreaWidth();
-    const int zoom = static_cast<int>(static_cast<long long>(area) * FCurrentPage->Scale() /
+    const int zoom = static_cast<int>(static_cast<long long>(area) * FCurrentPage->Sheet().Scale() /
                                       FCurrentPage->width());
     return std::clamp(zoom, kMinZoom, kMaxZoom);
 }
@@ -396,7 +408,7 @@ void TPrevFrm::FitWholeWidth() {
     }
     // The page is its printer width reduced by a whole factor, so only some widths exist: take
     // the largest zoom whose factor gives a page no wider than the area.
-    const TWorkPlace& page = *FCurrentPage;
+    const TSheet& page = FCurrentPage->Sheet();
     const int area = PageAreaWidth();
     int fit = WholeWidthZoom();
     if (page.ScreenDpiY > 0 && page.PrinterDpiY > 0) {

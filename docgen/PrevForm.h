@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Paginator.h"
 #include "Progress.h"
@@ -61,7 +62,12 @@ class TPrevFrm : public QWidget {
 
     TPaginator& Paginator() { return *FPaginator; }
     int Zoom() const { return FZoom; }
+    // The control showing the page on the screen; null before the pages are made.
     TWorkPlace* CurrentPage() const { return FCurrentPage; }
+    // The control showing the 0-based page; null for none.
+    TWorkPlace* PageView(int index) const {
+        return index >= 0 && index < PageCount() ? FPageViews[static_cast<size_t>(index)] : nullptr;
+    }
     int PageCount() const { return FPaginator->PageCount(); }
     bool Paginating() const { return FPaginating; }
     // The warnings of the job that made the pages, one a line; shown in WarningsLabel.
@@ -129,9 +135,14 @@ class TPrevFrm : public QWidget {
     // Width for the page beside the vertical scroll bar (pixels).
     int PageAreaWidth() const;
     void Park(TWorkPlace* page);
+    // Frees the controls showing the pages, before the pages go.
+    void FreePageViews();
     void ShowSplitProgress(int maximum);
 
     std::unique_ptr<TPaginator> FPaginator;
+    // The controls showing the pages, in page order: children of the window (parked in SB, or
+    // the shown one in the page area), freed before the paginator frees the pages they show.
+    std::vector<TWorkPlace*> FPageViews;
     QWidget* FRealHost;  // the shown page's parent inside RealSB
     TWorkPlace* FCurrentPage = nullptr;
     int FZoom = kMaxZoom;
