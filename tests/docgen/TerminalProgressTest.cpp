@@ -139,8 +139,8 @@ TEST_F(RenderProgressRun, PercentagesOnATerminalAndNoneOnAPipe) {
     const qsizetype first = terminal.indexOf(QStringLiteral("\rидет "));
     ASSERT_GE(first, 0) << terminal.toStdString();
     const QString line = terminal.mid(first);
-    EXPECT_TRUE(line.contains(
-        QRegularExpression(QStringLiteral("^\rидет [^\r\n%]+\\.\\.\\. \\d{1,3}%"))))
+    EXPECT_TRUE(
+        line.contains(QRegularExpression(QStringLiteral("^\rидет [^\r\n%]+\\.\\.\\. \\d{1,3}%"))))
         << line.toStdString();
     EXPECT_FALSE(line.contains(QLatin1Char('\n'))) << line.toStdString();
     EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("% *\r +\r$"))))
