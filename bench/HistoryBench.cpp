@@ -286,13 +286,21 @@ int KeyOfThisMonth(THistory& history) {
         .toInt();
 }
 
-int OrdersOfThisMonth(THistory& history) {
+QDate YearStart() {
+    return QDate(QDate::currentDate().year(), 1, 1);
+}
+
+int OrdersSince(THistory& history, const QDate& from) {
     return TSqlSession(history.Db.ConnectionString())
         .Rows(QStringLiteral("SELECT count(*) FROM Platechky WHERE PlatDate >= {d '%1'}")
-                  .arg(MonthStart().toString(Qt::ISODate)))
+                  .arg(from.toString(Qt::ISODate)))
         .front()
         .value(0)
         .toInt();
+}
+
+int OrdersOfThisMonth(THistory& history) {
+    return OrdersSince(history, MonthStart());
 }
 
 // What a step does: `prepare` builds what it needs outside the measurement and returns the
@@ -408,29 +416,33 @@ std::vector<TStep> Steps() {
                  rows = static_cast<int>(values.size());
              });
          }});
-    steps.push_back({"register of this month", 1, true, 0,
-                     [](THistory& h, bench::TChildUsage& child, int& rows) {
-                         auto dir = std::make_shared<QTemporaryDir>();
-                         rows = OrdersOfThisMonth(h);
-                         return std::function<void()>([&h, &child, dir] {
-                             std::string output;
-                             const std::vector<std::string> argv{
-                                 PLATDOC_BINARY,
-                                 "render",
-                                 PLATDOC_TEMPLATE_DIR "/Реестр платежных поручений.tpl",
-                                 "--param",
-                                 MonthStart().toString(Qt::ISODate).toStdString(),
-                                 "--param",
-                                 QDate::currentDate().toString(Qt::ISODate).toStdString(),
-                                 "--connect",
-                                 h.Db.ConnectionString().toStdString(),
-                                 "--pdf",
-                                 dir->filePath(QStringLiteral("register.pdf")).toStdString()};
-                             if (!bench::RunChildProcess(argv, output, child)) {
-                                 std::fprintf(stderr, "the register was not printed\n");
-                             }
-                         });
-                     }});
+    // The register through the render command in a child process, whose peak is its own.
+    const auto registerFrom = [](QDate (*from)()) {
+        return [from](THistory& h, bench::TChildUsage& child, int& rows) {
+            auto dir = std::make_shared<QTemporaryDir>();
+            rows = OrdersSince(h, from());
+            return std::function<void()>([&h, &child, dir, from] {
+                std::string output;
+                const std::vector<std::string> argv{
+                    PLATDOC_BINARY,
+                    "render",
+                    PLATDOC_TEMPLATE_DIR "/Реестр платежных поручений.tpl",
+                    "--param",
+                    from().toString(Qt::ISODate).toStdString(),
+                    "--param",
+                    QDate::currentDate().toString(Qt::ISODate).toStdString(),
+                    "--connect",
+                    h.Db.ConnectionString().toStdString(),
+                    "--pdf",
+                    dir->filePath(QStringLiteral("register.pdf")).toStdString()};
+                if (!bench::RunChildProcess(argv, output, child)) {
+                    std::fprintf(stderr, "the register was not printed\n");
+                }
+            });
+        };
+    };
+    steps.push_back({"register of this month", 1, true, 0, registerFrom(&MonthStart)});
+    steps.push_back({"register of this year", 1, true, 0, registerFrom(&YearStart)});
     steps.push_back(
         {"statement of 1,000 documents", 1, false, 0,
          [](THistory& h, bench::TChildUsage&, int& rows) {

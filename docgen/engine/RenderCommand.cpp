@@ -339,10 +339,12 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     // What reading the data found is told first, then what the run found.
     TDiagnostics read;
     for (auto it = options.DataFiles.cbegin(); it != options.DataFiles.cend(); ++it) {
-        try {
-            job.DataSources[it.key()] = CsvDataSource(ReadCsvFile(it.value(), read), it.key());
-        } catch (const Exception& failure) {
-            read.Error(failure.Message());
+        // Read as the query runs, a part at a time: a long file is never held whole.
+        const QString problem = CsvFileProblem(it.value());
+        if (problem.isEmpty()) {
+            job.DataSources[it.key()] = CsvFileDataSource(it.value(), it.key());
+        } else {
+            read.Error(problem);
         }
     }
     for (const TDiagnostic& diagnostic : read.List()) {
