@@ -466,30 +466,92 @@ int TPlatDoc::TextWidth(const QString& column) {
     return 0;
 }
 
+QStringList TPlatDoc::HighestNumberQuery(TDBMSKind kind, int year) {
+    // The expressions are those of the index in sql/*/schema.sql, character for character: the
+    // number without the blanks QString::trimmed takes off, its digits without leading zeros.
+    if (kind == dkSQLite) {
+        static const QString trimmed = QStringLiteral(
+            "trim(PlatNum, char(9, 10, 11, 12, 13, 32, 133, 160, 5760, 8192, 8193, 8194, 8195, "
+            "8196, 8197, 8198, 8199, 8200, 8201, 8202, 8232, 8233, 8239, 8287, 12288))");
+        static const QString digits = QStringLiteral("ltrim(") + trimmed + QStringLiteral(", '0')");
+        // "+" keeps the date index out: only the year's part of the number index is searched.
+        return {QStringLiteral("SELECT PlatNum FROM Platechky"),
+                QStringLiteral("WHERE substr(PlatDate, 1, 4) = '%1'")
+                    .arg(year, 4, 10, QLatin1Char('0')),
+                QStringLiteral("AND +PlatDate >= ") + DateLiteral(EncodeDate(year, 1, 1)),
+                QStringLiteral("AND +PlatDate <= ") + DateLiteral(EncodeDate(year, 12, 31)),
+                QStringLiteral("AND ") + trimmed + QStringLiteral(" NOT GLOB '*[^0-9]*'"),
+                QStringLiteral("ORDER BY length(") + digits + QStringLiteral(") DESC, ") + digits +
+                    QStringLiteral(" DESC LIMIT 1")};
+    }
+    if (kind == dkPostgreSQL) {
+        static const QString blanks = QStringLiteral(
+            "[\\t\\n\\v\\f\\r \\u0085\\u00a0\\u1680\\u2000-\\u200a\\u2028\\u2029\\u202f\\u205f"
+            "\\u3000]*");
+        static const QString digits =
+            QStringLiteral("ltrim(regexp_replace(PlatNum, '[^0-9]', '', 'g'), '0')");
+        return {QStringLiteral("SELECT PlatNum FROM Platechky"),
+                QStringLiteral("WHERE EXTRACT(YEAR FROM PlatDate) = %1").arg(year),
+                QStringLiteral("AND PlatNum ~ '^") + blanks + QStringLiteral("[0-9]*") + blanks +
+                    QStringLiteral("$'"),
+                QStringLiteral("ORDER BY length(") + digits + QStringLiteral(") DESC, ") + digits +
+                    QStringLiteral(" COLLATE \"C\" DESC LIMIT 1")};
+    }
+    return {};
+}
+
 QString TPlatDoc::NextNumber(int year) {
-    TODBCStatement* statement = WriteStatement();
-    statement->Close();
-    statement->SetSQL({QStringLiteral("SELECT PlatNum FROM Platechky"),
-                       QStringLiteral("Where PlatDate >= ") + DateLiteral(EncodeDate(year, 1, 1)),
-                       QStringLiteral("And PlatDate <= ") + DateLiteral(EncodeDate(year, 12, 31))});
-    statement->Open();
     // Numbers are texts: "9" < "10" only as numbers, and "17-Б" is no number at all. Compared
     // as digit strings without leading zeros, so that no width overflows.
-    QString largest;
-    for (statement->First(); !statement->Eof(); statement->Next()) {
-        QString number = statement->Fields(0)->AsString().trimmed();
-        if (!IsAllDigits(number)) {
-            continue;
+    auto digitsOf = [](const QString& stored, QString* digits) {
+        QString number = stored.trimmed();
+        if (!number.isEmpty() && !IsAllDigits(number)) {
+            return false;
         }
-        while (number.size() > 1 && number.startsWith(QLatin1Char('0'))) {
+        while (!number.isEmpty() && number.startsWith(QLatin1Char('0'))) {
             number.remove(0, 1);
         }
-        if (number.size() > largest.size() ||
-            (number.size() == largest.size() && number > largest)) {
-            largest = number;
-        }
+        *digits = number;
+        return true;
+    };
+    TODBCStatement* statement = WriteStatement();
+    // The kind of database is known once the connection was open.
+    if (WriteConnection()->DBMSKind() == dkUnknown && !WriteConnection()->Connected()) {
+        WriteConnection()->Connect();
     }
-    statement->Close();
+    QString largest;
+    bool found = false;
+    const QStringList highest = HighestNumberQuery(WriteConnection()->DBMSKind(), year);
+    if (!highest.isEmpty()) {
+        statement->Close();
+        statement->SetSQL(highest);
+        statement->Open();
+        statement->First();
+        // A blank, zero or no number at the top means that no number of the year is above 0.
+        found = statement->Eof() || digitsOf(statement->Fields(0)->AsString(), &largest);
+        statement->Close();
+    }
+    if (!found) {
+        // Another database, or a number the index takes for digits that is none: every number
+        // of the year is read.
+        statement->Close();
+        statement->SetSQL(
+            {QStringLiteral("SELECT PlatNum FROM Platechky"),
+             QStringLiteral("Where PlatDate >= ") + DateLiteral(EncodeDate(year, 1, 1)),
+             QStringLiteral("And PlatDate <= ") + DateLiteral(EncodeDate(year, 12, 31))});
+        statement->Open();
+        for (statement->First(); !statement->Eof(); statement->Next()) {
+            QString number;
+            if (!digitsOf(statement->Fields(0)->AsString(), &number)) {
+                continue;
+            }
+            if (number.size() > largest.size() ||
+                (number.size() == largest.size() && number > largest)) {
+                largest = number;
+            }
+        }
+        statement->Close();
+    }
     // Adds one to the digit string.
     QString next = largest.isEmpty() ? QStringLiteral("0") : largest;
     int i = static_cast<int>(next.size()) - 1;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "ODBCConn.h"
 #include "ODBCKeyset.h"
 #include "ODBCParam.h"
 #include "ZOLCustomObject.h"
@@ -85,6 +86,10 @@ class TPlatDoc : public TZOLCustomObject {
     // dated in that year plus one, "1" when there is none. Reads on the write connection, so
     // the read statement keeps its row.
     QString NextNumber(int year);
+    // The query of the year's highest all-digit number that the index Platechky_NumericNumber of
+    // the schema answers: its first row, if any, holds the number. Empty for a database of
+    // another kind, whose year is read whole.
+    static QStringList HighestNumberQuery(TDBMSKind kind, int year);
 
   protected:
     // Where the server keeps no history (SQLite): the history of the write, and the signatures

@@ -24,6 +24,19 @@ bool TableExists(TSchemaStepContext& context, const QString& name) {
     return found.value(0).toInt() > 0;
 }
 
+// An index of that name in the database or the schema searched first. Index names are the
+// program's own.
+bool IndexExists(TSchemaStepContext& context, const QString& name) {
+    const QStringList found = context.Column(
+        context.Dialect() == sdSqlite
+            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                             "name = '%1' COLLATE NOCASE")
+                  .arg(name)
+            : QStringLiteral("SELECT CASE WHEN to_regclass('%1') IS NULL THEN 0 ELSE 1 END")
+                  .arg(name.toLower()));
+    return found.value(0).toInt() > 0;
+}
+
 // A database made from the schema files and then marked older holds the column already. Table
 // and column names are the program's own.
 void AddColumnIfMissing(TSchemaStepContext& context, const QString& table, const QString& column,
@@ -161,13 +174,29 @@ void AddOwnAccounts(TSchemaStepContext& context) {
         "Is_default INTEGER NOT NULL)"));
 }
 
+// Version 10: indexes that find a number of a year and the year's highest all-digit number
+// without reading the year's orders, as schema.sql makes them.
+void AddNumberIndexes(TSchemaStepContext& context) {
+    const QString script =
+        QString::fromUtf8(context.Dialect() == sdSqlite ? kSchemaSqlite : kSchemaPostgres);
+    static const QRegularExpression added(
+        QStringLiteral("^CREATE INDEX (Platechky_TrimmedNumber|Platechky_NumericNumber) "));
+    for (const QString& statement : SqlScriptStatements(script)) {
+        const QRegularExpressionMatch match = added.match(statement);
+        // A database made from the schema files and marked older holds them already.
+        if (match.hasMatch() && !IndexExists(context, match.captured(1))) {
+            context.Exec(statement);
+        }
+    }
+}
+
 }  // namespace
 
 const std::vector<TSchemaStep>& SchemaSteps() {
     static const std::vector<TSchemaStep> steps = {
         {2, AddCurrentRequisites}, {3, AddBankExchange}, {4, AddQueryBuilderMetadata},
         {5, AddSentDate},          {6, AddRecipients},   {7, AddHistoryAndSignatures},
-        {8, AddBankRestrictions},  {9, AddOwnAccounts},
+        {8, AddBankRestrictions},  {9, AddOwnAccounts},  {10, AddNumberIndexes},
     };
     return steps;
 }

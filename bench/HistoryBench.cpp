@@ -120,7 +120,9 @@ class THistory {
             rows << QStringLiteral("(%1, %2, 'г. Москва', %3, 1)")
                         .arg(Quoted(bank.Bik), Quoted(bank.Name), Quoted(bank.Corr));
         }
-        Db.Exec(QStringLiteral("INSERT INTO banks VALUES ") + rows.join(QLatin1Char(',')));
+        Db.Exec(QStringLiteral(
+                    "INSERT INTO banks (BIK, Name, Settlement, Corr_account, Active) VALUES ") +
+                rows.join(QLatin1Char(',')));
         Db.Exec(QStringLiteral(
             "CREATE TABLE bench_recipients (k INTEGER PRIMARY KEY, inn VARCHAR(12), kpp "
             "VARCHAR(9), name VARCHAR(160), acc VARCHAR(20), bank VARCHAR(160), bik VARCHAR(9), "
@@ -284,13 +286,21 @@ int KeyOfThisMonth(THistory& history) {
         .toInt();
 }
 
-int OrdersOfThisMonth(THistory& history) {
+QDate YearStart() {
+    return QDate(QDate::currentDate().year(), 1, 1);
+}
+
+int OrdersSince(THistory& history, const QDate& from) {
     return TSqlSession(history.Db.ConnectionString())
         .Rows(QStringLiteral("SELECT count(*) FROM Platechky WHERE PlatDate >= {d '%1'}")
-                  .arg(MonthStart().toString(Qt::ISODate)))
+                  .arg(from.toString(Qt::ISODate)))
         .front()
         .value(0)
         .toInt();
+}
+
+int OrdersOfThisMonth(THistory& history) {
+    return OrdersSince(history, MonthStart());
 }
 
 // What a step does: `prepare` builds what it needs outside the measurement and returns the
@@ -357,6 +367,24 @@ std::vector<TStep> Steps() {
                  Saved(*list, order.id().Value());
              });
          }});
+    // The order's own part of that: its number and its save, no window re-reading its list.
+    steps.push_back({"save a new order (numbered, no list)", 5, false, 0,
+                     [](THistory& h, bench::TChildUsage&, int&) {
+                         return std::function<void()>([&h] {
+                             TPlatDocOne order(h.Db.ConnectionString());
+                             const TRecipient& r = h.Payer;
+                             order.PlatNum().SetValue(
+                                 order.NextNumber(QDate::currentDate().year()));
+                             order.PlatDate().SetValue(DateTimeFromQDate(QDate::currentDate()));
+                             order.summa().SetValue(QStringLiteral("1500.00"));
+                             order.description().SetValue(QStringLiteral("Новое поручение"));
+                             order.Inn_credit().SetValue(r.Inn);
+                             order.Name_credit().SetValue(r.Name);
+                             order.Acc_credit().SetValue(r.Account);
+                             order.BIK_bank_credit().SetValue(r.Bank->Bik);
+                             order.Insert(-1);
+                         });
+                     }});
     steps.push_back({"recipient completion (first focus)", 5, false, 0,
                      [](THistory& h, bench::TChildUsage&, int& rows) {
                          auto form = std::make_shared<TFormPPOnly>();
@@ -388,29 +416,33 @@ std::vector<TStep> Steps() {
                  rows = static_cast<int>(values.size());
              });
          }});
-    steps.push_back({"register of this month", 1, true, 0,
-                     [](THistory& h, bench::TChildUsage& child, int& rows) {
-                         auto dir = std::make_shared<QTemporaryDir>();
-                         rows = OrdersOfThisMonth(h);
-                         return std::function<void()>([&h, &child, dir] {
-                             std::string output;
-                             const std::vector<std::string> argv{
-                                 PLATDOC_BINARY,
-                                 "render",
-                                 PLATDOC_TEMPLATE_DIR "/Реестр платежных поручений.tpl",
-                                 "--param",
-                                 MonthStart().toString(Qt::ISODate).toStdString(),
-                                 "--param",
-                                 QDate::currentDate().toString(Qt::ISODate).toStdString(),
-                                 "--connect",
-                                 h.Db.ConnectionString().toStdString(),
-                                 "--pdf",
-                                 dir->filePath(QStringLiteral("register.pdf")).toStdString()};
-                             if (!bench::RunChildProcess(argv, output, child)) {
-                                 std::fprintf(stderr, "the register was not printed\n");
-                             }
-                         });
-                     }});
+    // The register through the render command in a child process, whose peak is its own.
+    const auto registerFrom = [](QDate (*from)()) {
+        return [from](THistory& h, bench::TChildUsage& child, int& rows) {
+            auto dir = std::make_shared<QTemporaryDir>();
+            rows = OrdersSince(h, from());
+            return std::function<void()>([&h, &child, dir, from] {
+                std::string output;
+                const std::vector<std::string> argv{
+                    PLATDOC_BINARY,
+                    "render",
+                    PLATDOC_TEMPLATE_DIR "/Реестр платежных поручений.tpl",
+                    "--param",
+                    from().toString(Qt::ISODate).toStdString(),
+                    "--param",
+                    QDate::currentDate().toString(Qt::ISODate).toStdString(),
+                    "--connect",
+                    h.Db.ConnectionString().toStdString(),
+                    "--pdf",
+                    dir->filePath(QStringLiteral("register.pdf")).toStdString()};
+                if (!bench::RunChildProcess(argv, output, child)) {
+                    std::fprintf(stderr, "the register was not printed\n");
+                }
+            });
+        };
+    };
+    steps.push_back({"register of this month", 1, true, 0, registerFrom(&MonthStart)});
+    steps.push_back({"register of this year", 1, true, 0, registerFrom(&YearStart)});
     steps.push_back(
         {"statement of 1,000 documents", 1, false, 0,
          [](THistory& h, bench::TChildUsage&, int& rows) {

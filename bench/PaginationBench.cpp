@@ -71,7 +71,8 @@ int RunChild(const QString& kind, int rows) {
         Printer().SetPdfOutput(pdf);
         const QString file = dir.filePath("report.tpl");
         WriteCp1251Lines(file, bench::ReportTemplate(10));
-        TWorkPlace sheet;
+        TWorkPlace view;  // shows the sheet and owns it
+        TSheet& sheet = view.Sheet();
         sheet.FullPage = false;
         sheet.SetOutScaleNet(false);
         // Layout is in printer pixels; at the smallest scale the sheet's image of a table

@@ -150,7 +150,7 @@ bool Blank(QWidget* area) {
 
 int ShownPage(TPrevFrm& preview) {
     for (int i = 0; i < preview.PageCount(); ++i) {
-        if (preview.Paginator().Page(i) == preview.CurrentPage()) {
+        if (preview.PageView(i) == preview.CurrentPage()) {
             return i + 1;
         }
     }

@@ -35,8 +35,11 @@ using namespace platdoc;
 
 namespace {
 
-constexpr int SqliteRows = 1000000;
-constexpr int PostgresRows = 1000000;
+// A million rows on each database; PLATDOC_BENCH_ROWS sets another count (for a profiler's run).
+int Rows() {
+    const char* text = std::getenv("PLATDOC_BENCH_ROWS");
+    return text && std::atoi(text) > 0 ? std::atoi(text) : 1000000;
+}
 constexpr int RowSet = 100;
 
 QString Query(const QString& table) {
@@ -70,7 +73,7 @@ void CreateSqlite() {
     sqlite3_prepare_v2(handle, "INSERT INTO rows VALUES (?, ?, ?)", -1, &insert, nullptr);
     char name[32];
     char amount[32];
-    for (int i = 1; i <= SqliteRows; ++i) {
+    for (int i = 1; i <= Rows(); ++i) {
         std::snprintf(name, sizeof name, "name %d", i);
         std::snprintf(amount, sizeof amount, "%d.%02d", i % 100000, i % 100);
         sqlite3_bind_int(insert, 1, i);
@@ -114,7 +117,7 @@ void CreatePostgres() {
           QStringLiteral("INSERT INTO %1 SELECT i, 'name ' || i, (i %% 100000) + (i %% 100) / "
                          "100.0 FROM generate_series(1, %2) AS i")
               .arg(Db().PostgresTable)
-              .arg(PostgresRows)
+              .arg(Rows())
               .replace(QStringLiteral("%%"), QStringLiteral("%"))}) {
         statement.SetSQLText(sql);
         statement.ExecSQL();
@@ -348,7 +351,7 @@ void BM_Sqlite(benchmark::State& state) {
     variants.push_back({"loop", [&] { return loop.Read(); }});
     variants.push_back({"statement", [&] { return statement.Read(); }});
     variants.push_back({"sqlite3", [&] { return capi.Read(); }});
-    RunInterleaved(state, "SQLite", std::move(variants), SqliteRows);
+    RunInterleaved(state, "SQLite", std::move(variants), Rows());
 }
 
 void BM_Postgres(benchmark::State& state) {
@@ -358,7 +361,7 @@ void BM_Postgres(benchmark::State& state) {
     std::vector<Variant> variants;
     variants.push_back({"loop", [&] { return loop.Read(); }});
     variants.push_back({"statement", [&] { return statement.Read(); }});
-    RunInterleaved(state, "PostgreSQL", std::move(variants), PostgresRows);
+    RunInterleaved(state, "PostgreSQL", std::move(variants), Rows());
 }
 
 void PrintSummaries() {

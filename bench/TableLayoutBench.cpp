@@ -28,7 +28,7 @@ QString CellText(int row, int col) {
 struct BigTable {
     BigTable() : Metrics(TPrinterMetrics{}) {
         Place.UpdateMetrics();
-        Table = new TBrixTable(&Place);
+        Table = Place.NewTable();
         Table->SetColCount(kCols);
         for (int c = 0; c < kCols; ++c) {
             Table->ColGridWidth[c] = 6;
@@ -44,8 +44,9 @@ struct BigTable {
         Table->UpdateLock = false;
     }
     ScopedPrinterMetrics Metrics;
-    TWorkPlace Place;
-    TBrixTable* Table;
+    TWorkPlace View;  // shows the sheet and owns it
+    TSheet& Place = View.Sheet();
+    TSheetTable* Table;
 };
 
 BigTable* GShared = nullptr;
@@ -61,9 +62,10 @@ BigTable& Shared() {
 void BM_FillLayoutAndRender(benchmark::State& state) {
     ScopedPrinterMetrics metrics(TPrinterMetrics{});
     for (auto _ : state) {
-        TWorkPlace place;
+        TWorkPlace view;
+        TSheet& place = view.Sheet();
         place.UpdateMetrics();
-        auto* table = new TBrixTable(&place);
+        TSheetTable* table = place.NewTable();
         table->SetColCount(kCols);
         for (int c = 0; c < kCols; ++c) {
             table->ColGridWidth[c] = 6;

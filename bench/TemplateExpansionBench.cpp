@@ -22,7 +22,8 @@ void BM_BuildWithExpansion(benchmark::State& state) {
     }
     ScopedPrinterMetrics metrics{TPrinterMetrics{}};
     for (auto _ : state) {
-        TWorkPlace sheet;
+        TWorkPlace view;  // shows the sheet and owns it
+        TSheet& sheet = view.Sheet();
         sheet.FullPage = false;
         sheet.SetOutScaleNet(false);
         sheet.SetScale(1);

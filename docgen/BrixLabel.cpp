@@ -12,7 +12,8 @@ const QString kPaintFailed = QStringLiteral("Paint must die!!!");
 
 }  // namespace
 
-TBrixLabel::TBrixLabel(TWorkPlace* owner) : TPlaceComponent(owner), TSheetLabel(owner) {}
+TBrixLabel::TBrixLabel(TWorkPlace* owner, TSheetLabel& label)
+    : TPlaceComponent(owner, label), FLabel(label) {}
 
 TBrixLabel::~TBrixLabel() = default;
 
@@ -20,12 +21,12 @@ void TBrixLabel::PaintControl() {
     try {
         // Locked only keeps the last image; a label locked before its first paint reached the
         // screen (its sheet shown, the label out of view) has none yet and renders it now.
-        if (!Locked() || !FBitmapDrawn) {
-            UpdateGeometry();
+        if (!FLabel.Locked() || !FBitmapDrawn) {
+            FLabel.UpdateGeometry();
             FitBitmap();
             if (!FBitmap.isNull()) {
                 QPainter painter(&FBitmap);
-                Render(painter);
+                FLabel.Render(painter);
                 FBitmapDrawn = true;
             }
         }

@@ -1,5 +1,6 @@
 #include "BrixTable.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -8,23 +9,28 @@
 
 namespace platdoc {
 
-TBrixTable::TBrixTable(TWorkPlace* owner) : TPlaceComponent(owner), TSheetTable(owner) {}
+TBrixTable::TBrixTable(TWorkPlace* owner, TSheetTable& table)
+    : TPlaceComponent(owner, table), FTable(table) {}
 
 TBrixTable::~TBrixTable() = default;
 
 void TBrixTable::PaintScreen(QPainter& painter, const QRect& rect) {
+    DrawScreen(painter, rect);
+}
+
+void TBrixTable::DrawScreen(QPainter& painter, const QRect& rect) const {
     // Cells under spans are not drawn; they must not keep an earlier picture.
     painter.fillRect(rect, Qt::white);
-    if (UpdateLock || Busy()) {
+    if (FTable.UpdateLock || FTable.Busy()) {
         return;
     }
     try {
         // One screen pixel is RoundKoef printer Y pixels; a cell reaching into the rows of
         // the exposed pixels is drawn whole, clipped by the painter.
-        const int k = std::max(1, WorkPlace()->RoundKoef());
-        DrawRows(painter, rect.top() * k - k, (rect.bottom() + 1) * k + k);
+        const int k = std::max(1, FTable.Place()->RoundKoef());
+        FTable.DrawRows(painter, rect.top() * k - k, (rect.bottom() + 1) * k + k);
     } catch (const std::exception& e) {
-        ReportFailure(e);
+        FTable.ReportFailure(e);
     }
 }
 
@@ -33,25 +39,32 @@ QImage TBrixTable::Bitmap() const {
     if (!image.isNull()) {
         QPainter painter(&image);
         // Drawing changes nothing of the table but the fonts its cells keep ready.
-        const_cast<TBrixTable*>(this)->PaintScreen(painter, image.rect());
+        DrawScreen(painter, image.rect());
     }
     return image;
 }
 
+void TBrixTable::LetEventsRun() {
+    if (!Painting()) {
+        QCoreApplication::processEvents();
+    }
+}
+
 void TBrixTable::mousePressEvent(QMouseEvent* event) {
-    DownX = event->position().toPoint().x();
-    DownY = event->position().toPoint().y();
+    FTable.DownX = event->position().toPoint().x();
+    FTable.DownY = event->position().toPoint().y();
     TPlaceComponent::mousePressEvent(event);
 }
 
 void TBrixTable::mouseDoubleClickEvent(QMouseEvent*) {
-    TWorkPlace& wp = *WorkPlace();
-    wp.CurrentComponent = this;
-    const int k = wp.RoundKoef();
-    const QPoint cell = CellAt(units::Round(k * static_cast<long double>(DownX) / wp.AspectRatio),
-                               units::Round(k * DownY));
-    CurCol = cell.x();
-    CurRow = cell.y();
+    WorkPlace()->CurrentComponent = this;
+    const TSheet& sheet = *FTable.Place();
+    const int k = sheet.RoundKoef();
+    const QPoint cell =
+        FTable.CellAt(units::Round(k * static_cast<long double>(FTable.DownX) / sheet.AspectRatio),
+                      units::Round(k * FTable.DownY));
+    FTable.CurCol = cell.x();
+    FTable.CurRow = cell.y();
     // Once the mouse event has been handled.
     QMetaObject::invokeMethod(
         this,

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
-
 #include <QImage>
 
 #include "PlaceComponent.h"
@@ -11,32 +9,32 @@ namespace platdoc {
 
 class TWorkPlace;
 
-// A table of the work place shown as a control: the screen is drawn only where it is exposed,
-// when it is exposed, and a double click names the cell under the pointer to the host.
-class TBrixTable : public TPlaceComponent, public TSheetTable {
+// The control showing a table of the work place's sheet: the screen is drawn only where it is
+// exposed, when it is exposed, and a double click names the cell under the pointer to the host.
+// The table belongs to the sheet; the control to the work place.
+class TBrixTable : public TPlaceComponent {
     Q_OBJECT
 
   public:
-    explicit TBrixTable(TWorkPlace* owner);
+    TBrixTable(TWorkPlace* owner, TSheetTable& table);
     ~TBrixTable() override;
 
-    TSheetComponent& Model() override { return *this; }
-    void Repaint() override { RepaintView(); }
+    TSheetTable& Table() const { return FTable; }
     // The whole table as the screen shows it, drawn now: a large table is never kept as one.
     QImage Bitmap() const override;
+    // Not inside a paint: the events would paint the window inside it, which Qt refuses.
+    void LetEventsRun() override;
 
   protected:
-    void PaintControl() override { Refresh(); }
+    void PaintControl() override { FTable.Refresh(); }
     void PaintScreen(QPainter& painter, const QRect& rect) override;
-    void ShowAt(int x, int y) override { move(x, y); }
-    void ShowSized(int width, int height) override { resize(width, height); }
-    // Not inside a paint: the events would paint the window inside it, which Qt refuses.
-    void LetEventsRun() override {
-        if (!Painting())
-            QCoreApplication::processEvents();
-    }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    // Draws the cells within rect (screen pixels) on the painter.
+    void DrawScreen(QPainter& painter, const QRect& rect) const;
+    TSheetTable& FTable;
 };
 
 }  // namespace platdoc

@@ -154,7 +154,7 @@ TEditFrm::TEditFrm(QWidget* parent)
 
     FWP = new TWorkPlace;
     FWP->setObjectName(QStringLiteral("WP"));
-    PrepareDocumentSheet(*FWP);
+    PrepareDocumentSheet(FWP->Sheet());
     FSB->setWidget(FWP);
 
     FRunModeLater = new TDeferredClick(FWP);
@@ -193,13 +193,13 @@ TEditFrm::TEditFrm(QWidget* parent)
 
     Text1.SetItems(kNoPrinterLines);
 
-    FLoader = std::make_unique<TTemplateLoader>(FWP);
+    FLoader = std::make_unique<TTemplateLoader>(&FWP->Sheet());
     FLoader->Progress = this;
     FLoader->OnEnableHost = [this](bool enabled) { setEnabled(enabled); };
     FLoader->ProcessMessages = [] { QCoreApplication::processEvents(); };
     // The window hears the texts set first: an edit of one text substitutes it itself.
-    FWP->TextHost = this;
-    FWP->Progress = this;
+    FWP->Sheet().TextHost = this;
+    FWP->Sheet().Progress = this;
     FWP->OnEditText = [this] { EditText(); };
     Fun().Init(&Queries());
     Clear();
@@ -212,8 +212,8 @@ TEditFrm::TEditFrm(QWidget* parent)
 
 TEditFrm::~TEditFrm() {
     // The sheet's components would call the window while they go: direct them nowhere first.
-    FWP->TextHost = nullptr;
-    FWP->Progress = nullptr;
+    FWP->Sheet().TextHost = nullptr;
+    FWP->Sheet().Progress = nullptr;
     FWP->OnEditText = nullptr;
     FLoader->Clear();
     Fun().Done();
@@ -366,7 +366,7 @@ bool TEditFrm::MakeDocument(TRenderJob job) {
 
 void TEditFrm::Clear() {
     FZoom = kMaxZoom;
-    ClearDocumentSheet(*FWP);
+    ClearDocumentSheet(FWP->Sheet());
 
     FLoader->Clear();
     PaperSize = Orientation = -1;
@@ -411,7 +411,7 @@ std::function<void()> TEditFrm::SavedEvent() {
 }
 
 bool TEditFrm::SaveDocument(const QString& fileName) {
-    return platdoc::SaveDocument(*FWP, fileName, SavedEvent());
+    return platdoc::SaveDocument(FWP->Sheet(), fileName, SavedEvent());
 }
 
 void TEditFrm::LoadClick() {
@@ -421,12 +421,12 @@ void TEditFrm::LoadClick() {
 
 void TEditFrm::SaveClick() {
     SaveDocumentAs(
-        *FWP, [this] { return AskSaveDocumentName(this); }, SavedEvent());
+        FWP->Sheet(), [this] { return AskSaveDocumentName(this); }, SavedEvent());
 }
 
 void TEditFrm::ApplyZoom(int zoom) {
     FZoom = zoom;
-    FWP->SetScale(zoom);
+    FWP->Sheet().SetScale(zoom);
 }
 
 void TEditFrm::ZoomOutClick() {
@@ -465,7 +465,7 @@ void TEditFrm::ShowPreview(bool print) {
     auto files = std::make_unique<QTemporaryDir>();
     const QString file = files->filePath(QStringLiteral("document.dcm"));
     if (!files->isValid() ||
-        !RunShowingErrors(QString(), [&] { platdoc::SaveDocument(*FWP, file, {}); })) {
+        !RunShowingErrors(QString(), [&] { platdoc::SaveDocument(FWP->Sheet(), file, {}); })) {
         return;
     }
     setEnabled(false);
@@ -568,21 +568,22 @@ void TEditFrm::EditText() {
     auto* label = qobject_cast<TBrixLabel*>(component);
     if (!table && !label)
         return;
-    TBrixCell* cell = table ? table->GetCell(table->CurCol, table->CurRow) : nullptr;
+    TBrixCell* cell =
+        table ? table->Table().GetCell(table->Table().CurCol, table->Table().CurRow) : nullptr;
     TMemoFrm memo(this);
-    memo.SetText(cell ? cell->Text() : label->Str());
+    memo.SetText(cell ? cell->Text() : label->Label().Str());
     if (memo.exec() != QDialog::Accepted)
         return;
     component->Model().SetLocked(false);
     // A failed substitution keeps the component's previous text (see EditedText).
-    FEditPrevious = cell ? cell->Text() : label->Str();
+    FEditPrevious = cell ? cell->Text() : label->Label().Str();
     FEditError.clear();
     FEditing = true;
     if (cell) {
         cell->SetText(memo.Text());
-        table->LayoutDirty = true;
+        table->Table().LayoutDirty = true;
     } else {
-        label->SetStr(memo.Text());
+        label->Label().SetStr(memo.Text());
     }
     FEditing = false;
     if (!FEditError.isEmpty()) {

@@ -21,10 +21,18 @@ constexpr qint64 kMaxBitmapPixels = qint64(1) << 24;
 
 int TPlaceComponent::GPaintDepth = 0;
 
-TPlaceComponent::TPlaceComponent(TWorkPlace* owner) : QWidget(owner), FWorkPlace(owner) {
+TPlaceComponent::TPlaceComponent(TWorkPlace* owner, TSheetComponent& model)
+    : QWidget(owner), FWorkPlace(owner), FModel(model) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    FModel.SetView(this);
     // Components are visible on their sheet from the start, also when placed on a shown sheet.
     show();
+}
+
+TPlaceComponent::~TPlaceComponent() {
+    if (FModel.View() == this) {
+        FModel.SetView(nullptr);
+    }
 }
 
 void TPlaceComponent::RepaintView() {
@@ -41,7 +49,7 @@ void TPlaceComponent::RepaintView() {
 }
 
 void TPlaceComponent::Rescale() {
-    TSheetComponent& model = Model();
+    TSheetComponent& model = FModel;
     const bool locked = model.Locked();
     model.SetLocked(false);
     RepaintView();

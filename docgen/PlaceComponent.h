@@ -3,23 +3,27 @@
 #include <QImage>
 #include <QWidget>
 
+#include "Sheet.h"
+
 namespace platdoc {
 
 class TWorkPlace;
-class TSheetComponent;
 
 // The control showing a label or table of a work place, positioned at its screen pixels. A
 // paint brings the component up to date and draws the part of it that is exposed. The work
 // place has it lay out again (Relayout) or redraw at a new scale, even when locked (Rescale).
-class TPlaceComponent : public QWidget {
+// The control is the component's view and does not own it: the component belongs to its sheet,
+// the control to its work place, which frees it before the component goes.
+class TPlaceComponent : public QWidget, public IComponentView {
     Q_OBJECT
 
   public:
-    explicit TPlaceComponent(TWorkPlace* owner);
+    TPlaceComponent(TWorkPlace* owner, TSheetComponent& model);
+    ~TPlaceComponent() override;
 
     TWorkPlace* WorkPlace() const { return FWorkPlace; }
     // The label or table this control shows.
-    virtual TSheetComponent& Model() = 0;
+    TSheetComponent& Model() const { return FModel; }
 
     // The whole component as the screen shows it, drawn now (screen pixels).
     virtual QImage Bitmap() const = 0;
@@ -30,6 +34,10 @@ class TPlaceComponent : public QWidget {
     void Relayout() { RepaintView(); }
     // The sheet's scale changed: the component redraws, also when it is locked.
     void Rescale();
+
+    void ShowAt(int x, int y) override { move(x, y); }
+    void ShowSized(int width, int height) override { resize(width, height); }
+    void RepaintComponent() override { RepaintView(); }
 
     // A component control is inside its paint event: whatever would paint the window now (events
     // running, a repaint) must wait, as Qt refuses a paint inside a paint and loses the running
@@ -53,6 +61,7 @@ class TPlaceComponent : public QWidget {
   private:
     static int GPaintDepth;
     TWorkPlace* FWorkPlace;
+    TSheetComponent& FModel;
     bool FInPaint = false;
 };
 

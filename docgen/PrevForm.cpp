@@ -31,6 +31,7 @@ const QString kCaption = QStringLiteral("Предварительный прос
 const QString kCaptionBusy =
     QStringLiteral("Предварительный просмотр (ждите, идет разбивка на страницы...)");
 const QString kPleaseWait = QStringLiteral("Пожалуйста, ждите");
+const QString kPrintingText = QStringLiteral("идет печать...");
 constexpr int kSpinMin = 1, kSpinMax = 999;
 
 // The page number edit: any number 1..999 (or up to the page count) may be typed (the page change
@@ -163,11 +164,13 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     ProgPanel->hide();
 
     FPaginator = std::make_unique<TPaginator>();
-    // Pages are controls parked in the hidden box until shown.
+    // Each page is shown by a control parked in the hidden box until shown.
     FPaginator->NewPage = [this] {
-        auto page = std::make_unique<TWorkPlace>(SB);
+        auto sheet = std::make_unique<TSheet>();
+        auto* page = new TWorkPlace(*sheet, SB);
         page->setEnabled(false);
-        return std::unique_ptr<TSheet>(std::move(page));
+        FPageViews.push_back(page);
+        return sheet;
     };
     FPaginator->OnApplyPaper = [](int paperSize, int orientation) {
         SetPaperAndOrientation(paperSize, orientation);
@@ -195,7 +198,15 @@ TPrevFrm::TPrevFrm(QWidget* parent) : QWidget(parent, Qt::Window) {
 TPrevFrm::~TPrevFrm() {
     // Pages first: they live in the boxes the widget tree is about to free.
     FCurrentPage = nullptr;
+    FreePageViews();
     FPaginator.reset();
+}
+
+void TPrevFrm::FreePageViews() {
+    for (TWorkPlace* page : FPageViews) {
+        delete page;
+    }
+    FPageViews.clear();
 }
 
 void TPrevFrm::showEvent(QShowEvent* event) {
@@ -242,10 +253,11 @@ void TPrevFrm::StartPaginating() {
         return;
     }
     if (PrintAfter) {
-        const bool printed =
-            OnPrintAll ? OnPrintAll(*FPaginator, Copies) : FPaginator->PrintPages(Copies);
+        const bool printed = WhilePrinting([this] {
+            return OnPrintAll ? OnPrintAll(*FPaginator, Copies) : FPaginator->PrintPages(Copies);
+        });
         // A job that did not print leaves the pages on the screen to try again.
-        if (printed)
+        if (printed || FCloseWhenDone)
             close();
     }
 }
@@ -254,6 +266,7 @@ void TPrevFrm::Paginate() {
     setWindowTitle(kCaptionBusy);
     FZoom = 100;
     FCurrentPage = nullptr;
+    FreePageViews();
     FPaginator->Paginate(Source);
     ShowPages();
     setWindowTitle(kCaption);
@@ -263,6 +276,7 @@ bool TPrevFrm::RunJob() {
     setWindowTitle(kCaptionBusy);
     FZoom = 100;
     FCurrentPage = nullptr;
+    FreePageViews();
     TWindowRunHost host(ProgLabel, GG);
     FHost = &host;
     ProgLabel->clear();
@@ -332,7 +346,7 @@ void TPrevFrm::ShowSplitProgress(int maximum) {
 void TPrevFrm::Park(TWorkPlace* page) {
     page->hide();
     page->setParent(SB);
-    page->SetScale(TPaginator::kParkedScale);
+    page->Sheet().SetScale(TPaginator::kParkedScale);
     page->RescaleControls();
 }
 
@@ -344,7 +358,7 @@ void TPrevFrm::SPEChange() {
         }
         return;
     }
-    auto* page = dynamic_cast<TWorkPlace*>(FPaginator->Page(value - 1));
+    TWorkPlace* page = FPageViews.at(static_cast<size_t>(value - 1));
     if (page == FCurrentPage) {
         return;
     }
@@ -364,7 +378,7 @@ void TPrevFrm::ApplyZoom() {
     // Hidden while it rescales: a component repaints itself directly then, which also gives a
     // label sized at the parked scale (empty) its new size.
     FCurrentPage->hide();
-    FCurrentPage->SetScale(FZoom);
+    FCurrentPage->Sheet().SetScale(FZoom);
     // Locked pieces redraw at the page's new scale.
     FCurrentPage->RescaleControls();
     FRealHost->resize(FCurrentPage->size());
@@ -378,12 +392,12 @@ int TPrevFrm::PageAreaWidth() const {
 }
 
 int TPrevFrm::WholeWidthZoom() const {
-    if (!FCurrentPage || FCurrentPage->Scale() <= 0 || FCurrentPage->width() <= 0) {
+    if (!FCurrentPage || FCurrentPage->Sheet().Scale() <= 0 || FCurrentPage->width() <= 0) {
         return FZoom;
     }
     // The page is taller than the area: the vertical scroll bar takes its part of the width.
     const int area = PageAreaWidth();
-    const int zoom = static_cast<int>(static_cast<long long>(area) * FCurrentPage->Scale() /
+    const int zoom = static_cast<int>(static_cast<long long>(area) * FCurrentPage->Sheet().Scale() /
                                       FCurrentPage->width());
     return std::clamp(zoom, kMinZoom, kMaxZoom);
 }
@@ -394,7 +408,7 @@ void TPrevFrm::FitWholeWidth() {
     }
     // The page is its printer width reduced by a whole factor, so only some widths exist: take
     // the largest zoom whose factor gives a page no wider than the area.
-    const TWorkPlace& page = *FCurrentPage;
+    const TSheet& page = FCurrentPage->Sheet();
     const int area = PageAreaWidth();
     int fit = WholeWidthZoom();
     if (page.ScreenDpiY > 0 && page.PrinterDpiY > 0) {
@@ -455,11 +469,39 @@ void TPrevFrm::LastPageClick() {
 }
 
 void TPrevFrm::PrintBtnClick() {
-    if (OnPrintClick) {
-        OnPrintClick(*this);
-    } else {
-        FPaginator->PrintPages(1);
+    WhilePrinting([this] {
+        if (OnPrintClick) {
+            OnPrintClick(*this);
+            return true;
+        }
+        return FPaginator->PrintPages(1);
+    });
+    if (FCloseWhenDone) {
+        close();
     }
+}
+
+bool TPrevFrm::WhilePrinting(const std::function<bool()>& print) {
+    TWindowRunHost host(ProgLabel, GG);
+    FPrinting = true;
+    FPaginator->OnPagePrinted = [this, &host](int printed, int total) {
+        if (!ProgPanel->isVisible()) {
+            // The panel comes with the first page, after any dialog of the printing.
+            SetInputEnabled(false);
+            CancelButton->hide();
+            ProgPanel->move((RealSB->width() - ProgPanel->width()) / 2,
+                            (RealSB->height() - ProgPanel->height()) / 2);
+            ProgPanel->show();
+            ProgPanel->raise();
+        }
+        host.Progress(kPrintingText, printed, total);
+    };
+    const bool printed = print();
+    FPaginator->OnPagePrinted = nullptr;
+    ProgPanel->hide();
+    SetInputEnabled(true);
+    FPrinting = false;
+    return printed;
 }
 
 void TPrevFrm::Abort() {
@@ -475,6 +517,12 @@ void TPrevFrm::Abort() {
 }
 
 void TPrevFrm::closeEvent(QCloseEvent* event) {
+    if (FPrinting) {
+        // Pages half sent cannot be taken back: the window closes once they are all out.
+        FCloseWhenDone = true;
+        event->ignore();
+        return;
+    }
     if (FPaginating) {
         // Closing the window while its job runs stops the job; it closes once that returned.
         FCloseWhenDone = true;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Paginator.h"
 #include "Progress.h"
@@ -61,7 +62,12 @@ class TPrevFrm : public QWidget {
 
     TPaginator& Paginator() { return *FPaginator; }
     int Zoom() const { return FZoom; }
+    // The control showing the page on the screen; null before the pages are made.
     TWorkPlace* CurrentPage() const { return FCurrentPage; }
+    // The control showing the 0-based page; null for none.
+    TWorkPlace* PageView(int index) const {
+        return index >= 0 && index < PageCount() ? FPageViews[static_cast<size_t>(index)] : nullptr;
+    }
     int PageCount() const { return FPaginator->PageCount(); }
     bool Paginating() const { return FPaginating; }
     // The warnings of the job that made the pages, one a line; shown in WarningsLabel.
@@ -114,6 +120,10 @@ class TPrevFrm : public QWidget {
     void SetInputEnabled(bool enabled);
     // Runs Job, its progress in the panel; false when it made no pages.
     bool RunJob();
+    // Runs print with its pages' progress in the panel once the first page is out; the window
+    // takes no input meanwhile and a close waits until it is done (FCloseWhenDone). Gives what
+    // print gave.
+    bool WhilePrinting(const std::function<bool()>& print);
     // Shows page 1 of the pages made, the page's whole width in the window.
     void ShowPages();
     void SetPageNumber(int value);
@@ -125,9 +135,14 @@ class TPrevFrm : public QWidget {
     // Width for the page beside the vertical scroll bar (pixels).
     int PageAreaWidth() const;
     void Park(TWorkPlace* page);
+    // Frees the controls showing the pages, before the pages go.
+    void FreePageViews();
     void ShowSplitProgress(int maximum);
 
     std::unique_ptr<TPaginator> FPaginator;
+    // The controls showing the pages, in page order: children of the window (parked in SB, or
+    // the shown one in the page area), freed before the paginator frees the pages they show.
+    std::vector<TWorkPlace*> FPageViews;
     QWidget* FRealHost;  // the shown page's parent inside RealSB
     TWorkPlace* FCurrentPage = nullptr;
     int FZoom = kMaxZoom;
@@ -137,6 +152,7 @@ class TPrevFrm : public QWidget {
     bool FStarted = false;
     bool FPaginating = false;
     bool FCloseWhenDone = false;
+    bool FPrinting = false;
     bool FJobMade = false;            // the job made the pages shown
     TWindowRunHost* FHost = nullptr;  // while the job runs
     QStringList FWarnings;

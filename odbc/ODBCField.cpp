@@ -26,6 +26,9 @@ constexpr int MaxUtf8BytesPerChar = 4;
 
 // UTF-8 bytes without an incomplete sequence at the end (a value cut by its buffer).
 QString FromCutUtf8(const char* data, int size) {
+    if (size == 0 || static_cast<unsigned char>(data[size - 1]) < 0x80) {
+        return QString::fromUtf8(data, size);  // ends in a whole (ASCII) character
+    }
     int end = size;
     int back = 0;
     while (end - back > 0 && back < 4 &&
@@ -236,6 +239,7 @@ void TODBCField::AllocateBuffers(int rowSetSize) {
         return;
     }
     FData = std::make_unique<char[]>(std::size_t(size) * rowSetSize);
+    FSlotSize = size;
     FIndicators = std::make_unique<std::int64_t[]>(rowSetSize);
     // Rows the driver never fills read as NULL rather than as stale memory.
     std::fill(FIndicators.get(), FIndicators.get() + rowSetSize, SQL_NULL_DATA);
@@ -243,6 +247,7 @@ void TODBCField::AllocateBuffers(int rowSetSize) {
 
 void TODBCField::FreeBuffers() {
     FData.reset();
+    FSlotSize = 0;
     FIndicators.reset();
 }
 
@@ -304,22 +309,25 @@ void TODBCStringField::SetAsVariant(const QVariant& value) {
 }
 
 QString TODBCStringField::GetAsString() const {
-    if (IsNull()) {
+    // IsNull(), with the current row looked up once: this runs for every cell read.
+    const int row = CurrentRow();
+    const std::int64_t length = Indicators() ? Indicators()[row] : 0;
+    if (length == SQL_NULL_DATA) {
         return NullText();
     }
-    const char* slot = CurrentSlot();
+    const char* slot = SlotAt(row);
     const int limit = BufferSize() - 1;
     // SQLite does not hold a text to its declared width, so a longer one is cut by the buffer
     // (01004); the rest is read from the row itself. Pinned by the long-text field test.
-    const std::int64_t length = CurrentIndicator();
     if ((length > limit || length == SQL_NO_TOTAL) && Statement()) {
         QBuffer whole;
         whole.open(QIODevice::ReadWrite);
         ReadColumnChunks(*Statement(), ColumnNo(), SQL_C_CHAR, whole);
-        return NumberText(QString::fromUtf8(whole.data()));
+        const QString text = QString::fromUtf8(whole.data());
+        return FNumber ? NumberText(text) : text;
     }
     const auto bytes = static_cast<int>(strnlen(slot, std::size_t(limit)));
-    return NumberText(FromCutUtf8(slot, bytes));
+    return FNumber ? NumberText(FromCutUtf8(slot, bytes)) : FromCutUtf8(slot, bytes);
 }
 
 void TODBCStringField::SetAsString(const QString& text) {
@@ -331,15 +339,18 @@ void TODBCStringField::SetAsString(const QString& text) {
     Indicators()[CurrentRow()] = bytes.size();
 }
 
-QString TODBCStringField::NumberText(QString text) const {
+bool TODBCStringField::IsExactNumber(std::int16_t sqlType) {
+    return sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL;
+}
+
+QString TODBCStringField::NumberText(QString text) {
     // psqlODBC writes NUMERIC values with the C library's LC_NUMERIC decimal point ("," under
     // ru_RU); everything that reads a number text expects "." (the list-over-PostgreSQL test).
-    const std::int16_t type = SQLType();
-    if (type != SQL_NUMERIC && type != SQL_DECIMAL) {
+    if (text.contains(QLatin1Char('.'))) {
         return text;
     }
     const char point = *std::localeconv()->decimal_point;
-    if (point != '.' && !text.contains(QLatin1Char('.'))) {
+    if (point != '.') {
         text.replace(QLatin1Char(point), QLatin1Char('.'));
     }
     return text;

@@ -107,8 +107,9 @@ class TODBCField {
   protected:
     int CurrentRow() const;
     // The current row's slot of BufferSize() bytes.
-    char* CurrentSlot() const { return FData.get() + std::size_t(CurrentRow()) * BufferSize(); }
+    char* CurrentSlot() const { return FData.get() + std::size_t(CurrentRow()) * FSlotSize; }
     std::int64_t CurrentIndicator() const { return FIndicators[CurrentRow()]; }
+    char* SlotAt(int row) const { return FData.get() + std::size_t(row) * FSlotSize; }
 
   private:
     bool FVisible;
@@ -129,6 +130,7 @@ class TODBCField {
     QString FTableName;
     QString FNullText;
     std::unique_ptr<char[]> FData;
+    std::int32_t FSlotSize = 0;  // BufferSize() when the buffers were allocated
     std::unique_ptr<std::int64_t[]> FIndicators;
     TODBCStatement* FStatement = nullptr;  // not owned
 };
@@ -172,8 +174,10 @@ class TODBCStringField : public TODBCField {
     std::int32_t BufferSize() const override;
 
   private:
-    // A NUMERIC or DECIMAL text with "." as its decimal point; other texts unchanged.
-    QString NumberText(QString text) const;
+    // A NUMERIC or DECIMAL text with "." as its decimal point.
+    static QString NumberText(QString text);
+    static bool IsExactNumber(std::int16_t sqlType);
+    bool FNumber = IsExactNumber(TODBCField::SQLType());
 };
 
 // FLOAT, REAL and DOUBLE columns: one double per row.

@@ -240,13 +240,6 @@ void TODBCStatement::ReadColumnObj(QDataStream& stream) {
     platdoc::ReadColumnObj(stream, FColumnEx);
 }
 
-TODBCField* TODBCStatement::Fields(int index) const {
-    if (index < 0 || index >= FieldCount()) {
-        return nullptr;
-    }
-    return FFields[std::size_t(index)].get();
-}
-
 TODBCField* TODBCStatement::FieldByName(const QString& name) const {
     for (const auto& field : FFields) {
         if (field->FieldName() == name) {
@@ -998,10 +991,13 @@ void TODBCStatement::Notify(TODBCNotifyCode code, int argument) {
     if (!FLinkNotify) {
         return;
     }
-    // Controls may unlink themselves when told; walk a copy, last registered first.
-    const std::vector<TLinkRec> links = FLinks;
-    for (auto it = links.rbegin(); it != links.rend(); ++it) {
-        it->Control->ODBCNotify(this, code, argument);
+    // Controls may unlink themselves when told; walk a copy, last registered first (none made
+    // for a statement read in a loop without controls).
+    if (!FLinks.empty()) {
+        const std::vector<TLinkRec> links = FLinks;
+        for (auto it = links.rbegin(); it != links.rend(); ++it) {
+            it->Control->ODBCNotify(this, code, argument);
+        }
     }
     if ((code == ncFirst || code == ncLast || code == ncMoved) && OnChange) {
         OnChange(this);

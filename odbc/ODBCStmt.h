@@ -163,7 +163,9 @@ class TODBCStatement : public TODBCConnectionDependent {
 
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     // None when out of range.
-    TODBCField* Fields(int index) const;
+    TODBCField* Fields(int index) const {
+        return index < 0 || index >= FieldCount() ? nullptr : FFields[std::size_t(index)].get();
+    }
     // Exact (case-sensitive) name; raises EODBCFatalError when there is none.
     TODBCField* FieldByName(const QString& name) const;
 

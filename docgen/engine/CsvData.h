@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "RenderJob.h"
@@ -20,9 +21,31 @@ struct TCsvTable {
     std::vector<int> RowLines;  // the 1-based line each row starts on
 };
 
-// Parses CSV text: fields separated by `separator`, double quotes around fields that hold it,
-// quotes or line breaks, a doubled quote inside them. Blank lines are skipped. Raises Exception
-// with the line number for an unclosed quote.
+// Parses CSV text given in parts as it is read: fields separated by `separator`, double quotes
+// around fields that hold it, quotes or line breaks, a doubled quote inside them. Blank lines are
+// skipped. Each record goes to OnRecord with the 1-based line it starts on, the header first.
+class TCsvParser {
+  public:
+    explicit TCsvParser(QChar separator = QLatin1Char(',')) : FSeparator(separator) {}
+    std::function<void(QStringList& record, int line)> OnRecord;
+    void Feed(const QString& text);
+    // The end of the text. Raises Exception with the line number for an unclosed quote.
+    void Finish();
+
+  private:
+    void EndRecord();
+    QChar FSeparator;
+    QStringList FRecord;
+    QString FField;
+    bool FQuoted = false;
+    bool FQuoteSeen = false;     // a quote inside quotes ended the last part: doubled or closing
+    bool FFieldStarted = false;  // the field holds a character or a quoted part
+    bool FAtRecordStart = true;
+    int FLine = 1, FQuoteLine = 0, FRecordLine = 1;
+};
+
+// Parses CSV text as TCsvParser does, the first record being the header. Raises Exception with
+// the line number for an unclosed quote.
 TCsvTable ParseCsv(const QString& text, QChar separator = QLatin1Char(','));
 
 // Reads a CSV file as people save it: UTF-8 (with or without its mark), else Windows-1251;
@@ -41,5 +64,16 @@ void AppendCsvValues(const TCsvTable& table, TVarList& varsOut, TDiagnostics* fo
 
 // A job's data source answering one host query from the table.
 TDataSource CsvDataSource(const TCsvTable& table, const QString& queryName);
+
+// Why a CSV file cannot be read (the file named), or empty when it can be opened.
+QString CsvFileProblem(const QString& fileName);
+
+// A job's data source answering one host query from a CSV file read as ReadCsvFile reads it,
+// but when the query runs and a part at a time, its rows going straight into the output
+// variables as AppendCsvValues puts them: the file is never held whole. A part that is not
+// UTF-8 has the file read again as Windows-1251 (the values read so far taken back); what
+// reading finds goes to the run's findings, an unreadable file or an unclosed quote as an
+// exception naming the file.
+TDataSource CsvFileDataSource(const QString& fileName, const QString& queryName);
 
 }  // namespace platdoc

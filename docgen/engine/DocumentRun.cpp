@@ -12,6 +12,8 @@
 
 namespace platdoc {
 
+const QString kPrintingPagesText = QStringLiteral("идет печать...");
+
 void ConfigureGeneratorConnection(TODBCConnection& connection, TODBCEnvironment* environment) {
     connection.SetODBCEnvironment(environment);
     connection.SetConnectionMethod(cmDriverConnect);
@@ -354,6 +356,16 @@ bool TDocumentRun::Print(int copies, const std::function<bool(TPaginator&)>& bef
     }
     if (beforePrint && !beforePrint(pages))
         return false;
+    if (!Progress) {
+        return pages.PrintPages(copies);
+    }
+    // The pages going to the device are most of a long run: their count is its progress.
+    Progress->ShowProgress(kPrintingPagesText, std::max(1, copies) * pages.PageCount(), 0);
+    struct HideOnExit {
+        IProgress* Shown;
+        ~HideOnExit() { Shown->HideProgress(); }
+    } hide{Progress};
+    pages.OnPagePrinted = [this](int printed, int) { Progress->SetProgressPosition(printed); };
     return pages.PrintPages(copies);
 }
 

@@ -21,6 +21,9 @@ class TODBCStatement;
 class TPrintDevice;
 class IProgress;
 
+// The progress text while a run's pages go to its device.
+extern const QString kPrintingPagesText;  // "идет печать..."
+
 // The generator's own connection and statement, set up as every document run uses them.
 void ConfigureGeneratorConnection(TODBCConnection& connection, TODBCEnvironment* environment);
 void ConfigureGeneratorStatement(TODBCStatement& statement, TODBCConnection* connection);

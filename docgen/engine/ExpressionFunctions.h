@@ -6,8 +6,6 @@
 #include <array>
 #include <memory>
 
-class QEvent;
-
 #include "Text.h"
 #include "VarsObj.h"
 

@@ -686,9 +686,14 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
         return false;
     }
     const TPrinterMetrics job = printer.JobMetrics();
+    const int total = copies * (last - first + 1);
+    int printed = 0;
     for (int copy = 1; copy <= copies; ++copy) {
         for (int i = first; i <= last; ++i) {
             PrintPage(*Page(i), job);
+            if (OnPagePrinted) {
+                OnPagePrinted(++printed, total);
+            }
             if (!(copy == copies && i == last)) {
                 printer.NewPage();
             }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QObject>
 #include <QString>
 #include <array>
 #include <functional>
@@ -43,9 +42,7 @@ struct TSobj {
 // owned here; the preview has them made as controls it can show.
 extern const QString kSplittingTableText;  // "идет разбиение таблицы..."
 
-class TPaginator : public QObject, public ITextHost {
-    Q_OBJECT
-
+class TPaginator : public ITextHost {
   public:
     // Screen scale of pages that are not shown: their images stay a few pixels in size.
     static constexpr int kParkedScale = 1;
@@ -101,6 +98,8 @@ class TPaginator : public QObject, public ITextHost {
     std::function<void(int maximum)> OnSplitStart;
     std::function<void(int position)> OnSplitStep;
     std::function<void()> OnSplitEnd;
+    // Told after each page PrintPages printed: how many of how many (copies counted).
+    std::function<void(int printed, int total)> OnPagePrinted;
 
     TExpressionFunctions& Fun() { return FFun; }
 

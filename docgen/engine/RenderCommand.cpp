@@ -10,6 +10,7 @@
 #include "Prompt.h"
 #include "QueueDevice.h"
 #include "RenderJob.h"
+#include "TerminalProgress.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -25,17 +26,28 @@ const QString kDoesNotFit =
 
 // Whether a long run goes on is asked only at a terminal and without --yes; elsewhere it is a
 // warning on the error stream and the run goes on. The findings are printed with the result.
+// When the error stream is a terminal, a long run shows its progress there as a percentage.
 class TCommandDiagnosticsHost : public IRunHost {
   public:
-    TCommandDiagnosticsHost(QTextStream& err, bool assumeYes) : FErr(err), FAssumeYes(assumeYes) {}
+    TCommandDiagnosticsHost(QTextStream& err, bool assumeYes, TTerminalProgress* progress)
+        : FErr(err), FAssumeYes(assumeYes), FProgress(progress) {}
 
     bool GoOn(const QString&, const QString& question, const QString& notice) override {
+        if (FProgress) {
+            FProgress->Clear();
+        }
         return CommandGoOn(FErr, CommandTerminal(), question, notice, FAssumeYes);
+    }
+    void Progress(const QString& text, int position, int maximum) override {
+        if (FProgress) {
+            FProgress->Show(text, position, maximum);
+        }
     }
 
   private:
     QTextStream& FErr;
     bool FAssumeYes;
+    TTerminalProgress* FProgress;
 };
 
 struct TRenderOptions {
@@ -223,9 +235,11 @@ int RunCommandJob(TRenderJob& job, const QString& queue, bool assumeYes, QTextSt
             return true;
         };
     }
-    TCommandDiagnosticsHost host(err, assumeYes);
+    TTerminalProgress progress(err);
+    TCommandDiagnosticsHost host(err, assumeYes, IsTerminalStream(err) ? &progress : nullptr);
     job.Host = &host;
     const TRenderResult result = RunRenderJob(job);
+    progress.Clear();
     for (const TDiagnostic& diagnostic : result.Diagnostics) {
         err << diagnostic.Text() << Qt::endl;
     }
@@ -325,10 +339,12 @@ int RunRenderCommand(const QStringList& args, QTextStream& out, QTextStream& err
     // What reading the data found is told first, then what the run found.
     TDiagnostics read;
     for (auto it = options.DataFiles.cbegin(); it != options.DataFiles.cend(); ++it) {
-        try {
-            job.DataSources[it.key()] = CsvDataSource(ReadCsvFile(it.value(), read), it.key());
-        } catch (const Exception& failure) {
-            read.Error(failure.Message());
+        // Read as the query runs, a part at a time: a long file is never held whole.
+        const QString problem = CsvFileProblem(it.value());
+        if (problem.isEmpty()) {
+            job.DataSources[it.key()] = CsvFileDataSource(it.value(), it.key());
+        } else {
+            read.Error(problem);
         }
     }
     for (const TDiagnostic& diagnostic : read.List()) {

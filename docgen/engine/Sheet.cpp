@@ -66,7 +66,18 @@ TSheetComponent::TSheetComponent(TSheet* owner) : FPlace(owner) {
 }
 
 TSheetComponent::~TSheetComponent() {
+    if (ISheetView* view = FPlace->View()) {
+        view->ComponentRemoved(*this);
+    }
     FPlace->FComponents.removeOne(this);
+}
+
+void TSheetComponent::Repaint() {
+    if (FView) {
+        FView->RepaintComponent();
+    } else {
+        Refresh();
+    }
 }
 
 TBoxTarget TSheetComponent::BoxTarget(const QPainter& canvas) const {
@@ -98,6 +109,15 @@ TSheet::TSheet() {
 
 TSheet::~TSheet() {
     DeleteComponents();
+    if (FView) {
+        FView->SheetGone();
+    }
+}
+
+void TSheet::Repaint() {
+    if (!FView || !FView->RepaintSheet()) {
+        UpdateMetrics();
+    }
 }
 
 void TSheet::DeleteComponents() {
@@ -107,14 +127,26 @@ void TSheet::DeleteComponents() {
 }
 
 TSheetLabel* TSheet::NewLabel() {
-    return new TSheetLabel(this);
+    auto* label = new TSheetLabel(this);
+    if (FView) {
+        FView->LabelAdded(*label);
+    }
+    return label;
 }
 
 TSheetTable* TSheet::NewTable() {
-    return new TSheetTable(this);
+    auto* table = new TSheetTable(this);
+    if (FView) {
+        FView->TableAdded(*table);
+    }
+    return table;
 }
 
 void TSheet::ScreenDpi(int& x, int& y) const {
+    if (FView) {
+        FView->ScreenDpi(x, y);
+        return;
+    }
     // A sheet nobody shows still keeps the scale of the screen it would be shown on.
     x = y = 96;
     if (const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
@@ -130,7 +162,9 @@ void TSheet::SetScale(int value) {
         FScale = value;
     }
     UpdateMetrics();
-    RescaleComponents();
+    if (FView) {
+        FView->RescaleComponents();
+    }
 }
 
 void TSheet::SetOutScaleNet(bool value) {
@@ -213,7 +247,9 @@ void TSheet::UpdateMetrics() {
                            units::GridUnitsToPx(FBorderBottom, PrinterDpiY));
     }
     const int controlHeight = Round(static_cast<long double>(PhysHeight) / FRoundKoef);
-    ScreenSized(controlWidth, controlHeight);
+    if (FView) {
+        FView->ScreenSized(controlWidth, controlHeight);
+    }
 
     TDocFont padFont;
     padFont.Size = 8;
@@ -221,7 +257,9 @@ void TSheet::UpdateMetrics() {
     PadY = measure.TextHeight() / 10;
     PadX = measure.TextHeight() / 3;
 
-    RelayoutComponents();
+    if (FView) {
+        FView->RelayoutComponents();
+    }
 }
 
 TSheet::TBounds TSheet::Bounds() const {

@@ -22,8 +22,25 @@ class TSheet;
 class TSheetLabel;
 class TSheetTable;
 
+// What shows a component on a screen (a control of a window), told as the component changes.
+// The component does not own it: the control sets itself as the view and clears it when it
+// goes.
+class IComponentView {
+  public:
+    virtual ~IComponentView() = default;
+    // Where the control goes, screen pixels.
+    virtual void ShowAt(int x, int y) = 0;
+    virtual void ShowSized(int width, int height) = 0;
+    // The component's paint routine: the control brings it up to date and redraws.
+    virtual void RepaintComponent() = 0;
+    // A screen image of a label was drawn.
+    virtual void ScreenImageDrawn() {}
+    // A long layout or drawing of a table lets pending events (a repaint, the abort button) run.
+    virtual void LetEventsRun() {}
+};
+
 // What labels and tables share: a block placed on a sheet in grid cells, laid out at printer
-// resolution. The sheet owns its components; a window may show one as a control of its own.
+// resolution. The sheet owns its components; a control may show one (its view).
 class TSheetComponent {
   public:
     // The sheet takes the new component over and frees it with itself.
@@ -33,6 +50,9 @@ class TSheetComponent {
     TSheetComponent& operator=(const TSheetComponent&) = delete;
 
     TSheet* Place() const { return FPlace; }
+    // The control showing the component; null when none does. Not owned.
+    IComponentView* View() const { return FView; }
+    void SetView(IComponentView* view) { FView = view; }
 
     int GridX = 0, GridY = 0;                                  // grid cells; GridY counts body rows
     int GridWidth = 0, GridHeight = 0;                         // grid cells
@@ -44,32 +64,36 @@ class TSheetComponent {
     void SetLocked(bool flag) { FLocked = flag; }
 
     // The paint routine: brings the component up to date; a control showing it redraws.
-    virtual void Repaint() { Refresh(); }
+    void Repaint();
     // Brings the component up to date without drawing anything.
     virtual void Refresh() = 0;
     // Draws the component on the canvas of the running print job.
     virtual void Print() = 0;
 
-  protected:
-    // Where this component's boxes go on a canvas: at its printer position on the print
-    // canvas, at the origin of its screen image otherwise.
-    TBoxTarget BoxTarget(const QPainter& canvas) const;
     // Reports a failure to the sheet's findings: its own text, or the given one for foreign
     // failures.
     void ReportFailure(const std::exception& failure) const;
 
+  protected:
+    // Where this component's boxes go on a canvas: at its printer position on the print
+    // canvas, at the origin of its screen image otherwise.
+    TBoxTarget BoxTarget(const QPainter& canvas) const;
+
     // Where a control showing the component goes, screen pixels; nothing without one.
-    virtual void ShowAt(int x, int y) {
-        Q_UNUSED(x);
-        Q_UNUSED(y);
+    void ShowAt(int x, int y) {
+        if (FView) {
+            FView->ShowAt(x, y);
+        }
     }
-    virtual void ShowSized(int width, int height) {
-        Q_UNUSED(width);
-        Q_UNUSED(height);
+    void ShowSized(int width, int height) {
+        if (FView) {
+            FView->ShowSized(width, height);
+        }
     }
 
   private:
     TSheet* FPlace;
+    IComponentView* FView = nullptr;
     bool FLocked = false;
 };
 
@@ -95,10 +119,35 @@ class ITextHost {
                                    TBrixCell* cell) = 0;
 };
 
+// What shows a sheet on a screen (a control of a window), told as the sheet changes. The sheet
+// does not own it: the control sets itself as the view and clears it when it goes; a sheet
+// freed first tells it so.
+class ISheetView {
+  public:
+    virtual ~ISheetView() = default;
+    // The logical resolution of the screen the sheet is shown on.
+    virtual void ScreenDpi(int& x, int& y) const = 0;
+    // The sheet's size at screen scale changed.
+    virtual void ScreenSized(int width, int height) = 0;
+    // The sheet's paint routine: true when the view repainted it; false when it is not shown.
+    virtual bool RepaintSheet() = 0;
+    // The components are told to lay out again, or to redraw at a new scale, once the current
+    // event is handled.
+    virtual void RelayoutComponents() = 0;
+    virtual void RescaleComponents() = 0;
+    // A label or table was made on the sheet: the view may show it.
+    virtual void LabelAdded(TSheetLabel& label) = 0;
+    virtual void TableAdded(TSheetTable& table) = 0;
+    // A component is being freed: what shows it goes first.
+    virtual void ComponentRemoved(TSheetComponent& component) = 0;
+    // The sheet is being freed, its components already gone.
+    virtual void SheetGone() = 0;
+};
+
 class TSheet {
   public:
     TSheet();
-    virtual ~TSheet();
+    ~TSheet();
     TSheet(const TSheet&) = delete;
     TSheet& operator=(const TSheet&) = delete;
 
@@ -191,7 +240,7 @@ class TSheet {
     void Paint(QPainter& canvas, const QRect& exposed = QRect());
     // The paint routine: a sheet shown on the screen repaints, otherwise only the metrics are
     // refreshed.
-    virtual void Repaint() { UpdateMetrics(); }
+    void Repaint();
 
     // Grid conversions. The in/out argument is clamped to the printable area and written back.
     int GridColToX(int& col) const;
@@ -207,27 +256,21 @@ class TSheet {
 
     // The labels and tables on the sheet, in ownership order.
     const QList<TSheetComponent*>& Components() const { return FComponents; }
-    // A new label or table on the sheet, owned by it.
-    virtual TSheetLabel* NewLabel();
-    virtual TSheetTable* NewTable();
+    // A new label or table on the sheet, owned by it; a view is told of it.
+    TSheetLabel* NewLabel();
+    TSheetTable* NewTable();
     // Frees every component.
     void DeleteComponents();
 
-  protected:
-    // The logical resolution of the screen the sheet is shown on.
-    virtual void ScreenDpi(int& x, int& y) const;
-    // The sheet's size at screen scale changed.
-    virtual void ScreenSized(int width, int height) {
-        Q_UNUSED(width);
-        Q_UNUSED(height);
-    }
-    // The components of a shown sheet are told to lay out again or to redraw at a new scale
-    // once the current event is handled; components nobody shows lay themselves out when they
-    // are printed.
-    virtual void RelayoutComponents() {}
-    virtual void RescaleComponents() {}
+    // The control showing the sheet; null when none does. Not owned. Components nobody shows
+    // lay themselves out when they are printed.
+    ISheetView* View() const { return FView; }
+    void SetView(ISheetView* view) { FView = view; }
 
   private:
+    // The logical resolution of the screen the sheet is shown on (or would be).
+    void ScreenDpi(int& x, int& y) const;
+    ISheetView* FView = nullptr;
     mutable TDiagnostics FOwnDiagnostics;
     TDiagnostics* FDiagnostics = nullptr;  // not owned
     TPrintDevice* FDevice = nullptr;       // not owned

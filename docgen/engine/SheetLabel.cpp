@@ -111,8 +111,8 @@ void TSheetLabel::Render(QPainter& canvas) {
     target.PrnHeight = PrnHeight;
     PrepareFonts();
     DrawTextBox(canvas, wp, *this, TTextMeasure(FCanvasFont), target);
-    if (!target.Printer) {
-        ScreenImageDrawn();
+    if (!target.Printer && View()) {
+        View()->ScreenImageDrawn();
     }
 }
 

@@ -48,10 +48,6 @@ class TSheetLabel : public TSheetComponent, public TTextBox {
     void Refresh() override;
     void Print() override;
 
-  protected:
-    // A screen image of the label was drawn.
-    virtual void ScreenImageDrawn() {}
-
   private:
     int LineExtra() const;
     QFont FCanvasFont;  // Font at the printer's vertical resolution

@@ -262,6 +262,9 @@ void TSheetTable::ProgressStart(int steps, int phase) {
 
 void TSheetTable::LetEventsRun() {
     // The engine runs no event loop: a window showing the table runs its own here.
+    if (View()) {
+        View()->LetEventsRun();
+    }
 }
 
 void TSheetTable::ProgressStep() {

@@ -145,11 +145,10 @@ class TSheetTable : public TSheetComponent {
     // the last drawing walk placed them: a screen draws only what it shows.
     void DrawRows(QPainter& canvas, int top, int bottom);
 
-  protected:
-    // Lets pending events (a repaint, the abort button) run during a long layout or drawing.
-    virtual void LetEventsRun();
-
   private:
+    // Lets pending events (a repaint, the abort button) run during a long layout or drawing:
+    // the control showing the table runs its window's loop there.
+    void LetEventsRun();
     void ProgressStart(int steps, int phase);
     void ProgressStep();
     void ProgressEnd();

@@ -140,7 +140,7 @@ QColor TemplateColor(const QString& line) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-TTemplateLoader::TTemplateLoader(TSheet* place, QObject* parent) : QObject(parent), FPlace(place) {
+TTemplateLoader::TTemplateLoader(TSheet* place) : FPlace(place) {
     Fun.Init(&Queries);
     Fun.Module()->Diagnostics = &FPlace->Diagnostics();
     OnApplyPaper = [this](int paperSize, int orientation) {

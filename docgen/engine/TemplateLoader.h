@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QHash>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -78,11 +77,11 @@ QColor TemplateColor(const QString& line);
 // per result row. It substitutes the texts set on the work place as their text host (the
 // constructor makes it so when the work place has none); the editor window owns one and passes
 // the texts it does not substitute itself on to it.
-class TTemplateLoader : public QObject, public ITextHost {
-    Q_OBJECT
-
+class TTemplateLoader : public ITextHost {
   public:
-    explicit TTemplateLoader(TSheet* place, QObject* parent = nullptr);
+    explicit TTemplateLoader(TSheet* place);
+    TTemplateLoader(const TTemplateLoader&) = delete;
+    TTemplateLoader& operator=(const TTemplateLoader&) = delete;
     ~TTemplateLoader() override;
 
     TSheet* WP() const { return FPlace; }

@@ -43,6 +43,18 @@ CREATE TABLE Platechky (
 
 CREATE INDEX Platechky_PlatDate ON Platechky (PlatDate, PlatNum);
 
+-- An order's number within its year is found by its text without the spaces around it.
+CREATE INDEX Platechky_TrimmedNumber ON Platechky (trim(PlatNum), PlatDate);
+
+-- The year's highest all-digit number, for the next new order: the numbers that are digits and
+-- the blanks around them (every character the program trims), by their digits without leading
+-- zeros, shortest and then lowest first. The program's query repeats these expressions as they
+-- stand here.
+CREATE INDEX Platechky_NumericNumber ON Platechky (EXTRACT(YEAR FROM PlatDate),
+    length(ltrim(regexp_replace(PlatNum, '[^0-9]', '', 'g'), '0')),
+    ltrim(regexp_replace(PlatNum, '[^0-9]', '', 'g'), '0') COLLATE "C")
+    WHERE PlatNum ~ '^[\t\n\v\f\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*[0-9]*[\t\n\v\f\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]*$';
+
 -- Russian display names of database objects for the document generator's queries.
 CREATE TABLE storage (
     rus_name VARCHAR(100),
@@ -331,4 +343,4 @@ INSERT INTO vqb_query_oper VALUES
 
 -- The schema version the program upgrades from (one row).
 CREATE TABLE platdoc_schema (version INTEGER NOT NULL);
-INSERT INTO platdoc_schema (version) VALUES (9);
+INSERT INTO platdoc_schema (version) VALUES (10);

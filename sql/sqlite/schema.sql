@@ -44,6 +44,18 @@ CREATE TABLE Platechky (
 
 CREATE INDEX Platechky_PlatDate ON Platechky (PlatDate, PlatNum);
 
+-- An order's number within its year is found by its text without the spaces around it.
+CREATE INDEX Platechky_TrimmedNumber ON Platechky (trim(PlatNum), PlatDate);
+
+-- The year's highest all-digit number, for the next new order: the numbers that are digits and
+-- the blanks around them (every character the program trims), by their digits without leading
+-- zeros, shortest and then lowest first. The program's query repeats these expressions as they
+-- stand here.
+CREATE INDEX Platechky_NumericNumber ON Platechky (substr(PlatDate, 1, 4),
+    length(ltrim(trim(PlatNum, char(9, 10, 11, 12, 13, 32, 133, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197, 8198, 8199, 8200, 8201, 8202, 8232, 8233, 8239, 8287, 12288)), '0')),
+    ltrim(trim(PlatNum, char(9, 10, 11, 12, 13, 32, 133, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197, 8198, 8199, 8200, 8201, 8202, 8232, 8233, 8239, 8287, 12288)), '0'))
+    WHERE trim(PlatNum, char(9, 10, 11, 12, 13, 32, 133, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197, 8198, 8199, 8200, 8201, 8202, 8232, 8233, 8239, 8287, 12288)) NOT GLOB '*[^0-9]*';
+
 -- Russian display names of database objects for the document generator's queries.
 CREATE TABLE storage (
     rus_name VARCHAR(100),
@@ -248,4 +260,4 @@ INSERT INTO vqb_query_oper VALUES
 -- END query-builder metadata
 
 -- The schema version the program upgrades from.
-PRAGMA user_version = 9;
+PRAGMA user_version = 10;

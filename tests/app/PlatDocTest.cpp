@@ -570,6 +570,97 @@ TEST_P(PlatDocDb, ConcurrentWritersEachGetTheirOwnKeys) {
     EXPECT_EQ(rows.size(), Writers * OrdersEach);
 }
 
+// The next number is the year's largest all-digit number plus one: its text with the blanks
+// around it taken off as the window trims them (every one of them), leading zeros not counted,
+// non-numeric numbers and other years' orders left out, twins counted once. Each case is a year.
+TEST_P(PlatDocDb, NextNumberFollowsTheLargestAllDigitNumberOfTheYear) {
+    struct TCase {
+        QStringList Numbers;
+        const char* Next;
+    };
+    std::vector<TCase> cases = {
+        {{}, "1"},
+        {{"5", "12", "0099"}, "100"},
+        {{"3", "17-Б", "12a", "1 2", "-5", "+7", "1.5", "١٢", "", "   ", "\u200b41", "\u001c41"},
+         "4"},
+        {{"000", "0"}, "1"},
+        {{"7", "7", " 7 ", "007"}, "8"},
+        {{"9999999999", "99"}, "10000000000"},
+    };
+    // Every character QString::trimmed takes off, on both sides of a number.
+    for (char16_t code = 1; code < 0xFFFF; ++code) {
+        const QChar blank(code);
+        if (blank.isSpace()) {
+            cases.push_back({{QStringLiteral("5"), blank + QStringLiteral("41") + blank}, "42"});
+        }
+    }
+    ASSERT_GT(cases.size(), 25u);
+    const int firstYear = 2001;
+    QStringList rows;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const int year = firstYear + static_cast<int>(i);
+        for (const QString& number : cases[i].Numbers) {
+            rows << QStringLiteral("('%1', %2)")
+                        .arg(number, TZOLCustomObject::DateLiteral(EncodeDate(year, 6, 1)));
+        }
+    }
+    // Larger numbers on the last day before the first year and on the first day after the last.
+    const int lastYear = firstYear + static_cast<int>(cases.size()) - 1;
+    rows << QStringLiteral("('900', %1)")
+                .arg(TZOLCustomObject::DateLiteral(EncodeDate(firstYear - 1, 12, 31)))
+         << QStringLiteral("('800', %1)")
+                .arg(TZOLCustomObject::DateLiteral(EncodeDate(lastYear + 1, 1, 1)));
+    FDb.Exec(QStringLiteral("INSERT INTO Platechky (PlatNum, PlatDate) VALUES ") +
+             rows.join(QStringLiteral(", ")));
+    TPlatDocOne doc(FDb.ConnectionString());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(doc.NextNumber(firstYear + static_cast<int>(i)), QString::fromUtf8(cases[i].Next))
+            << cases[i].Numbers.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// The year's highest number is read from its index, not by reading the year's orders.
+TEST_P(PlatDocDb, HighestNumberOfTheYearIsSearchedInItsIndex) {
+    TODBCEnvironment env;
+    TODBCConnection conn;
+    conn.SetODBCEnvironment(&env);
+    conn.SetConnectionMethod(cmDriverConnect);
+    conn.SetConnectionString(FDb.ConnectionString());
+    conn.SetAutoCommit(acAutoCommit_Off);  // one session for the setting and the plan
+    conn.Connect();
+    TODBCStatement statement;
+    statement.SetODBCConnection(&conn);
+    statement.SetUniDirectional(true);  // the server's plan is no cursor to scroll
+    statement.SetExecuteMethod(emExecDirect);
+    if (FDb.IsPostgres()) {
+        // The plan of a table too large to read whole.
+        statement.SetSQL({QStringLiteral("SET LOCAL enable_seqscan = off")});
+        statement.ExecSQL();
+    }
+    QStringList query = TPlatDoc::HighestNumberQuery(conn.DBMSKind(), 2026);
+    ASSERT_FALSE(query.isEmpty());
+    query.prepend(FDb.IsPostgres() ? QStringLiteral("EXPLAIN")
+                                   : QStringLiteral("EXPLAIN QUERY PLAN"));
+    statement.SetSQL(query);
+    statement.Open();
+    QString plan;
+    for (statement.First(); !statement.Eof(); statement.Next()) {
+        plan += statement.Fields(statement.FieldCount() - 1)->AsString() + QLatin1Char('\n');
+    }
+    statement.Close();
+    statement.Rollback();
+    // A new order's object asks that query first thing, before its connection was ever open.
+    InsertOrder(QStringLiteral("41"), EncodeDate(2026, 3, 2));
+    TPlatDocOne doc(FDb.ConnectionString());
+    EXPECT_EQ(doc.NextNumber(2026), QStringLiteral("42"));
+    EXPECT_EQ(doc.WriteStatement()->SQL(), query.mid(1));
+    EXPECT_TRUE(plan.contains(QStringLiteral("platechky_numericnumber"), Qt::CaseInsensitive))
+        << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("Sort")) ||
+                 plan.contains(QStringLiteral("TEMP B-TREE")))
+        << plan.toStdString();
+}
+
 // A number another clerk saved first in the year gives way to the next free one, and the clerk
 // is told; another year's order may hold it; a changed number that is taken is refused.
 TEST_P(PlatDocDb, ANumberTakenMeanwhileIsSavedUnderTheNextAndTold) {

@@ -27,7 +27,7 @@ TEST(TextHeights, LabelCountsSpacingBetweenLinesCellOncePerLine) {
 // A label on the fallback page: 10 grid cells are 1154 printer pixels, of which 2 x PadX (50)
 // are padding.
 struct LabelFixture : SheetFixture {
-    LabelFixture() : Label(new TBrixLabel(Place.get())) {}
+    LabelFixture() : Label(Place->NewLabel()), Control(ControlOf(*Label)) {}
 
     TTextMeasure Measure() const {
         return TTextMeasure(Label->Font.ForCanvas(Place->PrinterDpiY).ToQFont());
@@ -38,7 +38,8 @@ struct LabelFixture : SheetFixture {
         }
     }
 
-    TBrixLabel* Label;
+    TSheetLabel* Label;
+    TBrixLabel* Control;  // shows Label
 };
 
 TEST(LabelWrap, EmptyTextIsOneParagraphEndOfOneLineHeight) {
@@ -147,7 +148,7 @@ TEST(LabelGeometry, AutoHeightFollowsTheLinesAndSetsGridHeight) {
     const int h = f.Measure().TextHeight();
     const int expected = units::LabelTextHeightPx(3, h, 0.1L, f.Place->PadY, 0, 0, 600);
     EXPECT_EQ(f.Label->PrnHeight, expected);
-    EXPECT_EQ(f.Label->height(), f.Place->ScreenY(expected));
+    EXPECT_EQ(f.Control->height(), f.Place->ScreenY(expected));
 }
 
 // Whole cells that hold every line, however many: a component anchored below starts under the
@@ -181,7 +182,7 @@ TEST(LabelGeometry, GridValuesAreClampedAndKept) {
     EXPECT_EQ(f.Label->PrnWidth, 4154);
     EXPECT_EQ(f.Label->PrnLeft, 3924);  // 462 + 30 x 115.38
     EXPECT_EQ(f.Label->PrnTop, 693);    // 231 + 4 x 115.38
-    EXPECT_EQ(f.Label->geometry(), QRect(654, 116, 692, 19));
+    EXPECT_EQ(f.Control->geometry(), QRect(654, 116, 692, 19));
 }
 
 TEST(LabelText, HostRewritesTheTextBeforeItIsWrapped) {
@@ -192,18 +193,20 @@ TEST(LabelText, HostRewritesTheTextBeforeItIsWrapped) {
     EXPECT_EQ(f.Label->Lines, QStringList{"100=00\r"});
     ASSERT_EQ(f.Host.Count(TTextPlace::Label), 1);
     EXPECT_EQ(f.Host.Texts.back().Value, "{Сумма}");
-    EXPECT_EQ(f.Host.Texts.back().Label, static_cast<TSheetLabel*>(f.Label));
+    EXPECT_EQ(f.Host.Texts.back().Label, f.Label);
 }
 
 TEST(LabelGeometry, SheetWithoutMetricsReportsAndKeepsTheBounds) {
     ScopedScriptedPrompt prompt;
     TWorkPlace wp;  // RoundKoef stays 0 until the first metrics update
-    auto* label = new TBrixLabel(&wp);
-    const QRect before = label->geometry();
+    TSheetLabel* label = wp.Sheet().NewLabel();
+    const QWidget* control = wp.ControlOf(*label);
+    ASSERT_NE(control, nullptr);
+    const QRect before = control->geometry();
     label->SetStr("x");
     ASSERT_EQ(prompt->History().size(), 2u);
     EXPECT_EQ(prompt->History()[0].Text, "WP.RoundKoef = 0 !!!");
-    EXPECT_EQ(label->geometry(), before);
+    EXPECT_EQ(control->geometry(), before);
 }
 
 TEST(LabelLocking, RescaleRendersALockedLabelAnewAndKeepsItLocked) {
@@ -211,17 +214,17 @@ TEST(LabelLocking, RescaleRendersALockedLabelAnewAndKeepsItLocked) {
     f.Label->SetStr("Текст");
     f.Label->Repaint();
     f.Label->SetLocked(true);
-    EXPECT_EQ(f.Label->Bitmap().width(), 192);  // 1154 / 6
-    const QImage before = f.Label->Bitmap();
+    EXPECT_EQ(f.Control->Bitmap().width(), 192);  // 1154 / 6
+    const QImage before = f.Control->Bitmap();
     f.Label->BackColor = Qt::black;
     f.Label->Repaint();
-    EXPECT_EQ(f.Label->Bitmap(), before);  // a locked label only shows its last image
+    EXPECT_EQ(f.Control->Bitmap(), before);  // a locked label only shows its last image
     f.Place->SetScale(50);
     SheetFixture::Drain();
     EXPECT_TRUE(f.Label->Locked());
-    EXPECT_EQ(f.Label->Bitmap().width(), 96);  // 1154 / 12
-    EXPECT_EQ(f.Label->width(), 96);
-    EXPECT_EQ(f.Label->Bitmap().pixelColor(48, 10), QColor(Qt::black));
+    EXPECT_EQ(f.Control->Bitmap().width(), 96);  // 1154 / 12
+    EXPECT_EQ(f.Control->width(), 96);
+    EXPECT_EQ(f.Control->Bitmap().pixelColor(48, 10), QColor(Qt::black));
 }
 
 TEST(LabelLocking, LabelBuiltAndLockedOnAShownSheetStillShowsItsText) {
@@ -231,10 +234,11 @@ TEST(LabelLocking, LabelBuiltAndLockedOnAShownSheetStillShowsItsText) {
     QWidget window;
     window.resize(300, 300);
     SheetFixture sheet;
-    sheet.Place->setParent(&window);
+    sheet.View->setParent(&window);
     window.show();
     SheetFixture::Drain();
-    auto* label = new TBrixLabel(sheet.Place.get());
+    TSheetLabel* label = sheet.Place->NewLabel();
+    const TBrixLabel* control = sheet.ControlOf(*label);
     label->GridX = 2;
     label->GridY = 30;
     label->BackColor = QColor(255, 255, 0);
@@ -243,18 +247,18 @@ TEST(LabelLocking, LabelBuiltAndLockedOnAShownSheetStillShowsItsText) {
     label->SetLocked(true);
     SheetFixture::Drain();
 
-    const QImage shot = sheet.Place->grab().toImage();
-    const QPoint inside = label->geometry().center();
+    const QImage shot = sheet.View->grab().toImage();
+    const QPoint inside = control->geometry().center();
     EXPECT_EQ(shot.pixelColor(inside), QColor(255, 255, 0));
-    ASSERT_FALSE(label->Bitmap().isNull());
-    EXPECT_EQ(label->Bitmap().pixelColor(label->width() - 5, label->height() - 5),
+    ASSERT_FALSE(control->Bitmap().isNull());
+    EXPECT_EQ(control->Bitmap().pixelColor(control->width() - 5, control->height() - 5),
               QColor(255, 255, 0));
 
     // Still locked: ordinary repaints keep showing that image.
     label->BackColor = Qt::black;
     label->Repaint();
-    sheet.Place->grab();
-    EXPECT_EQ(label->Bitmap().pixelColor(label->width() - 5, label->height() - 5),
+    sheet.View->grab();
+    EXPECT_EQ(control->Bitmap().pixelColor(control->width() - 5, control->height() - 5),
               QColor(255, 255, 0));
 }
 
@@ -263,8 +267,8 @@ TEST(LabelMouse, DoubleClickMakesItCurrentAndAsksTheHostToEdit) {
     f.Label->SetLocked(true);
     QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(f.Label, &click);
-    EXPECT_EQ(f.Place->CurrentComponent, f.Label);
+    QCoreApplication::sendEvent(f.Control, &click);
+    EXPECT_EQ(f.View->CurrentComponent, f.Control);
     EXPECT_EQ(f.Host.Edits, 1);
 }
 

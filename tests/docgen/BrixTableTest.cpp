@@ -15,7 +15,7 @@ namespace {
 using test::SheetFixture;
 
 struct TableFixture : SheetFixture {
-    TableFixture() : Table(new TBrixTable(Place.get())) {}
+    TableFixture() : Table(Place->NewTable()), Control(ControlOf(*Table)) {}
 
     // Line height of the cells' default font at printer resolution.
     int LineHeight() const {
@@ -26,7 +26,8 @@ struct TableFixture : SheetFixture {
     }
     int MinimalCell() const { return units::CellMinimalHeightPx(Place->PadY, 2, 2, 600); }
 
-    TBrixTable* Table;
+    TSheetTable* Table;
+    TBrixTable* Control;  // shows Table
 };
 
 TEST(TableCells, NewTableIsOneEmptyFramedCellFourCellsWide) {
@@ -51,7 +52,7 @@ TEST(TableCells, AccessIsClampedIntoTheTable) {
     f.Table->SetRowCount(2);
     EXPECT_EQ(f.Table->GetCell(5, 7), f.Table->GetCell(1, 1));
     EXPECT_EQ(f.Table->GetCell(-1, -1), f.Table->GetCell(0, 0));
-    auto replacement = std::make_unique<TBrixCell>(f.Place.get());
+    auto replacement = std::make_unique<TBrixCell>(f.Place);
     TBrixCell* raw = replacement.get();
     f.Table->SetCell(9, -3, std::move(replacement));
     EXPECT_EQ(f.Table->GetCell(1, 0), raw);
@@ -126,7 +127,7 @@ TEST(TableLayout, RowsTakeTheTallestCellAndTheTableSumsThem) {
     EXPECT_EQ(f.Table->PrnWidth, 3 * 462);
     EXPECT_EQ(f.Table->CellOrigin(2, 1), QPoint(924, three));
     EXPECT_EQ(f.Table->GridWidth, 12);
-    EXPECT_EQ(f.Table->size(), QSize(231, f.Place->ScreenY(f.Table->PrnHeight)));
+    EXPECT_EQ(f.Control->size(), QSize(231, f.Place->ScreenY(f.Table->PrnHeight)));
 }
 
 TEST(TableSpans, ColumnSpanWrapsIntoTheSumOfWidthsAndHidesCovered) {
@@ -201,7 +202,7 @@ TEST(TableSpans, CellSpanningBothWaysLiesOverTheCellsDiagonallyBelow) {
     block.SetText("шапка");
     f.Table->GetCell(1, 1)->SetText("ЖЖЖЖЖЖ");  // visible, but under the block
     f.Table->Repaint();
-    const QImage& image = f.Table->Bitmap();
+    const QImage& image = f.Control->Bitmap();
     const QPoint corner(f.Place->ScreenX(f.Table->ColumnWidth(0)),
                         f.Place->ScreenY(f.Table->RowHeight(0)));
     int ink = 0;
@@ -236,7 +237,7 @@ struct HitCase {
 };
 
 template <size_t N>
-void ExpectHits(const TBrixTable& table, const HitCase (&cases)[N]) {
+void ExpectHits(const TSheetTable& table, const HitCase (&cases)[N]) {
     for (const HitCase& c : cases) {
         EXPECT_EQ(table.CellAt(c.X, c.Y), c.Cell) << c.X << "," << c.Y;
     }
@@ -275,11 +276,11 @@ TEST(TableMouse, DoubleClickBesideTheCellsEditsTheFirstCell) {
     const QPointF inside(40, 5);  // screen pixels: 240, 30 printer pixels
     QMouseEvent press(QEvent::MouseButtonPress, inside, inside, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QCoreApplication::sendEvent(f.Table, &press);
+    QCoreApplication::sendEvent(f.Control, &press);
     QMouseEvent dbl(QEvent::MouseButtonDblClick, inside, inside, Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
-    QCoreApplication::sendEvent(f.Table, &dbl);
-    EXPECT_EQ(f.Place->CurrentComponent, f.Table);
+    QCoreApplication::sendEvent(f.Control, &dbl);
+    EXPECT_EQ(f.View->CurrentComponent, f.Control);
     EXPECT_EQ(QPoint(f.Table->CurCol, f.Table->CurRow), QPoint(0, 0));
     EXPECT_EQ(f.Host.Edits, 0);  // once the mouse event has been handled
     SheetFixture::Drain();
@@ -288,8 +289,8 @@ TEST(TableMouse, DoubleClickBesideTheCellsEditsTheFirstCell) {
     const QPointF beside(120, 5);
     QMouseEvent press2(QEvent::MouseButtonPress, beside, beside, Qt::LeftButton, Qt::LeftButton,
                        Qt::NoModifier);
-    QCoreApplication::sendEvent(f.Table, &press2);
-    QCoreApplication::sendEvent(f.Table, &dbl);
+    QCoreApplication::sendEvent(f.Control, &press2);
+    QCoreApplication::sendEvent(f.Control, &dbl);
     EXPECT_EQ(QPoint(f.Table->CurCol, f.Table->CurRow), QPoint(-1, -1));
     EXPECT_EQ(f.Table->GetCell(f.Table->CurCol, f.Table->CurRow), f.Table->GetCell(0, 0));
 }
@@ -376,7 +377,7 @@ std::vector<int> DarkRun(const QImage& image, QPoint from, QPoint step, int coun
 struct DrawnTableFixture {
     DrawnTableFixture() {
         Place.UpdateMetrics();
-        Table = new TBrixTable(&Place);
+        Table = Place.NewTable();
         Table->GridX = 1;
         Table->GridY = 1;
         Table->SetColCount(2);
@@ -399,8 +400,9 @@ struct DrawnTableFixture {
     int ColumnEdge() const { return Table->ColumnWidth(0); }
     int Frame() const { return units::FrameToPx(2, 600); }  // 5 lines at 600 dpi
 
-    TWorkPlace Place;
-    TBrixTable* Table;
+    TWorkPlace View;  // shows the sheet and owns it
+    TSheet& Place = View.Sheet();
+    TSheetTable* Table;
 };
 
 TEST(TableDrawing, FramesAndRowSpansOnPaperAndScreen) {
@@ -408,7 +410,7 @@ TEST(TableDrawing, FramesAndRowSpansOnPaperAndScreen) {
     const QString pdf = dir.filePath("table.pdf");
     Printer().SetPdfOutput(pdf);
     DrawnTableFixture f;
-    TBrixTable& t = *f.Table;
+    TSheetTable& t = *f.Table;
     ASSERT_EQ(f.Place.PrinterDpiY, 600);
     const int three = t.GetCell(0, 0)->PrnHeight;
     ASSERT_GT(three, 2 * t.RowHeight(1));  // the span needs more than two one-line rows
@@ -445,7 +447,7 @@ TEST(TableDrawing, FramesAndRowSpansOnPaperAndScreen) {
     EXPECT_GT(ink, 100);
 
     // The screen image is drawn by the same path.
-    const QImage& screen = t.Bitmap();
+    const QImage& screen = f.View.ControlOf(t)->Bitmap();
     EXPECT_TRUE(Dark(screen, f.Place.ScreenX(midRight), f.Place.ScreenY(f.Top(1)) - 1));
     EXPECT_FALSE(Dark(screen, f.Place.ScreenX(midRight), f.Place.ScreenY(f.Top(1)) + 1));
     EXPECT_TRUE(Dark(screen, f.Place.ScreenX(f.ColumnEdge()) - 1, f.Place.ScreenY(midLast)));

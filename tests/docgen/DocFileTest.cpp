@@ -27,7 +27,7 @@ struct GeneratedDocument : EditorSheet {
         Sheet.SetHeaderStr("Реестр платежей");
         Sheet.SetFooterStr("Лист {Нумерация_страниц(1,1)}");
         Sheet.SetBorderLeft(26);
-        TBrixLabel* title = AddLabel("Платежные поручения за май 1998 года", 0, 1);
+        TSheetLabel* title = AddLabel("Платежные поручения за май 1998 года", 0, 1);
         title->Font.Style = fsBold;
         title->Alignment = taCenter;
         title->Repaint();
@@ -41,8 +41,8 @@ struct GeneratedDocument : EditorSheet {
         Table->GetCell(2, 0)->Alignment = taRightJustify;
         Signature = AddLabel("Главный бухгалтер", 2, 2);
     }
-    TBrixTable* Table;
-    TBrixLabel* Signature;
+    TSheetTable* Table;
+    TSheetLabel* Signature;
 };
 
 // The editor's work place after a document file was opened into it.
@@ -129,7 +129,7 @@ TEST(DocumentFile, BracesAreSubstitutedAgainAndUnknownStyleMarkupStays) {
     EditorSheet original;
     original.AddLabel("Плательщик: {Клиент}", 0, 0);
     original.AddLabel("Без ссылок", 0, 3);
-    TBrixTable* table = original.AddTable(2, 1, 0, 6);
+    TSheetTable* table = original.AddTable(2, 1, 0, 6);
     table->GetCell(0, 0)->SetText("@НетТакогоСтиля@Итого");
     SaveDocument(original.Sheet, file);
     QStringList lines;

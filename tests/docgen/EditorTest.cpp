@@ -110,8 +110,8 @@ TEST(EditorWindow, CreatingItSetsTheProcessDecimalSeparatorToAPoint) {
     EXPECT_EQ(ProcessSettings::Instance().DecimalSeparator(), QLatin1Char('.'));
     EXPECT_EQ(editor.windowTitle(), "Редактор документа");
     EXPECT_EQ(editor.size(), QSize(720, 518));
-    EXPECT_EQ(editor.WP()->Scale(), 100);
-    EXPECT_FALSE(editor.WP()->FullPage);
+    EXPECT_EQ(editor.WP()->Sheet().Scale(), 100);
+    EXPECT_FALSE(editor.WP()->Sheet().FullPage);
     EXPECT_FALSE(editor.Button(QStringLiteral("PrintButton"))->isVisibleTo(&editor));
     EXPECT_EQ(editor.Button(QStringLiteral("PreviewButton"))->toolTip(), "Разбить на страницы");
 }
@@ -124,11 +124,11 @@ TEST(EditorWindow, ZoomStepsByTwentyBetweenTwentyAndHundred) {
         zooms.push_back(editor.Zoom());
     }
     EXPECT_EQ(zooms, (std::vector<int>{80, 60, 40, 20, 20}));
-    EXPECT_EQ(editor.WP()->Scale(), 20);
+    EXPECT_EQ(editor.WP()->Sheet().Scale(), 20);
     for (int i = 0; i < 5; ++i)
         editor.ZoomInClick();
     EXPECT_EQ(editor.Zoom(), 100);
-    EXPECT_EQ(editor.WP()->Scale(), 100);
+    EXPECT_EQ(editor.WP()->Sheet().Scale(), 100);
 }
 
 TEST(EditorWindow, ProgressShowsItsTextAndAGaugeOfAtLeastOneStep) {
@@ -191,7 +191,7 @@ TEST(DeferredClick, RunsItsClickAfterTheEventsAlreadyQueued) {
 TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
     TEditFrm editor;
     editor.show();
-    auto* table = new TBrixTable(editor.WP());
+    TSheetTable* table = editor.WP()->Sheet().NewTable();
     table->SetColCount(2);
     table->SetRowCount(2);
     table->ColGridWidth[0] = table->ColGridWidth[1] = 8;
@@ -200,7 +200,7 @@ TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
     table->SetLocked(true);
     table->CurCol = 1;
     table->CurRow = 1;
-    editor.WP()->CurrentComponent = table;
+    editor.WP()->CurrentComponent = editor.WP()->ControlOf(*table);
 
     const auto type = [](const QString& text, bool ok) {
         return WhenShown<TMemoFrm>([text, ok](TMemoFrm& memo) {
@@ -222,11 +222,11 @@ TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
     }
     EXPECT_EQ(table->GetCell(1, 1)->Text(), "1");
 
-    auto* label = new TBrixLabel(editor.WP());
+    TSheetLabel* label = editor.WP()->Sheet().NewLabel();
     label->GridWidth = 20;
     label->GridHeight = 2;
     label->SetStr(QStringLiteral("Было"));
-    editor.WP()->CurrentComponent = label;
+    editor.WP()->CurrentComponent = editor.WP()->ControlOf(*label);
     QString shown;
     {
         auto watch = WhenShown<TMemoFrm>([&shown](TMemoFrm& memo) {
@@ -240,7 +240,8 @@ TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
     EXPECT_EQ(label->Str(), "Лист 1\r\nвторая");
 }
 
-// A failure while the typed text is substituted is shown, and the label keeps its text.
+// A double click on a label opens the text editor on it; a failure while the typed text is
+// substituted is shown, and the label keeps its text.
 TEST(EditorWindow, TextEditorFailureKeepsTheText) {
     ScopedScriptedPrompt prompt;
     TEditFrm editor;
@@ -250,14 +251,19 @@ TEST(EditorWindow, TextEditorFailureKeepsTheText) {
     ASSERT_TRUE(editor.Build());
     ASSERT_TRUE(prompt->History().empty());
     editor.Loader().DocVars[1]->Value = QStringLiteral("не дата");
-    auto* label = dynamic_cast<TBrixLabel*>(editor.Loader().Labels.back());
+    TSheetLabel* label = editor.Loader().Labels.back();
     const QString before = label->Str();
-    editor.WP()->CurrentComponent = label;
-    auto watch = WhenShown<TMemoFrm>([](TMemoFrm& memo) {
+    QWidget* control = editor.WP()->ControlOf(*label);
+    ASSERT_NE(control, nullptr);
+    QString shown;
+    auto watch = WhenShown<TMemoFrm>([&shown](TMemoFrm& memo) {
+        shown = memo.Text();
         memo.SetText(QStringLiteral("от {Дата}"));
         memo.accept();
     });
-    editor.EditText();
+    QTest::mouseDClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(shown, before);
+    EXPECT_EQ(editor.WP()->CurrentComponent, control);
     EXPECT_EQ(label->Str(), before);
     ASSERT_EQ(prompt->History().size(), 1u);
     EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
@@ -380,6 +386,38 @@ TEST(DocumentComponent, ALongRunShowsItsProgressAndCanBeCancelled) {
     EXPECT_GT(position, 0);
     ASSERT_EQ(prompt->History().size(), 1u);  // the large-result question only
     EXPECT_EQ(closedPrev, 0);
+    EXPECT_EQ(doc.Preview(), nullptr);
+}
+
+// Printing many pages shows their progress; closing the window meanwhile waits for the last
+// page, so the file holds the whole document.
+TEST(DocumentComponent, PrintingShowsItsProgressAndACloseWaitsForTheLastPage) {
+    ScopedScriptedPrompt prompt;
+    prompt->Answer(PromptAnswer::Yes);  // the large result goes on
+    PdfOutput output;
+    TDoc doc;
+    output.GiveTo(doc);
+    doc.SetTemplateName(InvoiceTemplate());
+    doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001")});
+    doc.OnExecuteQuery = AnswerOrders(3000);
+    int closedPrev = 0;
+    doc.OnClosedPrev = [&](void*) { ++closedPrev; };
+    int position = -1, maximum = 0;
+    auto watch = WhenShown<TPrevFrm>(
+        [&](TPrevFrm& preview) {
+            position = preview.GG->value();
+            maximum = preview.GG->maximum();
+            preview.close();
+        },
+        [](TPrevFrm& preview) {
+            return preview.ProgPanel->isVisible() &&
+                   preview.ProgLabel->text() == QStringLiteral("идет печать...");
+        });
+    doc.Print();
+    EXPECT_GE(position, 1);
+    EXPECT_LT(position, maximum);
+    EXPECT_EQ(closedPrev, 1);
+    EXPECT_EQ(test::PdfPageCount(output.File()), maximum);
     EXPECT_EQ(doc.Preview(), nullptr);
 }
 
@@ -564,7 +602,7 @@ TEST(DocumentComponent, EditModeLeavesAnEmptySheetOpen) {
     TDoc doc;
     bool empty = false;
     auto watch = CloseEditorWhenIdle([&](TEditFrm& editor) {
-        empty = editor.WP()->Components().isEmpty() && editor.SB()->isVisible() &&
+        empty = editor.WP()->Sheet().Components().isEmpty() && editor.SB()->isVisible() &&
                 editor.Mode == "ExecuteEdit";
     });
     doc.ExecuteEdit();
@@ -660,7 +698,7 @@ TEST(DocumentComponent, SaveRunsWriteTheDocumentAndOpenRunsReadItBack) {
     QString title;
     {
         auto watch = CloseEditorWhenIdle([&](TEditFrm& editor) {
-            components = static_cast<int>(editor.WP()->Components().size());
+            components = static_cast<int>(editor.WP()->Sheet().Components().size());
             title = editor.windowTitle();
         });
         doc.ExecuteOpen(file);
@@ -695,8 +733,8 @@ TEST(DocumentComponent, TheEditorPrintsWhatItHoldsWithItsEdits) {
     ASSERT_TRUE(QFile::exists(file));
     auto watch = WhenShown<TEditFrm>(
         [](TEditFrm& editor) {
-            auto* label = dynamic_cast<TBrixLabel*>(editor.Loader().Labels.back());
-            ASSERT_NE(label, nullptr);
+            ASSERT_FALSE(editor.Loader().Labels.empty());
+            TSheetLabel* label = editor.Loader().Labels.back();
             label->SetStr(QStringLiteral("Исправлено в редакторе"));
             editor.PrintClick();  // the preview prints, then closes the editor and itself
         },
@@ -716,8 +754,8 @@ TEST(DocumentComponent, OpeningAFileThatIsNoDocumentLeavesAnEmptyEditor) {
     TDoc doc;
     bool empty = false;
     auto watch = CloseEditorWhenIdle([&](TEditFrm& editor) {
-        empty = editor.WP()->Components().isEmpty() && editor.Zoom() == 100 &&
-                editor.WP()->HeaderStr().isEmpty();
+        empty = editor.WP()->Sheet().Components().isEmpty() && editor.Zoom() == 100 &&
+                editor.WP()->Sheet().HeaderStr().isEmpty();
     });
     doc.ExecuteOpen(file);
     EXPECT_TRUE(empty);

@@ -27,7 +27,8 @@ void ExpectSameBand(const QImage& whole, const QImage& band, const QRect& where)
 
 TEST(ExposedPaint, ALongTableDrawsTheExposedRowsAsInTheWholePicture) {
     SheetFixture sheet;
-    auto* table = new TBrixTable(sheet.Place.get());
+    TSheetTable* table = sheet.Place->NewTable();
+    TBrixTable* control = sheet.ControlOf(*table);
     table->BeginUpdate();
     table->SetColCount(3);
     table->SetRowCount(300);
@@ -45,14 +46,14 @@ TEST(ExposedPaint, ALongTableDrawsTheExposedRowsAsInTheWholePicture) {
     table->EndUpdate();
     table->SetLocked(true);
 
-    const QImage whole = table->Bitmap();
+    const QImage whole = control->Bitmap();
     ASSERT_GT(whole.height(), 2000);
     const int inSpan = sheet.Place->ScreenY(table->CellOrigin(1, 110).y());
     for (const int top : {0, inSpan, whole.height() / 2 + 13, whole.height() - 40}) {
         const QRect where(0, top, whole.width(), std::min(40, whole.height() - top));
         QImage band(where.size(), whole.format());
         band.fill(Qt::black);  // every exposed pixel must be painted
-        table->render(&band, QPoint(), QRegion(where));
+        control->render(&band, QPoint(), QRegion(where));
         ExpectSameBand(whole, band, where);
     }
 }
@@ -62,7 +63,7 @@ TEST(ExposedPaint, TheEditorsSheetFillsOnlyTheGridLinesItShows) {
     sheet.Place->FullPage = false;
     sheet.Place->NetTotal = 400;
     sheet.Place->UpdateMetrics();
-    const QSize size = sheet.Place->size();
+    const QSize size = sheet.View->size();
     ASSERT_GT(size.height(), 2000);
     QImage whole(size, QImage::Format_RGB32);
     {

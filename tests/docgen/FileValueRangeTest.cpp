@@ -139,7 +139,8 @@ struct LoaderOnSheet {
     }
     ScopedScriptedPrompt Prompt;
     ScopedPrinterMetrics Metrics;
-    TWorkPlace Sheet;
+    TWorkPlace View;  // shows the sheet and owns it
+    TSheet& Sheet = View.Sheet();
     TTemplateLoader Loader;
 };
 
@@ -250,8 +251,9 @@ TEST(FileValueRanges, LargestValuesInRangeAreLaidOutWithBoundedImages) {
     LoaderOnSheet g;
     ASSERT_TRUE(g.Loader.LoadTemplate(path));
     g.Loader.BuildComponents();
-    for (TSheetComponent* component : g.Sheet.Components()) {
-        const QImage& image = dynamic_cast<TPlaceComponent&>(*component).Bitmap();
+    ASSERT_EQ(g.View.Controls().size(), static_cast<size_t>(g.Sheet.Components().size()));
+    for (const TPlaceComponent* control : g.View.Controls()) {
+        const QImage image = control->Bitmap();
         EXPECT_LE(qint64(image.width()) * image.height(), qint64(1) << 24);
     }
 }

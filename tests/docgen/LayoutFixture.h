@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "BrixLabel.h"
+#include "BrixTable.h"
 #include "Printer.h"
 #include "Progress.h"
 #include "WorkPlace.h"
@@ -72,21 +74,32 @@ inline TPrinterMetrics PrinterOf(int dpiX, int dpiY, int width, int height, int 
     return TPrinterMetrics{dpiX, dpiY, width, height, offX, offY};
 }
 
-// A work place on the fallback page with its metrics computed and the posted relayouts drained.
+// A sheet on the fallback page with its metrics computed and the posted relayouts drained,
+// shown by a work place that owns it.
 struct SheetFixture {
     explicit SheetFixture(const TPrinterMetrics& metrics = NoPrinter()) : Metrics(metrics) {
-        Place = std::make_unique<TWorkPlace>();
+        View = std::make_unique<TWorkPlace>();
+        Place = &View->Sheet();
         Place->TextHost = &Host;
         Place->Progress = &Host;
-        Place->OnEditText = [this] { ++Host.Edits; };
+        View->OnEditText = [this] { ++Host.Edits; };
         Place->UpdateMetrics();
         Drain();
     }
     static void Drain() { QCoreApplication::processEvents(); }
 
+    // The controls showing a label or a table of the sheet.
+    TBrixLabel* ControlOf(const TSheetLabel& label) const {
+        return qobject_cast<TBrixLabel*>(View->ControlOf(label));
+    }
+    TBrixTable* ControlOf(const TSheetTable& table) const {
+        return qobject_cast<TBrixTable*>(View->ControlOf(table));
+    }
+
     ScopedPrinterMetrics Metrics;
     RecordingHost Host;
-    std::unique_ptr<TWorkPlace> Place;
+    std::unique_ptr<TWorkPlace> View;
+    TSheet* Place;
 };
 
 }  // namespace platdoc::test

@@ -27,8 +27,8 @@ struct EditorSheet {
         Source.Sheet = &Sheet;
     }
 
-    TBrixLabel* AddLabel(const QString& text, int anchorId, int offset, int gridHeight = 2) {
-        auto* label = new TBrixLabel(&Sheet);
+    TSheetLabel* AddLabel(const QString& text, int anchorId, int offset, int gridHeight = 2) {
+        TSheetLabel* label = Sheet.NewLabel();
         label->GridX = 1;
         label->GridWidth = 30;
         label->GridHeight = gridHeight;
@@ -41,9 +41,9 @@ struct EditorSheet {
     }
 
     // A table whose cell (c, r) reads "r<row>c<col>" unless text gives it.
-    TBrixTable* AddTable(int cols, int rows, int anchorId, int offset,
-                         const std::function<QString(int, int)>& text = nullptr) {
-        auto* table = new TBrixTable(&Sheet);
+    TSheetTable* AddTable(int cols, int rows, int anchorId, int offset,
+                          const std::function<QString(int, int)>& text = nullptr) {
+        TSheetTable* table = Sheet.NewTable();
         table->AnchorId = anchorId;
         table->AnchorOffset = offset;
         table->GridY = PlacedRow(anchorId, offset);
@@ -80,7 +80,8 @@ struct EditorSheet {
     }
 
     ScopedPrinterMetrics Metrics;
-    TWorkPlace Sheet;
+    TWorkPlace View;  // shows the sheet and owns it
+    TSheet& Sheet = View.Sheet();
     TPaginationSource Source;
     TPaginator Paginator;
 };

@@ -37,7 +37,7 @@ void ExpectPiecesFit(const TPaginator& paginator) {
 
 TEST(Pagination, SmallDocumentIsOnePageWithComponentsBelowTheirAnchors) {
     EditorSheet doc;
-    TBrixLabel* title = doc.AddLabel("Реестр платежей", 0, 3);
+    TSheetLabel* title = doc.AddLabel("Реестр платежей", 0, 3);
     doc.AddTable(3, 5, 1, 2);
     doc.Paginate();
 
@@ -58,7 +58,7 @@ TEST(Pagination, SmallDocumentIsOnePageWithComponentsBelowTheirAnchors) {
 
 TEST(Pagination, LongTableRepeatsItsHeaderRowsOnEveryFollowingPage) {
     EditorSheet doc;
-    TBrixTable* table = doc.AddTable(2, 100, 0, 0, [](int c, int r) {
+    TSheetTable* table = doc.AddTable(2, 100, 0, 0, [](int c, int r) {
         return r < 2 ? QStringLiteral("Шапка %1.%2").arg(r).arg(c)
                      : QStringLiteral("Строка %1/%2").arg(r).arg(c);
     });
@@ -93,7 +93,7 @@ TEST(Pagination, LongTableRepeatsItsHeaderRowsOnEveryFollowingPage) {
 TEST(Pagination, GroupValueBlankedAsRepeatShowsAgainAtTheTopOfTheNextPage) {
     EditorSheet doc;
     // Column 0 groups: the value opens its group with a top frame; repeats are blank, unframed.
-    TBrixTable* table = doc.AddTable(2, 70, 0, 0, [](int c, int r) {
+    TSheetTable* table = doc.AddTable(2, 70, 0, 0, [](int c, int r) {
         if (c == 1) {
             return QStringLiteral("Сумма %1").arg(r);
         }
@@ -216,7 +216,7 @@ TEST(Pagination, RowTallerThanAPageIsCutAtTheFooterWithAWarning) {
     for (int i = 0; i < 120; ++i) {
         tall += QStringLiteral("строка %1\r").arg(i);
     }
-    TBrixTable* table = doc.AddTable(1, 1, 0, 0, [&](int, int) { return tall; });
+    TSheetTable* table = doc.AddTable(1, 1, 0, 0, [&](int, int) { return tall; });
     table->GetCell(0, 0)->BackColor = Qt::blue;
     ScopedScriptedPrompt prompt;
     doc.Paginate();

@@ -66,7 +66,8 @@ TEST(PaymentOrderTemplate, OneSheetWithEveryValueOfTheWindow) {
     const QString pdf = dir.filePath("platclnt.pdf");
     Printer().SetPdfOutput(pdf);
 
-    TWorkPlace sheet;
+    TWorkPlace view;  // shows the sheet and owns it
+    TSheet& sheet = view.Sheet();
     sheet.FullPage = false;
     sheet.SetOutScaleNet(false);
     sheet.SetScale(1);

@@ -77,7 +77,7 @@ struct ThreePages : EditorSheet {
         Sheet.FooterHeight = 2;
         Sheet.SetFooterStr("Лист {Нумерация_страниц(1,1)}");
         AddLabel("Реестр платежных поручений за май 1998 года", 0, 0);
-        TBrixTable* table = AddTable(4, 100, 1, 1, [](int c, int r) {
+        TSheetTable* table = AddTable(4, 100, 1, 1, [](int c, int r) {
             if (r == 0) {
                 return QStringList{"№", "Получатель", "Банк", "Сумма"}[c];
             }
@@ -108,7 +108,7 @@ TEST(PreviewWindow, NavigationAndZoomStopAtTheirLimits) {
     TPrevFrm& w = *preview.Window;
     ASSERT_EQ(w.PageCount(), 3);
     ASSERT_EQ(w.HowLabel->text(), "/3");
-    auto shown = [&] { return w.CurrentPage() ? w.CurrentPage()->FooterStr() : QString(); };
+    auto shown = [&] { return w.CurrentPage() ? w.CurrentPage()->Sheet().FooterStr() : QString(); };
 
     w.LastPageButton->click();
     EXPECT_EQ(w.SPE->value(), 3);
@@ -130,22 +130,24 @@ TEST(PreviewWindow, NavigationAndZoomStopAtTheirLimits) {
     EXPECT_EQ(w.SPE->value(), 1);
     EXPECT_EQ(shown(), "Лист 1");
     // Pages not shown are parked, tiny.
-    EXPECT_TRUE(w.SB->isAncestorOf(dynamic_cast<TWorkPlace*>(w.Paginator().Page(2))));
+    ASSERT_NE(w.PageView(2), nullptr);
+    EXPECT_EQ(&w.PageView(2)->Sheet(), w.Paginator().Page(2));
+    EXPECT_TRUE(w.SB->isAncestorOf(w.PageView(2)));
     EXPECT_EQ(w.Paginator().Page(2)->Scale(), TPaginator::kParkedScale);
 
     for (int i = 0; i < 6; ++i) {
         w.ZoomOutButton->click();
     }
     EXPECT_EQ(w.Zoom(), 20);
-    EXPECT_EQ(w.CurrentPage()->Scale(), 20);
+    EXPECT_EQ(w.CurrentPage()->Sheet().Scale(), 20);
     for (int i = 0; i < 10; ++i) {
         w.ZoomInButton->click();
     }
     EXPECT_EQ(w.Zoom(), 200);
-    EXPECT_EQ(w.CurrentPage()->Scale(), 200);
+    EXPECT_EQ(w.CurrentPage()->Sheet().Scale(), 200);
     w.ZoomOutButton->click();
     w.NextPageButton->click();  // a page moved into view takes the zoom
-    EXPECT_EQ(w.CurrentPage()->Scale(), 180);
+    EXPECT_EQ(w.CurrentPage()->Sheet().Scale(), 180);
 
     // Esc closes the preview.
     QPointer<TPrevFrm> guard(&w);
@@ -293,9 +295,9 @@ TEST(PreviewWindow, PagesPastTheNineHundredNinetyNinthAreReached) {
     EXPECT_EQ(w.HowLabel->text(), "/1001");
     w.LastPageButton->click();
     EXPECT_EQ(w.SPE->value(), 1001);
-    EXPECT_EQ(w.CurrentPage(), w.Paginator().Page(1000));
+    EXPECT_EQ(&w.CurrentPage()->Sheet(), w.Paginator().Page(1000));
     w.SPE->setValue(1000);
-    EXPECT_EQ(w.CurrentPage(), w.Paginator().Page(999));
+    EXPECT_EQ(&w.CurrentPage()->Sheet(), w.Paginator().Page(999));
 }
 
 }  // namespace

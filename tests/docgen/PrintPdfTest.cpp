@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -35,7 +36,7 @@ struct PageFixture {
         wp.SetFooterStr("Страница 1");
         wp.UpdateMetrics();
 
-        label = new TBrixLabel(&wp);
+        label = wp.NewLabel();
         label->GridX = 1;
         label->GridY = 1;
         label->GridWidth = 20;
@@ -49,7 +50,7 @@ struct PageFixture {
         label->Repaint();
         label->SetLocked(true);
 
-        table = new TBrixTable(&wp);
+        table = wp.NewTable();
         table->GridX = 1;
         table->GridY = 1 + label->GridHeight + 1;
         table->SetColCount(3);
@@ -76,9 +77,10 @@ struct PageFixture {
         table->SetLocked(true);
     }
 
-    TWorkPlace wp;
-    TBrixLabel* label;
-    TBrixTable* table;
+    TWorkPlace view;  // shows the sheet and owns it
+    TSheet& wp = view.Sheet();
+    TSheetLabel* label;
+    TSheetTable* table;
 };
 
 TEST(PrintPage, PdfHoldsTheTextsInReadingOrderAndLooksLikeTheScreen) {
@@ -87,10 +89,10 @@ TEST(PrintPage, PdfHoldsTheTextsInReadingOrderAndLooksLikeTheScreen) {
     Printer().SetPdfOutput(pdf);
     PageFixture page;
     EXPECT_EQ(page.wp.PrinterDpiY, 600);
-    page.wp.show();
+    page.view.show();
     QCoreApplication::processEvents();
     const QString shots = ScreenshotDir();
-    ASSERT_TRUE(page.wp.grab().save(shots + "/docgen_page_screen.png"));
+    ASSERT_TRUE(page.view.grab().save(shots + "/docgen_page_screen.png"));
 
     ASSERT_TRUE(Printer().BeginDoc());
     page.wp.PrintPage();

@@ -193,7 +193,8 @@ struct ThreePages {
     }
 
     ScopedScriptedPrompt Prompt;
-    TWorkPlace Sheet;
+    TWorkPlace View;  // shows the sheet and owns it
+    TSheet& Sheet = View.Sheet();
     TTemplateLoader Loader;
     TPaginator Pages;
 };

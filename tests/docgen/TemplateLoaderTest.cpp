@@ -52,7 +52,8 @@ struct LoaderFixture {
 
     ScopedScriptedPrompt Prompt;
     ScopedPrinterMetrics Metrics;
-    TWorkPlace Sheet;
+    TWorkPlace View;  // shows the sheet and owns it
+    TSheet& Sheet = View.Sheet();
     TTemplateLoader Loader;
     int Paper = 0, Orientation = 0;
 };
@@ -140,7 +141,7 @@ TEST(TemplateLoading, PageSetupHeaderFooterAndLabels) {
     EXPECT_EQ(f.Orientation, 2);
     EXPECT_EQ(f.Loader.PaperSize, 9);
     EXPECT_EQ(f.Loader.Orientation, 2);
-    const TWorkPlace& wp = f.Sheet;
+    const TSheet& wp = f.Sheet;
     EXPECT_EQ(wp.BorderLeft(), 25);
     EXPECT_EQ(wp.BorderRight(), 15);
     EXPECT_EQ(wp.BorderTop(), 12);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <utility>
 #include <vector>
@@ -22,7 +23,7 @@ using test::SheetFixture;
 
 TEST(WorkPlaceMetrics, FallbackA4PageWithDefaultMargins) {
     SheetFixture sheet;
-    TWorkPlace& wp = *sheet.Place;
+    TSheet& wp = *sheet.Place;
     EXPECT_EQ(wp.ScreenDpiY, 96);
     EXPECT_EQ(wp.PrinterDpiX, 600);
     EXPECT_EQ(wp.PhysWidth, 4962);
@@ -32,8 +33,8 @@ TEST(WorkPlaceMetrics, FallbackA4PageWithDefaultMargins) {
     EXPECT_EQ(wp.NetTotal, 56);
     EXPECT_EQ(wp.NetHeight(), 54);
     EXPECT_EQ(wp.RoundKoef(), 6);
-    EXPECT_EQ(wp.width(), 827);
-    EXPECT_EQ(wp.height(), 1169);
+    EXPECT_EQ(sheet.View->width(), 827);
+    EXPECT_EQ(sheet.View->height(), 1169);
     // 8 points at 600 dpi: Liberation Sans is 75 pixels high.
     EXPECT_EQ(wp.PadY, 7);
     EXPECT_EQ(wp.PadX, 25);
@@ -78,13 +79,14 @@ INSTANTIATE_TEST_SUITE_P(Scales, RoundKoefTest,
 
 TEST(WorkPlaceMetrics, ScaleOutsideRangeIsIgnoredButStillRescales) {
     SheetFixture sheet;
-    TWorkPlace& wp = *sheet.Place;
-    auto* label = new TBrixLabel(&wp);
+    TSheet& wp = *sheet.Place;
+    TSheetLabel* label = wp.NewLabel();
+    const TBrixLabel* control = sheet.ControlOf(*label);
     wp.SetScale(50);
     SheetFixture::Drain();
     label->SetLocked(true);
-    const auto background = [label] {
-        return label->Bitmap().pixelColor(label->width() - 5, label->height() - 5);
+    const auto background = [control] {
+        return control->Bitmap().pixelColor(control->width() - 5, control->height() - 5);
     };
     // A locked label keeps its picture when the sheet lays out again, and redraws it when the
     // scale is set, also to a value that is ignored.
@@ -107,7 +109,7 @@ TEST(WorkPlaceMetrics, ScaleOutsideRangeIsIgnoredButStillRescales) {
 
 TEST(WorkPlaceMetrics, NetHeightWrittenWithBandsIsStoredAsTotal) {
     SheetFixture sheet;
-    TWorkPlace& wp = *sheet.Place;
+    TSheet& wp = *sheet.Place;
     wp.HeaderHeight = 2;
     wp.FooterHeight = 1;
     wp.SetNetHeight(54);
@@ -117,26 +119,26 @@ TEST(WorkPlaceMetrics, NetHeightWrittenWithBandsIsStoredAsTotal) {
 
 TEST(WorkPlaceMetrics, EditorSheetIsAsHighAsItsRows) {
     SheetFixture sheet;
-    TWorkPlace& wp = *sheet.Place;
+    TSheet& wp = *sheet.Place;
     wp.FullPage = false;
     wp.NetTotal = 100;
     wp.UpdateMetrics();
     // 100 rows of 115.38 pixels and the two margins of 230.77.
     EXPECT_EQ(wp.PhysHeight, 12000);
     EXPECT_EQ(wp.NetTotal, 100);
-    EXPECT_EQ(wp.height(), 2000);
+    EXPECT_EQ(sheet.View->height(), 2000);
 }
 
 TEST(WorkPlaceMetrics, AnisotropicPrinterHalvesRowHeights) {
     SheetFixture sheet(PrinterOf(600, 300, 4962, 3507));
-    TWorkPlace& wp = *sheet.Place;
+    TSheet& wp = *sheet.Place;
     EXPECT_DOUBLE_EQ(static_cast<double>(wp.AspectRatio), 0.5);
     int w = 2, h = 2;
     EXPECT_EQ(wp.GridWidthToPx(w), 231);   // 2 x 115.38
     EXPECT_EQ(wp.GridHeightToPx(h), 115);  // 2 x 57.69
     // X values use the Y resolution on screen: 4962 x 0.5 over RoundKoef round(300 / 96) = 3.
     EXPECT_EQ(wp.RoundKoef(), 3);
-    EXPECT_EQ(wp.width(), 827);
+    EXPECT_EQ(sheet.View->width(), 827);
 }
 
 // Clamping on the fallback page: L 462, R 4731, T 231, B 6783, cells of 115.38 pixels.
@@ -207,6 +209,42 @@ TEST(WorkPlaceTexts, HeaderAndFooterPassThroughTheHost) {
     EXPECT_EQ(sheet.Place->HeaderStr(), "{PAGE}");
 }
 
+// The sheet owns its components, the work place the controls showing them: a control goes with
+// its component, and whichever of the sheet and its work place goes first leaves the other whole.
+TEST(WorkPlaceOwnership, ControlsFollowTheComponentsAndEitherSideMayGoFirst) {
+    ScopedPrinterMetrics metrics(NoPrinter());
+    auto sheet = std::make_unique<TSheet>();
+    TSheetLabel* label = sheet->NewLabel();  // made before the sheet is shown
+    auto view = std::make_unique<TWorkPlace>(*sheet, nullptr);
+    TSheetTable* table = sheet->NewTable();
+    ASSERT_EQ(view->Controls().size(), 2u);
+    QPointer<QWidget> labelControl = view->ControlOf(*label);
+    ASSERT_TRUE(labelControl);
+    EXPECT_EQ(view->ControlOf(*table), view->Controls()[1]);
+    EXPECT_EQ(label->View(), view->Controls()[0]);
+
+    delete label;
+    EXPECT_FALSE(labelControl);
+    ASSERT_EQ(view->Controls().size(), 1u);
+
+    // The work place goes first: the sheet and its table stay, shown by nothing.
+    view.reset();
+    EXPECT_EQ(sheet->View(), nullptr);
+    EXPECT_EQ(table->View(), nullptr);
+    sheet->UpdateMetrics();
+    table->Repaint();
+
+    // The sheet goes first (a preview page freed by its paginator): the work place is left empty.
+    view = std::make_unique<TWorkPlace>(*sheet, nullptr);
+    QPointer<QWidget> tableControl = view->ControlOf(*table);
+    ASSERT_TRUE(tableControl);
+    sheet.reset();
+    EXPECT_FALSE(tableControl);
+    EXPECT_FALSE(view->HasSheet());
+    EXPECT_TRUE(view->Controls().empty());
+    view->grab();  // paints nothing, touches nothing freed
+}
+
 // The [first, last] pixel runs darker than mid grey along a line of the image.
 std::vector<std::pair<int, int>> DarkRuns(const QImage& image, bool vertical, int at) {
     std::vector<std::pair<int, int>> runs;
@@ -229,7 +267,8 @@ TEST(WorkPlacePrint, BandFramesStayInsideTheBandsOnPaper) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("bands.pdf");
     Printer().SetPdfOutput(pdf);
-    TWorkPlace wp;
+    TWorkPlace view;
+    TSheet& wp = view.Sheet();
     wp.HeaderHeight = 2;
     wp.FooterHeight = 3;
     // 3/260 inch at 600 dpi: 7 pixels on every side.

@@ -68,7 +68,8 @@ class TScratchInput {
 
 // The editor's tall sheet, loaded by `load`, then paginated and printed to a scratch PDF.
 void BuildAndPrint(const std::function<bool(TTemplateLoader&)>& load) {
-    TWorkPlace sheet;
+    TWorkPlace view;  // shows the sheet and owns it
+    TSheet& sheet = view.Sheet();
     sheet.FullPage = false;
     sheet.NetTotal = 100;
     sheet.SetOutScaleNet(false);

@@ -45,7 +45,8 @@ struct ThreePages {
     }
     ~ThreePages() { SetPaperAndOrientation(9, 1); }
 
-    TWorkPlace Sheet;
+    TWorkPlace View;  // shows the sheet and owns it
+    TSheet& Sheet = View.Sheet();
     TTemplateLoader Loader;
     TPaginationSource Source;
     TPaginator Pages;
