@@ -2,7 +2,10 @@
 // setup for them all.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
+#include <QProgressDialog>
 
 #include "BankExchangeActions.h"
 #include "ListP.h"
@@ -16,6 +19,7 @@
 #include "PrintSelPrnFrm.h"
 #include "PrintSetup.h"
 #include "Prompt.h"
+#include "WindowRunHost.h"
 
 namespace platdoc {
 namespace {
@@ -90,11 +94,29 @@ void TListPP::PMPrintClick() {
         }
         output.Queue = queue;
     }
+    // Several orders take a while: their progress stands in a box whose button stops the rest.
+    QProgressDialog progress(this);
+    auto* progressText = new QLabel(&progress);
+    auto* progressBar = new QProgressBar(&progress);
+    progress.setLabel(progressText);
+    progress.setBar(progressBar);
+    progress.setCancelButtonText(QStringLiteral("Отмена"));
+    progress.setWindowTitle(caption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    TWindowRunHost host(progressText, progressBar);
+    connect(&progress, &QProgressDialog::canceled, &progress, [&host] { host.Cancel(); });
+    if (ids.size() > 1) {
+        progress.show();
+    }
     TOrdersPrinted outcome;
-    if (!RunShowingErrors(caption, [&] {
-            outcome =
-                PrintOrders(FConnectStr, templateName, ids, output.PdfFile, output.Queue, title);
-        })) {
+    const bool ran = RunShowingErrors(caption, [&] {
+        outcome =
+            PrintOrders(FConnectStr, templateName, ids, output.PdfFile, output.Queue, title, &host);
+    });
+    progress.hide();
+    if (!ran) {
         return;
     }
     const QString where = output.PdfFile.isEmpty()
@@ -105,6 +127,22 @@ void TListPP::PMPrintClick() {
         outcome.Warnings.isEmpty()
             ? QString()
             : QStringLiteral("\nПредупреждения:\n") + outcome.Warnings.join(QLatin1Char('\n'));
+    if (outcome.Cancelled) {
+        const QString text =
+            output.PdfFile.isEmpty()
+                ? QStringLiteral("Печать прервана. Напечатано платежных поручений: %1 из %2, %3.")
+                      .arg(outcome.Printed)
+                      .arg(ids.size())
+                      .arg(where)
+                : QStringLiteral("Печать прервана: файл \"%1\" не записан.").arg(output.PdfFile);
+        const QString failures =
+            outcome.Failures.isEmpty()
+                ? QString()
+                : QStringLiteral("\nНе напечатаны:\n") + outcome.Failures.join(QLatin1Char('\n'));
+        Prompt().Show(failures.isEmpty() ? PromptKind::Information : PromptKind::Warning,
+                      PromptButtons::Ok, caption, text + failures);
+        return;
+    }
     if (outcome.Failures.isEmpty()) {
         Prompt().Show(warnings.isEmpty() ? PromptKind::Information : PromptKind::Warning,
                       PromptButtons::Ok, caption,

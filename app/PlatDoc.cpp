@@ -742,45 +742,34 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
         return totals;
     }
     if (kind == dkSQLite) {
-        // SQLite keeps the amount as text and would add doubles: amounts written as "[-]digits"
-        // with up to two fraction digits (and at most 12 integer places, exact as doubles) are
-        // added as whole kopecks, any other is read and added here.
-        const QString a = QStringLiteral("Platechky.summa");
-        const QString plain = QStringLiteral(
-                                  "((%1 GLOB '[0-9]*' OR %1 GLOB '-[0-9]*') AND "
-                                  "substr(%1, 2) NOT GLOB '*[^0-9.]*' AND %1 NOT GLOB '*.*.*' AND "
-                                  "%1 NOT GLOB '*.' AND (instr(%1, '.') = 0 OR "
-                                  "length(%1) - instr(%1, '.') <= 2) AND "
-                                  "(CASE WHEN instr(%1, '.') > 0 THEN instr(%1, '.') - 1 "
-                                  "ELSE length(%1) END) <= 12)")
-                                  .arg(a);
-        const QString odd = QStringLiteral("NOT (%1 IS NULL OR %1 = '' OR %2)").arg(a, plain);
+        // SQLite keeps the amount as text and would add doubles: the amounts are added as whole
+        // kopecks, exact while every amount is of digits, "." and "-" with at most two fraction
+        // digits and 13 characters (a double holds it exactly). Should any other be listed,
+        // every amount is read and added here; so is a sum beyond 64 bits, which fails.
         try {
-            open(QStringList{QStringLiteral("SELECT count(*), sum(CASE WHEN %1 THEN "
-                                            "CAST(round(%2 * 100) AS INTEGER) END), "
-                                            "sum(CASE WHEN %3 THEN 1 ELSE 0 END) FROM Platechky")
-                                 .arg(plain, a, odd)} +
+            open(QStringList{QStringLiteral(
+                     "SELECT count(*), sum(CAST(round(Platechky.summa * 100) AS INTEGER)), "
+                     "sum(length(Platechky.summa) > 13 OR Platechky.summa GLOB '*[^0-9.-]*' OR "
+                     "Platechky.summa GLOB '*.???*') "
+                     "FROM Platechky")} +
                  PeriodCondition());
             totals.Count = statement->Fields(0)->AsInteger();
             bool whole = true;
             const qint64 kopecks = statement->Fields(1)->IsNull()
                                        ? 0
                                        : statement->Fields(1)->AsString().toLongLong(&whole);
-            const bool others = statement->Fields(2)->AsInteger() > 0;
+            // NULL when every amount is.
+            const bool others =
+                !statement->Fields(2)->IsNull() && statement->Fields(2)->AsInteger() > 0;
             statement->Close();
-            if (!whole) {
-                throw Exception(QStringLiteral("Сумма копеек не целая"));
+            if (whole && !others) {
+                totals.Sum = KopecksText(kopecks);
+                return totals;
             }
-            totals.Sum = KopecksText(kopecks);
-            if (others) {
-                AddAmounts(PeriodCondition() << QStringLiteral("And ") + odd, totals);
-            }
-            return totals;
-        } catch (const Exception&) {
-            // A sum beyond 64 bits: every amount is read, as on other servers.
+        } catch (const EODBCError&) {
             statement->Close();
-            totals = TTotals();
         }
+        totals = TTotals();
     }
     open(QStringList{QStringLiteral("SELECT count(*) FROM Platechky")} + PeriodCondition());
     totals.Count = statement->Fields(0)->AsInteger();

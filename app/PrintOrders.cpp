@@ -13,6 +13,9 @@
 #include "VarsObj.h"
 
 namespace platdoc {
+
+const QString kPrintingOrdersText = QStringLiteral("идет печать платежных поручений...");
+
 namespace {
 
 // One PDF file for several documents: each document's start is a new page of the one job, and
@@ -60,7 +63,7 @@ QString ErrorsOf(const TRenderResult& result) {
 
 TOrdersPrinted PrintOrders(const QString& connectStr, const QString& templateName,
                            const QList<int>& ids, const QString& pdfFile, const QString& queue,
-                           const QString& pdfTitle) {
+                           const QString& pdfTitle, IRunHost* host) {
     TOrdersPrinted outcome;
     TBundlePdfDevice bundle;
     if (!pdfFile.isEmpty()) {
@@ -73,7 +76,15 @@ TOrdersPrinted PrintOrders(const QString& connectStr, const QString& templateNam
         bundle.FixTitle(pdfTitle);
     }
     QStringList printed;
+    int done = 0;
     for (const int id : ids) {
+        if (host) {
+            if (host->Cancelled()) {
+                outcome.Cancelled = true;
+                break;
+            }
+            host->Progress(kPrintingOrdersText, done++, static_cast<int>(ids.size()));
+        }
         QString name = QStringLiteral("код %1").arg(id);
         try {
             TPlatDocOne order(connectStr);
@@ -117,7 +128,10 @@ TOrdersPrinted PrintOrders(const QString& connectStr, const QString& templateNam
             outcome.Failures << name + QStringLiteral(": ") + failure.Message();
         }
     }
-    if (!pdfFile.isEmpty() && bundle.Started() && !bundle.Finish()) {
+    if (outcome.Cancelled && !pdfFile.isEmpty()) {
+        // The file is written whole or not at all: what went into it so far is not printed.
+        printed.clear();
+    } else if (!pdfFile.isEmpty() && bundle.Started() && !bundle.Finish()) {
         // Nothing of the file was written: the orders that went into it are not printed either.
         for (const QString& name : printed) {
             outcome.Failures << name + QStringLiteral(": ") +

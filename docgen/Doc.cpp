@@ -1,5 +1,6 @@
 #include "Doc.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -7,8 +8,6 @@
 #include <QPrinter>
 #include <QWidget>
 #include <memory>
-
-#include <QEventLoop>
 
 #include "DocFileDialogs.h"
 #include "EditForm.h"

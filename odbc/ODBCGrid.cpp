@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "Exceptions.h"
@@ -1063,6 +1064,25 @@ void TCustomODBCGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (OnDblClick) {
         OnDblClick(this);
     }
+}
+
+void TCustomODBCGrid::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (!FStatement || !FStatement->Active()) {
+        return;
+    }
+    // A notch is 120; a touchpad sends parts of one, which add up.
+    FWheelDelta += event->angleDelta().y();
+    const int notches = FWheelDelta / 120;
+    FWheelDelta -= notches * 120;
+    if (notches == 0) {
+        return;
+    }
+    RunShowingErrors(QApplication::applicationDisplayName(), [&] {
+        HideEditor();
+        MoveStatement(-notches * QApplication::wheelScrollLines());
+    });
+    UpdateScrollBar();
 }
 
 // ---- window ---------------------------------------------------------------------------------

@@ -220,6 +220,8 @@ class TCustomODBCGrid : public QAbstractScrollArea, public TODBCLink {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The wheel moves the statement by the desktop's lines per notch, as the arrows do.
+    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -276,6 +278,7 @@ class TCustomODBCGrid : public QAbstractScrollArea, public TODBCLink {
     int FUpdating = 0;
     bool FInColExit = false;
     bool FCreated = false;
+    int FWheelDelta = 0;           // eighths of a degree not yet turned into rows
     int FSizingCol = -1;           // column being sized by the mouse, or -1
     int FSizingOrigin = 0;         // pixel x of the sized column's left edge
     QPixmap FArrow;                // the indicator's current-row arrow

@@ -469,13 +469,51 @@ void TSheet::PrintPage() {
     canvas->save();
     canvas->setClipRect(QRect(-PhysOffsetX, -PhysOffsetY, PhysWidth, FooterTopPx()),
                         Qt::IntersectClip);
+    FPrinted = BandInk();
+    FPrinting = true;
+    struct TDone {
+        TSheet* Page;
+        ~TDone() {
+            Page->FPrinting = false;
+            Page->FPrinted.clear();
+        }
+    } done{this};
     // A copy: a component printing itself may not add or remove components, but the list must
     // not change under the loop if one does.
     const QList<TSheetComponent*> components = FComponents;
     for (TSheetComponent* component : components) {
         component->Print();
+        FPrinted.emplace_back(component->PrnLeft, component->PrnTop, component->PrnWidth,
+                              component->PrnHeight);
     }
     canvas->restore();
+}
+
+bool TSheet::PaperBlank(const QRect& rect) const {
+    if (!FPrinting) {
+        return false;
+    }
+    for (const QRect& printed : FPrinted) {
+        if (printed.intersects(rect)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<QRect> TSheet::BandInk() const {
+    std::vector<QRect> bands;
+    const long double cellY = units::GridUnitsToPx(FNetConst, PrinterDpiY);
+    const int left = Round(units::GridUnitsToPx(FBorderLeft, PrinterDpiX));
+    const int right = Round(PhysWidth - units::GridUnitsToPx(FBorderRight, PrinterDpiX));
+    const auto band = [&](int top, int height, const QString& text) {
+        const int bottom = Round(height * cellY) + top;
+        if (bottom > top || !text.isEmpty())
+            bands.emplace_back(QPoint(left, top), QPoint(right - 1, std::max(top, bottom - 1)));
+    };
+    band(Round(units::GridUnitsToPx(FBorderTop, PrinterDpiY)), HeaderHeight, FHeaderStr);
+    band(FooterTopPx(), FooterHeight, FFooterStr);
+    return bands;
 }
 
 QRect TSheet::InkRect() const {
@@ -486,16 +524,9 @@ QRect TSheet::InkRect() const {
                          component->PrnHeight);
         }
     }
-    const long double cellY = units::GridUnitsToPx(FNetConst, PrinterDpiY);
-    const int left = Round(units::GridUnitsToPx(FBorderLeft, PrinterDpiX));
-    const int right = Round(PhysWidth - units::GridUnitsToPx(FBorderRight, PrinterDpiX));
-    const auto band = [&](int top, int height, const QString& text) {
-        const int bottom = Round(height * cellY) + top;
-        if (bottom > top || !text.isEmpty())
-            ink |= QRect(QPoint(left, top), QPoint(right - 1, std::max(top, bottom - 1)));
-    };
-    band(Round(units::GridUnitsToPx(FBorderTop, PrinterDpiY)), HeaderHeight, FHeaderStr);
-    band(FooterTopPx(), FooterHeight, FFooterStr);
+    for (const QRect& band : BandInk()) {
+        ink |= band;
+    }
     return ink;
 }
 

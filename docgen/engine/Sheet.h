@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <vector>
 
 #include <exception>
 
@@ -225,6 +226,9 @@ class TSheet {
     // Prints the bands, then has every component print itself (in ownership order), cut at the
     // top of the footer band. Needs a running print job.
     void PrintPage();
+    // While PrintPage runs: nothing was printed yet on the page within rect (printer pixels from
+    // the paper's corner), so the paper shows there.
+    bool PaperBlank(const QRect& rect) const;
     // What the page puts ink on, printer pixels from the paper's corner: its components and the
     // header and footer bands that have a height or a text. Empty for an empty page.
     QRect InkRect() const;
@@ -276,6 +280,12 @@ class TSheet {
         int L, R, T, B;            // printable area within the margins, printer pixels
     };
     TBounds Bounds() const;
+    // The header and footer bands that have a height or a text, printer pixels from the paper's
+    // corner.
+    std::vector<QRect> BandInk() const;
+    // What PrintPage printed so far on the page.
+    std::vector<QRect> FPrinted;
+    bool FPrinting = false;
     void PrepareCanvas(QPainter& canvas, bool printer);
     void DrawBand(QPainter& canvas, bool printer, int top, int bottom, int frameLeft,
                   int frameRight, int frameTop, int frameBottom, const QColor& color,

@@ -477,6 +477,13 @@ void TSheetTable::DrawPass(QPainter* canvas) {
     // Cells spanning rows are drawn after the rows they cover: a cell spanning columns too
     // leaves the cells diagonally below it visible, and it must lie over them.
     FSpans.clear();
+    // On the printer the other cells, which never overlap, paint together: backgrounds, frames,
+    // then texts. The paper shows through white backgrounds where nothing was printed before.
+    const bool printer = canvas && canvas == Place()->Device().Canvas();
+    TBoxBatch batch;
+    if (printer) {
+        batch.BlankPaper = Place()->PaperBlank(QRect(PrnLeft, PrnTop, PrnWidth, PrnHeight));
+    }
     FRowTops.assign(FRowCount + 1, 0);
     int top = 0;
     for (int r = 0; r < FRowCount; ++r) {
@@ -493,12 +500,16 @@ void TSheetTable::DrawPass(QPainter* canvas) {
             if (cell.Visible && cell.MergeRows > 0) {
                 FSpans.push_back({c, r, top, FColLefts[c], SpanHeight(c, r)});
             } else if (canvas) {
-                DrawCell(*canvas, cell, top, FColLefts[c], cell.PrnHeight);
+                DrawCell(*canvas, cell, top, FColLefts[c], cell.PrnHeight,
+                         printer ? &batch : nullptr);
             }
         }
         top += RowHeight(r);
     }
     FRowTops[FRowCount] = top;
+    if (printer) {
+        batch.Paint(*canvas);
+    }
     if (canvas) {
         for (const TSpanCell& span : FSpans) {
             DrawCell(*canvas, *FCells[span.Col][span.Row], span.Top, span.Left, span.Height);
@@ -543,7 +554,8 @@ void TSheetTable::RenderCell(QPainter& canvas, TBrixCell& cell, int top, int lef
     DrawCell(canvas, cell, top, left, cell.PrnHeight);
 }
 
-void TSheetTable::DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left, int height) {
+void TSheetTable::DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left, int height,
+                           TBoxBatch* batch) {
     PrepareCellFont(cell);
     if (!cell.Visible) {
         return;
@@ -555,7 +567,7 @@ void TSheetTable::DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left,
     target.PrnWidth = cell.PrnWidth;
     target.PrnHeight = height;
     target.RoundFirstSpacing = true;
-    DrawTextBox(canvas, wp, cell, TTextMeasure(cell.CanvasFont()), target);
+    DrawTextBox(canvas, wp, cell, TTextMeasure(cell.CanvasFont()), target, batch);
 }
 
 void TSheetTable::PrintOn() {

@@ -158,7 +158,8 @@ class TSheetTable : public TSheetComponent {
     void GrowRowsUnderSpans();
     // The visible cell whose span hides the given cell.
     QPoint CoveringCell(int col, int row) const;
-    void DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left, int height);
+    void DrawCell(QPainter& canvas, TBrixCell& cell, int top, int left, int height,
+                  TBoxBatch* batch = nullptr);
     // The drawing walk over every cell: cells learn their table, the rows their tops and the
     // cells spanning rows are kept to be drawn after the rows they cover. With a canvas every
     // cell is drawn on it.

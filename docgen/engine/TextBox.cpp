@@ -77,7 +77,7 @@ int TTextMeasure::TextHeight() const {
     return FFont->Height;
 }
 
-int TTextMeasure::TextWidth(const QString& s) const {
+int TTextMeasure::TextWidth(QStringView s) const {
     QHash<char16_t, int>& advances = FFont->Advances;
     int width = 0;
     for (const QChar c : s) {
@@ -113,37 +113,42 @@ TFontGlyphs& TTextMeasure::Glyphs() const {
 }
 
 QStringList TTextWrapper::Wrap(const QString& text) const {
-    QStringList lines;
     // A line feed alone ends a paragraph too: texts typed on this system break lines with it,
     // and a CR LF pair is one break.
     QString t = TrimBlanks(text);
+    if (t.isEmpty()) {
+        return {QString(kCR)};  // one empty paragraph
+    }
     t.replace(QStringLiteral("\r\n"), QString(kCR));
     t.replace(QChar(0x0A), kCR);
-    const QStringList paragraphs = t.split(kCR);
-    for (const QString& paragraph : paragraphs) {
+    QStringList lines;
+    // Widths add up character by character: the line being filled is measured as it grows.
+    const int space = FMeasure.TextWidth(QString(kSpace));
+    for (const QStringView paragraph : QStringView(t).split(kCR)) {
         // Trimmed before the end mark goes on, so that blanks at a paragraph's end are dropped
         // like those at its start.
-        const QString p = TrimBlanks(paragraph) + kCR;
-        const QStringList words = p.split(kSpace);
+        const QString p = TrimBlanks(paragraph.toString()) + kCR;
         QString acc;
-        for (const QString& w : words) {
+        int width = 0;  // of acc, without the line's extra
+        bool first = true;
+        for (const QStringView w : QStringView(p).split(kSpace)) {
             acc += w;
-            if (!acc.contains(kSpace) && MeasureLine(acc) > FWidth) {
-                acc = BreakWord(acc, lines) + kSpace;
-                continue;
-            }
-            if (MeasureLine(acc) <= FWidth) {
-                acc += kSpace;
-                continue;
-            }
-            const int cut = acc.lastIndexOf(kSpace);
-            const QString v = acc.mid(cut + 1);
-            lines.append(acc.left(acc.length() - v.length() - 1));
-            acc = v;
-            if (MeasureLine(acc) > FWidth) {
-                acc = BreakWord(acc, lines);
+            width += FMeasure.TextWidth(w);
+            if (width + FExtra > FWidth) {
+                if (!first) {
+                    // The word goes on to the next line.
+                    lines.append(acc.left(acc.length() - w.length() - 1));
+                    acc = w.toString();
+                    width = FMeasure.TextWidth(w);
+                }
+                if (first || width + FExtra > FWidth) {
+                    acc = BreakWord(acc, lines);
+                    width = FMeasure.TextWidth(acc);
+                }
             }
             acc += kSpace;
+            width += space;
+            first = false;
         }
         if (acc != QString(kSpace)) {
             lines.append(acc);
@@ -323,31 +328,105 @@ void FillScreenStrip(QPainter& canvas, int k, int left, int top, int right, int 
     canvas.restore();
 }
 
+namespace {
+
+// The strips of frame runs, logical and inclusive; empty sides give none.
+std::vector<QRect> FrameStrips(const TFrameRuns& f) {
+    std::vector<QRect> strips;
+    const int x2 = f.Right - f.EndInset;
+    const int y2 = f.Bottom - f.EndInset;
+    if (f.TopCount > 0) {
+        strips.emplace_back(QPoint(f.Left, f.Top), QPoint(x2 - 1, f.Top + f.TopCount - 1));
+    }
+    if (f.BottomCount > 0) {
+        strips.emplace_back(QPoint(f.Left, f.Bottom - f.K - f.BottomCount + 1),
+                            QPoint(x2 - 1, f.Bottom - f.K));
+    }
+    if (f.LeftCount > 0) {
+        strips.emplace_back(QPoint(f.Left, f.Top), QPoint(f.Left + f.LeftCount - 1, y2 - 1));
+    }
+    if (f.RightCount > 0) {
+        strips.emplace_back(QPoint(f.Right - f.K - f.RightCount + 1, f.Top),
+                            QPoint(f.Right - f.K, y2 - 1));
+    }
+    return strips;
+}
+
+// Fills rectangles in one colour, each as filling it alone does (one path each: a path of
+// several is filled a pixel wider at their shared edges by some viewers), with one change of
+// colour for all of them.
+void FillRects(QPainter& canvas, const QRect* rects, int count, const QColor& color) {
+    const QPen pen = canvas.pen();
+    const QBrush brush = canvas.brush();
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(color);
+    for (int i = 0; i < count; ++i) {
+        canvas.drawRect(rects[i]);
+    }
+    canvas.setBrush(brush);
+    canvas.setPen(pen);
+}
+
+}  // namespace
+
 void DrawFrameRuns(QPainter& canvas, bool printer, const QColor& color, const TFrameRuns& f) {
     // A run of one-pixel lines is filled as one strip; lines end before their end point. On the
     // screen every logical line still covers at least one screen pixel, as a one-pixel pen does,
     // so the strip covers the screen pixels its lines fall on.
-    auto strip = [&](int left, int top, int right, int bottom) {  // logical, inclusive
-        if (printer) {
-            canvas.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), color);
-        } else {
-            FillScreenStrip(canvas, f.K, left, top, right, bottom, color);
+    const std::vector<QRect> strips = FrameStrips(f);
+    if (strips.empty()) {
+        return;
+    }
+    if (printer) {
+        FillRects(canvas, strips.data(), static_cast<int>(strips.size()), color);
+        return;
+    }
+    for (const QRect& strip : strips) {
+        FillScreenStrip(canvas, f.K, strip.left(), strip.top(), strip.right(), strip.bottom(),
+                        color);
+    }
+}
+
+void TBoxBatch::Add(std::vector<TStrips>& layer, const QRect& rect, const QColor& color) {
+    for (TStrips& strips : layer) {
+        if (strips.Color == color) {
+            strips.Rects.push_back(rect);
+            return;
         }
-    };
-    const int x2 = f.Right - f.EndInset;
-    const int y2 = f.Bottom - f.EndInset;
-    if (f.TopCount > 0) {
-        strip(f.Left, f.Top, x2 - 1, f.Top + f.TopCount - 1);
     }
-    if (f.BottomCount > 0) {
-        strip(f.Left, f.Bottom - f.K - f.BottomCount + 1, x2 - 1, f.Bottom - f.K);
+    layer.push_back({color, {rect}});
+}
+
+void TBoxBatch::Fill(const QRect& rect, const QColor& color) {
+    if (!(BlankPaper && color == QColor(Qt::white))) {
+        Add(FFills, rect, color);
     }
-    if (f.LeftCount > 0) {
-        strip(f.Left, f.Top, f.Left + f.LeftCount - 1, y2 - 1);
+}
+
+void TBoxBatch::Frame(const QRect& rect, const QColor& color) {
+    Add(FFrames, rect, color);
+}
+
+void TBoxBatch::Text(const TTextBox& box, const TTextMeasure& measure,
+                     const TLinePlacement& placement) {
+    FTexts.push_back({&box, measure, placement});
+}
+
+void TBoxBatch::Paint(QPainter& canvas) {
+    canvas.save();
+    for (const auto* layer : {&FFills, &FFrames}) {
+        for (const TStrips& strips : *layer) {
+            FillRects(canvas, strips.Rects.data(), static_cast<int>(strips.Rects.size()),
+                      strips.Color);
+        }
     }
-    if (f.RightCount > 0) {
-        strip(f.Right - f.K - f.RightCount + 1, f.Top, f.Right - f.K, y2 - 1);
+    for (const TText& text : FTexts) {
+        DrawTextLines(canvas, text.Measure, *text.Box, text.Placement);
     }
+    canvas.restore();
+    FFills.clear();
+    FFrames.clear();
+    FTexts.clear();
 }
 
 int LineExtraPx(const TSheet& wp, const TTextBox& box) {
@@ -356,7 +435,7 @@ int LineExtraPx(const TSheet& wp, const TTextBox& box) {
 }
 
 void DrawTextBox(QPainter& canvas, const TSheet& wp, const TTextBox& box,
-                 const TTextMeasure& measure, const TBoxTarget& t) {
+                 const TTextMeasure& measure, const TBoxTarget& t, TBoxBatch* batch) {
     using units::FrameToPx;
     using units::FrameToPxF;
     using units::Round;
@@ -364,7 +443,12 @@ void DrawTextBox(QPainter& canvas, const TSheet& wp, const TTextBox& box,
     const int dpiY = wp.PrinterDpiY;
     const long double s = t.Scale;
 
-    canvas.save();
+    if (!t.Printer) {
+        batch = nullptr;
+    }
+    if (!batch) {
+        canvas.save();
+    }
     if (!t.Printer) {
         const int k = std::max(1, t.K);
         canvas.setTransform(QTransform::fromScale(1.0 / k, 1.0 / k));
@@ -373,15 +457,30 @@ void DrawTextBox(QPainter& canvas, const TSheet& wp, const TTextBox& box,
     const int right = Round(t.PrnWidth * s + left);
     const int top = t.Top + t.Oy;
     const int bottom = top + t.PrnHeight;
-    canvas.fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), box.BackColor);
+    const QRect background(QPoint(left, top), QPoint(right - 1, bottom - 1));
     // The box covers [top, bottom) and [left, right): the bottom and right runs end one pixel
     // inside it on the printer as on the screen (K logical units are one screen pixel), else
     // their last line lies on the neighbouring cell, whose background covers it.
     const int inset = t.Printer ? 1 : t.K;
-    DrawFrameRuns(canvas, t.Printer, box.FrameColor,
-                  TFrameRuns{left, top, right, bottom, FrameToPx(box.FrameTop, dpiY),
-                             FrameToPx(box.FrameBottom, dpiY), FrameToPx(box.FrameLeft * s, dpiX),
-                             FrameToPx(box.FrameRight * s, dpiX), inset, 0});
+    const TFrameRuns runs{left,
+                          top,
+                          right,
+                          bottom,
+                          FrameToPx(box.FrameTop, dpiY),
+                          FrameToPx(box.FrameBottom, dpiY),
+                          FrameToPx(box.FrameLeft * s, dpiX),
+                          FrameToPx(box.FrameRight * s, dpiX),
+                          inset,
+                          0};
+    if (batch) {
+        batch->Fill(background, box.BackColor);
+        for (const QRect& strip : FrameStrips(runs)) {
+            batch->Frame(strip, box.FrameColor);
+        }
+    } else {
+        canvas.fillRect(background, box.BackColor);
+        DrawFrameRuns(canvas, t.Printer, box.FrameColor, runs);
+    }
 
     const long double h = measure.TextHeight();
     const long double spacing = h * box.LineSpacing;
@@ -398,6 +497,10 @@ void DrawTextBox(QPainter& canvas, const TSheet& wp, const TTextBox& box,
     // The printer pixels a justified line fills: the inner width, unscaled.
     placement.Available = Round(placement.Left + t.PrnWidth - t.Left * s - fl - fr - 2 * wp.PadX -
                                 (fl + wp.PadX + t.Ox));
+    if (batch) {
+        batch->Text(box, measure, placement);
+        return;
+    }
     DrawTextLines(canvas, measure, box, placement);
     canvas.restore();
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVector>
+#include <vector>
 
 #include "DocFont.h"
 
@@ -40,7 +41,8 @@ class TTextMeasure {
     // The font as drawn: kerning off, like the measurement.
     const QFont& Font() const;
     // Advance of s; carriage returns take no room.
-    int TextWidth(const QString& s) const;
+    int TextWidth(QStringView s) const;
+    int TextWidth(const QString& s) const { return TextWidth(QStringView(s)); }
     // Height of a line, as of "W".
     int TextHeight() const;
     // The font's glyphs for drawing plain text, made when first asked for.
@@ -130,11 +132,41 @@ struct TBoxTarget {
     bool RoundFirstSpacing = false;
 };
 
+// What boxes that do not overlap paint on the printer, gathered to be painted together: first
+// every background, then every frame, then every text, each colour set once for all its strips
+// instead of once for each. The boxes must live until Paint.
+class TBoxBatch {
+  public:
+    // White backgrounds are left out: the paper beneath is blank, and they would not show.
+    bool BlankPaper = false;
+
+    void Fill(const QRect& rect, const QColor& color);
+    void Frame(const QRect& rect, const QColor& color);
+    void Text(const TTextBox& box, const TTextMeasure& measure, const TLinePlacement& placement);
+    // Paints what was gathered, in that order, and forgets it.
+    void Paint(QPainter& canvas);
+
+  private:
+    struct TStrips {
+        QColor Color;
+        std::vector<QRect> Rects;
+    };
+    struct TText {
+        const TTextBox* Box;
+        TTextMeasure Measure;
+        TLinePlacement Placement;
+    };
+    static void Add(std::vector<TStrips>& layer, const QRect& rect, const QColor& color);
+    std::vector<TStrips> FFills, FFrames;
+    std::vector<TText> FTexts;
+};
+
 // Draws a label or a cell: background, frame runs, then the lines with their alignment. The
 // text is inset by the frame width plus PadX on each side; the first line starts h x
-// LineSpacing below the top frame and lines follow with pitch h x (1 + LineSpacing).
+// LineSpacing below the top frame and lines follow with pitch h x (1 + LineSpacing). On the
+// printer a batch, when given, gathers what the box paints instead.
 void DrawTextBox(QPainter& canvas, const TSheet& place, const TTextBox& box,
-                 const TTextMeasure& measure, const TBoxTarget& target);
+                 const TTextMeasure& measure, const TBoxTarget& target, TBoxBatch* batch = nullptr);
 
 // Text as DrawText shows it: carriage returns and line feeds make line breaks.
 QString DisplayText(const QString& s);

@@ -18,6 +18,7 @@
 #include "PrintOrderRun.h"
 #include "PrintOrders.h"
 #include "PrivateNodes.h"
+#include "RenderJob.h"
 #include "TestDatabases.h"
 #include "TestPrintServer.h"
 
@@ -481,6 +482,39 @@ TEST_F(PrintOrderCommand, SeveralOrdersOnAQueueAreAJobEach) {
     EXPECT_EQ(inJobOrder,
               (QStringList{QStringLiteral("Платежное поручение № 5802 от 05.03.2026"),
                            QStringLiteral("Платежное поручение № 5801 от 04.03.2026")}));
+}
+
+// Several orders into one PDF: the host sees each order's turn and may stop between them;
+// stopped, the file is not written and no order counts as printed.
+TEST_F(PrintOrderCommand, SeveralOrdersTellTheirProgressAndAStopLeavesNoFile) {
+    const QString connect = test::SqliteConnectionString(FDatabase);
+    struct TStopAfter : IRunHost {
+        int Orders = 0;
+        std::vector<std::pair<int, int>> Seen;
+        void Progress(const QString& text, int position, int maximum) override {
+            if (text == kPrintingOrdersText)
+                Seen.emplace_back(position, maximum);
+        }
+        bool Cancelled() override { return static_cast<int>(Seen.size()) >= Orders; }
+    };
+    const QList<int> ids{1, 2, 3};
+    for (const int orders : {3, 1}) {
+        SCOPED_TRACE(orders);
+        const QString pdf = FDir.filePath(QStringLiteral("orders%1.pdf").arg(orders));
+        TStopAfter host;
+        host.Orders = orders;
+        const TOrdersPrinted outcome =
+            PrintOrders(connect, QStringLiteral(PLATDOC_TEMPLATES_DIR "/PlatClnt.tpl"), ids, pdf,
+                        QString(), QStringLiteral("Платежные поручения (3)"), &host);
+        const bool stopped = orders < 3;
+        EXPECT_EQ(outcome.Cancelled, stopped);
+        EXPECT_EQ(outcome.Printed, stopped ? 0 : 3);
+        EXPECT_EQ(QFile::exists(pdf), !stopped);
+        std::vector<std::pair<int, int>> expected;
+        for (int i = 0; i < orders; ++i)
+            expected.emplace_back(i, 3);
+        EXPECT_EQ(host.Seen, expected);
+    }
 }
 
 // Each way printing can fail exits 1 with the printer and the server's reason, within the

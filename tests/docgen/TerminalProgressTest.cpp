@@ -72,7 +72,9 @@ class RenderProgressRun : public ::testing::Test {
         QFile csv(FDir.filePath(QStringLiteral("rows.csv")));
         ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
         csv.write("N,S\n");
-        for (int i = 0; i < 5000; ++i) {
+        // Rows enough that the run lasts several times the delay before the line appears (5,000
+        // rows now print in about that delay).
+        for (int i = 0; i < 30000; ++i) {
             csv.write(QStringLiteral("Получатель %1,%1.50\n").arg(i).toUtf8());
         }
     }

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <map>
 
 #include "ODBCGrid.h"
@@ -222,6 +223,31 @@ TEST_P(Grid, ScrollBarCommandsMoveTheStatement) {
     EXPECT_EQ(RecNo(), 0);
     EXPECT_EQ(FGrid->Row(), 1);
     EXPECT_EQ(bar->value(), 0);
+}
+
+// A notch of the wheel moves the statement by the desktop's lines, as many arrow keys would;
+// parts of a notch (a touchpad's) add up, and the top stops it.
+TEST_P(Grid, WheelMovesTheStatementByLines) {
+    OpenNumbers(50);
+    FGrid->SetODBCStatement(FStatement.get());
+    RoomFor(10);
+    const int lines = QApplication::wheelScrollLines();
+    const auto turn = [this](int delta) {
+        QWheelEvent wheel(QPointF(20, 40), FGrid->viewport()->mapToGlobal(QPointF(20, 40)),
+                          QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(FGrid->viewport(), &wheel);
+    };
+    turn(-240);  // two notches towards the user: down
+    EXPECT_EQ(RecNo(), 2 * lines);
+    turn(-60);
+    EXPECT_EQ(RecNo(), 2 * lines);
+    turn(-60);
+    EXPECT_EQ(RecNo(), 3 * lines);
+    EXPECT_EQ(DrawnIds().value(FGrid->Row() - 1), QString::number(3 * lines + 1));
+    turn(120 * 50);
+    EXPECT_EQ(RecNo(), 0);
+    EXPECT_EQ(FGrid->verticalScrollBar()->value(), 0);
 }
 
 TEST_P(Grid, FieldMadeInvisibleLeavesTheColumns) {
