@@ -77,7 +77,7 @@ int TTextMeasure::TextHeight() const {
     return FFont->Height;
 }
 
-int TTextMeasure::TextWidth(const QString& s) const {
+int TTextMeasure::TextWidth(QStringView s) const {
     QHash<char16_t, int>& advances = FFont->Advances;
     int width = 0;
     for (const QChar c : s) {
@@ -113,37 +113,42 @@ TFontGlyphs& TTextMeasure::Glyphs() const {
 }
 
 QStringList TTextWrapper::Wrap(const QString& text) const {
-    QStringList lines;
     // A line feed alone ends a paragraph too: texts typed on this system break lines with it,
     // and a CR LF pair is one break.
     QString t = TrimBlanks(text);
+    if (t.isEmpty()) {
+        return {QString(kCR)};  // one empty paragraph
+    }
     t.replace(QStringLiteral("\r\n"), QString(kCR));
     t.replace(QChar(0x0A), kCR);
-    const QStringList paragraphs = t.split(kCR);
-    for (const QString& paragraph : paragraphs) {
+    QStringList lines;
+    // Widths add up character by character: the line being filled is measured as it grows.
+    const int space = FMeasure.TextWidth(QString(kSpace));
+    for (const QStringView paragraph : QStringView(t).split(kCR)) {
         // Trimmed before the end mark goes on, so that blanks at a paragraph's end are dropped
         // like those at its start.
-        const QString p = TrimBlanks(paragraph) + kCR;
-        const QStringList words = p.split(kSpace);
+        const QString p = TrimBlanks(paragraph.toString()) + kCR;
         QString acc;
-        for (const QString& w : words) {
+        int width = 0;  // of acc, without the line's extra
+        bool first = true;
+        for (const QStringView w : QStringView(p).split(kSpace)) {
             acc += w;
-            if (!acc.contains(kSpace) && MeasureLine(acc) > FWidth) {
-                acc = BreakWord(acc, lines) + kSpace;
-                continue;
-            }
-            if (MeasureLine(acc) <= FWidth) {
-                acc += kSpace;
-                continue;
-            }
-            const int cut = acc.lastIndexOf(kSpace);
-            const QString v = acc.mid(cut + 1);
-            lines.append(acc.left(acc.length() - v.length() - 1));
-            acc = v;
-            if (MeasureLine(acc) > FWidth) {
-                acc = BreakWord(acc, lines);
+            width += FMeasure.TextWidth(w);
+            if (width + FExtra > FWidth) {
+                if (!first) {
+                    // The word goes on to the next line.
+                    lines.append(acc.left(acc.length() - w.length() - 1));
+                    acc = w.toString();
+                    width = FMeasure.TextWidth(w);
+                }
+                if (first || width + FExtra > FWidth) {
+                    acc = BreakWord(acc, lines);
+                    width = FMeasure.TextWidth(acc);
+                }
             }
             acc += kSpace;
+            width += space;
+            first = false;
         }
         if (acc != QString(kSpace)) {
             lines.append(acc);

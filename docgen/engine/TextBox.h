@@ -41,7 +41,8 @@ class TTextMeasure {
     // The font as drawn: kerning off, like the measurement.
     const QFont& Font() const;
     // Advance of s; carriage returns take no room.
-    int TextWidth(const QString& s) const;
+    int TextWidth(QStringView s) const;
+    int TextWidth(const QString& s) const { return TextWidth(QStringView(s)); }
     // Height of a line, as of "W".
     int TextHeight() const;
     // The font's glyphs for drawing plain text, made when first asked for.

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include "ODBCConn.h"
 #include "ODBCDataSources.h"
@@ -196,8 +198,11 @@ TEST_F(PostgresConnect, ConnectWarningIsDroppedOnlyWhenIgnoringWarnings) {
 }
 
 // A test process that connected to the server and let go leaves no psqlODBC log behind: not in
-// the folder the driver writes to by default, nor in the tests' temporary folder.
+// the folder the driver writes to by default, nor in the tests' temporary folder. Logs of earlier
+// processes that had this process's number stay in /tmp, so only files written since it started
+// count.
 TEST_F(PostgresConnect, LeavesNoDriverLog) {
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     Conn.SetConnectionString(ConnStr);
     for (int i = 0; i < 2; ++i) {
         Conn.Connect();
@@ -214,9 +219,10 @@ TEST_F(PostgresConnect, LeavesNoDriverLog) {
         folders << QDir::tempPath();
     }
     for (const QString& folder : folders) {
-        for (const QString& name :
-             QDir(folder).entryList({QStringLiteral("psqlodbc_*.log")}, QDir::Files)) {
-            EXPECT_FALSE(name.endsWith(ending)) << (folder + QLatin1Char('/') + name).toStdString();
+        for (const QFileInfo& log :
+             QDir(folder).entryInfoList({QStringLiteral("psqlodbc_*.log")}, QDir::Files)) {
+            EXPECT_FALSE(log.fileName().endsWith(ending) && log.lastModified() >= started)
+                << log.filePath().toStdString();
         }
     }
 }
