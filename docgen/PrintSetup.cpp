@@ -47,18 +47,13 @@ bool HasDeviceMode(const QPrinter& printer) {
 
 bool SetPaperAndOrientation(int paperSize, int orientation) {
     try {
-        QPrinter& printer = Printer().Device();
-        if (!HasDeviceMode(printer)) {
+        TPrinter& printer = Printer();
+        if (!HasDeviceMode(printer.Device())) {
             return true;
         }
-        const QPageSize::PageSizeId id = QPageSize::id(paperSize);
-        if (paperSize > 0 && id != QPageSize::Custom) {
-            printer.setPageSize(QPageSize(id));
-        }
-        if (orientation == 1 || orientation == 2) {
-            printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape
-                                                        : QPageLayout::Portrait);
-        }
+        QPageLayout layout = printer.PaperLayout();
+        ApplyPaperCodes(layout, paperSize, orientation);
+        printer.SetPaperLayout(layout);
     } catch (...) {
         // The printer settings stay as they were.
     }
@@ -66,16 +61,11 @@ bool SetPaperAndOrientation(int paperSize, int orientation) {
 }
 
 TPaperAndOrientation GetPaperAndOrientation() {
-    TPaperAndOrientation result;
-    const QPrinter& printer = Printer().Device();
-    if (!HasDeviceMode(printer)) {
-        return result;
+    TPrinter& printer = Printer();
+    if (!HasDeviceMode(printer.Device())) {
+        return TPaperAndOrientation();
     }
-    const QPageLayout layout = printer.pageLayout();
-    const int code = layout.pageSize().windowsId();
-    result.PaperSize = code > 0 ? code : kUserPaperCode;
-    result.Orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
-    return result;
+    return PaperCodesOf(printer.PaperLayout());
 }
 
 QStringList InstalledPrinters() {
@@ -163,6 +153,8 @@ bool PrintToQueue(const TPrintOutput& output, TPaginator& pages, int copies, int
         if (!problem.isEmpty() && !AskYesNo(kConfirmCaption, kQueueProblem.arg(queue, problem)))
             return false;
     }
+    // The form is checked on the paper of these pages, whatever was laid out since.
+    pages.PaperToDevice();
     const TPrintMedia* media = printer.ReadQueueMedia();
     if (!media) {
         ShowError(QString(), printer.JobProblem());

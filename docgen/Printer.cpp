@@ -43,6 +43,14 @@ TPrinter::TPrinter() {
         FDevice = std::make_unique<QPrinter>(QPrinter::HighResolution);
         ConfigurePdf(*FDevice);
     });
+    FLayout = FDevice->pageLayout();
+}
+
+void TPrinter::SetPaperLayout(const QPageLayout& layout) {
+    FLayout = layout;
+    if (!FCanvas) {
+        FDevice->setPageLayout(FLayout);
+    }
 }
 
 TPrinter::~TPrinter() {
@@ -55,6 +63,7 @@ void TPrinter::SetPdfOutput(const QString& fileName) {
     FQueue.SetQueue(QString());
     if (FDevice->outputFormat() != QPrinter::PdfFormat) {
         ConfigurePdf(*FDevice);
+        FDevice->setPageLayout(FLayout);
     }
     FPdfOutput = fileName;
     // The name only keeps the device on PDF output: BeginDoc points it at a scratch file.
@@ -84,8 +93,7 @@ void TPrinter::SelectQueue(const QString& name) {
 }
 
 void TPrinter::PaperToQueue() {
-    const QPageLayout layout = FDevice->pageLayout();
-    const TPaperAndOrientation codes = PaperCodesOf(layout);
+    const TPaperAndOrientation codes = PaperCodesOf(FLayout);
     FQueue.ApplyPaper(codes.PaperSize, codes.Orientation);
 }
 
@@ -95,7 +103,7 @@ const TPrintMedia* TPrinter::ReadQueueMedia() {
 }
 
 bool TPrinter::Landscape() const {
-    return FDevice->pageLayout().orientation() == QPageLayout::Landscape;
+    return FLayout.orientation() == QPageLayout::Landscape;
 }
 
 QPainter* TPrinter::Canvas() const {
@@ -107,18 +115,28 @@ QString TPrinter::JobProblem() const {
 }
 
 TPrinterMetrics TPrinter::JobDeviceMetrics() const {
-    return Installed() && FQueue.Canvas() ? FQueue.JobMetrics() : DeviceMetrics();
-}
-
-TPrinterMetrics TPrinter::DeviceMetrics() const {
+    if (Installed() && FQueue.Canvas()) {
+        return FQueue.JobMetrics();
+    }
     TPrinterMetrics metrics;
     const QPrinter& printer = *FDevice;
     if (!printer.isValid()) {
         return metrics;
     }
+    // The paper the running document began on; the laid-out paper outside a document.
     return PageMetrics(printer.logicalDpiX(), printer.logicalDpiY(),
                        printer.paperRect(QPrinter::DevicePixel),
                        printer.pageRect(QPrinter::DevicePixel));
+}
+
+TPrinterMetrics TPrinter::DeviceMetrics() const {
+    const QPrinter& printer = *FDevice;
+    if (!printer.isValid()) {
+        return TPrinterMetrics();
+    }
+    // Pages are laid out on the paper given last, also while another document prints.
+    const int dpi = printer.resolution();
+    return PageMetrics(dpi, dpi, FLayout.fullRectPixels(dpi), FLayout.paintRectPixels(dpi));
 }
 
 bool TPrinter::BeginDoc() {
@@ -133,6 +151,7 @@ bool TPrinter::BeginDoc() {
         return true;
     }
     FOutputFailure.clear();
+    FDevice->setPageLayout(FLayout);
     FDevice->setDocName(FTitle);
     const bool toFile = FDevice->outputFormat() == QPrinter::PdfFormat && !FPdfOutput.isEmpty();
     if (toFile && !BeginScratch()) {

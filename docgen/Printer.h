@@ -24,6 +24,10 @@ class TPrinter : public TPrintDevice {
 
     // The PDF output, and the document's paper and orientation for every output.
     QPrinter& Device() { return *FDevice; }
+    // The paper documents are laid out on from now on. A document being printed keeps the paper
+    // it began on: the new one reaches the device with the next document.
+    const QPageLayout& PaperLayout() const { return FLayout; }
+    void SetPaperLayout(const QPageLayout& layout);
     // True when jobs go to a print queue; false for PDF output.
     bool Installed() const { return !FQueue.Queue().isEmpty(); }
     // The queue jobs go to; empty for PDF output.
@@ -68,6 +72,7 @@ class TPrinter : public TPrintDevice {
     void EndScratch();
 
     std::unique_ptr<QPrinter> FDevice;
+    QPageLayout FLayout;
     std::unique_ptr<QPainter> FCanvas;
     TQueueDevice FQueue;
     QString FTitle;

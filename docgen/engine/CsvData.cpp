@@ -87,9 +87,14 @@ class TCsvAppender {
         }
         return value;
     }
-    void Append(const QStringList& row, int line) const {
+    void Append(const QStringList& row, int line) {
+        if (FColumnsOut.empty()) {
+            for (TVar* var : FVars) {
+                FColumnsOut.emplace_back(*var);
+            }
+        }
         for (int v = 0; v < FVars.Count(); ++v) {
-            FVars[v]->Values << Value(v, row, line);
+            FColumnsOut[static_cast<size_t>(v)].Append(Value(v, row, line));
         }
     }
 
@@ -98,6 +103,7 @@ class TCsvAppender {
     TDiagnostics* FFound;
     QString FFile;
     std::vector<int> FColumns;
+    std::vector<TColumnAppender> FColumnsOut;
 };
 
 // Takes away and gives the bytes at the end of a part that begin a UTF-8 sequence the part
@@ -335,9 +341,10 @@ void AppendCsvValues(const TCsvTable& table, TVarList& varsOut, TDiagnostics* fo
                      const QString& queryName) {
     const TCsvAppender appender(table.Header, varsOut, found, table.File, queryName);
     for (int v = 0; v < varsOut.Count(); ++v) {
+        TColumnAppender column(*varsOut[v]);
         for (size_t r = 0; r < table.Rows.size(); ++r) {
             const int line = r < table.RowLines.size() ? table.RowLines[r] : 0;
-            varsOut[v]->Values << appender.Value(v, table.Rows[r], line);
+            column.Append(appender.Value(v, table.Rows[r], line));
         }
     }
 }

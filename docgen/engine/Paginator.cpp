@@ -182,6 +182,7 @@ void TPaginator::Begin(const TPaginationSource& source) {
     if (OnApplyPaper) {
         OnApplyPaper(source.PaperSize, source.Orientation);
     }
+    FPaper = source.Sheet->Device().PaperAndOrientation();
     StartPage(nullptr);
 }
 
@@ -671,6 +672,12 @@ TSheetTable* TPaginator::EmitPiece(const TSheetTable& source, int s, int v, TShe
     return piece;
 }
 
+void TPaginator::PaperToDevice() {
+    if (!FPages.empty() && FPages.front()) {
+        FPages.front()->Device().ApplyPaper(FPaper.PaperSize, FPaper.Orientation);
+    }
+}
+
 bool TPaginator::PrintPages(int copies, int first, int last) {
     if (FPages.empty()) {
         return true;
@@ -681,6 +688,7 @@ bool TPaginator::PrintPages(int copies, int first, int last) {
     first = std::clamp(first, 0, last);
     copies = std::max(1, copies);
     TPrintDevice& printer = FPages.front()->Device();
+    PaperToDevice();
     printer.SetTitle(Title.isEmpty() ? kPrintTitle : Title);
     if (!printer.BeginDoc()) {
         return false;

@@ -82,6 +82,11 @@ class TPaginator : public ITextHost {
     // printer cannot be opened, the job did not reach it (the device's JobProblem says why) or
     // its output was not written (OutputFailure says why).
     bool PrintPages(int copies, int first = 0, int last = -1);
+    // The paper the pages were laid out on (printer codes, -1 where the device reported none).
+    // The device may have been given another paper since (another document laid out on it):
+    // PaperToDevice puts this one back, and PrintPages does so before each job.
+    TPaperAndOrientation Paper() const { return FPaper; }
+    void PaperToDevice();
 
     // Stops the splitting of tables at the next row (the host aborted).
     bool AbortRequested = false;
@@ -161,6 +166,7 @@ class TPaginator : public ITextHost {
     bool FJobStarted = false, FJobFailed = false;
     TPrinterMetrics FJob;
     TPrintDevice* FJobDevice = nullptr;
+    TPaperAndOrientation FPaper;
     std::unique_ptr<TSplit> FSplit;
     std::vector<std::unique_ptr<TSheet>> FPages;
     QHash<const TSheet*, int> FPageIndex;  // page -> its index in FPages

@@ -345,16 +345,21 @@ void TQueryMakerDM::ReadResult() {
             // A missing column or a value of the wrong kind leaves this variable as it was.
         }
     }
+    std::vector<TColumnAppender> columns;
     for (TVar* var : FQuery->OutVars) {
         var->Values.clear();
+        columns.emplace_back(*var);
     }
     while (!FStatement->Eof()) {
+        size_t c = 0;
         for (TVar* var : FQuery->OutVars) {
             try {
-                var->Values << FormattedValue(*FStatement->FieldByName(var->FieldName), var->Kind);
+                columns[c].Append(
+                    FormattedValue(*FStatement->FieldByName(var->FieldName), var->Kind));
             } catch (const std::exception&) {
                 // Nothing is appended for this row.
             }
+            ++c;
         }
         FStatement->Next();
     }

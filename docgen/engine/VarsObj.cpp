@@ -9,6 +9,26 @@
 
 namespace platdoc {
 
+void TColumnAppender::Append(const QString& value) {
+    if (FSharing) {
+        const auto seen = FSeen.constFind(value);
+        if (seen != FSeen.cend()) {
+            FVar->Values << *seen;
+        } else {
+            FSeen.insert(value);
+            FVar->Values << value;
+        }
+        // Looked at now and then: a column of mostly different values keeps no set of them.
+        constexpr int kLook = 4096;
+        if (++FAppended % kLook == 0 && FSeen.size() > FAppended / 2) {
+            FSharing = false;
+            FSeen = QSet<QString>();
+        }
+        return;
+    }
+    FVar->Values << value;
+}
+
 TVarList::~TVarList() {
     Clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,6 +25,21 @@ class TVar {
     QString Source;  // input variables: the document variable that supplies the value
     QString Value;
     QStringList Values;  // output variables: one formatted string per result row
+};
+
+// Appends the values of one result column, equal texts sharing one string: the values a long
+// answer repeats (dates, names, banks) are held once. A column whose values hardly repeat is
+// soon left to append as they come.
+class TColumnAppender {
+  public:
+    explicit TColumnAppender(TVar& var) : FVar(&var) {}
+    void Append(const QString& value);
+
+  private:
+    TVar* FVar;
+    QSet<QString> FSeen;
+    int FAppended = 0;
+    bool FSharing = true;
 };
 
 // An ordered list of variables. A list that owns its items frees them with itself; the document

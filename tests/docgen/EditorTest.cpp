@@ -789,6 +789,68 @@ TEST(DocumentComponent, MdiRunOpensItsWindowAsAChild) {
     EXPECT_TRUE(WaitFor([&] { return area->subWindowList().size() == 1; }));
 }
 
+// "595 x 842": the first page's size in points, as poppler reads it.
+QString PdfPaper(const QString& pdf) {
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const auto m = size.match(test::RunTool(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? QStringLiteral("%1 x %2")
+                              .arg(qRound(m.captured(1).toDouble()))
+                              .arg(qRound(m.captured(2).toDouble()))
+                        : QString();
+}
+
+// Two previews open at once each print on the paper they were laid out on, whichever was laid
+// out last: an order on A4 portrait and a register on A4 landscape, printed in turn.
+TEST(DocumentComponent, EachOpenPreviewPrintsOnItsOwnPaper) {
+    QTemporaryDir dir;
+    QFile invoice(InvoiceTemplate());
+    ASSERT_TRUE(invoice.open(QIODevice::ReadOnly));
+    QByteArray landscape = invoice.readAll();
+    // The page setup: paper 9 (A4), orientation 1 (portrait) -> 2 (landscape).
+    ASSERT_TRUE(landscape.contains("@#^list:\r\n9\r\n1\r\n"));
+    landscape.replace("@#^list:\r\n9\r\n1\r\n", "@#^list:\r\n9\r\n2\r\n");
+    const QString landscapeTemplate = dir.filePath(QStringLiteral("landscape.tpl"));
+    ASSERT_TRUE(test::WriteBytes(landscapeTemplate, landscape));
+
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto* host = new QWidget;
+    area->addSubWindow(host);
+    main.show();
+    struct Run {
+        QString Template, Pdf;
+        std::unique_ptr<TDoc> Doc;
+    };
+    Run runs[] = {{InvoiceTemplate(), dir.filePath(QStringLiteral("order.pdf")), nullptr},
+                  {landscapeTemplate, dir.filePath(QStringLiteral("register.pdf")), nullptr}};
+    for (Run& run : runs) {
+        run.Doc = std::make_unique<TDoc>(host);
+        run.Doc->SetMdiType(true);
+        run.Doc->SetTemplateName(run.Template);
+        run.Doc->SetPdfFileName(run.Pdf);
+        run.Doc->SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001")});
+        run.Doc->OnExecuteQuery = AnswerOrders(2);
+        run.Doc->Execute();
+        TDoc& doc = *run.Doc;
+        ASSERT_TRUE(WaitFor([&] { return doc.Preview() && doc.Preview()->PageCount() > 0; }));
+    }
+    const auto print = [](Run& run) {
+        QFile::remove(run.Pdf);
+        auto dialog = WhenShown<TPrintFrmBrix>([](TPrintFrmBrix& d) { d.OkButton->click(); });
+        run.Doc->Preview()->PrintBtn->click();
+        return PdfPaper(run.Pdf);
+    };
+    // The order first, after the register was laid out; then the register; the order again.
+    EXPECT_EQ(print(runs[0]), "595 x 842");
+    EXPECT_EQ(print(runs[1]), "842 x 595");
+    EXPECT_EQ(print(runs[0]), "595 x 842");
+    for (Run& run : runs) {
+        run.Doc->Preview()->close();
+    }
+    SetPaperAndOrientation(9, 1);
+}
+
 QString ScreenshotPath(const QString& name) {
     QDir dir(qEnvironmentVariable("PLATDOC_TEST_FIXTURES"));
     const QString path = dir.absoluteFilePath(QStringLiteral("../../build/screenshots"));

@@ -82,6 +82,30 @@ TEST(PrinterSetup, PrinterWithoutDeviceModeIsLeftAlone) {
     EXPECT_EQ(after.Orientation, 1);
 }
 
+// A document laid out while another prints takes the printer's metrics of its own paper; the
+// document being printed keeps the paper it began on to its last page.
+TEST(PrinterSetup, PaperGivenWhilePrintingWaitsForTheNextDocument) {
+    PdfPrinter pdf;
+    ASSERT_TRUE(Printer().BeginDoc());
+    Printer().Canvas()->drawText(100, 100, QStringLiteral("1"));
+    SetPaperAndOrientation(9, 2);
+    const TPrinterMetrics laidOut = Printer().Metrics();
+    EXPECT_GT(laidOut.PhysWidth.value_or(0), laidOut.PhysHeight.value_or(0));
+    const TPrinterMetrics job = Printer().JobMetrics();
+    EXPECT_LT(job.PhysWidth.value_or(0), job.PhysHeight.value_or(0));
+    Printer().NewPage();
+    Printer().Canvas()->drawText(100, 100, QStringLiteral("2"));
+    ASSERT_TRUE(Printer().EndDoc());
+    const QString info = ToolOutput("pdfinfo", {"-f", "1", "-l", "2", pdf.File});
+    EXPECT_EQ(info.count(QRegularExpression("Page +[12] size: +595 x 842 pts")), 2)
+        << info.toStdString();
+    // The next document is on the paper given meanwhile.
+    ASSERT_TRUE(Printer().BeginDoc());
+    ASSERT_TRUE(Printer().EndDoc());
+    EXPECT_TRUE(ToolOutput("pdfinfo", {pdf.File})
+                    .contains(QRegularExpression("Page size: +842 x 595 pts")));
+}
+
 // Without a printer every run asks for its own file, proposing the document's name; it used to
 // keep the first run's file, so the second order silently replaced the first one's PDF.
 TEST(PrinterSetup, NoPrinterInstalledAsksEveryRunForItsFile) {
