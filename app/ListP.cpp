@@ -57,6 +57,12 @@ const int kAmountColumn = 3;
 const int kColumnWidths[] = {50, 65, 100, 150, 150, 75, 65, 65};
 const QString kWidestAmount = QStringLiteral("9999999999999.99");
 
+// The grid stands on an order. Eof alone is no test: on the last order after Ctrl+End, or
+// after Down there, the statement is at Eof and still on that order.
+bool OnAnOrder(const TODBCStatement& statement) {
+    return statement.Active() && !(statement.Bof() && statement.Eof());
+}
+
 QString ShortDateText(TDateTime value) {
     return value == NoDate ? QString() : FormatShortDate(value);
 }
@@ -597,7 +603,7 @@ void TListPP::ToggleChosen() {
         return;
     }
     TODBCStatement* statement = FPlatDocList->ReadStatement();
-    if (!statement->Active() || statement->Eof()) {
+    if (!OnAnOrder(*statement)) {
         return;
     }
     const qintptr key = statement->FieldByName(kKeyField)->AsInteger();
@@ -697,9 +703,8 @@ void TListPP::SortByColumn(int gridColumn) {
         {sorted, {QStringLiteral("Platechky.id"), kKeyField, FSortDescending, false}});
     RunShowingErrors(QApplication::applicationDisplayName(), [this] {
         TODBCStatement* statement = FPlatDocList->ReadStatement();
-        const qintptr key = statement->Active() && !statement->Eof()
-                                ? statement->FieldByName(kKeyField)->AsInteger()
-                                : 0;
+        const qintptr key =
+            OnAnOrder(*statement) ? statement->FieldByName(kKeyField)->AsInteger() : 0;
         Reload(key);
     });
 }
@@ -837,14 +842,9 @@ qintptr TListPP::KeyAfterDelete(qintptr deleted) {
     if (current != deleted) {
         return current;
     }
-    // The cursor goes to the order after the deleted one, else the one before.
-    statement->Next();
-    if (!statement->Eof()) {
-        return statement->FieldByName(kKeyField)->AsInteger();
-    }
-    statement->Prior();
-    statement->Prior();
-    if (!statement->Bof() && statement->FieldByName(kKeyField)->AsInteger() != deleted) {
+    // The cursor goes to the order after the deleted one, else the one before. Next() on the
+    // last order stays on it, so the moves are counted rather than read from Eof.
+    if (statement->MoveBy(1) == 1 || statement->MoveBy(-1) == -1) {
         return statement->FieldByName(kKeyField)->AsInteger();
     }
     return 0;

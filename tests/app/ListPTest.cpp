@@ -779,6 +779,46 @@ TEST_P(ListWindow, DeleteAsksAndRemovesTheOrderEverywhere) {
     EXPECT_TRUE(prompt->History()[1].Text.startsWith(QStringLiteral("Платежное поручение № 15")));
 }
 
+// Ctrl+End leaves the statement at Eof on the last order: that order is still the current one
+// for the status text, choosing, sorting and deleting.
+TEST_P(ListWindow, TheLastOrderReachedByCtrlEndIsTheCurrentOne) {
+    InsertOrder(QStringLiteral("1"), EncodeDate(2020, 1, 1), QStringLiteral("1"),
+                QStringLiteral("первое"));
+    const int second = InsertOrder(QStringLiteral("2"), EncodeDate(2020, 1, 2), QStringLiteral("2"),
+                                   QStringLiteral("второе"));
+    const int last = InsertOrder(QStringLiteral("3"), EncodeDate(2020, 1, 3), QStringLiteral("3"),
+                                 QStringLiteral("третье"));
+    TMainRecorder main;
+    ScopedScriptedPrompt prompt;
+    auto list = OpenList();
+    list->ODBCGrid->setFocus();
+    const auto toLast = [&] {
+        QTest::keyClick(list->ODBCGrid, Qt::Key_End, Qt::ControlModifier);
+        ASSERT_TRUE(list->PlatDocList()->ReadStatement()->Eof());
+        ASSERT_EQ(CurrentId(*list), last);
+    };
+    toLast();
+    EXPECT_EQ(list->ODBCText->DisplayText(), QStringLiteral("третье"));
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Down);  // past the end: still the last order
+    EXPECT_EQ(list->ODBCText->DisplayText(), QStringLiteral("третье"));
+
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Space);
+    EXPECT_EQ(list->Chosen(), (QSet<qintptr>{last}));
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Space);
+    EXPECT_TRUE(list->Chosen().isEmpty());
+
+    toLast();
+    list->SortByColumn(3);  // the amounts' order is the dates' order: the last stays last
+    EXPECT_EQ(CurrentId(*list), last);
+
+    toLast();
+    prompt->Answer(PromptAnswer::Yes);
+    QTest::keyClick(list->ODBCGrid, Qt::Key_Delete);
+    EXPECT_EQ(FDb.Column(QStringLiteral("SELECT COUNT(*) FROM Platechky")), QStringList{"2"});
+    EXPECT_EQ(CurrentId(*list), second);  // the order before the deleted last one
+    EXPECT_EQ(list->ODBCText->DisplayText(), QStringLiteral("второе"));
+}
+
 // The buttons by their hints, the grid as a table of the painted cells, the status text by
 // the purpose it shows.
 TEST_P(ListWindow, AssistiveTechnologyReadsTheButtonsTheGridAndTheStatusText) {
