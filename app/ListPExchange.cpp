@@ -61,7 +61,9 @@ void TListPP::PMExportClick() {
 }
 
 void TListPP::PMExportCurrentClick() {
-    if (!FPlatDocList || FPlatDocList->ReadStatement()->Eof()) {
+    // At Eof the grid may still stand on the last order; only an empty list has none.
+    if (!FPlatDocList || !FPlatDocList->ReadStatement()->Active() ||
+        (FPlatDocList->ReadStatement()->Bof() && FPlatDocList->ReadStatement()->Eof())) {
         return;
     }
     if (!FChosen.isEmpty()) {
@@ -82,7 +84,7 @@ void TListPP::PMExportCurrentClick() {
 
 void TListPP::RefreshKeepingRow() {
     if (FPlatDocList && FPlatDocList->ReadStatement()->Active() &&
-        !FPlatDocList->ReadStatement()->Eof()) {
+        !(FPlatDocList->ReadStatement()->Bof() && FPlatDocList->ReadStatement()->Eof())) {
         PostMessage(this, amOrderSaved, -1,
                     FPlatDocList->ReadStatement()->FieldByName(QStringLiteral("id"))->AsInteger());
     } else if (FPlatDocList) {

@@ -778,6 +778,49 @@ TPlatDocList::TTotals TPlatDocList::Totals() {
     return totals;
 }
 
+TPlatDocList::TListed TPlatDocList::Listed(std::int32_t key) {
+    TListed listed;
+    if (key == 0) {
+        return listed;
+    }
+    TODBCStatement* statement = WriteStatement();
+    statement->Close();
+    WriteConnection()->Connect();
+    std::vector<TODBCArg> values = FConditionValues;
+    values.emplace_back(key);
+    statement->SetSQL(QStringList{QStringLiteral("SELECT Platechky.summa FROM Platechky")}
+                      << PeriodCondition() << QStringLiteral("And Platechky.id = ?"));
+    statement->OpenWithParams(values);
+    statement->First();
+    if (!statement->Eof()) {
+        listed.Listed = true;
+        // An empty amount adds nothing, as in Totals.
+        const QString amount = DecimalFromResultText(statement->Fields(0)->AsString());
+        if (!amount.isEmpty()) {
+            listed.Amount = amount;
+        }
+    }
+    statement->Close();
+    return listed;
+}
+
+TPlatDocList::TTotals TPlatDocList::Changed(const TTotals& totals, const TListed& before,
+                                            const TListed& after) {
+    TTotals changed = totals;
+    if (before.Listed) {
+        --changed.Count;
+        const QString& amount = before.Amount;
+        changed.Sum = AddDecimalTexts(changed.Sum, amount.startsWith(QLatin1Char('-'))
+                                                       ? amount.mid(1)
+                                                       : QLatin1Char('-') + amount);
+    }
+    if (after.Listed) {
+        ++changed.Count;
+        changed.Sum = AddDecimalTexts(changed.Sum, after.Amount);
+    }
+    return changed;
+}
+
 bool TPlatDocList::ReadsAttribute(size_t index) const {
     return !FShownOnly || index == KeyColumn || index == PurposeColumn || IsListColumn(index);
 }

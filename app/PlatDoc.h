@@ -206,6 +206,16 @@ class TPlatDocList : public TPlatDoc {
         QString Sum = QStringLiteral("0");
     };
     TTotals Totals();
+    // Whether the order with this key is listed, and its amount as the totals add it ("0" for
+    // none): one read by the key.
+    struct TListed {
+        bool Listed = false;
+        QString Amount = QStringLiteral("0");
+    };
+    TListed Listed(std::int32_t key);
+    // The totals with one order's place in them changed from `before` to `after`: exact, as
+    // the amounts are added as decimal texts.
+    static TTotals Changed(const TTotals& totals, const TListed& before, const TListed& after);
     // Runs `reads` of the write side (PositionOf, Totals) on one connection, as one read-only
     // transaction: with auto-commit each of their queries would connect anew, which is most of
     // a save's cost on a server.

@@ -272,6 +272,11 @@ std::unique_ptr<TListPP> OpenList(const QString& connectStr, const QDate& from =
     return list;
 }
 
+// What the order window tells the lists before it writes: they note the order as it was.
+void Saving(TListPP& list, int key) {
+    SendMessage(&list, amOrderChanging, 0, key);
+}
+
 void Saved(TListPP& list, int key) {
     PostMessage(&list, amOrderSaved, 0, key);
     QCoreApplication::sendPostedEvents();
@@ -344,6 +349,7 @@ std::vector<TStep> Steps() {
                      order.id().SetValue(key);
                      order.Load();
                      order.description().SetValue(QStringLiteral("Оплата, правка %1").arg(++edit));
+                     Saving(*list, key);
                      order.Update(-1);
                      Saved(*list, key);
                  });
@@ -363,6 +369,7 @@ std::vector<TStep> Steps() {
                  order.Name_credit().SetValue(r.Name);
                  order.Acc_credit().SetValue(r.Account);
                  order.BIK_bank_credit().SetValue(r.Bank->Bik);
+                 Saving(*list, 0);
                  order.Insert(-1);
                  Saved(*list, order.id().Value());
              });

@@ -67,8 +67,10 @@ void TODBCText::SetAutoSize(bool value) {
 }
 
 QString TODBCText::DisplayText() const {
-    if (!FStatement || !FStatement->Active() || FFieldName.isEmpty() || FStatement->Eof() ||
-        FStatement->ActualRowCount() <= 0) {
+    // Eof alone leaves the current row in place (after Last(), or Next() on the last row): its
+    // value still shows; only an empty result (Bof and Eof) shows nothing.
+    if (!FStatement || !FStatement->Active() || FFieldName.isEmpty() ||
+        (FStatement->Bof() && FStatement->Eof()) || FStatement->ActualRowCount() <= 0) {
         return {};
     }
     const TODBCField* field = FStatement->FieldByName(FFieldName);

@@ -34,9 +34,9 @@ class TODBCText : public QLabel, public TODBCLink {
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool value);
 
-    // The text painted now: the field's value in the current row, empty for NULL, for no
-    // statement, an inactive one, Eof or an empty row set. An unknown field name raises the
-    // statement's EODBCFatalError.
+    // The text painted now: the field's value in the current row (at Eof too, which keeps the
+    // last row current), empty for NULL, for no statement, an inactive one or an empty result.
+    // An unknown field name raises the statement's EODBCFatalError.
     QString DisplayText() const;
 
     void ODBCNotify(TODBCStatement* sender, TODBCNotifyCode code, int argument) override;

@@ -35,9 +35,13 @@ TEST_P(Text, ShowsTheFieldOfTheCurrentRowAndFollowsMoves) {
     EXPECT_EQ(text.DisplayText(), QString());  // NULL, not the field's NullText
     statement->Next();
     EXPECT_EQ(text.DisplayText(), QStringLiteral("row 3"));
-    statement->Next();
+    statement->Next();  // past the end: Eof, and the last row stays current
     EXPECT_TRUE(statement->Eof());
-    EXPECT_EQ(text.DisplayText(), QString());
+    EXPECT_EQ(text.DisplayText(), QStringLiteral("row 3"));
+    statement->First();
+    statement->Last();
+    EXPECT_TRUE(statement->Eof());
+    EXPECT_EQ(text.DisplayText(), QStringLiteral("row 3"));
     statement->Close();
     EXPECT_EQ(text.DisplayText(), QString());
 
