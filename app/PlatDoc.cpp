@@ -607,7 +607,7 @@ std::vector<TODBCKey> TPlatDocList::OrderKeys() const {
             {QStringLiteral("Platechky.id"), QStringLiteral("id"), false, false}};
 }
 
-int TPlatDocList::PositionOf(std::int32_t key, std::vector<TODBCArg>* keys) {
+int TPlatDocList::PositionOf(std::int32_t key, std::vector<TODBCArg>* keys, std::int64_t rows) {
     const std::vector<TODBCKey> order = OrderKeys();
     TODBCStatement* statement = WriteStatement();
     statement->Close();
@@ -633,6 +633,27 @@ int TPlatDocList::PositionOf(std::int32_t key, std::vector<TODBCArg>* keys) {
         found.push_back(KeyValue(*statement->Fields(i)));
     }
     statement->Close();
+    if (keys) {
+        *keys = found;
+    }
+    if (rows > 0) {
+        // The orders after it, counted no further than half the list.
+        const std::int64_t half = rows / 2;
+        std::vector<TODBCArg> values = FConditionValues;
+        QStringList sql{QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Platechky")};
+        sql << PeriodCondition()
+            << QStringLiteral("And (") + KeysetCondition(order, found, ksAfter, values) +
+                   QLatin1Char(')')
+            << QStringLiteral("LIMIT %1) after_it").arg(half + 1);
+        statement->SetSQL(sql);
+        statement->OpenWithParams(values);
+        statement->First();
+        const std::int64_t after = statement->Fields(0)->AsInteger();
+        statement->Close();
+        if (after <= half && rows - 1 - after >= 0) {
+            return static_cast<int>(rows - 1 - after);
+        }
+    }
     // The orders before it; in the list's own order the date index bounds the rows counted by
     // those of the range up to its day. The condition's markers come first in the text.
     std::vector<TODBCArg> values = FConditionValues;
@@ -645,9 +666,6 @@ int TPlatDocList::PositionOf(std::int32_t key, std::vector<TODBCArg>* keys) {
     statement->First();
     const int before = statement->Fields(0)->AsInteger();
     statement->Close();
-    if (keys) {
-        *keys = found;
-    }
     return before;
 }
 

@@ -194,8 +194,10 @@ class TPlatDocList : public TPlatDoc {
     void MoveNext();
     // How many listed orders come before the order with this key, counted by the database in
     // the list's order (over the date index in the list's own), the condition included: -1 when
-    // it is not in the list. `keys` gets the order's values of the list's keys.
-    int PositionOf(std::int32_t key, std::vector<TODBCArg>* keys = nullptr);
+    // it is not in the list. `keys` gets the order's values of the list's keys. With the number
+    // of listed orders known (`rows`), an order in the list's second half is placed by counting
+    // those after it, so that a recent order costs a short count however long the range.
+    int PositionOf(std::int32_t key, std::vector<TODBCArg>* keys = nullptr, std::int64_t rows = -1);
     // The keys given, in the list's order; keys the list does not hold are left out.
     QList<int> InListOrder(const QList<int>& ids);
 
