@@ -579,9 +579,15 @@ TPlatDocList::TPlatDocList(const QString& connectionString) : TPlatDoc(connectio
     SelectList().append(QStringLiteral("Platechky.Date_otpravleno as \"Отправлено\""));
 }
 
-QStringList TPlatDocList::PeriodCondition() const {
-    QStringList lines{QStringLiteral("Where Platechky.PlatDate >= ") + DateLiteral(FPeriodStart),
-                      QStringLiteral("And Platechky.PlatDate <= ") + DateLiteral(FPeriodEnd)};
+QStringList TPlatDocList::PeriodCondition(char outOfIndex) const {
+    // SQLite's unary "+" keeps a term from the index and changes nothing else.
+    const auto date = [](bool kept) {
+        return kept ? QStringLiteral("+Platechky.PlatDate") : QStringLiteral("Platechky.PlatDate");
+    };
+    QStringList lines{QStringLiteral("Where ") + date(outOfIndex == '>') + QStringLiteral(" >= ") +
+                          DateLiteral(FPeriodStart),
+                      QStringLiteral("And ") + date(outOfIndex == '<') + QStringLiteral(" <= ") +
+                          DateLiteral(FPeriodEnd)};
     if (!FCondition.isEmpty()) {
         lines << QStringLiteral("And (") + FCondition + QLatin1Char(')');
     }
@@ -595,6 +601,11 @@ void TPlatDocList::SetCondition(const QString& condition, const std::vector<TODB
 
 void TPlatDocList::SetOrder(const std::vector<TODBCKey>& keys) {
     FOrder = keys;
+}
+
+bool TPlatDocList::PeriodOutOfIndex() const {
+    return WriteConnection()->DBMSKind() == dkSQLite &&
+           OrderKeys().front().Expression == QLatin1String("Platechky.PlatDate");
 }
 
 std::vector<TODBCKey> TPlatDocList::OrderKeys() const {
@@ -641,7 +652,7 @@ int TPlatDocList::PositionOf(std::int32_t key, std::vector<TODBCArg>* keys, std:
         const std::int64_t half = rows / 2;
         std::vector<TODBCArg> values = FConditionValues;
         QStringList sql{QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Platechky")};
-        sql << PeriodCondition()
+        sql << PeriodCondition(PeriodOutOfIndex() ? FirstKeyBound(order, found, ksAfter) : 0)
             << QStringLiteral("And (") + KeysetCondition(order, found, ksAfter, values) +
                    QLatin1Char(')')
             << QStringLiteral("LIMIT %1) after_it").arg(half + 1);
@@ -895,6 +906,10 @@ void TPlatDocList::LoadCounted(std::int64_t rows) {
     if (FPaged) {
         TODBCKeyset keyset;
         keyset.Select = SQL() + PeriodCondition();
+        if (PeriodOutOfIndex()) {
+            keyset.SelectAbove = SQL() + PeriodCondition('>');
+            keyset.SelectBelow = SQL() + PeriodCondition('<');
+        }
         keyset.Args = FConditionValues;
         keyset.Keys = keys;
         keyset.Rows = rows;

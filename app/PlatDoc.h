@@ -227,7 +227,12 @@ class TPlatDocList : public TPlatDoc {
     bool ReadsAttribute(size_t index) const override;
 
   private:
-    QStringList PeriodCondition() const;
+    // The range and the clerk's condition; `outOfIndex` keeps the range's start ('>') or end
+    // ('<') from the date index, for queries that bound the date on that side by an order's.
+    QStringList PeriodCondition(char outOfIndex = 0) const;
+    // On SQLite, in an order by date first: the query planner takes the range's bound for the
+    // index unless it is kept out, and reads from the range's start.
+    bool PeriodOutOfIndex() const;
     // The order's keys: those set, or date, number and key.
     std::vector<TODBCKey> OrderKeys() const;
     // The old way of summing, row by row, for amounts the database cannot add exactly.
