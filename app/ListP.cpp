@@ -395,16 +395,29 @@ void TListPP::ShowTotals(const TPlatDocList::TTotals& totals) {
         (FChosen.isEmpty() ? QString() : QStringLiteral(", выбрано: %1").arg(FChosen.size())));
 }
 
-void TListPP::Reload(qintptr key) {
+void TListPP::Reload(qintptr key, const TChange* change) {
     // Where the order stands is counted before the list is read again, so the list moves there
     // at once by the order's keys; the totals come on the same connection. The list then reads
-    // the rows the grid shows and no others.
+    // the rows the grid shows and no others. A known change of one order moves the totals by
+    // its amounts, so a save costs the same however long the range.
+    const bool carried = change && FTotalsKnown;
+    FTotalsKnown = false;
+    FBefore = TBefore();
     int position = 0;
     std::vector<TODBCArg> keys;
     TPlatDocList::TTotals totals;
-    FPlatDocList->ReadTogether([this, key, &position, &keys, &totals] {
-        position = key == 0 ? 0 : FPlatDocList->PositionOf(static_cast<std::int32_t>(key), &keys);
-        totals = FPlatDocList->Totals();
+    FPlatDocList->ReadTogether([this, key, change, carried, &position, &keys, &totals] {
+        if (carried) {
+            const TPlatDocList::TListed after =
+                change->Deleted ? TPlatDocList::TListed()
+                                : FPlatDocList->Listed(static_cast<std::int32_t>(key));
+            totals = TPlatDocList::Changed(FTotals, change->Before, after);
+        } else {
+            totals = FPlatDocList->Totals();
+        }
+        position = key == 0 ? 0
+                            : FPlatDocList->PositionOf(static_cast<std::int32_t>(key), &keys,
+                                                       totals.Count);
     });
     FPlatDocList->LoadCounted(totals.Count);
     SetColumnWidths();
@@ -416,6 +429,33 @@ void TListPP::Reload(qintptr key) {
     }
     FPlatDocList->ReadRow();
     ShowTotals(totals);
+    FTotalsKnown = true;
+}
+
+void TListPP::NoteBefore(qintptr writer, qintptr key) {
+    FBefore = TBefore();
+    if (!FPlatDocList || !FTotalsKnown) {
+        return;
+    }
+    try {
+        TPlatDocList::TListed state;
+        FPlatDocList->ReadTogether(
+            [this, key, &state] { state = FPlatDocList->Listed(static_cast<std::int32_t>(key)); });
+        FBefore = {true, writer, key, state};
+    } catch (const std::exception&) {
+        // The save goes on; the list then adds its totals up again.
+    }
+}
+
+std::optional<TListPP::TChange> TListPP::TakeChange(qintptr writer, qintptr key, bool deleted) {
+    const TBefore before = FBefore;
+    FBefore = TBefore();
+    // A new order had no place in the list; its key comes with the save.
+    if (!before.Known || before.Writer != writer ||
+        !(before.Key == key || (!deleted && before.Key == 0))) {
+        return std::nullopt;
+    }
+    return TChange{before.State, deleted};
 }
 
 bool TListPP::eventFilter(QObject* watched, QEvent* event) {
@@ -473,16 +513,31 @@ void TListPP::MessageReceived(const TWindowMessage& message) {
                 SBListClick();
             }
             break;
+        case amOrderChanging:
+            NoteBefore(message.WParam(), message.LParam());
+            break;
         case amOrderSaved:
             if (FPlatDocList) {
-                RunShowingErrors(QApplication::applicationDisplayName(),
-                                 [this, &message] { Reload(message.LParam()); });
+                // A refresh of its own (WParam -1) reads everything anew.
+                const std::optional<TChange> change =
+                    message.WParam() == -1 ? std::nullopt
+                                           : TakeChange(message.WParam(), message.LParam(), false);
+                RunShowingErrors(QApplication::applicationDisplayName(), [this, &message, &change] {
+                    Reload(message.LParam(), change ? &*change : nullptr);
+                });
             }
             break;
         case amOrderDeleted:
+            if (FDeletedHere != 0 && FDeletedHere == message.LParam()) {
+                FDeletedHere = 0;  // read again when it was deleted
+                break;
+            }
             if (FPlatDocList) {
-                RunShowingErrors(QApplication::applicationDisplayName(),
-                                 [this, &message] { Reload(KeyAfterDelete(message.LParam())); });
+                const std::optional<TChange> change =
+                    TakeChange(message.WParam(), message.LParam(), true);
+                RunShowingErrors(QApplication::applicationDisplayName(), [this, &message, &change] {
+                    Reload(KeyAfterDelete(message.LParam()), change ? &*change : nullptr);
+                });
             }
             break;
         default:
@@ -761,6 +816,11 @@ void TListPP::SBDeleteClick() {
             return;
         }
         const qintptr neighbour = KeyAfterDelete(key);
+        // This list and the others note what the order was, to carry their totals.
+        NoteBefore(0, key);
+        const TBefore before = FBefore;
+        SendToMainForm(amOrderChanging, 0, key);
+        FBefore = before;
         TPlatDocOne order(FConnectStr);
         order.id().SetValue(static_cast<std::int32_t>(key));
         try {
@@ -768,7 +828,9 @@ void TListPP::SBDeleteClick() {
         } catch (const Exception& failure) {
             throw Exception(RefusalText(failure, TRight::EditOrders));
         }
-        Reload(neighbour);
+        const std::optional<TChange> change = TakeChange(0, key, true);
+        Reload(neighbour, change ? &*change : nullptr);
+        FDeletedHere = key;
         PostToMainForm(amOrderDeleted, 0, key);
     });
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ODBCParam.h"
@@ -140,8 +141,19 @@ class TListPP : public TRForm {
     int ColumnWidth(int index) const;
     // The last column takes what the window leaves, so no column is off-screen.
     void StretchLastColumn();
+    // One order saved or deleted since the list was read: what it was in the list before.
+    struct TChange {
+        TPlatDocList::TListed Before;
+        bool Deleted = false;
+    };
     // Reads the list again with the range it has, stays on the order with this key (or the end).
-    void Reload(qintptr key);
+    // With the change of the order `key` (or of the deleted one) the totals are carried across
+    // it instead of being added up again over the range.
+    void Reload(qintptr key, const TChange* change = nullptr);
+    // Notes what the order with this key is in the list before `writer` saves or deletes it.
+    void NoteBefore(qintptr writer, qintptr key);
+    // The change `writer` made to the order with this key, when its state before was noted.
+    std::optional<TChange> TakeChange(qintptr writer, qintptr key, bool deleted);
     // Where the cursor stays when order `deleted` leaves the list: on its current order, or
     // on the deleted one's neighbour.
     qintptr KeyAfterDelete(qintptr deleted);
@@ -150,6 +162,15 @@ class TListPP : public TRForm {
     QString FConnectStr;
     QSet<qintptr> FChosen;
     TPlatDocList::TTotals FTotals;
+    bool FTotalsKnown = false;  // FTotals are those of the list as it was last read
+    struct TBefore {
+        bool Known = false;
+        qintptr Writer = 0;
+        qintptr Key = 0;
+        TPlatDocList::TListed State;
+    };
+    TBefore FBefore;
+    qintptr FDeletedHere = 0;  // the order this list deleted and has already reloaded without
     // Deletes the chosen orders after one question; those the bank may hold stay, named.
     void DeleteChosen();
     int FSortColumn = 0;  // grid column the list is ordered by; 0 for date and number

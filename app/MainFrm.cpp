@@ -291,13 +291,18 @@ void TFormMain::UpdateWindowList() {
 }
 
 void TFormMain::MessageReceived(const TWindowMessage& message) {
-    if (message.Msg() != amOrderSaved && message.Msg() != amOrderDeleted) {
+    if (message.Msg() != amOrderSaved && message.Msg() != amOrderDeleted &&
+        message.Msg() != amOrderChanging) {
         return;
     }
     // The MDI child list is the order the children were opened in, whatever has the focus.
     const QList<QMdiSubWindow*> children = FMdiArea->subWindowList(QMdiArea::CreationOrder);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        PostMessage((*it)->widget(), message.Msg(), message.WParam(), message.LParam());
+        if (message.Msg() == amOrderChanging) {
+            SendMessage((*it)->widget(), message.Msg(), message.WParam(), message.LParam());
+        } else {
+            PostMessage((*it)->widget(), message.Msg(), message.WParam(), message.LParam());
+        }
     }
 }
 

@@ -58,6 +58,10 @@ void PostToMainForm(int msg, qintptr wParam, qintptr lParam) {
     PostMessage(gMainForm, msg, wParam, lParam);
 }
 
+void SendToMainForm(int msg, qintptr wParam, qintptr lParam) {
+    SendMessage(gMainForm, msg, wParam, lParam);
+}
+
 void SetMainFormStatus(const QString& text) {
     auto* statusBar = gMainForm ? gMainForm->findChild<QStatusBar*>() : nullptr;
     if (!statusBar) {

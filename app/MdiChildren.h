@@ -24,6 +24,10 @@ QMdiSubWindow* AddMdiChild(QMdiArea* area, QWidget* form);
 // Posts a window message to the main window; with no main window it is dropped.
 void PostToMainForm(int msg, qintptr wParam = 0, qintptr lParam = 0);
 
+// Sends a window message to the main window, which hands it to its children before returning;
+// with no main window nothing happens.
+void SendToMainForm(int msg, qintptr wParam = 0, qintptr lParam = 0);
+
 // Shows a text in the first panel of the main window's status bar (nothing without one).
 void SetMainFormStatus(const QString& text);
 

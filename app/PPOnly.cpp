@@ -676,6 +676,8 @@ bool TFormPPOnly::SBSaveClick() {
     QString conflict;
     const bool saved = Guarded([&] {
         try {
+            // The lists note what the order was, to carry their totals across the save.
+            SendToMainForm(amOrderChanging, WindowHandle(this), FPlatDoc->id().Value());
             if (FPlatDoc->id().Value() != 0) {
                 FPlatDoc->Update(-1);
             } else {

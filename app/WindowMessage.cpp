@@ -41,4 +41,11 @@ void PostMessage(QObject* receiver, int msg, qintptr wParam, qintptr lParam) {
     }
 }
 
+void SendMessage(QObject* receiver, int msg, qintptr wParam, qintptr lParam) {
+    if (receiver) {
+        TWindowMessage message(msg, wParam, lParam);
+        QCoreApplication::sendEvent(receiver, &message);
+    }
+}
+
 }  // namespace platdoc

@@ -15,6 +15,9 @@ enum TAppMessage : int {
     amOrderSaved = 1327,    // an order was saved: WParam = handle of the saver, LParam = its key
     amOrderDeleted = 1328,  // an order was deleted: LParam = its key
     amCopyOrder = 1329,     // show a new, unsaved copy of the order whose key is LParam
+    // An order is about to be saved or deleted: WParam = handle of the writer (0 for a list),
+    // LParam = its key (0 for a new order). Sent, not posted: the windows see it as it was.
+    amOrderChanging = 1330,
 };
 
 // A window message as a Qt event. Each message number has its own event type, QEvent::User plus
@@ -41,5 +44,7 @@ class TWindowMessage : public QEvent {
 // Queues a message for the receiver; messages to one receiver are handled in posting order.
 // A message to a receiver destroyed before it is handled is dropped.
 void PostMessage(QObject* receiver, int msg, qintptr wParam = 0, qintptr lParam = 0);
+// Hands the message to the receiver now and returns when it was handled.
+void SendMessage(QObject* receiver, int msg, qintptr wParam = 0, qintptr lParam = 0);
 
 }  // namespace platdoc

@@ -3,7 +3,8 @@
 // the header row repeated, "Страница N" in the footer, A4 portrait) over 10,000 and 100,000 rows
 // of the host's query answer, fed as CSV through the document component's query event.
 //
-// Editor: the time to build the document and show it (template expanded, laid out, first paint),
+// Editor: the time to open the report as the editor opens a document file (the file the render
+// job saved: read, laid out, first paint),
 // then jumps of the scroll area across the whole sheet, page-sized steps and wheel-sized steps,
 // each painted at once. Preview: the time to paginate and show the first page, then next page,
 // jumps to pages across the document, the last page, and wheel and page steps within a page.
@@ -157,13 +158,13 @@ int ShownPage(TPrevFrm& preview) {
     return 0;
 }
 
-void MeasureEditor(TEditFrm& editor, TFigures& figures) {
+void MeasureEditor(TEditFrm& editor, const QString& document, TFigures& figures) {
     const auto start = Clock::now();
     editor.show();
-    if (!editor.Build()) {
-        throw std::runtime_error("the document was not built");
+    if (!editor.Open(document)) {
+        throw std::runtime_error("the document was not opened");
     }
-    figures["edit_build_ms"] = MsSince(start);
+    figures["edit_read_ms"] = MsSince(start);
     const auto paint = Clock::now();
     QCoreApplication::processEvents();
     editor.repaint();
@@ -264,17 +265,18 @@ int RunChild(int rows) {
     }
     const TCsvTable answer = ParseCsv(QString::fromUtf8(csv.readAll()));
 
-    TDoc doc;
-    doc.OnExecuteQuery = [&answer](const QString& name, TVarList& varsOut) {
-        if (name.trimmed() == QStringLiteral("Q"))
-            AppendCsvValues(answer, varsOut);
-    };
+    // The document the editor opens, saved as the component's save run saves it.
+    TRenderJob job;
+    job.TemplateName = tpl;
+    job.DataSources[QStringLiteral("Q")] = CsvDataSource(answer, QStringLiteral("Q"));
+    job.DcmFile = dir.filePath(QStringLiteral("report.dcm"));
+    if (!RunRenderJob(job).Ok) {
+        return 1;
+    }
     TFigures figures;
     try {
         TEditFrm editor;
-        editor.Doc = &doc;
-        editor.TemplateName = tpl;
-        MeasureEditor(editor, figures);
+        MeasureEditor(editor, job.DcmFile, figures);
         MeasurePreview(editor, figures);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());

@@ -11,6 +11,8 @@ namespace platdoc {
 
 namespace {
 
+constexpr qsizetype kLinesPerProgress = 4096;  // a power of two
+
 // A high surrogate followed by a low one, in UTF-16LE bytes.
 bool IsSurrogatePairLE(const char* bytes) {
     const auto high = static_cast<unsigned char>(bytes[1]);
@@ -121,15 +123,23 @@ QList<QByteArray> SplitByteLines(const QByteArray& bytes) {
     return lines;
 }
 
-QStringList SplitCp1251Lines(const QByteArray& bytes) {
+QStringList SplitCp1251Lines(const QByteArray& bytes, const TLinesProgress& progress) {
+    const QList<QByteArray> raw = SplitByteLines(bytes);
     QStringList lines;
-    for (const QByteArray& line : SplitByteLines(bytes)) {
+    lines.reserve(raw.size());
+    for (const QByteArray& line : raw) {
         lines.append(FromCp1251(line));
+        if (progress && (lines.size() & (kLinesPerProgress - 1)) == 0) {
+            progress(lines.size(), raw.size());
+        }
+    }
+    if (progress) {
+        progress(lines.size(), raw.size());
     }
     return lines;
 }
 
-bool ReadCp1251Lines(const QString& path, QStringList* lines) {
+bool ReadCp1251Lines(const QString& path, QStringList* lines, const TLinesProgress& progress) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
@@ -138,15 +148,23 @@ bool ReadCp1251Lines(const QString& path, QStringList* lines) {
     if (file.error() != QFileDevice::NoError) {
         return false;
     }
-    *lines = SplitCp1251Lines(bytes);
+    *lines = SplitCp1251Lines(bytes, progress);
     return true;
 }
 
-QString WriteCp1251File(const QString& path, const QStringList& lines) {
+QString WriteCp1251File(const QString& path, const QStringList& lines,
+                        const TLinesProgress& progress) {
     QByteArray bytes;
+    qsizetype done = 0;
     for (const QString& line : lines) {
         bytes += ToCp1251(line);
         bytes += "\r\n";
+        if (progress && (++done & (kLinesPerProgress - 1)) == 0) {
+            progress(done, lines.size());
+        }
+    }
+    if (progress) {
+        progress(lines.size(), lines.size());
     }
     return WriteOutputFile(path, bytes);
 }

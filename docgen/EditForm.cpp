@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "BrixLabel.h"
 #include "BrixTable.h"
@@ -27,9 +28,6 @@
 #include "DocumentRun.h"
 #include "Exceptions.h"
 #include "MemoF.h"
-#include "ODBCConn.h"
-#include "ODBCEnvr.h"
-#include "ODBCStmt.h"
 #include "PlaceComponent.h"
 #include "PrevForm.h"
 #include "PrintFrmBrix.h"
@@ -90,19 +88,12 @@ QMdiSubWindow* AddGeneratorMdiChild(QMdiArea* area, QWidget* child) {
     return frame;
 }
 
-TEditFrm::TEditFrm(QWidget* parent)
-    : QDialog(parent),
-      FEnvironment(std::make_unique<TODBCEnvironment>()),
-      FConnection(std::make_unique<TODBCConnection>()),
-      FStatement(std::make_unique<TODBCStatement>()) {
+TEditFrm::TEditFrm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(EditorCaption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     // Every float of template and document files and every money text is read with ".".
     ProcessSettings::Instance().SetDecimalSeparator(QLatin1Char('.'));
-
-    ConfigureGeneratorConnection(*FConnection, FEnvironment.get());
-    ConfigureGeneratorStatement(*FStatement, FConnection.get());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -139,6 +130,16 @@ TEditFrm::TEditFrm(QWidget* parent)
     connect(printButton, &QToolButton::clicked, this, [this] { PrintClick(); });
     tools->addStretch();
     layout->addWidget(FToolbar);
+
+    FWarningsLabel = new QLabel(this);
+    FWarningsLabel->setObjectName(QStringLiteral("WarningsLabel"));
+    FWarningsLabel->setWordWrap(true);
+    FWarningsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FWarningsLabel->setStyleSheet(QStringLiteral(
+        "#WarningsLabel { background: #fff4c2; color: black; border-bottom: 1px solid #c8b560; "
+        "padding: 3px 6px; }"));
+    FWarningsLabel->hide();
+    layout->addWidget(FWarningsLabel);
 
     auto* panel2 = new QFrame(this);
     panel2->setObjectName(QStringLiteral("Panel2"));
@@ -271,13 +272,8 @@ void TEditFrm::Start(bool mdi, const QString& mode, void* userData, const QStrin
     DocumentFile = documentFile;
     Mode = mode;
     Mdi = mdi;
-    FConnection->SetConnected(false);
-    FConnection->SetConnectionString(connectionString);
-    // A document file or an empty sheet needs no database: without a connection string the
-    // connection stays closed and only queries that need it fail.
-    if (!connectionString.isEmpty()) {
-        FConnection->Connect();
-    }
+    // Opening or editing a document file needs no database; the save run's job has its own.
+    (void)connectionString;
     FSB->hide();
     Fun().Init(&Queries());
     Params = params;
@@ -367,33 +363,54 @@ bool TEditFrm::MakeDocument(TRenderJob job) {
 void TEditFrm::Clear() {
     FZoom = kMaxZoom;
     ClearDocumentSheet(FWP->Sheet());
+    if (!FWarnings.isEmpty()) {
+        FWarnings.clear();
+        FWarningsLabel->clear();
+        FWarningsLabel->hide();
+    }
 
     FLoader->Clear();
     PaperSize = Orientation = -1;
 }
 
-bool TEditFrm::Build() {
-    Clear();
-    TExecuteQueryEvent onExecuteQuery;
-    if (Doc)
-        onExecuteQuery = Doc->OnExecuteQuery;
-    if (!BuildDocument(*FLoader, TemplateName, Params, FStatement.get(), this, onExecuteQuery,
-                       FDeclined)) {
-        return false;
-    }
-    PaperSize = FLoader->PaperSize;
-    Orientation = FLoader->Orientation;
-    FSB->show();
-    return !AbortRequested;
-}
-
 bool TEditFrm::Open(const QString& fileName) {
     Clear();
-    const bool opened = OpenDocument(*FLoader, fileName, ShowSheet());
-    if (!opened) {
-        Clear();
+    // The findings are collected while the file is read and told once at its end.
+    TDiagnostics found;
+    TSheet& sheet = FWP->Sheet();
+    TDiagnostics* const functions = std::exchange(Fun().Module()->Diagnostics, &found);
+    sheet.SetDiagnostics(&found);
+    bool opened = false;
+    try {
+        opened = OpenDocument(*FLoader, fileName, ShowSheet());
+    } catch (const ETemplateFormatError& failure) {
+        if (failure.FileName.isEmpty()) {
+            found.Error(failure.Message());
+        } else {
+            found.Report({TSeverity::Error, failure.FileName, failure.Line, 0, failure.Reason});
+        }
+    } catch (const Exception& failure) {
+        found.Error(failure.Message());
+    } catch (const std::exception& failure) {
+        found.Error(QString::fromLocal8Bit(failure.what()));
     }
-    return opened;
+    sheet.SetDiagnostics(nullptr);
+    Fun().Module()->Diagnostics = functions;
+    TRenderResult result;
+    result.Ok = opened && !found.HasErrors();
+    result.Diagnostics = found.List();
+    const TWindowRunHost host(nullptr, nullptr);
+    if (!ShowRunFailure(QString(), result, host)) {
+        // Nothing of a document that could not be read whole is left to edit.
+        Clear();
+        return false;
+    }
+    FWarnings = FindingsOf(result, TSeverity::Warning);
+    if (!FWarnings.isEmpty()) {
+        FWarningsLabel->setText(FWarnings.join(QLatin1Char('\n')));
+        FWarningsLabel->show();
+    }
+    return true;
 }
 
 std::function<void(bool)> TEditFrm::ShowSheet() {
@@ -415,8 +432,10 @@ bool TEditFrm::SaveDocument(const QString& fileName) {
 }
 
 void TEditFrm::LoadClick() {
-    LoadDocumentFrom(
-        *FLoader, [this] { return AskOpenDocumentName(this); }, [this] { Clear(); }, ShowSheet());
+    const QString fileName = AskOpenDocumentName(this);
+    if (!fileName.isEmpty()) {
+        Open(fileName);
+    }
 }
 
 void TEditFrm::SaveClick() {

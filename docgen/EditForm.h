@@ -29,9 +29,6 @@ namespace platdoc {
 class TDoc;
 class TDeferredClick;
 class TWorkPlace;
-class TODBCEnvironment;
-class TODBCConnection;
-class TODBCStatement;
 class TTemplateLoader;
 class TWindowRunHost;
 
@@ -46,10 +43,9 @@ inline const QString ExecuteOpenNPrint = QStringLiteral("ExecuteOpenNPrint");
 inline const QString ExecuteEdit = QStringLiteral("ExecuteEdit");
 }  // namespace EditModes
 
-// The document editor window: it owns the sheet the generator builds a document on, the
-// generator's own ODBC connection and statement, what was read from a template, and the
-// progress display. It is the sheet's text host and progress display, and edits a
-// component's text on a double click; its toolbar loads and saves document files, zooms and
+// The document editor window: it owns the sheet a document is edited on, what was read from a
+// document file, and the progress display. It is the sheet's text host and progress display, and
+// edits a component's text on a double click; its toolbar loads and saves document files, zooms and
 // opens the preview. Not freed on close by itself in a modal run: the run that created it frees
 // it after the modal loop returned.
 class TEditFrm : public QDialog, public IProgress, public ITextHost {
@@ -59,21 +55,17 @@ class TEditFrm : public QDialog, public IProgress, public ITextHost {
     explicit TEditFrm(QWidget* parent = nullptr);
     ~TEditFrm() override;
 
-    // Starts a run: remembers its data, opens the connection (when one is given), then shows
-    // the window modally (returning when the run has ended) or, with mdi, returns at once.
-    // A refused connection raises the connection's error before anything is shown.
+    // Starts a run: remembers its data, then shows the window modally (returning when the run
+    // has ended) or, with mdi, returns at once. The window opens no database connection: the
+    // save run's job connects itself, and its refused connection is told in the job's box.
     void Start(bool mdi, const QString& mode, void* userData, const QString& documentFile,
                const QString& connectionString, const QStringList& params,
                const QString& templateName);
 
     // Empties the sheet and everything read from a template or document.
     void Clear();
-    // Builds the template's document on this window's own sheet, to be edited here (the runs
-    // that save, show or print a document make it through the render job): false when the
-    // template could not be loaded or the user declined a large result (Declined() tells which).
-    bool Build();
-    bool Declined() const { return FDeclined; }
-    // Clears, opens a document file, clears again when that failed.
+    // Clears and opens a document file to edit. Its findings are told once it is read: errors
+    // in one box, and the window is left empty; warnings in the line above the sheet.
     bool Open(const QString& fileName);
     bool SaveDocument(const QString& fileName);
 
@@ -111,8 +103,9 @@ class TEditFrm : public QDialog, public IProgress, public ITextHost {
     QWidget* ProgPanel() const { return FProgPanel; }
     QLabel* ProgLabel() const { return FProgLabel; }
     QProgressBar* GG() const { return FGG; }
-    TODBCConnection* ODBCConnection1() const { return FConnection.get(); }
-    TODBCStatement* FS() const { return FStatement.get(); }
+    // The warnings of the document opened last, one a line; shown in WarningsLabel().
+    const QStringList& Warnings() const { return FWarnings; }
+    QLabel* WarningsLabel() const { return FWarningsLabel; }
     QToolButton* Button(const QString& objectName) const;
 
     // What was read from a template or document: variables, styles, queries, components.
@@ -166,12 +159,10 @@ class TEditFrm : public QDialog, public IProgress, public ITextHost {
     QWidget* FProgPanel = nullptr;
     QLabel* FProgLabel = nullptr;
     QProgressBar* FGG = nullptr;
-    std::unique_ptr<TODBCEnvironment> FEnvironment;
-    std::unique_ptr<TODBCConnection> FConnection;
-    std::unique_ptr<TODBCStatement> FStatement;
+    QLabel* FWarningsLabel = nullptr;
+    QStringList FWarnings;
     std::unique_ptr<TTemplateLoader> FLoader;
     int FZoom = 100;
-    bool FDeclined = false;
     bool FStoppedByUser = false;      // the latest job was cancelled or declined
     bool FCloseWhenDone = false;      // closed while a job ran
     TWindowRunHost* FHost = nullptr;  // while a job runs

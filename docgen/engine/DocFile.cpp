@@ -2,12 +2,14 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "Cp1251File.h"
 #include "Exceptions.h"
 #include "OutputWriter.h"
 #include "PrintDevice.h"
+#include "Progress.h"
 #include "Sheet.h"
 #include "SheetLabel.h"
 #include "SheetTable.h"
@@ -25,6 +27,32 @@ const QString kCorrupt = QStringLiteral(" is corrupt!");
 const QString kNotFound = QStringLiteral(" not found!");
 const QString kNotDocument = QStringLiteral(" is not ZOL Document File!");
 const QString kConfirmCaption = QStringLiteral("Подтверждение");
+const QString kWritingDocumentText = QStringLiteral("идет запись документа...");
+const QString kReadingDocumentText = QStringLiteral("идет чтение документа...");
+
+// The lines of a document file converted so far, as the progress of its phase; a file too short
+// to take a noticeable time shows none.
+TLinesProgress LinesProgress(IProgress* progress, const QString& text) {
+    if (!progress) {
+        return {};
+    }
+    return [progress, text, shown = false](qsizetype done, qsizetype total) mutable {
+        const int maximum = static_cast<int>(std::min<qsizetype>(total, INT_MAX));
+        const int position = static_cast<int>(std::min<qsizetype>(done, INT_MAX));
+        if (!shown) {
+            if (done >= total) {
+                return;
+            }
+            shown = true;
+            progress->ShowProgress(text, maximum, position);
+        } else if (done < total) {
+            progress->SetProgressPosition(position);
+        } else {
+            progress->SetProgressPosition(maximum);
+            progress->HideProgress();
+        }
+    };
+}
 const QString kCharactersLost = QStringLiteral(
     "Знаки \"%2\" не входят в кодировку Windows-1251: в файле \"%1\" они записаны как \"?\".");
 
@@ -217,7 +245,8 @@ QStringList DocumentLines(const TSheet& place, const TPaperAndOrientation& paper
 bool SaveDocument(const TSheet& place, const QString& fileName,
                   const std::function<void()>& onSaved) {
     const QStringList lines = DocumentLines(place, place.Device().PaperAndOrientation());
-    const QString problem = WriteCp1251File(fileName, lines);
+    const QString problem =
+        WriteCp1251File(fileName, lines, LinesProgress(place.Progress, kWritingDocumentText));
     if (!problem.isEmpty()) {
         throw Exception(CannotWriteText(fileName, problem));
     }
@@ -240,7 +269,8 @@ bool OpenDocument(TTemplateLoader& loader, const QString& fileName,
     }
     QStringList lines;
     TDiagnostics& found = loader.WP()->Diagnostics();
-    if (!ReadCp1251Lines(fileName, &lines)) {
+    if (!ReadCp1251Lines(fileName, &lines,
+                         LinesProgress(loader.WP()->Progress, kReadingDocumentText))) {
         found.Error(fileName + (QFileInfo::exists(fileName) ? kCorrupt : kNotFound), fileName);
         return false;
     }

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <clocale>
+#include <functional>
 #include <string>
 
 #include "AccessibleTree.h"
@@ -345,6 +346,117 @@ TEST_P(ListWindow, SavedOrderRefreshesEveryListAndMovesToIt) {
     EXPECT_EQ(first->ODBCGrid->Row(), 6);
 }
 
+TEST_P(ListWindow, TotalsAreCarriedAcrossSavesAndDeletesOfOneOrder) {
+    // A searched range: a change moves an order in or out by its date and by its purpose.
+    std::vector<int> keys;
+    for (int day = 1; day <= 4; ++day) {
+        keys.push_back(InsertOrder(QString::number(day), EncodeDate(2020, 3, day),
+                                   QStringLiteral("10.10"), QStringLiteral("аренда")));
+    }
+    const int other = InsertOrder(QStringLiteral("9"), EncodeDate(2020, 3, 9), QStringLiteral("1"),
+                                  QStringLiteral("прочее"));
+    const auto search = [](TListPP& list) {
+        list.EditSearch->setText(QStringLiteral("Аренда"));
+        list.SBList->click();
+    };
+    auto list = OpenList();
+    search(*list);
+    ASSERT_EQ(list->LabelTotals->text(), QStringLiteral("Итого поручений: 4, на сумму 40.40"));
+    const auto edit = [this](int key, const std::function<void(TPlatDocOne&)>& change) {
+        TPlatDocOne doc(FDb.ConnectionString());
+        doc.id().SetValue(key);
+        doc.Load();
+        change(doc);
+        doc.Update(-1);
+    };
+    struct TCase {
+        const char* What;
+        int Key;  // 0: a new order
+        std::function<int()> Write;
+        bool Deleted;
+    };
+    const TCase cases[] = {
+        {"amount of three fraction digits", keys[0],
+         [&] {
+             edit(keys[0],
+                  [](TPlatDocOne& doc) { doc.summa().SetValue(QStringLiteral("12.345")); });
+             return keys[0];
+         },
+         false},
+        {"out of the range", keys[1],
+         [&] {
+             edit(keys[1],
+                  [](TPlatDocOne& doc) { doc.PlatDate().SetValue(EncodeDate(1990, 1, 1)); });
+             return keys[1];
+         },
+         false},
+        {"back into the range, negative", keys[1],
+         [&] {
+             edit(keys[1], [](TPlatDocOne& doc) {
+                 doc.PlatDate().SetValue(EncodeDate(2020, 3, 2));
+                 doc.summa().SetValue(QStringLiteral("-0.5"));
+             });
+             return keys[1];
+         },
+         false},
+        {"no longer found", keys[2],
+         [&] {
+             edit(keys[2],
+                  [](TPlatDocOne& doc) { doc.description().SetValue(QStringLiteral("x")); });
+             return keys[2];
+         },
+         false},
+        {"found now", other,
+         [&] {
+             edit(other, [](TPlatDocOne& doc) {
+                 doc.description().SetValue(QStringLiteral("аренда склада"));
+             });
+             return other;
+         },
+         false},
+        {"a new order", 0,
+         [&] {
+             return InsertOrder(QStringLiteral("5"), EncodeDate(2020, 3, 5),
+                                QStringLiteral("1000000000000.01"), QStringLiteral("аренда"));
+         },
+         false},
+        {"deleted", keys[3],
+         [&] {
+             FDb.Exec(QStringLiteral("DELETE FROM Platechky WHERE id = %1").arg(keys[3]));
+             return keys[3];
+         },
+         true},
+    };
+    constexpr qintptr Writer = 77;
+    for (const TCase& item : cases) {
+        SCOPED_TRACE(item.What);
+        SendMessage(list.get(), amOrderChanging, item.Deleted ? 0 : Writer, item.Key);
+        const int key = item.Write();
+        PostMessage(list.get(), item.Deleted ? amOrderDeleted : amOrderSaved,
+                    item.Deleted ? 0 : Writer, key);
+        Deliver();
+        auto fresh = OpenList();
+        search(*fresh);
+        EXPECT_EQ(list->LabelTotals->text(), fresh->LabelTotals->text());
+    }
+    const QString carried = list->LabelTotals->text();
+    EXPECT_TRUE(carried.startsWith(QStringLiteral("Итого поручений: 4, ")));
+
+    // The list counts what it read: a change of another's goes unseen by a carried save and is
+    // taken in when the list is read anew, as it is after a save it was not told of beforehand.
+    FDb.Exec(QStringLiteral("UPDATE Platechky SET summa = 20 WHERE id = %1").arg(keys[0]));
+    SendMessage(list.get(), amOrderChanging, Writer, keys[1]);
+    PostMessage(list.get(), amOrderSaved, Writer, keys[1]);
+    Deliver();
+    EXPECT_EQ(list->LabelTotals->text(), carried);
+    PostMessage(list.get(), amOrderSaved, Writer, keys[1]);
+    Deliver();
+    auto fresh = OpenList();
+    search(*fresh);
+    EXPECT_EQ(list->LabelTotals->text(), fresh->LabelTotals->text());
+    EXPECT_NE(list->LabelTotals->text(), carried);
+}
+
 TEST_P(ListWindow, NewAndOpenPostToAnOrderWindow) {
     const int key =
         InsertOrder(QStringLiteral("42"), EncodeDate(2020, 1, 1), QStringLiteral("100.25"));
@@ -603,7 +715,9 @@ class TMainRecorder : public QWidget {
   protected:
     bool event(QEvent* event) override {
         if (const TWindowMessage* m = TWindowMessage::From(event)) {
-            Posted.emplace_back(m->Msg(), m->LParam());
+            if (m->Msg() != amOrderChanging) {  // sent, not posted
+                Posted.emplace_back(m->Msg(), m->LParam());
+            }
             return true;
         }
         return QWidget::event(event);

@@ -58,6 +58,22 @@ TExecuteQueryEvent AnswerOrders(int rows, QStringList* asked = nullptr) {
     };
 }
 
+// The invoice with `rows` recipients saved as a document file by the render job, as the save run
+// writes it; the editor opens it to edit.
+QString SavedInvoice(const QTemporaryDir& dir, int rows) {
+    const QString file = dir.filePath(QStringLiteral("invoice%1.dcm").arg(rows));
+    TRenderJob job;
+    job.TemplateName = InvoiceTemplate();
+    job.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001"),
+                  QStringLiteral("ООО \"Ромашка\"")};
+    job.OtherSources = [answer = AnswerOrders(rows)](const QString& name, TVarList& varsOut,
+                                                     TDiagnostics&) { answer(name, varsOut); };
+    job.DcmFile = file;
+    const TRenderResult result = RunRenderJob(job);
+    EXPECT_TRUE(result.Ok);
+    return file;
+}
+
 // Types the text key by key, as a keyboard with any layout would deliver it.
 void TypeText(QWidget* target, const QString& text) {
     for (const QChar c : text) {
@@ -149,6 +165,9 @@ TEST(EditorWindow, ProgressShowsItsTextAndAGaugeOfAtLeastOneStep) {
 QStringList GWarnings;
 
 void KeepWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+    // The offscreen platform's note that the sheet shown again changed the window's size hints.
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
     GWarnings << message;
 }
 
@@ -157,16 +176,19 @@ void KeepWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
 // table's picture is lost.
 TEST(EditorWindow, ProgressDuringATablesPaintLeavesThePaintWhole) {
     ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString file = SavedInvoice(dir, 3);
     TEditFrm editor;
-    editor.TemplateName = InvoiceTemplate();
-    editor.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
     editor.show();
+    editor.SB()->hide();  // as a run starts
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     GWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
-    const bool built = editor.Build();
+    const bool opened = editor.Open(file);
     qInstallMessageHandler(previous);
-    ASSERT_TRUE(built);
+    ASSERT_TRUE(opened) << (prompt->History().empty() ? std::string()
+                                                      : prompt->History()[0].Text.toStdString());
+    EXPECT_TRUE(prompt->History().empty());
     EXPECT_TRUE(GWarnings.isEmpty()) << GWarnings.join('\n').toStdString();
     EXPECT_FALSE(editor.ProgPanel()->isVisible());
 }
@@ -244,13 +266,17 @@ TEST(EditorWindow, TextEditorSubstitutesWhatIsTypedIntoACell) {
 // substituted is shown, and the label keeps its text.
 TEST(EditorWindow, TextEditorFailureKeepsTheText) {
     ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
     TEditFrm editor;
-    editor.TemplateName = InvoiceTemplate();
-    editor.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
     editor.show();
-    ASSERT_TRUE(editor.Build());
+    ASSERT_TRUE(editor.Open(SavedInvoice(dir, 1)));
     ASSERT_TRUE(prompt->History().empty());
-    editor.Loader().DocVars[1]->Value = QStringLiteral("не дата");
+    // A date variable whose value is no date: a text naming it cannot be substituted.
+    auto* date = new TVar;
+    date->Name = QStringLiteral("Дата");
+    date->Kind = vkDate;
+    date->Value = QStringLiteral("не дата");
+    editor.Loader().DocVars.Add(date);
     TSheetLabel* label = editor.Loader().Labels.back();
     const QString before = label->Str();
     QWidget* control = editor.WP()->ControlOf(*label);
@@ -763,6 +789,73 @@ TEST(DocumentComponent, OpeningAFileThatIsNoDocumentLeavesAnEmptyEditor) {
     EXPECT_EQ(prompt->History()[0].Text, file + " is not ZOL Document File!");
 }
 
+// The editor's runs open no database of their own: a refused connection is no matter for
+// opening or editing a document, and the save run's job tells it in one box; nothing escapes
+// to the caller.
+TEST(DocumentComponent, ARefusedConnectionIsToldByTheRunThatNeedsIt) {
+    QTemporaryDir dir;
+    const QString saved = SavedInvoice(dir, 2);
+    const QString target = dir.filePath(QStringLiteral("new.dcm"));
+    struct Case {
+        const char* name;
+        std::function<void(TDoc&)> run;
+        int boxes;
+        int components;  // in the editor once its mode has run
+    };
+    const Case cases[] = {
+        {"open", [&](TDoc& doc) { doc.ExecuteOpen(saved); }, 0, 3},
+        {"edit", [](TDoc& doc) { doc.ExecuteEdit(); }, 0, 0},
+        {"save", [&](TDoc& doc) { doc.ExecuteSave(target); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedPrompt prompt;
+        TDoc doc;
+        doc.SetTemplateName(InvoiceTemplate());
+        doc.SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001")});
+        doc.SetConnectionString(QStringLiteral("DSN=platdoc-no-such-source"));
+        int components = -1;
+        auto watch = CloseEditorWhenIdle([&](TEditFrm& editor) {
+            components = static_cast<int>(editor.WP()->Sheet().Components().size());
+        });
+        EXPECT_NO_THROW(c.run(doc));
+        EXPECT_EQ(components, c.components);
+        ASSERT_EQ(static_cast<int>(prompt->History().size()), c.boxes);
+        if (c.boxes > 0) {
+            EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+            EXPECT_TRUE(prompt->History()[0].Text.contains(QStringLiteral("IM002")))
+                << prompt->History()[0].Text.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+// A document file damaged part-way is refused whole: one error box naming its file and line,
+// and nothing of it is left in the editor to edit or save.
+TEST(DocumentComponent, OpeningADamagedDocumentTellsItOnceAndOpensNothing) {
+    ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    QFile whole(SavedInvoice(dir, 6));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = dir.filePath(QStringLiteral("cut.dcm"));
+    ASSERT_TRUE(test::WriteBytes(cut, bytes.left(bytes.size() * 9 / 10)));
+    TDoc doc;
+    bool shown = true;
+    int components = -1;
+    auto watch = CloseEditorWhenIdle([&](TEditFrm& editor) {
+        components = static_cast<int>(editor.WP()->Sheet().Components().size());
+        shown = editor.SB()->isVisible();
+    });
+    doc.ExecuteOpen(cut);
+    EXPECT_EQ(components, 0);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Kind, PromptKind::Error);
+    EXPECT_TRUE(prompt->History()[0].Text.startsWith(cut + ":"))
+        << prompt->History()[0].Text.toStdString();
+}
+
 // An MDI run returns at once; the preview making the document is a child of the main form,
 // and its close still reaches the component.
 TEST(DocumentComponent, MdiRunOpensItsWindowAsAChild) {
@@ -861,16 +954,11 @@ QString ScreenshotPath(const QString& name) {
 // Pictures of the editor holding a generated document and of its preview, for people to look
 // at.
 TEST(EditorScreenshots, EditorAndPreviewHoldingAGeneratedDocument) {
-    TDoc doc;
-    doc.OnExecuteQuery = AnswerOrders(6);
+    QTemporaryDir dir;
     TEditFrm editor;
-    editor.Doc = &doc;
-    editor.TemplateName = InvoiceTemplate();
-    editor.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001"),
-                     QStringLiteral("ООО \"Ромашка\"")};
     editor.show();
     editor.SB()->hide();  // as a run starts
-    ASSERT_TRUE(editor.Build());
+    ASSERT_TRUE(editor.Open(SavedInvoice(dir, 6)));
     QApplication::processEvents();
     ASSERT_TRUE(editor.grab().save(ScreenshotPath(QStringLiteral("editor_document.png"))));
     TMemoFrm memo(&editor);
@@ -882,7 +970,8 @@ TEST(EditorScreenshots, EditorAndPreviewHoldingAGeneratedDocument) {
 
     TDoc run;
     run.SetTemplateName(InvoiceTemplate());
-    run.SetParams(editor.Params);
+    run.SetParams(
+        {QStringLiteral("17"), QStringLiteral("05/01/2001"), QStringLiteral("ООО \"Ромашка\"")});
     run.OnExecuteQuery = AnswerOrders(6);
     bool saved = false;
     auto watch = WhenShown<TPrevFrm>(

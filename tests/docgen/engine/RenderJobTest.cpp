@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -505,6 +506,55 @@ TEST(RenderJob, HostSeesTheProgressAndMayCancel) {
             ASSERT_FALSE(result.Diagnostics.empty());
             EXPECT_EQ(result.Diagnostics.back().Message, QStringLiteral("the run was cancelled"));
             EXPECT_EQ(ReadAll(pdf), "earlier");
+        }
+    }
+}
+
+// Writing and reading a long document file are phases of their own that the host is told of
+// up to their end; a short file passes without one.
+TEST(RenderJob, DocumentFilesWrittenAndReadTellTheirProgress) {
+    QTemporaryDir dir;
+    const QString writing = QStringLiteral("идет запись документа...");
+    const QString reading = QStringLiteral("идет чтение документа...");
+    struct THost : IRunHost {
+        QMap<QString, QPair<int, int>> Last;  // phase -> last position, maximum
+        void Progress(const QString& text, int position, int maximum) override {
+            Last[text] = {position, maximum};
+        }
+    };
+    for (const int rows : {300, 2}) {
+        SCOPED_TRACE(rows);
+        QString csv = QStringLiteral("N,S\n");
+        for (int i = 0; i < rows; ++i) {
+            csv += QStringLiteral("Получатель %1,1.00\n").arg(i);
+        }
+        const QString dcm = dir.filePath(QStringLiteral("doc%1.dcm").arg(rows));
+        THost saving;
+        TRenderJob save;
+        save.TemplateName = Fixture(QStringLiteral("editor/invoice.tpl"));
+        save.Params = {QStringLiteral("17"), QStringLiteral("05/01/2001")};
+        save.DataSources[QStringLiteral("Orders")] =
+            CsvDataSource(ParseCsv(csv), QStringLiteral("Orders"));
+        save.DcmFile = dcm;
+        save.Host = &saving;
+        ASSERT_TRUE(RunRenderJob(save).Ok);
+
+        THost opening;
+        TRenderJob open;
+        open.DocumentFile = dcm;
+        open.PdfFile = dir.filePath(QStringLiteral("doc%1.pdf").arg(rows));
+        open.Host = &opening;
+        ASSERT_TRUE(RunRenderJob(open).Ok);
+        if (rows > 2) {
+            ASSERT_TRUE(saving.Last.contains(writing))
+                << saving.Last.keys().join('|').toStdString();
+            EXPECT_GT(saving.Last[writing].second, 4096);
+            EXPECT_EQ(saving.Last[writing].first, saving.Last[writing].second);
+            ASSERT_TRUE(opening.Last.contains(reading));
+            EXPECT_EQ(opening.Last[reading].first, opening.Last[reading].second);
+        } else {
+            EXPECT_FALSE(saving.Last.contains(writing));
+            EXPECT_FALSE(opening.Last.contains(reading));
         }
     }
 }
