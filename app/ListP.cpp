@@ -407,7 +407,6 @@ void TListPP::Reload(qintptr key, const TChange* change) {
     std::vector<TODBCArg> keys;
     TPlatDocList::TTotals totals;
     FPlatDocList->ReadTogether([this, key, change, carried, &position, &keys, &totals] {
-        position = key == 0 ? 0 : FPlatDocList->PositionOf(static_cast<std::int32_t>(key), &keys);
         if (carried) {
             const TPlatDocList::TListed after =
                 change->Deleted ? TPlatDocList::TListed()
@@ -416,6 +415,9 @@ void TListPP::Reload(qintptr key, const TChange* change) {
         } else {
             totals = FPlatDocList->Totals();
         }
+        position = key == 0 ? 0
+                            : FPlatDocList->PositionOf(static_cast<std::int32_t>(key), &keys,
+                                                       totals.Count);
     });
     FPlatDocList->LoadCounted(totals.Count);
     SetColumnWidths();

@@ -21,6 +21,7 @@
 #include "ODBCDataSources.h"
 #include "ODBCEnvr.h"
 #include "OwnCompanyDialog.h"
+#include "PPOnly.h"
 #include "Prompt.h"
 #include "SchemaUpgrade.h"
 #include "StartUp.h"
@@ -147,8 +148,14 @@ void TFormMain::FormClose() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    // A child that refuses to close keeps the whole application open.
-    for (QMdiSubWindow* subWindow : FMdiArea->subWindowList()) {
+    // A child that refuses to close keeps the whole application open. The order windows with
+    // unsaved changes ask first, so that Отмена there leaves every other window as it was.
+    QList<QMdiSubWindow*> subWindows = FMdiArea->subWindowList();
+    std::stable_partition(subWindows.begin(), subWindows.end(), [](QMdiSubWindow* subWindow) {
+        const auto* order = dynamic_cast<const TFormPPOnly*>(subWindow->widget());
+        return order && order->HasUnsavedChanges();
+    });
+    for (QMdiSubWindow* subWindow : subWindows) {
         if (!subWindow->close()) {
             event->ignore();
             return;

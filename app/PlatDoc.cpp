@@ -579,9 +579,15 @@ TPlatDocList::TPlatDocList(const QString& connectionString) : TPlatDoc(connectio
     SelectList().append(QStringLiteral("Platechky.Date_otpravleno as \"Отправлено\""));
 }
 
-QStringList TPlatDocList::PeriodCondition() const {
-    QStringList lines{QStringLiteral("Where Platechky.PlatDate >= ") + DateLiteral(FPeriodStart),
-                      QStringLiteral("And Platechky.PlatDate <= ") + DateLiteral(FPeriodEnd)};
+QStringList TPlatDocList::PeriodCondition(char outOfIndex) const {
+    // SQLite's unary "+" keeps a term from the index and changes nothing else.
+    const auto date = [](bool kept) {
+        return kept ? QStringLiteral("+Platechky.PlatDate") : QStringLiteral("Platechky.PlatDate");
+    };
+    QStringList lines{QStringLiteral("Where ") + date(outOfIndex == '>') + QStringLiteral(" >= ") +
+                          DateLiteral(FPeriodStart),
+                      QStringLiteral("And ") + date(outOfIndex == '<') + QStringLiteral(" <= ") +
+                          DateLiteral(FPeriodEnd)};
     if (!FCondition.isEmpty()) {
         lines << QStringLiteral("And (") + FCondition + QLatin1Char(')');
     }
@@ -597,6 +603,11 @@ void TPlatDocList::SetOrder(const std::vector<TODBCKey>& keys) {
     FOrder = keys;
 }
 
+bool TPlatDocList::PeriodOutOfIndex() const {
+    return WriteConnection()->DBMSKind() == dkSQLite &&
+           OrderKeys().front().Expression == QLatin1String("Platechky.PlatDate");
+}
+
 std::vector<TODBCKey> TPlatDocList::OrderKeys() const {
     if (!FOrder.empty()) {
         return FOrder;
@@ -607,7 +618,7 @@ std::vector<TODBCKey> TPlatDocList::OrderKeys() const {
             {QStringLiteral("Platechky.id"), QStringLiteral("id"), false, false}};
 }
 
-int TPlatDocList::PositionOf(std::int32_t key, std::vector<TODBCArg>* keys) {
+int TPlatDocList::PositionOf(std::int32_t key, std::vector<TODBCArg>* keys, std::int64_t rows) {
     const std::vector<TODBCKey> order = OrderKeys();
     TODBCStatement* statement = WriteStatement();
     statement->Close();
@@ -633,6 +644,27 @@ int TPlatDocList::PositionOf(std::int32_t key, std::vector<TODBCArg>* keys) {
         found.push_back(KeyValue(*statement->Fields(i)));
     }
     statement->Close();
+    if (keys) {
+        *keys = found;
+    }
+    if (rows > 0) {
+        // The orders after it, counted no further than half the list.
+        const std::int64_t half = rows / 2;
+        std::vector<TODBCArg> values = FConditionValues;
+        QStringList sql{QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Platechky")};
+        sql << PeriodCondition(PeriodOutOfIndex() ? FirstKeyBound(order, found, ksAfter) : 0)
+            << QStringLiteral("And (") + KeysetCondition(order, found, ksAfter, values) +
+                   QLatin1Char(')')
+            << QStringLiteral("LIMIT %1) after_it").arg(half + 1);
+        statement->SetSQL(sql);
+        statement->OpenWithParams(values);
+        statement->First();
+        const std::int64_t after = statement->Fields(0)->AsInteger();
+        statement->Close();
+        if (after <= half && rows - 1 - after >= 0) {
+            return static_cast<int>(rows - 1 - after);
+        }
+    }
     // The orders before it; in the list's own order the date index bounds the rows counted by
     // those of the range up to its day. The condition's markers come first in the text.
     std::vector<TODBCArg> values = FConditionValues;
@@ -645,9 +677,6 @@ int TPlatDocList::PositionOf(std::int32_t key, std::vector<TODBCArg>* keys) {
     statement->First();
     const int before = statement->Fields(0)->AsInteger();
     statement->Close();
-    if (keys) {
-        *keys = found;
-    }
     return before;
 }
 
@@ -877,6 +906,10 @@ void TPlatDocList::LoadCounted(std::int64_t rows) {
     if (FPaged) {
         TODBCKeyset keyset;
         keyset.Select = SQL() + PeriodCondition();
+        if (PeriodOutOfIndex()) {
+            keyset.SelectAbove = SQL() + PeriodCondition('>');
+            keyset.SelectBelow = SQL() + PeriodCondition('<');
+        }
         keyset.Args = FConditionValues;
         keyset.Keys = keys;
         keyset.Rows = rows;

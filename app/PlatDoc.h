@@ -194,8 +194,10 @@ class TPlatDocList : public TPlatDoc {
     void MoveNext();
     // How many listed orders come before the order with this key, counted by the database in
     // the list's order (over the date index in the list's own), the condition included: -1 when
-    // it is not in the list. `keys` gets the order's values of the list's keys.
-    int PositionOf(std::int32_t key, std::vector<TODBCArg>* keys = nullptr);
+    // it is not in the list. `keys` gets the order's values of the list's keys. With the number
+    // of listed orders known (`rows`), an order in the list's second half is placed by counting
+    // those after it, so that a recent order costs a short count however long the range.
+    int PositionOf(std::int32_t key, std::vector<TODBCArg>* keys = nullptr, std::int64_t rows = -1);
     // The keys given, in the list's order; keys the list does not hold are left out.
     QList<int> InListOrder(const QList<int>& ids);
 
@@ -225,7 +227,12 @@ class TPlatDocList : public TPlatDoc {
     bool ReadsAttribute(size_t index) const override;
 
   private:
-    QStringList PeriodCondition() const;
+    // The range and the clerk's condition; `outOfIndex` keeps the range's start ('>') or end
+    // ('<') from the date index, for queries that bound the date on that side by an order's.
+    QStringList PeriodCondition(char outOfIndex = 0) const;
+    // On SQLite, in an order by date first: the query planner takes the range's bound for the
+    // index unless it is kept out, and reads from the range's start.
+    bool PeriodOutOfIndex() const;
     // The order's keys: those set, or date, number and key.
     std::vector<TODBCKey> OrderKeys() const;
     // The old way of summing, row by row, for amounts the database cannot add exactly.

@@ -333,16 +333,28 @@ std::vector<TStep> Steps() {
                  rows = h.Orders;
              });
          }});
-    // An order of this month edited and saved while a list window shows the month, or ten years.
-    for (const bool tenYears : {false, true}) {
+    // An order of this month edited and saved while a list window shows the month, or ten years;
+    // and one from the middle of the ten years, the farthest from either end of the list.
+    for (const int shown : {0, 1, 2}) {
+        const bool tenYears = shown != 0;
         steps.push_back(
-            {tenYears ? "save an edited order (ten years open)"
-                      : "save an edited order (list open)",
-             tenYears ? 1 : 5, false, 0, [tenYears](THistory& h, bench::TChildUsage&, int& rows) {
+            {shown == 0   ? "save an edited order (list open)"
+             : shown == 1 ? "save an edited order (ten years open)"
+                          : "save an order of five years ago (ten years open)",
+             tenYears ? 3 : 5, false, 0,
+             [tenYears, shown](THistory& h, bench::TChildUsage&, int& rows) {
                  const QDate from = tenYears ? QDate::currentDate().addYears(-11) : QDate();
                  auto list = std::shared_ptr<TListPP>(OpenList(h.Db.ConnectionString(), from));
                  rows = tenYears ? h.Orders : OrdersOfThisMonth(h);
-                 const int key = KeyOfThisMonth(h);
+                 const int key = shown == 2
+                                     ? TSqlSession(h.Db.ConnectionString())
+                                           .Rows(QStringLiteral("SELECT id FROM Platechky ORDER BY "
+                                                                "PlatDate, id LIMIT 1 OFFSET %1")
+                                                     .arg(h.Orders / 2))
+                                           .front()
+                                           .value(0)
+                                           .toInt()
+                                     : KeyOfThisMonth(h);
                  return std::function<void()>([&h, list, key] {
                      static int edit = 0;
                      TPlatDocOne order(h.Db.ConnectionString());

@@ -26,6 +26,12 @@ struct TODBCKeyset {
     // SELECT ... FROM ... WHERE ...: ends in its WHERE condition, without ORDER BY.
     QStringList Select;
     std::vector<TODBCArg> Args;  // for the "?" markers of Select, in order
+    // The same rows, with the same markers, for the queries that bound the first key from below
+    // (its value of a row or greater) and from above (empty: Select). Written with the first
+    // key's column's bound on that side kept from its index, they let a database that plans
+    // before it sees the values (SQLite) read from the row's place instead of from that bound.
+    QStringList SelectAbove;
+    QStringList SelectBelow;
     // The order of the rows; the keys together are unique (the last one alone, usually).
     std::vector<TODBCKey> Keys;
     std::int64_t Rows = -1;  // the number of rows when the caller knows it; counted otherwise
@@ -39,6 +45,10 @@ QString KeysetOrder(const std::vector<TODBCKey>& keys, bool reversed);
 // (TODBCArg::Null() for a null); the values it binds are appended to `args` in marker order.
 QString KeysetCondition(const std::vector<TODBCKey>& keys, const std::vector<TODBCArg>& values,
                         TKeysetSide side, std::vector<TODBCArg>& args);
+// How KeysetCondition bounds the first key alone by the row's value of it: '>' from below
+// (the value or greater), '<' from above, 0 not at all.
+char FirstKeyBound(const std::vector<TODBCKey>& keys, const std::vector<TODBCArg>& values,
+                   TKeysetSide side);
 // The current row's value of a field as an argument that compares with its column.
 TODBCArg KeyValue(const TODBCField& field);
 

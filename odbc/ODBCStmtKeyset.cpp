@@ -56,8 +56,11 @@ QString Compare(const TODBCKey& key, const TODBCArg& value, char relation,
 }
 
 QStringList BlockQuery(const TODBCKeyset& keyset, const QString& condition, bool reversed,
-                       int limit, std::int64_t offset = 0) {
-    QStringList text = keyset.Select;
+                       int limit, std::int64_t offset = 0, char firstKeyBound = 0) {
+    const QStringList& bounded = firstKeyBound == '>'   ? keyset.SelectAbove
+                                 : firstKeyBound == '<' ? keyset.SelectBelow
+                                                        : keyset.Select;
+    QStringList text = bounded.isEmpty() ? keyset.Select : bounded;
     if (!condition.isEmpty()) {
         text << QStringLiteral("AND (") + condition + QLatin1Char(')');
     }
@@ -89,6 +92,19 @@ QString KeysetOrder(const std::vector<TODBCKey>& keys, bool reversed) {
     return items.join(QStringLiteral(", "));
 }
 
+char FirstKeyBound(const std::vector<TODBCKey>& keys, const std::vector<TODBCArg>& values,
+                   TKeysetSide side) {
+    if (keys.empty() || values.size() != keys.size() || IsNullArg(values.front())) {
+        return 0;
+    }
+    // Later in the list is greater for an ascending key. The nulls of a nullable key sort
+    // below every value: the rows below a value have no bound of it alone.
+    if ((side == ksBefore) != !keys.front().Descending) {
+        return '>';
+    }
+    return keys.front().Nullable ? 0 : '<';
+}
+
 QString KeysetCondition(const std::vector<TODBCKey>& keys, const std::vector<TODBCArg>& values,
                         TKeysetSide side, std::vector<TODBCArg>& args) {
     if (keys.empty() || values.size() != keys.size()) {
@@ -102,15 +118,12 @@ QString KeysetCondition(const std::vector<TODBCKey>& keys, const std::vector<TOD
     QStringList parts;
     // The first key alone bounds the rows, so that its index serves the condition.
     const TODBCKey& first = keys.front();
-    if (!IsNullArg(values.front())) {
-        const char relation = later(first);
-        if (relation == '>') {
-            args.push_back(values.front());
-            parts << first.Expression + QStringLiteral(" >= ") + first.Marker;
-        } else if (!first.Nullable) {
-            args.push_back(values.front());
-            parts << first.Expression + QStringLiteral(" <= ") + first.Marker;
-        }
+    const char bound = FirstKeyBound(keys, values, side);
+    if (bound != 0) {
+        args.push_back(values.front());
+        parts << first.Expression +
+                     (bound == '>' ? QStringLiteral(" >= ") : QStringLiteral(" <= ")) +
+                     first.Marker;
     }
     QStringList alternatives;
     const std::size_t count = keys.size() + (side == ksAtOrAfter ? 1 : 0);
@@ -233,7 +246,9 @@ TODBCReturn TODBCStatement::KeysetFetch(std::int16_t orientation, std::int64_t o
                           int limit) {
         args = keyset.Args;
         const QString condition = KeysetCondition(keyset.Keys, values, side, args);
-        return KeysetQuery(BlockQuery(keyset, condition, reversed, limit), args, delivered);
+        return KeysetQuery(BlockQuery(keyset, condition, reversed, limit, 0,
+                                      FirstKeyBound(keyset.Keys, values, side)),
+                           args, delivered);
     };
     const auto remember = [&](TODBCReturn rc, std::int64_t firstRow) {
         if (delivered > 0) {
@@ -338,7 +353,9 @@ void TODBCStatement::Locate(std::int64_t position, const std::vector<TODBCArg>& 
     if (back > 0) {
         std::vector<TODBCArg> args = keyset.Args;
         const QString condition = KeysetCondition(keyset.Keys, keys, ksBefore, args);
-        KeysetQuery(BlockQuery(keyset, condition, true, back), args, delivered);
+        KeysetQuery(BlockQuery(keyset, condition, true, back, 0,
+                               FirstKeyBound(keyset.Keys, keys, ksBefore)),
+                    args, delivered);
         above = delivered;
         if (above > 0) {
             start = KeysOfRow(above - 1);
@@ -346,8 +363,9 @@ void TODBCStatement::Locate(std::int64_t position, const std::vector<TODBCArg>& 
     }
     std::vector<TODBCArg> args = keyset.Args;
     const QString condition = KeysetCondition(keyset.Keys, start, ksAtOrAfter, args);
-    const TODBCReturn rc =
-        KeysetQuery(BlockQuery(keyset, condition, false, FBoundRowSetSize), args, delivered);
+    const TODBCReturn rc = KeysetQuery(BlockQuery(keyset, condition, false, FBoundRowSetSize, 0,
+                                                  FirstKeyBound(keyset.Keys, start, ksAtOrAfter)),
+                                       args, delivered);
     FActualRowSetSize = delivered;
     if (FActualRowSetSize <= above) {
         Last();  // the row has gone meanwhile

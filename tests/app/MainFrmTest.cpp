@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -448,6 +449,44 @@ TEST_F(MainFrmTest, AChildThatRefusesToCloseKeepsTheMainWindowOpen) {
     EXPECT_FALSE(stubborn.isNull());
     EXPECT_TRUE(Main->isVisible());
     EXPECT_EQ(closed, 0);
+}
+
+// Ending the session asks about unsaved orders before anything closes: Отмена there leaves every
+// window open, the list opened before the order included.
+TEST_F(MainFrmTest, CancellingTheUnsavedOrdersQuestionKeepsEveryWindow) {
+    test::TTestSchema db(test::DatabaseKinds().front());
+    db.CreatePlatechky();
+    ScopedScriptedPrompt prompt;
+    Main->show();
+    QPointer<QMdiSubWindow> before = AddChild(QStringLiteral("список"));
+    auto* order = new TFormPPOnly;
+    order->SetConnectStr(db.ConnectionString());
+    QPointer<QMdiSubWindow> frame = AddMdiChild(Main->MdiArea(), order);
+    PostMessage(order, amCreateObject);
+    PostMessage(order, amNewOrder);
+    QCoreApplication::sendPostedEvents();
+    order->mmNaznPlat->setPlainText(QStringLiteral("не сохранено"));
+    QPointer<QMdiSubWindow> after = AddChild(QStringLiteral("после"));
+
+    prompt->Clear();
+    prompt->Answer(PromptAnswer::Cancel);
+    Main->N5->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(prompt->History().size(), 1u);
+    EXPECT_EQ(prompt->History()[0].Text,
+              QStringLiteral("Сохранить изменения в платежном поручении?"));
+    EXPECT_FALSE(before.isNull());
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_FALSE(after.isNull());
+    EXPECT_TRUE(Main->isVisible());
+
+    prompt->Answer(PromptAnswer::No);
+    Main->N5->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(before.isNull());
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(after.isNull());
+    EXPECT_FALSE(Main->isVisible());
 }
 
 // unixODBC finds the user's odbc.ini through the password database, not HOME; ODBCINI points it

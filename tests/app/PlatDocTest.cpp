@@ -309,7 +309,8 @@ TEST_P(PlatDocDb, PositionOfAnOrderIsItsRowInTheList) {
     list.SetPeriodStart(day);
     list.SetPeriodEnd(day + 1);
     list.Load();
-    QStringList listed, expected, counted;
+    // Counted from the start, and with the list's length known from the nearer end.
+    QStringList listed, expected, counted, fromEnd;
     int row = 0;
     for (TODBCStatement* statement = list.ReadStatement(); !statement->Eof();
          statement->Next(), ++row) {
@@ -318,9 +319,11 @@ TEST_P(PlatDocDb, PositionOfAnOrderIsItsRowInTheList) {
         listed << (number->IsNull() ? QStringLiteral("-") : number->AsString());
         expected << QStringLiteral("%1@%2").arg(key).arg(row);
         counted << QStringLiteral("%1@%2").arg(key).arg(list.PositionOf(key));
+        fromEnd << QStringLiteral("%1@%2").arg(key).arg(list.PositionOf(key, nullptr, 12));
     }
     EXPECT_EQ(listed, (QStringList{"-", "", "10", "2", "2", "2", "-", "", "10", "2", "2", "2"}));
     EXPECT_EQ(counted, expected);
+    EXPECT_EQ(fromEnd, expected);
     EXPECT_EQ(list.PositionOf(before), -1);
     EXPECT_EQ(list.PositionOf(after), -1);
     EXPECT_EQ(list.PositionOf(999999), -1);
@@ -358,15 +361,18 @@ TEST_P(PlatDocDb, PositionOfAnOrderIsItsRowInTheList) {
     list.Load();
     expected.clear();
     counted.clear();
+    fromEnd.clear();
     row = 0;
     for (TODBCStatement* statement = list.ReadStatement(); !statement->Eof();
          statement->Next(), ++row) {
         const int key = statement->FieldByName(QStringLiteral("id"))->AsInteger();
         expected << QStringLiteral("%1@%2").arg(key).arg(row);
         counted << QStringLiteral("%1@%2").arg(key).arg(list.PositionOf(key));
+        fromEnd << QStringLiteral("%1@%2").arg(key).arg(list.PositionOf(key, nullptr, 12));
     }
     EXPECT_EQ(row, 12);
     EXPECT_EQ(counted, expected);
+    EXPECT_EQ(fromEnd, expected);
     EXPECT_EQ(list.PositionOf(after), -1);
 }
 
