@@ -21,6 +21,8 @@
 #include "DocGenUnits.h"
 #include "PlaceComponent.h"
 #include "PrintSetup.h"
+#include "Printer.h"
+#include "Prompt.h"
 #include "WindowRunHost.h"
 #include "WorkPlace.h"
 
@@ -482,6 +484,11 @@ void TPrevFrm::PrintBtnClick() {
 }
 
 bool TPrevFrm::WhilePrinting(const std::function<bool()>& print) {
+    if (Printer().Printing()) {
+        // Another window's document is on the printer (its printing lets this window be used).
+        ShowError(QString(), kAnotherDocumentPrinting);
+        return false;
+    }
     TWindowRunHost host(ProgLabel, GG);
     FPrinting = true;
     FPaginator->OnPagePrinted = [this, &host](int printed, int total) {

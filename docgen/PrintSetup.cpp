@@ -174,6 +174,11 @@ bool PrintToQueue(const TPrintOutput& output, TPaginator& pages, int copies, int
 }  // namespace
 
 bool PrintToOutput(const TPrintOutput& output, TPaginator& pages, int copies, int first, int last) {
+    if (Printer().Printing()) {
+        // Another document began while this run's dialogs were open.
+        ShowError(QString(), kAnotherDocumentPrinting);
+        return false;
+    }
     // Another run may have had the process printer since: this run's file or queue goes back on.
     if (output.PdfFile.isEmpty()) {
         if (!Printer().Installed())

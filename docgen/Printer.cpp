@@ -12,6 +12,10 @@
 #include "PrintServer.h"
 
 namespace platdoc {
+
+const QString kAnotherDocumentPrinting =
+    QStringLiteral("Идет печать другого документа. Повторите печать, когда она закончится.");
+
 namespace {
 
 constexpr int kPdfDpi = 600;
@@ -60,12 +64,15 @@ TPrinter::~TPrinter() {
 }
 
 void TPrinter::SetPdfOutput(const QString& fileName) {
-    FQueue.SetQueue(QString());
+    FQueueName.clear();
+    FPdfOutput = fileName;
+    if (FCanvas) {
+        return;  // the device is writing a document: the name reaches it after that one
+    }
     if (FDevice->outputFormat() != QPrinter::PdfFormat) {
         ConfigurePdf(*FDevice);
         FDevice->setPageLayout(FLayout);
     }
-    FPdfOutput = fileName;
     // The name only keeps the device on PDF output: BeginDoc points it at a scratch file.
     FDevice->setOutputFileName(fileName);
 }
@@ -89,15 +96,22 @@ void TPrinter::EndScratch() {
 }
 
 void TPrinter::SelectQueue(const QString& name) {
-    FQueue.SetQueue(name);
+    FQueueName = name;
 }
 
 void TPrinter::PaperToQueue() {
+    FQueue.SetQueue(FQueueName);
     const TPaperAndOrientation codes = PaperCodesOf(FLayout);
     FQueue.ApplyPaper(codes.PaperSize, codes.Orientation);
 }
 
 const TPrintMedia* TPrinter::ReadQueueMedia() {
+    FBusyProblem.clear();
+    if (Printing()) {
+        // The running job's queue and paper stay as they are.
+        FBusyProblem = kAnotherDocumentPrinting;
+        return nullptr;
+    }
     PaperToQueue();
     return FQueue.ReadMedia() ? FQueue.Media() : nullptr;
 }
@@ -106,16 +120,20 @@ bool TPrinter::Landscape() const {
     return FLayout.orientation() == QPageLayout::Landscape;
 }
 
+// The running document's output is the one it began on, whatever was selected since.
 QPainter* TPrinter::Canvas() const {
-    return Installed() ? FQueue.Canvas() : FCanvas.get();
+    return FQueue.Canvas() ? FQueue.Canvas() : FCanvas.get();
 }
 
 QString TPrinter::JobProblem() const {
+    if (!FBusyProblem.isEmpty()) {
+        return FBusyProblem;
+    }
     return Installed() ? FQueue.JobProblem() : QString();
 }
 
 TPrinterMetrics TPrinter::JobDeviceMetrics() const {
-    if (Installed() && FQueue.Canvas()) {
+    if (FQueue.Canvas()) {
         return FQueue.JobMetrics();
     }
     TPrinterMetrics metrics;
@@ -140,17 +158,18 @@ TPrinterMetrics TPrinter::DeviceMetrics() const {
 }
 
 bool TPrinter::BeginDoc() {
+    if (Printing()) {
+        // Joining would let this document's end cut the running one short.
+        return false;
+    }
+    FBusyProblem.clear();
     if (Installed()) {
-        if (!FQueue.Canvas()) {
-            PaperToQueue();
-            FQueue.SetTitle(FTitle);
-        }
+        PaperToQueue();
+        FQueue.SetTitle(FTitle);
         return FQueue.BeginDoc();
     }
-    if (FCanvas) {
-        return true;
-    }
     FOutputFailure.clear();
+    FDocPdfOutput = FPdfOutput;
     FDevice->setPageLayout(FLayout);
     FDevice->setDocName(FTitle);
     const bool toFile = FDevice->outputFormat() == QPrinter::PdfFormat && !FPdfOutput.isEmpty();
@@ -169,7 +188,7 @@ bool TPrinter::BeginDoc() {
 }
 
 void TPrinter::NewPage() {
-    if (Installed()) {
+    if (FQueue.Canvas()) {
         FQueue.NewPage();
     } else if (FCanvas) {
         FDevice->newPage();
@@ -177,7 +196,7 @@ void TPrinter::NewPage() {
 }
 
 bool TPrinter::EndDoc() {
-    if (Installed()) {
+    if (FQueue.Canvas()) {
         return FQueue.EndDoc();
     }
     if (!FCanvas) {
@@ -195,7 +214,7 @@ bool TPrinter::EndDoc() {
     // The printer reports no failure of its own: a document without its end was cut short.
     const bool whole = ended && bytes.startsWith("%PDF") && bytes.right(1024).contains("%%EOF");
     FOutputFailure =
-        whole ? WriteOutputFile(FPdfOutput, bytes) : QStringLiteral("файл записан не полностью");
+        whole ? WriteOutputFile(FDocPdfOutput, bytes) : QStringLiteral("файл записан не полностью");
     return FOutputFailure.isEmpty();
 }
 

@@ -29,15 +29,16 @@ class TPrinter : public TPrintDevice {
     const QPageLayout& PaperLayout() const { return FLayout; }
     void SetPaperLayout(const QPageLayout& layout);
     // True when jobs go to a print queue; false for PDF output.
-    bool Installed() const { return !FQueue.Queue().isEmpty(); }
+    bool Installed() const { return !FQueueName.isEmpty(); }
     // The queue jobs go to; empty for PDF output.
-    QString QueueName() const { return FQueue.Queue(); }
+    QString QueueName() const { return FQueueName; }
     // The server's number of the latest job sent to a queue; 0 when none was taken.
     int JobId() const { return FQueue.JobId(); }
-    // Jobs go to the named queue from now on.
+    // Jobs go to the named queue from now on. A document being printed keeps the queue or file
+    // it began on: the new output is the next document's.
     void SelectQueue(const QString& name);
     // The queue's paper for the document's, read now (before a job, to check the form fits);
-    // null with JobProblem() when the queue cannot be asked.
+    // null with JobProblem() when the queue cannot be asked or another document is printing.
     const TPrintMedia* ReadQueueMedia();
     bool Landscape() const;
 
@@ -56,6 +57,8 @@ class TPrinter : public TPrintDevice {
     void NewPage() override;
     bool EndDoc() override;
     QString OutputFailure() const override { return FOutputFailure; }
+    // A document is being printed. The printer prints one document at a time: BeginDoc refuses
+    // a second one until the first has ended (the windows tell kAnotherDocumentPrinting).
     bool Printing() const { return Canvas() != nullptr; }
     QPainter* Canvas() const override;
     QString JobProblem() const override;
@@ -76,10 +79,16 @@ class TPrinter : public TPrintDevice {
     std::unique_ptr<QPainter> FCanvas;
     TQueueDevice FQueue;
     QString FTitle;
+    QString FQueueName;
     QString FPdfOutput;
+    QString FDocPdfOutput;  // the file of the document being printed
+    QString FBusyProblem;   // why the queue's paper was not read
     QString FOutputFailure;
     std::unique_ptr<QTemporaryDir> FScratch;  // only while a PDF document is written
 };
+
+// Told when a print is asked for while another document is being printed.
+extern const QString kAnotherDocumentPrinting;
 
 // The process-wide printer object (created on first use; needs the Qt application).
 TPrinter& Printer();

@@ -944,6 +944,87 @@ TEST(DocumentComponent, EachOpenPreviewPrintsOnItsOwnPaper) {
     SetPaperAndOrientation(9, 1);
 }
 
+// While one preview prints (its printing lets the other windows be used), a print asked for
+// elsewhere is refused with a box: another preview's print button, and a printing run that
+// names its own file. The running document keeps its file and is written whole; the refused
+// preview prints afterwards.
+TEST(DocumentComponent, APrintAskedForWhileAnotherDocumentPrintsIsRefused) {
+    ScopedScriptedPrompt prompt;
+    prompt->Answer(PromptAnswer::Yes);  // the long document's large result goes on
+    QTemporaryDir dir;
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto* host = new QWidget;
+    area->addSubWindow(host);
+    main.show();
+    const auto makeDoc = [&](int rows, const QString& pdf) {
+        auto doc = std::make_unique<TDoc>(host);
+        doc->SetMdiType(true);
+        doc->SetTemplateName(InvoiceTemplate());
+        doc->SetPdfFileName(dir.filePath(pdf));
+        doc->SetParams({QStringLiteral("17"), QStringLiteral("05/01/2001")});
+        doc->OnExecuteQuery = AnswerOrders(rows);
+        return doc;
+    };
+    std::unique_ptr<TDoc> docs[] = {makeDoc(3000, QStringLiteral("long.pdf")),
+                                    makeDoc(2, QStringLiteral("short.pdf"))};
+    for (auto& doc : docs) {
+        doc->Execute();
+        TDoc& run = *doc;
+        ASSERT_TRUE(WaitFor([&] {
+            return run.Preview() && !run.Preview()->Paginating() && run.Preview()->PageCount() > 0;
+        }));
+    }
+    const int longPages = docs[0]->Preview()->PageCount();
+    ASSERT_GT(longPages, 10);
+
+    std::unique_ptr<TDoc> printRun = makeDoc(2, QStringLiteral("run.pdf"));
+    std::unique_ptr<QTimer> secondDialog;
+    bool asked = false;
+    QTimer meanwhile;
+    meanwhile.setInterval(1);
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        if (asked || !Printer().Printing())
+            return;
+        asked = true;
+        meanwhile.stop();
+        // Should the second preview's print dialog come, it is accepted: the print would go on.
+        secondDialog = WhenShown<TPrintFrmBrix>(
+            [](TPrintFrmBrix& d) { d.OkButton->click(); },
+            [&](TPrintFrmBrix& d) { return d.parentWidget() == docs[1]->Preview(); });
+        docs[1]->Preview()->PrintBtn->click();
+        printRun->Print();
+    });
+    meanwhile.start();
+    {
+        auto dialog = WhenShown<TPrintFrmBrix>([](TPrintFrmBrix& d) { d.OkButton->click(); });
+        docs[0]->Preview()->PrintBtn->click();
+    }
+    ASSERT_TRUE(asked);
+    // The print run's preview is left open to print again, as after any print that failed.
+    ASSERT_TRUE(WaitFor([&] { return printRun->Preview() && !printRun->Preview()->Paginating(); }));
+    EXPECT_EQ(test::PdfPageCount(dir.filePath(QStringLiteral("long.pdf"))), longPages);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("short.pdf"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("run.pdf"))));
+    int refusals = 0;
+    for (const auto& shown : prompt->History()) {
+        if (shown.Kind == PromptKind::Error && shown.Text == kAnotherDocumentPrinting)
+            ++refusals;
+    }
+    EXPECT_EQ(refusals, 2);
+
+    // Once the printer is free, the refused preview prints to its own file.
+    secondDialog = WhenShown<TPrintFrmBrix>([](TPrintFrmBrix& d) { d.OkButton->click(); });
+    docs[1]->Preview()->PrintBtn->click();
+    EXPECT_EQ(test::PdfPageCount(dir.filePath(QStringLiteral("short.pdf"))), 1);
+    EXPECT_EQ(test::PdfPageCount(dir.filePath(QStringLiteral("long.pdf"))), longPages);
+    printRun->Preview()->close();
+    for (auto& doc : docs) {
+        doc->Preview()->close();
+    }
+}
+
 QString ScreenshotPath(const QString& name) {
     QDir dir(qEnvironmentVariable("PLATDOC_TEST_FIXTURES"));
     const QString path = dir.absoluteFilePath(QStringLiteral("../../build/screenshots"));

@@ -106,6 +106,31 @@ TEST(PrinterSetup, PaperGivenWhilePrintingWaitsForTheNextDocument) {
                     .contains(QRegularExpression("Page size: +842 x 595 pts")));
 }
 
+// One document at a time: while one prints, a second is refused rather than joined (its end
+// would cut the first short), and a queue or file chosen meanwhile is the next document's.
+TEST(PrinterSetup, OutputGivenWhilePrintingWaitsForTheNextDocument) {
+    PdfPrinter pdf;
+    ASSERT_TRUE(Printer().BeginDoc());
+    Printer().Canvas()->drawText(100, 100, QStringLiteral("1"));
+    EXPECT_FALSE(Printer().BeginDoc());
+    EXPECT_EQ(Printer().ReadQueueMedia(), nullptr);
+    EXPECT_EQ(Printer().JobProblem(), kAnotherDocumentPrinting);
+    Printer().SelectQueue(QStringLiteral("platdoc-other-queue"));
+    const QString next = pdf.Dir.filePath("next.pdf");
+    Printer().SetPdfOutput(next);
+    ASSERT_NE(Printer().Canvas(), nullptr);
+    Printer().NewPage();
+    Printer().Canvas()->drawText(100, 100, QStringLiteral("2"));
+    ASSERT_TRUE(Printer().EndDoc());
+    EXPECT_TRUE(ToolOutput("pdfinfo", {pdf.File}).contains(QRegularExpression("Pages: +2\\n")));
+    EXPECT_FALSE(QFile::exists(next));
+    ASSERT_TRUE(Printer().BeginDoc());
+    Printer().Canvas()->drawText(100, 100, QStringLiteral("3"));
+    ASSERT_TRUE(Printer().EndDoc());
+    EXPECT_TRUE(ToolOutput("pdfinfo", {next}).contains(QRegularExpression("Pages: +1\\n")));
+    Printer().SetPdfOutput(pdf.File);
+}
+
 // Without a printer every run asks for its own file, proposing the document's name; it used to
 // keep the first run's file, so the second order silently replaced the first one's PDF.
 TEST(PrinterSetup, NoPrinterInstalledAsksEveryRunForItsFile) {
