@@ -33,10 +33,17 @@ bool TDiagnostic::operator==(const TDiagnostic& other) const {
            Column == other.Column && Message == other.Message;
 }
 
+size_t qHash(const TDiagnostic& diagnostic, size_t seed) {
+    return qHashMulti(seed, static_cast<int>(diagnostic.Severity), diagnostic.File, diagnostic.Line,
+                      diagnostic.Column, diagnostic.Message);
+}
+
 void TDiagnostics::Report(const TDiagnostic& diagnostic) {
-    if (std::find(FList.begin(), FList.end(), diagnostic) != FList.end()) {
+    // A long CSV may bring a finding for every row: a set keeps the check for repeats constant.
+    if (FSeen.contains(diagnostic)) {
         return;
     }
+    FSeen.insert(diagnostic);
     FList.push_back(diagnostic);
     if (Host) {
         Host->Report(diagnostic);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct TDiagnostic {
     QString Text() const;
     bool operator==(const TDiagnostic& other) const;
 };
+
+size_t qHash(const TDiagnostic& diagnostic, size_t seed = 0);
 
 // Who is told of a run's findings as they are made, and asked whether to go on. Every call has
 // a default, so a host implements only what it shows: without one a run keeps its findings in
@@ -61,10 +64,14 @@ class TDiagnostics {
 
     const std::vector<TDiagnostic>& List() const { return FList; }
     bool HasErrors() const;
-    void Clear() { FList.clear(); }
+    void Clear() {
+        FList.clear();
+        FSeen.clear();
+    }
 
   private:
     std::vector<TDiagnostic> FList;
+    QSet<TDiagnostic> FSeen;  // FList's findings, so a repeat is found without walking the list
 };
 
 }  // namespace platdoc

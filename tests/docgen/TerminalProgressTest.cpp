@@ -137,8 +137,10 @@ TEST_F(RenderProgressRun, PercentagesOnATerminalAndNoneOnAPipe) {
     ASSERT_EQ(code, 0) << terminal.toStdString();
     EXPECT_TRUE(QFile::exists(FDir.filePath(QStringLiteral("rows.pdf"))));
     // The phases in one line, each drawing going back to its start; no line break after the
-    // first, and the last blanked with the cursor left at its start.
-    const qsizetype first = terminal.indexOf(QStringLiteral("\rидет "));
+    // first, and the last blanked with the cursor left at its start. A slow build may draw the
+    // line before the long-result notice, which blanks it and takes a line of its own.
+    const qsizetype first =
+        terminal.indexOf(QStringLiteral("\rидет "), terminal.lastIndexOf(QLatin1Char('\n')) + 1);
     ASSERT_GE(first, 0) << terminal.toStdString();
     const QString line = terminal.mid(first);
     EXPECT_TRUE(
