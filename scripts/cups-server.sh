@@ -16,6 +16,10 @@
 #   platdoc-stopped     A4, 12 pt margins, stopped (takes jobs and keeps them waiting)
 #   platdoc-closed      A4, 12 pt margins, not accepting jobs
 set -euo pipefail
+# The tests read the server's replies and papers as a server in the C locale gives them, whatever
+# the developer's session uses.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 cmd=$1
 dir=$(realpath -m "$2")

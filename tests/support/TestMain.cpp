@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ProcessSettings.h"
+#include "TestLocale.h"
 #include "Utf8Charset.h"
 
 namespace {
@@ -59,6 +60,7 @@ bool UseDriverListWithoutLogs(const QString& listDir, const QString& logDir) {
 // Every test program gets its own HOME, so the user's ~/.odbc.ini and settings are never touched
 // and user data sources registered by one test program are invisible to the others.
 int main(int argc, char** argv) {
+    platdoc::test::UseTheTestsLocale();
     platdoc::UseUtf8Charset();  // as the program does
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/platdoc-home-XXXXXX"));
     if (!home.isValid()) {

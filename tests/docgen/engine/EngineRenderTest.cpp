@@ -15,6 +15,7 @@
 #include "Sheet.h"
 #include "SheetTable.h"
 #include "TemplateLoader.h"
+#include "TestLocale.h"
 #include "VarsObj.h"
 
 namespace platdoc {
@@ -150,6 +151,7 @@ TEST(EngineProgress, TableLayoutAndDrawingReportThroughTheSheetsProgress) {
 }  // namespace platdoc
 
 int main(int argc, char** argv) {
+    platdoc::test::UseTheTestsLocale();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
