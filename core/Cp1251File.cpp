@@ -3,7 +3,6 @@
 #include <iconv.h>
 #include <QFile>
 #include <QSet>
-#include <cerrno>
 
 #include "OutputWriter.h"
 
@@ -12,67 +11,107 @@ namespace platdoc {
 namespace {
 
 constexpr qsizetype kLinesPerProgress = 4096;  // a power of two
+constexpr char16_t kUndefinedByte = 0xFFFD;
+constexpr char kLost = '?';
 
-// A high surrogate followed by a low one, in UTF-16LE bytes.
-bool IsSurrogatePairLE(const char* bytes) {
-    const auto high = static_cast<unsigned char>(bytes[1]);
-    const auto low = static_cast<unsigned char>(bytes[3]);
-    return (high & 0xFC) == 0xD8 && (low & 0xFC) == 0xDC;
-}
+// The code page as tables, read once from the system's converter so the bytes stay exactly
+// those it makes: each byte's character, and each character's byte (absent: lost).
+struct TCp1251Tables {
+    char16_t Decode[256];
+    unsigned char Encode[0x10000];
+    bool Encodable[0x10000];
 
-// One iconv conversion; an unconvertible input unit is replaced and skipped.
-class IconvConverter {
-  public:
-    IconvConverter(const char* to, const char* from) : FHandle(iconv_open(to, from)) {}
-    ~IconvConverter() {
-        if (FHandle != reinterpret_cast<iconv_t>(-1)) {
-            iconv_close(FHandle);
-        }
-    }
-    IconvConverter(const IconvConverter&) = delete;
-    IconvConverter& operator=(const IconvConverter&) = delete;
-
-    QByteArray Convert(const QByteArray& input, std::size_t inputUnit,
-                       const QByteArray& replacement) const {
-        QByteArray output;
-        if (FHandle == reinterpret_cast<iconv_t>(-1)) {
-            return output;
-        }
-        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
-        char* in = const_cast<char*>(input.constData());
-        std::size_t inLeft = static_cast<std::size_t>(input.size());
-        char buffer[4096];
-        while (inLeft > 0) {
-            char* out = buffer;
-            std::size_t outLeft = sizeof buffer;
-            const std::size_t rc = iconv(FHandle, &in, &inLeft, &out, &outLeft);
-            output.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
-            if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-                // EILSEQ or EINVAL: replace one input unit and go on; a UTF-16 surrogate pair
-                // is one character and gets one replacement.
-                std::size_t skip = inLeft < inputUnit ? inLeft : inputUnit;
-                if (inputUnit == 2 && inLeft >= 4 && IsSurrogatePairLE(in)) {
-                    skip = 4;
-                }
-                in += skip;
-                inLeft -= skip;
-                output.append(replacement);
+    TCp1251Tables() : Decode{}, Encode{}, Encodable{} {
+        const iconv_t handle = iconv_open("UTF-16LE", "CP1251");
+        for (int byte = 0; byte < 256; ++byte) {
+            Decode[byte] = kUndefinedByte;
+            if (handle == reinterpret_cast<iconv_t>(-1)) {
+                continue;
+            }
+            char in = static_cast<char>(byte);
+            unsigned char out[4] = {};
+            char* inPtr = &in;
+            char* outPtr = reinterpret_cast<char*>(out);
+            std::size_t inLeft = 1, outLeft = sizeof out;
+            iconv(handle, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+                sizeof out - outLeft == 2) {
+                Decode[byte] = static_cast<char16_t>(out[0] | (out[1] << 8));
             }
         }
-        return output;
+        if (handle != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(handle);
+        }
+        // Byte 0x98 has no character: nothing encodes to it, and U+FFFD stays lost.
+        for (int byte = 255; byte >= 0; --byte) {
+            if (Decode[byte] != kUndefinedByte) {
+                Encode[Decode[byte]] = static_cast<unsigned char>(byte);
+                Encodable[Decode[byte]] = true;
+            }
+        }
     }
-
-  private:
-    iconv_t FHandle;
 };
+
+const TCp1251Tables& Tables() {
+    static const TCp1251Tables tables;
+    return tables;
+}
+
+bool IsHighSurrogate(char16_t unit) {
+    return (unit & 0xFC00) == 0xD800;
+}
+bool IsLowSurrogate(char16_t unit) {
+    return (unit & 0xFC00) == 0xDC00;
+}
+
+// Writes text in 1251 at out; returns the end. A surrogate pair is one character (lost: one
+// '?'), as is a surrogate without its partner.
+char* EncodeTo(const QString& text, char* out, const TCp1251Tables& tables) {
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = in + text.size();
+    while (in < end) {
+        const char16_t unit = *in++;
+        if (tables.Encodable[unit]) {
+            *out++ = static_cast<char>(tables.Encode[unit]);
+            continue;
+        }
+        if (IsHighSurrogate(unit) && in < end && IsLowSurrogate(*in)) {
+            ++in;
+        }
+        *out++ = kLost;
+    }
+    return out;
+}
+
+QString DecodeFrom(const char* bytes, qsizetype size, const TCp1251Tables& tables) {
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        out[i] = tables.Decode[static_cast<unsigned char>(bytes[i])];
+    }
+    return text;
+}
+
+// The length of the line starting at from and where the next one starts (CR LF, LF or CR).
+qsizetype LineEnd(const char* bytes, qsizetype size, qsizetype from, qsizetype* next) {
+    qsizetype i = from;
+    while (i < size && bytes[i] != '\r' && bytes[i] != '\n') {
+        ++i;
+    }
+    *next = i < size ? i + 1 : size;
+    if (i < size && bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n') {
+        *next = i + 2;
+    }
+    return i - from;
+}
 
 }  // namespace
 
 QByteArray ToCp1251(const QString& text) {
-    // An iconv descriptor keeps state while it converts: one per thread.
-    thread_local const IconvConverter converter("CP1251", "UTF-16LE");
-    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return converter.Convert(utf16, 2, QByteArray("?"));
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* const end = EncodeTo(text, bytes.data(), Tables());
+    bytes.truncate(end - bytes.constData());
+    return bytes;
 }
 
 QString CharactersOutsideCp1251(const QString& text) {
@@ -98,9 +137,7 @@ QString CharactersOutsideCp1251(const QString& text) {
 }
 
 QString FromCp1251(const QByteArray& bytes) {
-    thread_local const IconvConverter converter("UTF-16LE", "CP1251");
-    const QByteArray utf16 = converter.Convert(bytes, 1, QByteArray("\xFD\xFF", 2));
-    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    return DecodeFrom(bytes.constData(), bytes.size(), Tables());
 }
 
 QList<QByteArray> SplitByteLines(const QByteArray& bytes) {
@@ -124,17 +161,25 @@ QList<QByteArray> SplitByteLines(const QByteArray& bytes) {
 }
 
 QStringList SplitCp1251Lines(const QByteArray& bytes, const TLinesProgress& progress) {
-    const QList<QByteArray> raw = SplitByteLines(bytes);
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype total = 0;
+    for (qsizetype at = 0; at < size; ++total) {
+        LineEnd(data, size, at, &at);
+    }
+    const TCp1251Tables& tables = Tables();
     QStringList lines;
-    lines.reserve(raw.size());
-    for (const QByteArray& line : raw) {
-        lines.append(FromCp1251(line));
+    lines.reserve(total);
+    for (qsizetype at = 0; at < size;) {
+        const qsizetype from = at;
+        const qsizetype length = LineEnd(data, size, from, &at);
+        lines.append(DecodeFrom(data + from, length, tables));
         if (progress && (lines.size() & (kLinesPerProgress - 1)) == 0) {
-            progress(lines.size(), raw.size());
+            progress(lines.size(), total);
         }
     }
     if (progress) {
-        progress(lines.size(), raw.size());
+        progress(lines.size(), total);
     }
     return lines;
 }
@@ -152,21 +197,33 @@ bool ReadCp1251Lines(const QString& path, QStringList* lines, const TLinesProgre
     return true;
 }
 
-QString WriteCp1251File(const QString& path, const QStringList& lines,
-                        const TLinesProgress& progress) {
-    QByteArray bytes;
+QByteArray JoinCp1251Lines(const QStringList& lines, const TLinesProgress& progress) {
+    qsizetype size = 0;
+    for (const QString& line : lines) {
+        size += line.size() + 2;  // a character is at most one byte
+    }
+    QByteArray bytes(size, Qt::Uninitialized);
+    const TCp1251Tables& tables = Tables();
+    char* out = bytes.data();
     qsizetype done = 0;
     for (const QString& line : lines) {
-        bytes += ToCp1251(line);
-        bytes += "\r\n";
+        out = EncodeTo(line, out, tables);
+        *out++ = '\r';
+        *out++ = '\n';
         if (progress && (++done & (kLinesPerProgress - 1)) == 0) {
             progress(done, lines.size());
         }
     }
+    bytes.truncate(out - bytes.constData());
     if (progress) {
         progress(lines.size(), lines.size());
     }
-    return WriteOutputFile(path, bytes);
+    return bytes;
+}
+
+QString WriteCp1251File(const QString& path, const QStringList& lines,
+                        const TLinesProgress& progress) {
+    return WriteOutputFile(path, JoinCp1251Lines(lines, progress));
 }
 
 bool WriteCp1251Lines(const QString& path, const QStringList& lines) {

@@ -30,6 +30,9 @@ QStringList SplitCp1251Lines(const QByteArray& bytes, const TLinesProgress& prog
 // Reads a whole file into lines; false when it cannot be opened or read.
 bool ReadCp1251Lines(const QString& path, QStringList* lines, const TLinesProgress& progress = {});
 
+// Every line in 1251 followed by CR LF: the bytes of the file WriteCp1251File writes.
+QByteArray JoinCp1251Lines(const QStringList& lines, const TLinesProgress& progress = {});
+
 // Writes every line followed by CR LF through the one output writer; empty on success, else
 // why the file could not be written.
 QString WriteCp1251File(const QString& path, const QStringList& lines,
