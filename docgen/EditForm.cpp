@@ -383,16 +383,8 @@ bool TEditFrm::Open(const QString& fileName) {
     bool opened = false;
     try {
         opened = OpenDocument(*FLoader, fileName, ShowSheet());
-    } catch (const ETemplateFormatError& failure) {
-        if (failure.FileName.isEmpty()) {
-            found.Error(failure.Message());
-        } else {
-            found.Report({TSeverity::Error, failure.FileName, failure.Line, 0, failure.Reason});
-        }
-    } catch (const Exception& failure) {
-        found.Error(failure.Message());
-    } catch (const std::exception& failure) {
-        found.Error(QString::fromLocal8Bit(failure.what()));
+    } catch (...) {
+        ReportCaughtFailure(found);
     }
     sheet.SetDiagnostics(nullptr);
     Fun().Module()->Diagnostics = functions;

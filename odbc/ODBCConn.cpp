@@ -439,8 +439,15 @@ void TODBCConnection::Connect() {
         SQLDisconnect(FHandle);  // as above: a failed connect leaves no open link behind
         throw;
     }
-    FindDriver();
-    ReadDriverAttributes();
+    // Looked up once for a data source, not on every reconnect: each lookup lists the data
+    // sources and drivers, and the driver manager keeps every listing in a list it walks on each
+    // later lookup, so a connect cost more the more connects the process had made.
+    if (!FDriverLookedUp || FDriverLookedUpFor != FDataSourceName) {
+        FindDriver();
+        ReadDriverAttributes();
+        FDriverLookedUp = true;
+        FDriverLookedUpFor = FDataSourceName;
+    }
     FConnected = true;
     ProbeDBMS();
 }

@@ -210,6 +210,8 @@ class TODBCConnection : public TODBCEnvironmentDependent {
     bool FDllTranslate = false;
     int FTranslateOption = 0;
     QString FODBCDriver;
+    bool FDriverLookedUp = false;  // FODBCDriver and the attributes are read for
+    QString FDriverLookedUpFor;    // this data-source name
     int FAPILevel = 0;
     QString FConnectFunctions = QStringLiteral("NNN");
     QString FDriverODBCVer;

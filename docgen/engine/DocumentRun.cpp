@@ -168,9 +168,7 @@ void TDocumentRun::Connect(const QString& connectionString) {
     }
 }
 
-bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
-                         const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
-    FCancelled = false;
+void TDocumentRun::WatchForCancel() {
     FLoader->Progress = Progress;
     FLoader->ProcessMessages = [this] {
         if (Cancel && Cancel()) {
@@ -178,6 +176,12 @@ bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
             FLoader->AbortRequested = true;
         }
     };
+}
+
+bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
+                         const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
+    FCancelled = false;
+    WatchForCancel();
     const bool built = BuildDocument(*FLoader, templateName, params, FStatement.get(), Progress,
                                      onExecuteQuery, declined, AskParameter);
     FLoader->ProcessMessages = nullptr;
@@ -193,13 +197,7 @@ bool TDocumentRun::BuildForPrint(const QString& templateName, const QStringList&
                                  const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
     FCancelled = false;
     FReadAsPrinted = false;
-    FLoader->Progress = Progress;
-    FLoader->ProcessMessages = [this] {
-        if (Cancel && Cancel()) {
-            FCancelled = true;
-            FLoader->AbortRequested = true;
-        }
-    };
+    WatchForCancel();
     const bool built = PrepareDocument(*FLoader, templateName, params, FStatement.get(), Progress,
                                        onExecuteQuery, declined, AskParameter);
     if (built) {

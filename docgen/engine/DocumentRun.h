@@ -101,6 +101,8 @@ class TDocumentRun {
     QString Title;
 
   private:
+    // Has the loader tell Progress and ask Cancel between rows while a document is built.
+    void WatchForCancel();
     // Paginates the sheet on its device, telling the progress and asking Cancel between rows;
     // printing, each page is printed as soon as it is finished (false as PaginateAndPrint).
     bool Paginate(TPaginator& pages, bool printing = false);

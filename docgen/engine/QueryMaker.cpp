@@ -36,6 +36,21 @@ QString CheckedNumber(const TVar& var, const QString& queryName) {
     return value;
 }
 
+// A date parameter's value; one that is no date ends the run, naming the parameter, its query
+// and the document variable it came from, as the value alone ("'' - неверная дата") says nothing.
+TDateTime CheckedDate(const TVar& var, const QString& queryName) {
+    TDateTime date = 0;
+    if (!TryStrToDateTimeValue(var.Value, &date)) {
+        const QString from = var.Source.isEmpty() || var.Source == var.Name
+                                 ? QString()
+                                 : QStringLiteral(" (переменная документа \"%1\")").arg(var.Source);
+        throw EConvertError(
+            QStringLiteral("Значение параметра \"%1\"%2 запроса \"%3\" не является датой: \"%4\"")
+                .arg(var.Name, from, queryName, var.Value));
+    }
+    return date;
+}
+
 QString FormatMoneyValue(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -102,7 +117,7 @@ QStringList BuildProcedureCall(const QString& procedure, TVarList& inVars, const
                 lines << CheckedNumber(var, queryName);
                 break;
             case vkDate:
-                lines << QLatin1Char(' ') + FormatSqlDate(StrToDateTimeValue(var.Value)) +
+                lines << QLatin1Char(' ') + FormatSqlDate(CheckedDate(var, queryName)) +
                              QLatin1Char(' ');
                 break;
             default:
@@ -139,7 +154,7 @@ TProcedureCall BuildFunctionCall(const QString& function, TVarList& inVars, cons
                 markers << QStringLiteral("?::numeric");
                 break;
             case vkDate: {
-                const TDateTime date = StrToDateTimeValue(var->Value);
+                const TDateTime date = CheckedDate(*var, queryName);
                 if (date == NoDate) {
                     call.Args.push_back(TODBCArg::Null());
                 } else {
@@ -191,7 +206,7 @@ QStringList SubstituteBuilderQuery(const QStringList& lines, const QString& stor
                 que.SetVariable(name, CheckedNumber(value, queryName), false);
                 break;
             case vkDate:
-                que.SetVariable(name, dialect.DateLiteral(StrToDateTimeValue(value.Value)), false);
+                que.SetVariable(name, dialect.DateLiteral(CheckedDate(value, queryName)), false);
                 break;
             default:
                 que.SetVariable(name, value.Value, true);

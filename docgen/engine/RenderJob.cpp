@@ -175,16 +175,8 @@ TRenderResult RunRenderJob(const TRenderJob& job) {
             }
             result.Pages = run.PageCount();
         }
-    } catch (const ETemplateFormatError& failure) {
-        if (failure.FileName.isEmpty()) {
-            found.Error(failure.Message());
-        } else {
-            found.Report({TSeverity::Error, failure.FileName, failure.Line, 0, failure.Reason});
-        }
-    } catch (const Exception& failure) {
-        found.Error(failure.Message());
-    } catch (const std::exception& failure) {
-        found.Error(QString::fromLocal8Bit(failure.what()));
+    } catch (...) {
+        ReportCaughtFailure(found);
     }
     return finish(true);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Cp1251File.h"
+#include "Diagnostics.h"
 #include "FileValueRange.h"
 #include "PrintDevice.h"
 #include "QueryMaker.h"
@@ -100,6 +101,22 @@ ETemplateFormatError::ETemplateFormatError(const QString& fileName, int line, co
 
 QString UnknownPaperText(int paperSize) {
     return QStringLiteral("неизвестный код формата бумаги %1").arg(paperSize);
+}
+
+void ReportCaughtFailure(TDiagnostics& found) {
+    try {
+        throw;
+    } catch (const ETemplateFormatError& failure) {
+        if (failure.FileName.isEmpty()) {
+            found.Error(failure.Message());
+        } else {
+            found.Report({TSeverity::Error, failure.FileName, failure.Line, 0, failure.Reason});
+        }
+    } catch (const Exception& failure) {
+        found.Error(failure.Message());
+    } catch (const std::exception& failure) {
+        found.Error(QString::fromLocal8Bit(failure.what()));
+    }
 }
 
 QString UnknownOrientationText(int orientation) {

@@ -63,6 +63,12 @@ class ETemplateFormatError : public EConvertError {
     int Line = 0;      // 1-based; 0 when the value came from no file
 };
 
+class TDiagnostics;
+
+// Inside a catch block: the failure being handled as an error of `found`, a template defect at
+// its file and line. What is neither this program's exception nor a standard one goes on up.
+void ReportCaughtFailure(TDiagnostics& found);
+
 // Template line readers for the value encodings; numbers that do not parse raise
 // ETemplateFormatError.
 int TemplateInt(const QString& line);

@@ -172,7 +172,14 @@ TEST(ProcedureCall, NumberKindsRefuseWhatIsNoNumberAndDatesMustParse) {
     AddVar(docVars, QStringLiteral("On"), vkDate, QStringLiteral("вчера"));
     TVarList params(true);
     AddVar(params, QStringLiteral("p"), vkDate, QString(), QStringLiteral("On"));
-    EXPECT_THROW(BuildProcedureCall("sp", params, docVars, "Q"), EConvertError);
+    try {
+        BuildProcedureCall("sp", params, docVars, "Q");
+        ADD_FAILURE() << "a date that is no date was taken";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Значение параметра \"p\" (переменная документа "
+                                                  "\"On\") запроса \"Q\" не является датой: "
+                                                  "\"вчера\""));
+    }
 }
 
 TEST(SqlDate, ZeroIsNullAndMonthsAreEnglish) {
