@@ -3,8 +3,14 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "ODBCDataSources.h"
@@ -12,6 +18,59 @@
 namespace platdoc {
 
 namespace {
+
+// What the configuration files say of a data source's driver, kept for the whole process while
+// the files stay as they were: every listing of the data sources or drivers stays in the driver
+// manager's memory and slows each later lookup, so reading them on every connect made every
+// query cost more the longer the program ran.
+struct TDriverFacts {
+    QString Stamp;  // the configuration files' state when read
+    QString Driver;
+    int APILevel = 0;
+    QString ConnectFunctions;
+    QString DriverODBCVer;
+    int FileUsage = -1;
+    QString FileExtns;
+    int SQLLevel = 0;
+    int DirectConnect = 0;
+};
+
+std::mutex DriverFactsMutex;
+std::map<QString, TDriverFacts> DriverFactsByDataSource;
+
+// The user's and the system's data sources and the driver list, as the driver manager finds them:
+// their times of change and sizes.
+QString ConfigurationStamp() {
+    QStringList files;
+    const QByteArray userIni = qgetenv("ODBCINI");
+    if (!userIni.isEmpty()) {
+        files << QString::fromLocal8Bit(userIni);
+    } else if (const passwd* account = getpwuid(getuid())) {
+        files << QString::fromLocal8Bit(account->pw_dir) + QStringLiteral("/.odbc.ini");
+    }
+    const QByteArray systemDir = qgetenv("ODBCSYSINI");
+    const QString folder =
+        systemDir.isEmpty() ? QStringLiteral("/etc") : QString::fromLocal8Bit(systemDir);
+    files << folder + QStringLiteral("/odbc.ini");
+    const QString drivers = QString::fromLocal8Bit(qgetenv("ODBCINSTINI"));
+    files << (drivers.isEmpty()          ? folder + QStringLiteral("/odbcinst.ini")
+              : drivers.startsWith(u'/') ? drivers
+                                         : folder + QLatin1Char('/') + drivers);
+    QString stamp;
+    for (const QString& file : files) {
+        struct stat status {};
+        stamp += file;
+        if (stat(file.toLocal8Bit().constData(), &status) == 0) {
+            stamp += QStringLiteral(":%1.%2:%3;")
+                         .arg(status.st_mtim.tv_sec)
+                         .arg(status.st_mtim.tv_nsec)
+                         .arg(status.st_size);
+        } else {
+            stamp += QStringLiteral(":-;");
+        }
+    }
+    return stamp;
+}
 
 const char* const DriverAttributeKeys[] = {"APILevel",     "ConnectFunctions", "DriverODBCVer",
                                            "FileUsage",    "FileExtns",        "SQLLevel",
@@ -439,17 +498,30 @@ void TODBCConnection::Connect() {
         SQLDisconnect(FHandle);  // as above: a failed connect leaves no open link behind
         throw;
     }
-    // Looked up once for a data source, not on every reconnect: each lookup lists the data
-    // sources and drivers, and the driver manager keeps every listing in a list it walks on each
-    // later lookup, so a connect cost more the more connects the process had made.
-    if (!FDriverLookedUp || FDriverLookedUpFor != FDataSourceName) {
-        FindDriver();
-        ReadDriverAttributes();
-        FDriverLookedUp = true;
-        FDriverLookedUpFor = FDataSourceName;
-    }
+    LookUpDriver();
     FConnected = true;
     ProbeDBMS();
+}
+
+void TODBCConnection::LookUpDriver() {
+    const QString stamp = ConfigurationStamp();
+    std::lock_guard<std::mutex> lock(DriverFactsMutex);
+    TDriverFacts& facts = DriverFactsByDataSource[FDataSourceName];
+    if (facts.Stamp != stamp) {
+        FindDriver();
+        ReadDriverAttributes();
+        facts = {stamp,      FODBCDriver, FAPILevel, FConnectFunctions, FDriverODBCVer,
+                 FFileUsage, FFileExtns,  FSQLLevel, FDirectConnect};
+        return;
+    }
+    FODBCDriver = facts.Driver;
+    FAPILevel = facts.APILevel;
+    FConnectFunctions = facts.ConnectFunctions;
+    FDriverODBCVer = facts.DriverODBCVer;
+    FFileUsage = facts.FileUsage;
+    FFileExtns = facts.FileExtns;
+    FSQLLevel = facts.SQLLevel;
+    FDirectConnect = facts.DirectConnect;
 }
 
 void TODBCConnection::FindDriver() {

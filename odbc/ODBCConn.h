@@ -176,6 +176,9 @@ class TODBCConnection : public TODBCEnvironmentDependent {
     QString DriverConnectString(const QString& connectionString) const;
     void ConnectByDriver(const QString& connectionString);
     void CheckConnectCall(TODBCReturn code);
+    // The driver and its attributes: read from the configuration once a process for each data
+    // source, again when the configuration files change.
+    void LookUpDriver();
     void FindDriver();
     void ReadDriverAttributes();
     void ProbeDBMS();
@@ -210,8 +213,6 @@ class TODBCConnection : public TODBCEnvironmentDependent {
     bool FDllTranslate = false;
     int FTranslateOption = 0;
     QString FODBCDriver;
-    bool FDriverLookedUp = false;  // FODBCDriver and the attributes are read for
-    QString FDriverLookedUpFor;    // this data-source name
     int FAPILevel = 0;
     QString FConnectFunctions = QStringLiteral("NNN");
     QString FDriverODBCVer;
