@@ -29,6 +29,7 @@ namespace {
 
 using namespace platdoc;
 using bench::kCols;
+using bench::PdfPages;
 using Clock = std::chrono::steady_clock;
 
 QString CellText(int row, int col) {
@@ -46,18 +47,6 @@ QString CellText(int row, int col) {
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-int PdfPages(const QString& pdf) {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(120000);
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
-        if (line.startsWith(QStringLiteral("Pages:"))) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
 }
 
 // One run in this process; prints "seconds build paginate print pages".

@@ -74,17 +74,6 @@ struct TRun {
     int Pages = 0;
 };
 
-int PdfPages(const QString& pdf) {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(120000);
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
-        if (line.startsWith(QStringLiteral("Pages:"))) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
-}
 std::map<std::pair<std::string, int>, TRun> GRuns;
 
 // Runs a command as a child and takes its wall time, CPU time and peak memory.

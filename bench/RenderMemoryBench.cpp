@@ -47,18 +47,6 @@ QString WorkDir() {
     return dir.path();
 }
 
-int PdfPages(const QString& pdf) {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(120000);
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
-        if (line.startsWith(QStringLiteral("Pages:"))) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
-}
-
 void BM_RenderPeakMemory(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const QString dir = WorkDir();

@@ -6,6 +6,7 @@
 // Cyrillic text, one to three words a cell and more in every seventh row, so that cells take one
 // to three lines.
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -98,6 +99,19 @@ inline QString CsvFile(const QString& dir, int rows) {
         out << row.join(',') << '\n';
     }
     return name;
+}
+
+// The pages of a PDF file as pdfinfo counts them; -1 when it cannot tell.
+inline int PdfPages(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(120000);
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QStringLiteral("Pages:"))) {
+            return line.mid(6).trimmed().toInt();
+        }
+    }
+    return -1;
 }
 
 }  // namespace platdoc::bench
