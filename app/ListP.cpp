@@ -412,6 +412,13 @@ void TListPP::Reload(qintptr key, const TChange* change) {
                 change->Deleted ? TPlatDocList::TListed()
                                 : FPlatDocList->Listed(static_cast<std::int32_t>(key));
             totals = TPlatDocList::Changed(FTotals, change->Before, after);
+            // Saved with the same keys and still listed: the place the list read holds.
+            if (!change->Deleted && change->Position >= 0 && after.SamePlace(change->Before) &&
+                change->Position < totals.Count) {
+                position = static_cast<int>(change->Position);
+                keys = after.Keys;
+                return;
+            }
         } else {
             totals = FPlatDocList->Totals();
         }
@@ -441,7 +448,14 @@ void TListPP::NoteBefore(qintptr writer, qintptr key) {
         TPlatDocList::TListed state;
         FPlatDocList->ReadTogether(
             [this, key, &state] { state = FPlatDocList->Listed(static_cast<std::int32_t>(key)); });
-        FBefore = {true, writer, key, state};
+        // The cursor on the order gives its place in what the list read.
+        const TODBCStatement* statement = FPlatDocList->ReadStatement();
+        const std::int64_t position = key != 0 && OnAnOrder(*statement) &&
+                                              statement->RecNo() >= 0 &&
+                                              statement->FieldByName(kKeyField)->AsInteger() == key
+                                          ? statement->RecNo()
+                                          : -1;
+        FBefore = {true, writer, key, state, position};
     } catch (const std::exception&) {
         // The save goes on; the list then adds its totals up again.
     }
@@ -455,7 +469,7 @@ std::optional<TListPP::TChange> TListPP::TakeChange(qintptr writer, qintptr key,
         !(before.Key == key || (!deleted && before.Key == 0))) {
         return std::nullopt;
     }
-    return TChange{before.State, deleted};
+    return TChange{before.State, deleted, before.Key == key ? before.Position : -1};
 }
 
 bool TListPP::eventFilter(QObject* watched, QEvent* event) {

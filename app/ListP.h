@@ -145,6 +145,7 @@ class TListPP : public TRForm {
     struct TChange {
         TPlatDocList::TListed Before;
         bool Deleted = false;
+        std::int64_t Position = -1;  // the order's place before, when the cursor stood on it
     };
     // Reads the list again with the range it has, stays on the order with this key (or the end).
     // With the change of the order `key` (or of the deleted one) the totals are carried across
@@ -168,6 +169,7 @@ class TListPP : public TRForm {
         qintptr Writer = 0;
         qintptr Key = 0;
         TPlatDocList::TListed State;
+        std::int64_t Position = -1;
     };
     TBefore FBefore;
     qintptr FDeletedHere = 0;  // the order this list deleted and has already reloaded without

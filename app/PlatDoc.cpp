@@ -817,12 +817,21 @@ TPlatDocList::TListed TPlatDocList::Listed(std::int32_t key) {
     WriteConnection()->Connect();
     std::vector<TODBCArg> values = FConditionValues;
     values.emplace_back(key);
-    statement->SetSQL(QStringList{QStringLiteral("SELECT Platechky.summa FROM Platechky")}
+    QStringList expressions{QStringLiteral("Platechky.summa")};
+    for (const TODBCKey& item : OrderKeys()) {
+        expressions << item.Expression;
+    }
+    statement->SetSQL(QStringList{QStringLiteral("SELECT ") +
+                                  expressions.join(QStringLiteral(", ")) +
+                                  QStringLiteral(" FROM Platechky")}
                       << PeriodCondition() << QStringLiteral("And Platechky.id = ?"));
     statement->OpenWithParams(values);
     statement->First();
     if (!statement->Eof()) {
         listed.Listed = true;
+        for (int i = 1; i < statement->FieldCount(); ++i) {
+            listed.Keys.push_back(KeyValue(*statement->Fields(i)));
+        }
         // An empty amount adds nothing, as in Totals.
         const QString amount = DecimalFromResultText(statement->Fields(0)->AsString());
         if (!amount.isEmpty()) {
@@ -831,6 +840,22 @@ TPlatDocList::TListed TPlatDocList::Listed(std::int32_t key) {
     }
     statement->Close();
     return listed;
+}
+
+bool TPlatDocList::TListed::SamePlace(const TListed& other) const {
+    if (!Listed || !other.Listed || Keys.size() != other.Keys.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < Keys.size(); ++i) {
+        const TODBCArg& a = Keys[i];
+        const TODBCArg& b = other.Keys[i];
+        if (a.ArgKind() != b.ArgKind() || a.Integer() != b.Integer() ||
+            a.Boolean() != b.Boolean() || a.Char() != b.Char() || a.Float() != b.Float() ||
+            a.String() != b.String()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 TPlatDocList::TTotals TPlatDocList::Changed(const TTotals& totals, const TListed& before,

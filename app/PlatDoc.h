@@ -208,11 +208,14 @@ class TPlatDocList : public TPlatDoc {
         QString Sum = QStringLiteral("0");
     };
     TTotals Totals();
-    // Whether the order with this key is listed, and its amount as the totals add it ("0" for
-    // none): one read by the key.
+    // Whether the order with this key is listed, its amount as the totals add it ("0" for
+    // none) and its values of the list's keys: one read by the key.
     struct TListed {
         bool Listed = false;
         QString Amount = QStringLiteral("0");
+        std::vector<TODBCArg> Keys;
+        // Listed both times with the same values of the list's keys: the order keeps its place.
+        bool SamePlace(const TListed& other) const;
     };
     TListed Listed(std::int32_t key);
     // The totals with one order's place in them changed from `before` to `after`: exact, as

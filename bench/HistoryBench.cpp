@@ -355,6 +355,8 @@ std::vector<TStep> Steps() {
                                            .value(0)
                                            .toInt()
                                      : KeyOfThisMonth(h);
+                 // The clerk opens the order from the list: the cursor stands on it.
+                 Saved(*list, key);
                  return std::function<void()>([&h, list, key] {
                      static int edit = 0;
                      TPlatDocOne order(h.Db.ConnectionString());

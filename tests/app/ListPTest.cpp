@@ -457,6 +457,72 @@ TEST_P(ListWindow, TotalsAreCarriedAcrossSavesAndDeletesOfOneOrder) {
     EXPECT_NE(list->LabelTotals->text(), carried);
 }
 
+TEST_P(ListWindow, ASaveKeepsThePlaceTheListReadUnlessTheOrderMoved) {
+    // Where the place is kept, another user's order comes in once the list was read, after the
+    // saved one by date and before it by amount: the kept place ignores it, where a count from
+    // either end would see it. Elsewhere the place is counted anew: the order's place now.
+    struct TCase {
+        const char* What;
+        bool ByAmount;
+        std::function<void(TPlatDocOne&)> Change;
+        bool Kept;
+    };
+    const TCase cases[] = {
+        {"same keys", false,
+         [](TPlatDocOne& doc) { doc.description().SetValue(QStringLiteral("правка")); }, true},
+        {"a later date", false,
+         [](TPlatDocOne& doc) { doc.PlatDate().SetValue(EncodeDate(2020, 3, 6)); }, false},
+        {"an earlier day, before its order by number", false,
+         [](TPlatDocOne& doc) {
+             doc.PlatDate().SetValue(EncodeDate(2020, 3, 2));
+             doc.PlatNum().SetValue(QStringLiteral("0"));
+         },
+         false},
+        {"sorted by amount, the purpose changed", true,
+         [](TPlatDocOne& doc) { doc.description().SetValue(QStringLiteral("правка")); }, true},
+        {"sorted by amount, the amount changed", true,
+         [](TPlatDocOne& doc) { doc.summa().SetValue(QStringLiteral("45")); }, false},
+    };
+    constexpr qintptr Writer = 7;
+    for (const TCase& item : cases) {
+        SCOPED_TRACE(item.What);
+        FDb.Exec(QStringLiteral("DELETE FROM Platechky"));
+        int saved = 0;
+        for (int day = 1; day <= 5; ++day) {
+            const int key = InsertOrder(QString::number(day), EncodeDate(2020, 3, day),
+                                        QString::number(60 - 10 * day));
+            saved = day == 4 ? key : saved;
+        }
+        auto list = OpenList();
+        while (CurrentId(*list) != saved) {
+            list->PlatDocList()->MoveNext();
+        }
+        if (item.ByAmount) {
+            list->SortByColumn(3);
+        }
+        TODBCStatement* statement = list->PlatDocList()->ReadStatement();
+        const std::int64_t read = statement->RecNo();
+        if (item.Kept) {
+            InsertOrder(QStringLiteral("9"), EncodeDate(2020, 3, 4), QStringLiteral("15"));
+        }
+
+        SendMessage(list.get(), amOrderChanging, Writer, saved);
+        TPlatDocOne doc(FDb.ConnectionString());
+        doc.id().SetValue(saved);
+        doc.Load();
+        item.Change(doc);
+        doc.Update(-1);
+        PostMessage(list.get(), amOrderSaved, Writer, saved);
+        Deliver();
+
+        EXPECT_EQ(CurrentId(*list), saved);
+        EXPECT_EQ(statement->RecNo(), item.Kept ? read : list->PlatDocList()->PositionOf(saved));
+        if (!item.Kept) {
+            EXPECT_NE(statement->RecNo(), read);
+        }
+    }
+}
+
 TEST_P(ListWindow, NewAndOpenPostToAnOrderWindow) {
     const int key =
         InsertOrder(QStringLiteral("42"), EncodeDate(2020, 1, 1), QStringLiteral("100.25"));
