@@ -18,6 +18,7 @@
 #include "BankExchange.h"
 #include "BenchChild.h"
 #include "BenchDatabase.h"
+#include "OutputWriter.h"
 
 using namespace platdoc;
 
@@ -62,9 +63,8 @@ void InsertOrders(bench::TBenchDatabase& db, int count) {
 
 // A statement as a bank client writes it: every document in full, debited the next day.
 void WriteStatement(const QString& path, int count) {
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    auto line = [&](const QString& text) { file.write(text.toUtf8() + "\r\n"); };
+    QByteArray bytes;
+    auto line = [&](const QString& text) { bytes += text.toUtf8() + "\r\n"; };
     for (const char* head :
          {"1CClientBankExchange", "ВерсияФормата=1.03", "Кодировка=UTF8", "Отправитель=Банк-клиент",
           "РасчСчет=40702810100000001234", "СекцияРасчСчет", "РасчСчет=40702810100000001234",
@@ -95,6 +95,7 @@ void WriteStatement(const QString& path, int count) {
         line(QStringLiteral("КонецДокумента"));
     }
     line(QStringLiteral("КонецФайла"));
+    WriteOutputFileOrThrow(path, bytes);
 }
 
 struct TFixture {
