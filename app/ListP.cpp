@@ -630,6 +630,16 @@ void TListPP::ToggleChosen() {
     ODBCGrid->viewport()->update();
 }
 
+void TListPP::DeleteOrder(qintptr key) {
+    TPlatDocOne order(FConnectStr);
+    order.id().SetValue(static_cast<std::int32_t>(key));
+    try {
+        order.Delete(-1);
+    } catch (const Exception& failure) {
+        throw Exception(RefusalText(failure, TRight::EditOrders));
+    }
+}
+
 void TListPP::DeleteChosen() {
     const QString question =
         QStringLiteral("Удалить выбранные платежные поручения (%1)?").arg(FChosen.size());
@@ -651,13 +661,7 @@ void TListPP::DeleteChosen() {
                     state);
                 continue;
             }
-            TPlatDocOne order(FConnectStr);
-            order.id().SetValue(static_cast<std::int32_t>(key));
-            try {
-                order.Delete(-1);
-            } catch (const Exception& failure) {
-                throw Exception(RefusalText(failure, TRight::EditOrders));
-            }
+            DeleteOrder(key);
             deleted << key;
         }
         FChosen.clear();
@@ -835,13 +839,7 @@ void TListPP::SBDeleteClick() {
         const TBefore before = FBefore;
         SendToMainForm(amOrderChanging, 0, key);
         FBefore = before;
-        TPlatDocOne order(FConnectStr);
-        order.id().SetValue(static_cast<std::int32_t>(key));
-        try {
-            order.Delete(-1);
-        } catch (const Exception& failure) {
-            throw Exception(RefusalText(failure, TRight::EditOrders));
-        }
+        DeleteOrder(key);
         const std::optional<TChange> change = TakeChange(0, key, true);
         Reload(neighbour, change ? &*change : nullptr);
         FDeletedHere = key;

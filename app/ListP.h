@@ -173,6 +173,8 @@ class TListPP : public TRForm {
     };
     TBefore FBefore;
     qintptr FDeletedHere = 0;  // the order this list deleted and has already reloaded without
+    // Deletes one order in its own transaction; a refusal by the server's rights says so.
+    void DeleteOrder(qintptr key);
     // Deletes the chosen orders after one question; those the bank may hold stay, named.
     void DeleteChosen();
     int FSortColumn = 0;  // grid column the list is ordered by; 0 for date and number

@@ -178,12 +178,7 @@ void TDocumentRun::WatchForCancel() {
     };
 }
 
-bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
-                         const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
-    FCancelled = false;
-    WatchForCancel();
-    const bool built = BuildDocument(*FLoader, templateName, params, FStatement.get(), Progress,
-                                     onExecuteQuery, declined, AskParameter);
+bool TDocumentRun::FinishBuild(bool built) {
     FLoader->ProcessMessages = nullptr;
     if (!built) {
         return false;
@@ -191,6 +186,15 @@ bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
     FPaperSize = FLoader->PaperSize;
     FOrientation = FLoader->Orientation;
     return !FLoader->AbortRequested;
+}
+
+bool TDocumentRun::Build(const QString& templateName, const QStringList& params,
+                         const TExecuteQueryEvent& onExecuteQuery, bool& declined) {
+    FCancelled = false;
+    WatchForCancel();
+    const bool built = BuildDocument(*FLoader, templateName, params, FStatement.get(), Progress,
+                                     onExecuteQuery, declined, AskParameter);
+    return FinishBuild(built);
 }
 
 bool TDocumentRun::BuildForPrint(const QString& templateName, const QStringList& params,
@@ -208,13 +212,7 @@ bool TDocumentRun::BuildForPrint(const QString& templateName, const QStringList&
         }
         SubstituteBands(*FLoader);
     }
-    FLoader->ProcessMessages = nullptr;
-    if (!built) {
-        return false;
-    }
-    FPaperSize = FLoader->PaperSize;
-    FOrientation = FLoader->Orientation;
-    return !FLoader->AbortRequested;
+    return FinishBuild(built);
 }
 
 bool TDocumentRun::PrintAsRead() {

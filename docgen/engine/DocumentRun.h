@@ -103,6 +103,9 @@ class TDocumentRun {
   private:
     // Has the loader tell Progress and ask Cancel between rows while a document is built.
     void WatchForCancel();
+    // Stops watching and takes the built document's paper; false when it was not built or the run
+    // was cancelled.
+    bool FinishBuild(bool built);
     // Paginates the sheet on its device, telling the progress and asking Cancel between rows;
     // printing, each page is printed as soon as it is finished (false as PaginateAndPrint).
     bool Paginate(TPaginator& pages, bool printing = false);
